@@ -1,0 +1,113 @@
+#pragma once
+// One connection to one company's data: an SQLite file or a PostgreSQL schema. It knows the
+// declared tables, runs bound SQL, owns the transaction and the record locks of its session.
+#include "platform/db/Errors.h"
+#include "platform/db/Schema.h"
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+namespace pcp::db {
+
+struct ConnectionParams {
+    Engine engine = Engine::SQLite;
+    QString file;       // SQLite: database file
+    QString conninfo;   // PostgreSQL: "host=.. port=.. user=.. dbname=.." (no password: env or ~/.pgpass)
+    QString schema;     // PostgreSQL: the company's schema
+};
+
+class Database {
+public:
+    explicit Database(const ConnectionParams& p);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static std::unique_ptr<Database> openSqlite(const QString& file);
+    static std::unique_ptr<Database> openPostgres(const QString& conninfo, const QString& schema);
+
+    Engine engine() const { return params_.engine; }
+    const ConnectionParams& params() const { return params_; }
+    QSqlDatabase& sql() { return db_; }
+    QString connectionName() const { return name_; }
+    // Identifies this session as a lock owner.
+    const QString& ownerId() const { return owner_; }
+
+    // Schema: creates missing tables, adds missing columns and indexes, and keeps the declaration.
+    void ensureTable(const TableDef& t);
+    void ensureTables(const QList<TableDef>& ts);
+    // Declares without touching the database (tables known to exist).
+    void declare(const TableDef& t);
+    const TableDef* tableDef(const QString& name) const;
+    bool tableExists(const QString& name);
+    QStringList existingColumns(const QString& table);
+    void dropTable(const QString& name);
+
+    // A work table private to this session, created empty (dropped first when it exists).
+    void createWorkTable(const TableDef& t);
+
+    // Another company's tables: SQLite attaches that company's file, PostgreSQL uses its schema.
+    // Returns the qualifier to put before a table name ("c_folder." / "folder.").
+    QString attachCompany(const QString& folder, const QString& sqliteFile);
+
+    // Runs one statement with bound values; returns rows affected.
+    int exec(const QString& sql, const QVariantList& binds = {});
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // Prepared statement cache: one prepared query per SQL text.
+    QSqlQuery& prepared(const QString& sql);
+
+    // Transactions. Nested calls become savepoints. SQLite writers start with BEGIN IMMEDIATE.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Record locks, held until unlock or close. Re-entrant within one session.
+    void lockRecord(const QString& table, const QString& key);
+    void unlockRecord(const QString& table, const QString& key);
+    bool holdsLock(const QString& table, const QString& key) const;
+    // SQLite: removes locks of owners on this host whose process has ended.
+    void clearDeadLocks();
+
+    // Turns a failed QSqlQuery into the typed error and throws it.
+    [[noreturn]] void raise(const QSqlQuery& q, const QString& sql = {}) const;
+    static void bindAll(QSqlQuery& q, const QVariantList& binds);
+
+    // Value conversion between the field kinds and what the engine stores.
+    QVariant toStorage(FieldKind k, const QVariant& v) const;
+    QVariant fromStorage(FieldKind k, const QVariant& v) const;
+
+private:
+    void openSqlite();
+    void openPg();
+    void registerOwner();
+
+    ConnectionParams params_;
+    QString name_;
+    QString owner_;
+    QSqlDatabase db_;
+    QHash<QString, TableDef> defs_;   // upper-cased name
+    QHash<QString, QSqlQuery*> cache_;
+    QSet<QString> locks_;             // "TABLE\x1fkey"
+    int depth_ = 0;
+    QStringList attached_;
+};
+
+// Rolls back unless committed: a batch lands whole or not at all.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() { if (!done_) { try { db_.rollback(); } catch (...) {} } }
+    void commit() { db_.commit(); done_ = true; }
+    void rollback() { db_.rollback(); done_ = true; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace pcp::db

@@ -1,0 +1,100 @@
+#pragma once
+// One declared table on its current index, read in keyset pages (never the whole table).
+// The order is the index fields followed by the primary key (or row id), so it is total.
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include <QStringList>
+
+namespace pcp::db {
+
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    Table(Database& db, const QString& tableName, QObject* parent = nullptr);
+
+    Database& database() const { return db_; }
+    QString TableName() const override { return def_.name; }
+    const TableDef& definition() const { return def_; }
+
+    // "" is the primary index. Changing it on an open table reopens it on the first row.
+    QString IndexName() const { return index_; }
+    void SetIndexName(const QString& name);
+    QStringList IndexFieldNames() const { return indexFields_; }
+
+    // Exact match on the leading index fields (as many as values given).
+    bool FindKey(const QVariantList& values);
+    // First row whose leading index fields are >= the values; the last row when none.
+    void FindNearest(const QVariantList& values);
+    // Rows whose leading index fields lie between start and end (inclusive).
+    void SetRange(const QVariantList& start, const QVariantList& end);
+    void CancelRange();
+    bool HasRange() const { return !rangeStart_.isEmpty() || !rangeEnd_.isEmpty(); }
+
+    // A filter evaluated by the engine; the SQL is the program's own, values are bound.
+    void SetSqlFilter(const QString& where, const QVariantList& binds = {});
+
+    // Deletes every row of the table (not only the range).
+    void EmptyTable();
+
+    // Rows fetched per page (tests use small pages to cross page borders).
+    void SetPageSize(int n) { pageSize_ = qMax(2, n); }
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    bool doFirst() override;
+    bool doLast() override;
+    bool doNext() override;
+    bool doPrior() override;
+    Bookmark doBookmark() const override;
+    bool doGoto(const Bookmark& b) override;
+    int doRecordCount() override;
+    bool doReread() override;
+    void doLockCurrent() override;
+    void doUnlockCurrent() override;
+    void doInsertRow(Row& r) override;
+    void doUpdateRow(const Row& before, const Row& after) override;
+    void doDeleteRow(const Row& r) override;
+    void doRepositionAfterPost(const Row& r) override;
+    void doRepositionAfterDelete(const Row& r) override;
+    void doMasterChanged(const QVariantList& values) override;
+    bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts) override;
+
+private:
+    enum class Dir { Forward, Backward };
+    struct Cond { QString sql; QVariantList binds; };
+
+    void setupOrder();
+    QString selectList() const;
+    Cond baseWhere() const;                       // range, master, sql filter
+    Cond keyCompare(const QVariantList& key, int nFields, const char* op) const;
+    // Fetches up to n rows after (or before) key (empty key = from the start / end).
+    QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);
+    QVariantList orderKeyOf(const Row& r) const;
+    QVariantList pkOf(const Row& r) const;
+    QString lockKey(const Row& r) const;
+    bool seekFrom(const QVariantList& key, int nFields, bool inclusive);
+    void loadCurrent();
+    Cond pkWhere(const Row& r) const;
+
+    Database& db_;
+    TableDef def_;
+    QString index_;
+    QStringList indexFields_;
+    QList<int> orderCols_;        // field positions of the order (index + pk), rowid last if any
+    bool rowId_ = false;          // table without key: hidden row id is the last column of a row
+    QVariantList rangeStart_, rangeEnd_;
+    QVariantList masterValues_;
+    bool masterActive_ = false;
+    QString sqlFilter_;
+    QVariantList sqlFilterBinds_;
+    int pageSize_ = 256;
+
+    QVector<Row> buf_;            // a window of rows in order
+    int pos_ = -1;
+    bool bufAtStart_ = false;     // nothing before buf_[0]
+    bool bufAtEnd_ = false;       // nothing after buf_.last()
+    QString lockedKey_;
+};
+
+} // namespace pcp::db

@@ -1,0 +1,185 @@
+#include "platform/text/Currency.h"
+
+#include <QRegularExpression>
+#include <QtGlobal>
+#include <cfloat>
+#include <cmath>
+
+namespace pcp {
+
+namespace {
+
+// a / b rounded half away from zero (b != 0).
+std::int64_t divRound(__int128 a, __int128 b)
+{
+    if (b < 0) { a = -a; b = -b; }
+    const bool neg = a < 0;
+    if (neg) a = -a;
+    __int128 q = a / b;
+    const __int128 r = a % b;
+    if (r * 2 >= b)
+        ++q;
+    return static_cast<std::int64_t>(neg ? -q : q);
+}
+
+std::int64_t roundScaled(long double scaled)
+{
+    // Values a few ulps below a half are meant as the half.
+    const long double eps = std::fabs(scaled) * 4.0L * DBL_EPSILON;
+    const long double r = std::round(scaled + std::copysign(eps, scaled));
+    if (r >= 9.2e18L) return INT64_MAX;
+    if (r <= -9.2e18L) return INT64_MIN;
+    return static_cast<std::int64_t>(r);
+}
+
+std::optional<Currency> parse(const QString& text, QChar decimalPoint, QChar thousands)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (!thousands.isNull() && t.contains(thousands)) {
+        // Thousands marks only in their places: "1234.56" is refused rather than read as 123456.
+        const QString whole = t.section(decimalPoint, 0, 0);
+        static const QRegularExpression grouped(QStringLiteral("^[-+]?[0-9]{1,3}([.][0-9]{3})+$"));
+        if (!grouped.match(whole).hasMatch())
+            return std::nullopt;
+    }
+    int i = 0;
+    bool neg = false;
+    if (t[0] == u'-' || t[0] == u'+') {
+        neg = t[0] == u'-';
+        ++i;
+    }
+    __int128 whole = 0;
+    int wholeDigits = 0;
+    for (; i < t.size() && t[i] != decimalPoint; ++i) {
+        const QChar c = t[i];
+        if (!thousands.isNull() && c == thousands)
+            continue;
+        if (!c.isDigit() || c.unicode() > u'9')
+            return std::nullopt;
+        whole = whole * 10 + (c.unicode() - u'0');
+        if (whole > INT64_MAX / Currency::Scale)
+            return std::nullopt;
+        ++wholeDigits;
+    }
+    std::int64_t frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (i < t.size()) {
+        ++i;   // decimal point
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (!c.isDigit() || c.unicode() > u'9')
+                return std::nullopt;
+            const int d = c.unicode() - u'0';
+            if (fracDigits < 4)
+                frac = frac * 10 + d;
+            else if (fracDigits == 4)
+                roundUp = d >= 5;
+            ++fracDigits;
+        }
+    }
+    if (wholeDigits == 0 && fracDigits == 0)
+        return std::nullopt;
+    for (int k = fracDigits; k < 4; ++k)
+        frac *= 10;
+    std::int64_t raw = static_cast<std::int64_t>(whole) * Currency::Scale + frac + (roundUp ? 1 : 0);
+    return Currency::fromRaw(neg ? -raw : raw);
+}
+
+QString digitsText(std::int64_t raw, int decimals, bool grouped, QChar point)
+{
+    decimals = qBound(0, decimals, 4);
+    std::int64_t div = 1;
+    for (int k = decimals; k < 4; ++k)
+        div *= 10;
+    const std::int64_t v = divRound(raw, div);   // in units of 10^-decimals
+    const bool neg = v < 0;
+    const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long p = 1;
+    for (int k = 0; k < decimals; ++k)
+        p *= 10;
+    QString whole = QString::number(mag / p);
+    if (grouped)
+        for (qsizetype k = whole.size() - 3; k > 0; k -= 3)
+            whole.insert(k, u'.');
+    QString out = neg ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0)
+        out += point + QString::number(mag % p).rightJustified(decimals, u'0');
+    return out;
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double v)
+{
+    if (!std::isfinite(v))
+        return {};
+    return fromRaw(roundScaled(static_cast<long double>(v) * Scale));
+}
+
+std::optional<Currency> Currency::fromString(const QString& text)
+{
+    return parse(text, u'.', QChar());
+}
+
+std::optional<Currency> Currency::fromText(const QString& text)
+{
+    return parse(text, u',', u'.');
+}
+
+QString Currency::toString() const
+{
+    return digitsText(m_raw, 4, false, u'.');
+}
+
+QString Currency::toText(int decimals) const
+{
+    return digitsText(m_raw, decimals, true, u',');
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    decimals = qBound(0, decimals, 4);
+    std::int64_t div = 1;
+    for (int k = decimals; k < 4; ++k)
+        div *= 10;
+    return fromRaw(divRound(m_raw, div) * div);
+}
+
+Currency& Currency::operator*=(Currency o)
+{
+    m_raw = divRound(static_cast<__int128>(m_raw) * o.m_raw, Scale);
+    return *this;
+}
+
+Currency& Currency::operator*=(double d)
+{
+    m_raw = roundScaled(static_cast<long double>(m_raw) * d);
+    return *this;
+}
+
+Currency& Currency::operator/=(Currency o)
+{
+    if (o.m_raw == 0) {
+        qWarning("Currency: division by zero");
+        m_raw = 0;
+        return *this;
+    }
+    m_raw = divRound(static_cast<__int128>(m_raw) * Scale, o.m_raw);
+    return *this;
+}
+
+Currency& Currency::operator/=(std::int64_t n)
+{
+    if (n == 0) {
+        qWarning("Currency: division by zero");
+        m_raw = 0;
+        return *this;
+    }
+    m_raw = divRound(m_raw, n);
+    return *this;
+}
+
+} // namespace pcp

@@ -1,0 +1,42 @@
+#include "platform/text/Rounding.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+namespace pcp {
+
+double Arredonda(int Decimais, double Valor)
+{
+    if (!std::isfinite(Valor))
+        return Valor;
+
+    static constexpr long double factors[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L};
+    const long double f = (Decimais >= 1 && Decimais <= 6) ? factors[Decimais] : 1.0L;
+    const bool negative = Valor < 0;
+    const long double magnitude = std::fabs(static_cast<long double>(Valor));
+
+    // N counts ten-thousandths of the last kept decimal; exact halves go to the even neighbour.
+    const long double scaled = magnitude * f * 10000.0L;
+    if (scaled >= 9.0e18L) {
+        // Too large for the integer steps (and with no decimals left to discard in a double).
+        const double r = static_cast<double>(std::floor(magnitude * f + 0.5L)) / static_cast<double>(f);
+        return negative ? -r : r;
+    }
+    const int oldMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const auto N = static_cast<std::int64_t>(std::nearbyint(scaled));
+    std::fesetround(oldMode);
+
+    std::int64_t K = N / 10000;
+    const std::int64_t D = (N % 10000) / 1000;
+    if (D >= 5)
+        ++K;
+    if (K == 0)
+        return 0.0;
+    // In double, so the result is the nearest double to the decimal text (2.35 == 2.35).
+    const double result = static_cast<double>(K) / static_cast<double>(f);
+    return negative ? -result : result;
+}
+
+} // namespace pcp

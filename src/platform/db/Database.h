@@ -42,6 +42,8 @@ public:
     // Declares without touching the database (tables known to exist).
     void declare(const TableDef& t);
     const TableDef* tableDef(const QString& name) const;
+    // The kind a field name has in every declared table that has it (for query results).
+    bool declaredKind(const QString& field, FieldKind* kind) const;
     bool tableExists(const QString& name);
     QStringList existingColumns(const QString& table);
     void dropTable(const QString& name);
@@ -91,6 +93,7 @@ private:
     QSqlDatabase db_;
     QHash<QString, TableDef> defs_;   // upper-cased name
     QHash<QString, QSqlQuery*> cache_;
+    QHash<QString, int> kinds_;
     QSet<QString> locks_;             // "TABLE\x1fkey"
     int depth_ = 0;
     QStringList attached_;

@@ -177,9 +177,12 @@ protected:
     virtual void doRepositionAfterDelete(const Row& r) = 0;
     virtual void doMasterChanged(const QVariantList& values) = 0;
     virtual bool canModify() const { return true; }
+    // Own fields that a master's fields fill (the leading fields of the current index).
+    virtual QStringList detailFields() const;
     // Locate: default walks rows in order from the first.
     virtual bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts);
 
+    const QStringList& masterFieldNames() const { return masterFields_; }
     void setFieldDefs(const QList<FieldDef>& defs);   // physical fields (calc fields kept after)
     int physicalCount() const { return physicalCount_; }
     Row blankRow() const;
@@ -190,7 +193,8 @@ protected:
     static bool matches(const QVariant& have, const QVariant& want, FieldKind k, LocateOptions opts);
 
     Row cur_;
-    Row old_;            // the record as it was when editing began
+    Row old_;
+    bool postedInsert_ = false;   // while repositioning after a post            // the record as it was when editing began
     bool eof_ = true, bof_ = true, empty_ = true;
 
 private:

@@ -43,6 +43,7 @@ protected:
     void doRepositionAfterPost(const Row& r) override;
     void doRepositionAfterDelete(const Row& r) override;
     void doMasterChanged(const QVariantList& values) override;
+    QStringList detailFields() const override { return indexFields_; }
 
 private:
     struct Stored { qint64 id; Row row; };

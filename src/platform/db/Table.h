@@ -59,6 +59,7 @@ protected:
     void doRepositionAfterDelete(const Row& r) override;
     void doMasterChanged(const QVariantList& values) override;
     bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts) override;
+    QStringList detailFields() const override { return indexFields_; }
 
 private:
     enum class Dir { Forward, Backward };

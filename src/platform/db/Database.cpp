@@ -1,0 +1,491 @@
+#include "platform/db/Database.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QCoreApplication>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace pcp::db {
+
+namespace {
+
+int nextConnection()
+{
+    static int n = 0;
+    return ++n;
+}
+
+QString localHost()
+{
+    static const QString h = QSysInfo::machineHostName();
+    return h;
+}
+
+// Start time of a process, so a reused process id is not taken for the old owner.
+QString processStart(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray s = f.readAll();
+    int close = s.lastIndexOf(')');
+    if (close < 0) return {};
+    const QList<QByteArray> parts = s.mid(close + 2).split(' ');
+    // field 22 of the stat line; fields after the command name start at field 3
+    return parts.size() > 19 ? QString::fromLatin1(parts[19]) : QString();
+}
+
+bool onNetworkShare(const QString& path)
+{
+    struct statfs st{};
+    const QByteArray p = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (statfs(p.constData(), &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Database::Database(const ConnectionParams& p) : params_(p)
+{
+    name_ = QStringLiteral("pcp_db_%1").arg(nextConnection());
+    owner_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (p.engine == Engine::SQLite) openSqlite();
+    else openPg();
+}
+
+Database::~Database()
+{
+    try {
+        if (params_.engine == Engine::SQLite && db_.isOpen()) {
+            exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono = ?"), {owner_});
+            exec(QStringLiteral("DELETE FROM pcp_dono WHERE dono = ?"), {owner_});
+        }
+    } catch (...) {}
+    for (auto* q : std::as_const(cache_)) delete q;
+    cache_.clear();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+std::unique_ptr<Database> Database::openSqlite(const QString& file)
+{
+    ConnectionParams p;
+    p.engine = Engine::SQLite;
+    p.file = file;
+    return std::make_unique<Database>(p);
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString& conninfo, const QString& schema)
+{
+    ConnectionParams p;
+    p.engine = Engine::PostgreSQL;
+    p.conninfo = conninfo;
+    p.schema = schema;
+    return std::make_unique<Database>(p);
+}
+
+void Database::openSqlite()
+{
+    if (onNetworkShare(params_.file))
+        throw DbError(QStringLiteral("O banco de dados não pode ficar em pasta de rede: %1").arg(params_.file));
+    QDir().mkpath(QFileInfo(params_.file).absolutePath());
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(params_.file);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!db_.open()) throw DbError(db_.lastError().text());
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    exec(QStringLiteral("PRAGMA busy_timeout=15000"));
+    exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pcp_dono (dono TEXT PRIMARY KEY, host TEXT, pid INTEGER, inicio TEXT)"));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pcp_lock (tabela TEXT NOT NULL, chave TEXT NOT NULL, dono TEXT NOT NULL, "
+                        "PRIMARY KEY (tabela, chave))"));
+    registerOwner();
+    clearDeadLocks();
+}
+
+void Database::openPg()
+{
+    if (!isSafeIdentifier(params_.schema))
+        throw DbError(QStringLiteral("Nome de esquema inválido: %1").arg(params_.schema));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    QStringList extra;
+    for (const QString& part : params_.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString k = part.left(eq).trimmed(), v = part.mid(eq + 1).trimmed();
+        if (k == QLatin1String("host") || k == QLatin1String("hostaddr")) db_.setHostName(v);
+        else if (k == QLatin1String("port")) db_.setPort(v.toInt());
+        else if (k == QLatin1String("dbname")) db_.setDatabaseName(v);
+        else if (k == QLatin1String("user")) db_.setUserName(v);
+        else if (k == QLatin1String("password")) continue;  // from PGPASSWORD or ~/.pgpass only
+        else extra << k + QLatin1Char('=') + v;
+    }
+    if (!extra.isEmpty()) db_.setConnectOptions(extra.join(QLatin1Char(';')));
+    if (!db_.open()) throw DbError(db_.lastError().text());
+    exec(QStringLiteral("SET client_min_messages TO warning"));
+    exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params_.schema));
+    exec(QStringLiteral("SET search_path TO %1").arg(params_.schema));
+}
+
+void Database::registerOwner()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    exec(QStringLiteral("INSERT OR REPLACE INTO pcp_dono (dono, host, pid, inicio) VALUES (?, ?, ?, ?)"),
+         {owner_, localHost(), pid, processStart(pid)});
+}
+
+void Database::clearDeadLocks()
+{
+    if (params_.engine != Engine::SQLite) return;  // session locks end with their session
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT dono, pid, inicio FROM pcp_dono WHERE host = ?"));
+    q.addBindValue(localHost());
+    if (!q.exec()) raise(q);
+    QStringList dead;
+    while (q.next()) {
+        const qint64 pid = q.value(1).toLongLong();
+        if (processStart(pid) != q.value(2).toString() || processStart(pid).isEmpty()) dead << q.value(0).toString();
+    }
+    q.finish();
+    // Owners that left no row behind: their locks are orphans.
+    dead.removeAll(owner_);
+    for (const QString& d : dead) {
+        exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono = ?"), {d});
+        exec(QStringLiteral("DELETE FROM pcp_dono WHERE dono = ?"), {d});
+    }
+    exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono NOT IN (SELECT dono FROM pcp_dono)"));
+}
+
+void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+}
+
+void Database::raise(const QSqlQuery& q, const QString& sql) const
+{
+    const QSqlError e = q.lastError();
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (params_.engine == Engine::PostgreSQL) {
+        if (code == QLatin1String("23505")) throw KeyViolation();
+    } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
+        if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
+    }
+    Q_UNUSED(sql);
+    throw DbError(text.trimmed());
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return **it;
+    auto q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) raise(*q, sql);
+    QSqlQuery* p = q.release();
+    cache_.insert(sql, p);
+    return *p;
+}
+
+int Database::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        if (!q.exec(sql)) raise(q, sql);
+    } else {
+        if (!q.prepare(sql)) raise(q, sql);
+        bindAll(q, binds);
+        if (!q.exec()) raise(q, sql);
+    }
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) raise(q, sql);
+    bindAll(q, binds);
+    if (!q.exec()) raise(q, sql);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    q.finish();
+    return v;
+}
+
+void Database::declare(const TableDef& t)
+{
+    defs_.insert(t.name.toUpper(), t);
+    for (const auto& f : t.fields) {
+        const QString k = f.name.toUpper();
+        auto it = kinds_.find(k);
+        if (it == kinds_.end()) kinds_.insert(k, int(f.kind));
+        else if (*it != int(f.kind)) *it = -1;  // the name means different things in different tables
+    }
+}
+
+bool Database::declaredKind(const QString& field, FieldKind* kind) const
+{
+    auto it = kinds_.find(field.toUpper());
+    if (it == kinds_.end() || *it < 0) return false;
+    *kind = FieldKind(*it);
+    return true;
+}
+
+const TableDef* Database::tableDef(const QString& name) const
+{
+    auto it = defs_.find(name.toUpper());
+    return it == defs_.end() ? nullptr : &*it;
+}
+
+bool Database::tableExists(const QString& name)
+{
+    if (params_.engine == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                      {name}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(?)"), {name}).toInt() > 0;
+}
+
+QStringList Database::existingColumns(const QString& table)
+{
+    QStringList cols;
+    QSqlQuery q(db_);
+    if (params_.engine == Engine::SQLite) {
+        if (!isSafeIdentifier(table)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(table));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table))) raise(q);
+        while (q.next()) cols << q.value(1).toString();
+    } else {
+        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                 "AND table_name = lower(?) ORDER BY ordinal_position"));
+        q.addBindValue(table);
+        if (!q.exec()) raise(q);
+        while (q.next()) cols << q.value(0).toString();
+    }
+    return cols;
+}
+
+void Database::ensureTable(const TableDef& t)
+{
+    if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
+    if (!tableExists(t.name)) {
+        for (const QString& s : createTableSql(engine(), t)) exec(s);
+    } else {
+        const QStringList have = existingColumns(t.name);
+        for (const auto& f : t.fields)
+            if (!have.contains(f.name, Qt::CaseInsensitive)) exec(addColumnSql(engine(), t.name, f));
+        for (const auto& ix : t.indexes) exec(createIndexSql(engine(), t, ix));
+    }
+    declare(t);
+}
+
+void Database::ensureTables(const QList<TableDef>& ts)
+{
+    Transaction tr(*this);
+    for (const auto& t : ts) ensureTable(t);
+    tr.commit();
+}
+
+void Database::dropTable(const QString& name)
+{
+    if (!isSafeIdentifier(name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(name));
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+}
+
+void Database::createWorkTable(const TableDef& t)
+{
+    if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+    const QString schema = engine() == Engine::SQLite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, t.name));
+    // Statements prepared against a dropped table must be prepared again.
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it.key().contains(t.name, Qt::CaseInsensitive)) { delete *it; it = cache_.erase(it); }
+        else ++it;
+    }
+    for (const QString& s : createTableSql(engine(), t, true)) exec(s);
+    declare(t);
+}
+
+QString Database::attachCompany(const QString& folder, const QString& sqliteFile)
+{
+    if (!isSafeIdentifier(folder))
+        throw DbError(QStringLiteral("Nome de pasta de empresa inválido: %1").arg(folder));
+    if (engine() == Engine::PostgreSQL) return folder.toLower() + QLatin1Char('.');
+    const QString alias = QStringLiteral("c_") + folder.toLower();
+    if (!attached_.contains(alias)) {
+        if (!QFileInfo::exists(sqliteFile))
+            throw DbError(QStringLiteral("Banco de dados da empresa não encontrado: %1").arg(sqliteFile));
+        exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {sqliteFile});
+        attached_ << alias;
+    }
+    return alias + QLatin1Char('.');
+}
+
+void Database::begin()
+{
+    if (depth_ == 0)
+        exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT pcp_sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
+    if (depth_ == 1) {
+        for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+        exec(QStringLiteral("COMMIT"));
+    } else {
+        exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Database::rollback()
+{
+    if (depth_ <= 0) return;
+    --depth_;
+    if (depth_ == 0) {
+        for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT pcp_sp%1").arg(depth_));
+        exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_));
+    }
+    if (engine() == Engine::SQLite) {
+        // lock rows written inside the transaction are gone with it
+        QSet<QString> kept;
+        for (const QString& k : std::as_const(locks_)) {
+            const int sep = k.indexOf(QChar(0x1f));
+            if (scalar(QStringLiteral("SELECT COUNT(*) FROM pcp_lock WHERE tabela = ? AND chave = ? AND dono = ?"),
+                       {k.left(sep), k.mid(sep + 1), owner_}).toInt() > 0)
+                kept.insert(k);
+        }
+        locks_ = kept;
+    }
+}
+
+static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key)
+{
+    const QByteArray h = QCryptographicHash::hash((schema + QChar(0x1f) + table + QChar(0x1f) + key).toUtf8(),
+                                                  QCryptographicHash::Sha1);
+    qint64 v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | quint8(h[i]);
+    return v;
+}
+
+bool Database::holdsLock(const QString& table, const QString& key) const
+{
+    return locks_.contains(table.toUpper() + QChar(0x1f) + key);
+}
+
+void Database::lockRecord(const QString& table, const QString& key)
+{
+    const QString t = table.toUpper();
+    const QString id = t + QChar(0x1f) + key;
+    if (locks_.contains(id)) return;
+    if (engine() == Engine::PostgreSQL) {
+        if (!scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {advisoryKey(params_.schema, t, key)}).toBool())
+            throw RecordLocked();
+        locks_.insert(id);
+        return;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            exec(QStringLiteral("INSERT INTO pcp_lock (tabela, chave, dono) VALUES (?, ?, ?)"), {t, key, owner_});
+            locks_.insert(id);
+            return;
+        } catch (const KeyViolation&) {
+            const QString holder = scalar(QStringLiteral("SELECT dono FROM pcp_lock WHERE tabela = ? AND chave = ?"),
+                                          {t, key}).toString();
+            if (holder == owner_) { locks_.insert(id); return; }
+            if (attempt == 0) { clearDeadLocks(); continue; }
+            throw RecordLocked();
+        }
+    }
+    throw RecordLocked();
+}
+
+void Database::unlockRecord(const QString& table, const QString& key)
+{
+    const QString t = table.toUpper();
+    const QString id = t + QChar(0x1f) + key;
+    if (!locks_.remove(id)) return;
+    if (engine() == Engine::PostgreSQL)
+        scalar(QStringLiteral("SELECT pg_advisory_unlock(?)"), {advisoryKey(params_.schema, t, key)});
+    else
+        exec(QStringLiteral("DELETE FROM pcp_lock WHERE tabela = ? AND chave = ? AND dono = ?"), {t, key, owner_});
+}
+
+QVariant Database::toStorage(FieldKind k, const QVariant& v) const
+{
+    if (v.isNull() || !v.isValid()) return QVariant();
+    const bool lite = engine() == Engine::SQLite;
+    switch (k) {
+    case FieldKind::Date:
+        return lite ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant(v.toDate());
+    case FieldKind::Time:
+        return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
+    case FieldKind::DateTime:
+        return lite ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(v.toDateTime());
+    case FieldKind::Boolean:
+        return lite ? QVariant(v.toBool() ? 1 : 0) : QVariant(v.toBool());
+    default:
+        return v;
+    }
+}
+
+QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
+{
+    if (v.isNull()) return QVariant();
+    switch (k) {
+    case FieldKind::String:
+    case FieldKind::Memo: return v.toString();
+    case FieldKind::Integer: return v.toInt();
+    case FieldKind::LargeInt: return v.toLongLong();
+    case FieldKind::Float:
+    case FieldKind::Currency: return v.toDouble();
+    case FieldKind::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            return s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        }
+        return v.toBool();
+    case FieldKind::Date:
+        return v.typeId() == QMetaType::QString ? QVariant(QDate::fromString(v.toString().left(10), Qt::ISODate))
+                                                : QVariant(v.toDate());
+    case FieldKind::Time:
+        return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate))
+                                                : QVariant(v.toTime());
+    case FieldKind::DateTime:
+        return v.typeId() == QMetaType::QString
+                   ? QVariant(QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                   : QVariant(v.toDateTime());
+    case FieldKind::Blob: return v.toByteArray();
+    }
+    return v;
+}
+
+} // namespace pcp::db

@@ -1,0 +1,725 @@
+#include "platform/db/Dataset.h"
+#include <cmath>
+
+namespace pcp::db {
+
+// ---------------------------------------------------------------- values
+
+static QDate parseDate(const QString& s)
+{
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(s.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+static QDateTime parseDateTime(const QString& s)
+{
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
+                          "yyyy-MM-dd HH:mm:ss.zzz"}) {
+        QDateTime dt = QDateTime::fromString(s.trimmed(), QString::fromLatin1(f));
+        if (dt.isValid()) return dt;
+    }
+    QDate d = parseDate(s);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+QVariant convertToKind(FieldKind k, int size, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const bool isText = v.typeId() == QMetaType::QString;
+    bool ok = true;
+    switch (k) {
+    case FieldKind::String:
+    case FieldKind::Memo: {
+        QString s = v.toString();
+        if (k == FieldKind::String && size > 0 && s.size() > size) s.truncate(size);
+        return s;
+    }
+    case FieldKind::Integer: {
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            int n = s.toInt(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+            return n;
+        }
+        if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
+        return v.toInt();
+    }
+    case FieldKind::LargeInt: {
+        if (isText) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            qlonglong n = s.toLongLong(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+            return n;
+        }
+        if (v.typeId() == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
+        return v.toLongLong();
+    }
+    case FieldKind::Float:
+    case FieldKind::Currency: {
+        if (isText) {
+            QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            if (s.contains(QLatin1Char(','))) { s.remove(QLatin1Char('.')); s.replace(QLatin1Char(','), QLatin1Char('.')); }
+            double d = s.toDouble(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            return d;
+        }
+        return v.toDouble();
+    }
+    case FieldKind::Boolean:
+        if (isText) {
+            const QString s = v.toString().trimmed().toUpper();
+            return s == QLatin1String("S") || s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("1")
+                   || s == QLatin1String("Y");
+        }
+        return v.toBool();
+    case FieldKind::Date:
+        if (isText) {
+            if (v.toString().trimmed().isEmpty()) return QVariant();
+            QDate d = parseDate(v.toString());
+            if (!d.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+            return d;
+        }
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+        return v.toDate();
+    case FieldKind::Time:
+        if (isText) {
+            QTime t = QTime::fromString(v.toString().trimmed(), Qt::ISODate);
+            if (!t.isValid()) throw DbError(QStringLiteral("'%1' is not a valid time").arg(v.toString()));
+            return t;
+        }
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+        return v.toTime();
+    case FieldKind::DateTime:
+        if (isText) {
+            if (v.toString().trimmed().isEmpty()) return QVariant();
+            QDateTime dt = parseDateTime(v.toString());
+            if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+            return dt;
+        }
+        if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+        return v.toDateTime();
+    case FieldKind::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+int compareValues(const QVariant& a, const QVariant& b, FieldKind k)
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    switch (k) {
+    case FieldKind::Integer:
+    case FieldKind::LargeInt: {
+        qlonglong x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::Float:
+    case FieldKind::Currency: {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::Boolean: return int(a.toBool()) - int(b.toBool());
+    case FieldKind::Date: {
+        QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::Time: {
+        QTime x = a.toTime(), y = b.toTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::DateTime: {
+        QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldKind::Blob: {
+        QByteArray x = a.toByteArray(), y = b.toByteArray();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default: {
+        const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    }
+}
+
+// ---------------------------------------------------------------- Field
+
+const QString& Field::FieldName() const { return ds_->fieldDef(i_).name; }
+FieldKind Field::Kind() const { return ds_->fieldDef(i_).kind; }
+int Field::Size() const { return ds_->fieldDef(i_).size; }
+bool Field::Calculated() const { return ds_->isCalcField(i_); }
+QVariant Field::Value() const { return ds_->cur_.value(i_); }
+bool Field::IsNull() const { const QVariant v = Value(); return v.isNull() || !v.isValid(); }
+
+QString Field::AsString() const
+{
+    const QVariant v = Value();
+    if (v.isNull() || !v.isValid()) return {};
+    switch (Kind()) {
+    case FieldKind::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldKind::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case FieldKind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case FieldKind::Float:
+    case FieldKind::Currency: return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldKind::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return v.toString();
+    }
+}
+
+int Field::AsInteger() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
+    return v.toInt();
+}
+
+qint64 Field::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::Double) return std::llround(v.toDouble());
+    return v.toLongLong();
+}
+
+double Field::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().trimmed();
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        return s.toDouble();
+    }
+    return v.toDouble();
+}
+
+bool Field::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) return convertToKind(FieldKind::Boolean, 0, v).toBool();
+    return v.toBool();
+}
+
+QDate Field::AsDate() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) return parseDate(v.toString());
+    return v.toDate();
+}
+
+QTime Field::AsTime() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    return v.toTime();
+}
+
+QDateTime Field::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QString) return parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
+QByteArray Field::AsBytes() const { return Value().toByteArray(); }
+void Field::SetValue(const QVariant& v) { ds_->setField(i_, v); }
+void Field::Clear() { ds_->setField(i_, QVariant()); }
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+Dataset::~Dataset() = default;
+
+void Dataset::setFieldDefs(const QList<FieldDef>& defs)
+{
+    defs_ = defs;
+    physicalCount_ = int(defs.size());
+    defs_.append(calcDefs_);
+}
+
+void Dataset::AddCalcField(const QString& name, FieldKind kind, int size)
+{
+    calcDefs_.append(FieldDef{name, kind, size, false});
+    defs_.append(calcDefs_.last());
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < defs_.size(); ++i)
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field Dataset::FieldByName(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(TableName(), name));
+    return Field(this, i);
+}
+
+Field Dataset::FindField(const QString& name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+Row Dataset::blankRow() const { return Row(defs_.size()); }
+
+void Dataset::checkActive() const
+{
+    if (state_ == DsState::Inactive) throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(TableName()));
+}
+
+void Dataset::checkBrowse()
+{
+    checkActive();
+    if (state_ == DsState::Edit || state_ == DsState::Insert) {
+        if (modified_) Post();
+        else Cancel();
+    }
+}
+
+void Dataset::setState(DsState s)
+{
+    if (state_ == s) return;
+    state_ = s;
+    Q_EMIT stateChanged();
+}
+
+void Dataset::setField(int i, const QVariant& v)
+{
+    if (i < 0 || i >= defs_.size()) throw DbError(QStringLiteral("Field index out of range"));
+    const bool calc = isCalcField(i);
+    if (calc ? !inCalc_ && state_ != DsState::Edit && state_ != DsState::Insert
+             : state_ != DsState::Edit && state_ != DsState::Insert)
+        throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(TableName()));
+    if (cur_.size() < defs_.size()) cur_.resize(defs_.size());
+    cur_[i] = convertToKind(defs_[i].kind, defs_[i].size, v);
+    if (!calc) modified_ = true;
+    if (!disabled_) Q_EMIT fieldChanged(i);
+}
+
+bool Dataset::acceptRow()
+{
+    if (!filtered_ || !filter_) return true;
+    if (cur_.size() < defs_.size()) cur_.resize(defs_.size());
+    calcFields();
+    return filter_(*this);
+}
+
+void Dataset::calcFields()
+{
+    if (calcDefs_.isEmpty() || !OnCalcFields) return;
+    if (cur_.size() < defs_.size()) cur_.resize(defs_.size());
+    for (int i = physicalCount_; i < defs_.size(); ++i) cur_[i] = QVariant();
+    inCalc_ = true;
+    try { OnCalcFields(*this); } catch (...) { inCalc_ = false; throw; }
+    inCalc_ = false;
+}
+
+void Dataset::notifyScrolled()
+{
+    if (cur_.size() < defs_.size()) cur_.resize(defs_.size());
+    calcFields();
+    if (AfterScroll) AfterScroll(*this);
+    if (disabled_) { pendingNotify_ = true; return; }
+    Q_EMIT recordChanged();
+}
+
+void Dataset::EnableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0 && pendingNotify_) {
+        pendingNotify_ = false;
+        Q_EMIT dataSetChanged();
+        Q_EMIT recordChanged();
+    }
+}
+
+void Dataset::setCurrentFromMove(bool found)
+{
+    empty_ = !found;
+    if (!found) {
+        cur_ = blankRow();
+        eof_ = bof_ = true;
+    }
+}
+
+void Dataset::Open()
+{
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    doOpen();
+    cur_ = blankRow();
+    state_ = DsState::Browse;
+    modified_ = false;
+    if (master_) {
+        // the master's current row decides the rows at once
+        QVariantList vals;
+        if (!master_->Active() || master_->IsEmpty()) vals.clear();
+        else for (const QString& f : masterFields_) vals << master_->FieldByName(f).Value();
+        doMasterChanged(vals);
+    }
+    bool found = doFirst();
+    while (found && !acceptRow()) found = doNext();
+    setCurrentFromMove(found);
+    bof_ = true;
+    eof_ = !found;
+    Q_EMIT stateChanged();
+    if (AfterOpen) AfterOpen(*this);
+    Q_EMIT dataSetChanged();
+    notifyScrolled();
+}
+
+void Dataset::Close()
+{
+    if (!Active()) return;
+    if (state_ == DsState::Edit || state_ == DsState::Insert) Cancel();
+    if (BeforeClose) BeforeClose(*this);
+    doClose();
+    cur_.clear();
+    empty_ = eof_ = bof_ = true;
+    setState(DsState::Inactive);
+    if (AfterClose) AfterClose(*this);
+    Q_EMIT dataSetChanged();
+}
+
+void Dataset::Refresh()
+{
+    checkBrowse();
+    const Bookmark b = empty_ ? Bookmark() : doBookmark();
+    if (!b.isEmpty() && doGoto(b) && acceptRow()) {
+        empty_ = false;
+    } else {
+        bool found = doFirst();
+        while (found && !acceptRow()) found = doNext();
+        setCurrentFromMove(found);
+        eof_ = !found;
+        bof_ = true;
+    }
+    Q_EMIT dataSetChanged();
+    notifyScrolled();
+}
+
+void Dataset::First()
+{
+    checkBrowse();
+    if (BeforeScroll) BeforeScroll(*this);
+    bool found = doFirst();
+    while (found && !acceptRow()) found = doNext();
+    setCurrentFromMove(found);
+    bof_ = true;
+    eof_ = !found;
+    notifyScrolled();
+}
+
+void Dataset::Last()
+{
+    checkBrowse();
+    if (BeforeScroll) BeforeScroll(*this);
+    bool found = doLast();
+    while (found && !acceptRow()) found = doPrior();
+    setCurrentFromMove(found);
+    eof_ = true;
+    bof_ = !found;
+    notifyScrolled();
+}
+
+bool Dataset::moveFiltered(bool (Dataset::*step)(), bool forward)
+{
+    const Bookmark here = doBookmark();
+    const Row keep = cur_;
+    bool skipped = false;
+    for (;;) {
+        if (!(this->*step)()) {
+            if (skipped) { doGoto(here); cur_ = keep; }
+            return false;
+        }
+        if (acceptRow()) return true;
+        skipped = true;
+    }
+    Q_UNUSED(forward);
+}
+
+void Dataset::Next()
+{
+    checkBrowse();
+    if (empty_) { eof_ = true; return; }
+    if (BeforeScroll) BeforeScroll(*this);
+    if (moveFiltered(&Dataset::doNext, true)) {
+        eof_ = false;
+        bof_ = false;
+        notifyScrolled();
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::Prior()
+{
+    checkBrowse();
+    if (empty_) { bof_ = true; return; }
+    if (BeforeScroll) BeforeScroll(*this);
+    if (moveFiltered(&Dataset::doPrior, false)) {
+        bof_ = false;
+        eof_ = false;
+        notifyScrolled();
+    } else {
+        bof_ = true;
+    }
+}
+
+int Dataset::MoveBy(int n)
+{
+    int moved = 0;
+    while (n > 0 && !eof_) { Next(); if (!eof_) { ++moved; } --n; }
+    while (n < 0 && !bof_) { Prior(); if (!bof_) { --moved; } ++n; }
+    return moved;
+}
+
+int Dataset::RecordCount()
+{
+    checkActive();
+    if (filtered_ && filter_) {
+        // a client filter is only known row by row
+        const Bookmark here = empty_ ? Bookmark() : doBookmark();
+        const Row keep = cur_;
+        int n = 0;
+        for (bool f = doFirst(); f; f = doNext())
+            if (acceptRow()) ++n;
+        if (!here.isEmpty()) doGoto(here);
+        cur_ = keep;
+        return n;
+    }
+    return doRecordCount();
+}
+
+Bookmark Dataset::GetBookmark() const
+{
+    if (!Active() || empty_) return {};
+    return doBookmark();
+}
+
+bool Dataset::GotoBookmark(const Bookmark& b)
+{
+    checkBrowse();
+    if (b.isEmpty()) return false;
+    const Row keep = cur_;
+    if (!doGoto(b)) { cur_ = keep; return false; }
+    empty_ = false;
+    eof_ = bof_ = false;
+    notifyScrolled();
+    return true;
+}
+
+bool Dataset::matches(const QVariant& have, const QVariant& want, FieldKind k, LocateOptions opts)
+{
+    if (want.isNull() || !want.isValid()) return have.isNull() || !have.isValid();
+    if (have.isNull()) return false;
+    if (k == FieldKind::String || k == FieldKind::Memo) {
+        const QString h = have.toString(), w = want.toString();
+        const Qt::CaseSensitivity cs = (opts & LoCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return (opts & LoPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+    }
+    QVariant w;
+    try { w = convertToKind(k, 0, want); } catch (const DbError&) { return false; }
+    return compareValues(have, w, k) == 0;
+}
+
+bool Dataset::doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts)
+{
+    QList<int> idx;
+    for (const QString& f : fields) {
+        const int i = fieldIndex(f);
+        if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(TableName(), f));
+        idx << i;
+    }
+    const Bookmark here = empty_ ? Bookmark() : doBookmark();
+    const Row keep = cur_;
+    for (bool f = doFirst(); f; f = doNext()) {
+        bool ok = true;
+        for (int j = 0; j < idx.size() && ok; ++j)
+            ok = matches(cur_.value(idx[j]), values.value(j), defs_[idx[j]].kind, opts);
+        if (ok && acceptRow()) return true;
+    }
+    if (!here.isEmpty()) doGoto(here);
+    cur_ = keep;
+    return false;
+}
+
+bool Dataset::Locate(const QStringList& fields, const QVariantList& values, LocateOptions opts)
+{
+    checkBrowse();
+    if (empty_) return false;
+    if (!doLocate(fields, values, opts)) return false;
+    empty_ = false;
+    eof_ = bof_ = false;
+    notifyScrolled();
+    return true;
+}
+
+void Dataset::Edit()
+{
+    checkActive();
+    if (state_ == DsState::Edit || state_ == DsState::Insert) return;
+    if (empty_) { Insert(); return; }
+    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (BeforeEdit) BeforeEdit(*this);
+    doLockCurrent();
+    try {
+        if (!doReread()) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(TableName()));
+    } catch (...) {
+        doUnlockCurrent();
+        throw;
+    }
+    calcFields();
+    old_ = cur_;
+    modified_ = false;
+    setState(DsState::Edit);
+    if (!disabled_) Q_EMIT recordChanged();
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void Dataset::Insert()
+{
+    checkBrowse();
+    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (BeforeInsert) BeforeInsert(*this);
+    old_ = cur_;
+    cur_ = blankRow();
+    if (master_ && master_->Active() && !master_->IsEmpty()) {
+        // a new detail row belongs to the master's current row
+        const QStringList own = detailFields();
+        for (int i = 0; i < masterFields_.size() && i < own.size(); ++i) {
+            const int d = fieldIndex(own[i]);
+            if (d >= 0) cur_[d] = master_->FieldByName(masterFields_[i]).Value();
+        }
+    }
+    modified_ = false;
+    setState(DsState::Insert);
+    if (OnNewRecord) OnNewRecord(*this);
+    modified_ = true;
+    if (!disabled_) Q_EMIT recordChanged();
+    if (AfterInsert) AfterInsert(*this);
+}
+
+void Dataset::Append() { Insert(); }
+
+void Dataset::Post()
+{
+    checkActive();
+    if (state_ != DsState::Edit && state_ != DsState::Insert) return;
+    if (BeforePost) BeforePost(*this);
+    Row stored = cur_;
+    postedInsert_ = state_ == DsState::Insert;
+    if (postedInsert_) {
+        doInsertRow(stored);
+    } else {
+        doUpdateRow(old_, stored);
+        doUnlockCurrent();
+    }
+    cur_ = stored;
+    modified_ = false;
+    state_ = DsState::Browse;
+    doRepositionAfterPost(stored);
+    empty_ = false;
+    eof_ = bof_ = false;
+    Q_EMIT stateChanged();
+    Q_EMIT dataSetChanged();
+    notifyScrolled();
+    if (AfterPost) AfterPost(*this);
+}
+
+void Dataset::Cancel()
+{
+    if (state_ != DsState::Edit && state_ != DsState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    if (state_ == DsState::Edit) doUnlockCurrent();
+    cur_ = old_;
+    modified_ = false;
+    setState(DsState::Browse);
+    notifyScrolled();
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void Dataset::Delete()
+{
+    checkActive();
+    if (state_ == DsState::Insert) { Cancel(); return; }
+    if (empty_) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(TableName()));
+    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (BeforeDelete) BeforeDelete(*this);
+    const bool wasEditing = state_ == DsState::Edit;
+    const Row row = wasEditing ? old_ : cur_;
+    if (!wasEditing) doLockCurrent();
+    try {
+        doDeleteRow(row);
+    } catch (...) {
+        if (!wasEditing) doUnlockCurrent();
+        throw;
+    }
+    doUnlockCurrent();
+    modified_ = false;
+    state_ = DsState::Browse;
+    doRepositionAfterDelete(row);
+    Q_EMIT stateChanged();
+    Q_EMIT dataSetChanged();
+    notifyScrolled();
+    if (AfterDelete) AfterDelete(*this);
+}
+
+void Dataset::SetOnFilterRecord(std::function<bool(Dataset&)> f) { filter_ = std::move(f); }
+
+void Dataset::SetFiltered(bool on)
+{
+    if (filtered_ == on) return;
+    filtered_ = on;
+    if (Active()) First();
+}
+
+QStringList Dataset::detailFields() const { return {}; }
+
+void Dataset::SetMasterSource(Dataset* master, const QStringList& masterFields)
+{
+    if (masterConn_) QObject::disconnect(masterConn_);
+    master_ = master;
+    masterFields_ = masterFields;
+    if (master_) {
+        masterConn_ = connect(master_, &Dataset::recordChanged, this, [this] { applyMaster(); });
+        if (Active()) applyMaster();
+    }
+}
+
+void Dataset::applyMaster()
+{
+    if (!Active() || !master_) return;
+    if (state_ == DsState::Edit || state_ == DsState::Insert) Cancel();
+    QVariantList vals;
+    if (master_->Active() && !master_->IsEmpty() && master_->State() != DsState::Insert)
+        for (const QString& f : masterFields_) vals << master_->FieldByName(f).Value();
+    doMasterChanged(vals);
+    bool found = doFirst();
+    while (found && !acceptRow()) found = doNext();
+    setCurrentFromMove(found);
+    bof_ = true;
+    eof_ = !found;
+    Q_EMIT dataSetChanged();
+    notifyScrolled();
+}
+
+} // namespace pcp::db

@@ -1,0 +1,593 @@
+#include "platform/db/Table.h"
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace pcp::db {
+
+Table::Table(Database& db, const QString& tableName, QObject* parent) : Dataset(parent), db_(db)
+{
+    const TableDef* d = db.tableDef(tableName);
+    if (!d) throw DbError(QStringLiteral("Table does not exist: %1").arg(tableName));
+    def_ = *d;
+    setObjectName(def_.name);
+    rowId_ = def_.hasRowId();
+    QList<FieldDef> fields = def_.fields;
+    if (rowId_) fields.append(FieldDef{rowIdColumn(db.engine()), FieldKind::LargeInt, 0, true});
+    setFieldDefs(fields);
+    setupOrder();
+}
+
+void Table::setupOrder()
+{
+    indexFields_ = def_.indexFields(index_);
+    QStringList order = indexFields_;
+    for (const QString& k : def_.primaryKey)
+        if (!order.contains(k, Qt::CaseInsensitive)) order << k;
+    orderCols_.clear();
+    for (const QString& f : order) {
+        const int i = fieldIndex(f);
+        if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(def_.name, f));
+        orderCols_ << i;
+    }
+    if (rowId_) orderCols_ << physicalCount() - 1;
+}
+
+void Table::SetIndexName(const QString& name)
+{
+    if (!name.isEmpty() && !def_.findIndex(name))
+        throw DbError(QStringLiteral("%1: Index not found: %2").arg(def_.name, name));
+    const bool wasActive = Active();
+    if (wasActive && (State() == DsState::Edit || State() == DsState::Insert)) Cancel();
+    index_ = name.isEmpty() ? QString() : def_.findIndex(name)->name;
+    setupOrder();
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    if (wasActive) First();
+}
+
+QString Table::selectList() const
+{
+    QStringList cols;
+    for (int i = 0; i < physicalCount(); ++i) cols << fieldDef(i).name;
+    return cols.join(QStringLiteral(", "));
+}
+
+static bool nullableField(const TableDef& t, const FieldDef& f, bool rowIdCol)
+{
+    if (rowIdCol) return false;
+    return !(f.required || t.primaryKey.contains(f.name, Qt::CaseInsensitive));
+}
+
+Table::Cond Table::keyCompare(const QVariantList& key, int n, const char* opc) const
+{
+    const QString op = QString::fromLatin1(opc);
+    n = std::min<int>(n, std::min<int>(key.size(), orderCols_.size()));
+    Cond c;
+    if (n <= 0) return c;
+    bool anyNullable = false, anyNullValue = false;
+    for (int i = 0; i < n; ++i) {
+        const int col = orderCols_[i];
+        const bool rid = rowId_ && col == physicalCount() - 1;
+        anyNullable = anyNullable || nullableField(def_, fieldDef(col), rid);
+        anyNullValue = anyNullValue || key[i].isNull();
+    }
+    const bool greater = op.startsWith(QLatin1Char('>'));
+    if (!anyNullValue && (!anyNullable || greater)) {
+        QStringList f, q;
+        for (int i = 0; i < n; ++i) {
+            f << fieldDef(orderCols_[i]).name;
+            q << QStringLiteral("?");
+            c.binds << db_.toStorage(fieldDef(orderCols_[i]).kind, key[i]);
+        }
+        c.sql = n == 1 ? QStringLiteral("%1 %2 ?").arg(f[0], op)
+                       : QStringLiteral("(%1) %2 (%3)").arg(f.join(QStringLiteral(", ")), op, q.join(QStringLiteral(", ")));
+        return c;
+    }
+    // NULL sorts first: spell the comparison out field by field.
+    const bool inclusive = op.endsWith(QLatin1Char('='));
+    QStringList terms;
+    QVariantList binds;
+    for (int i = 0; i <= n; ++i) {
+        if (i == n && !inclusive) break;
+        QStringList parts;
+        QVariantList pb;
+        const int upto = std::min(i, n);
+        for (int j = 0; j < upto; ++j) {
+            const FieldDef& fd = fieldDef(orderCols_[j]);
+            if (key[j].isNull()) parts << fd.name + QStringLiteral(" IS NULL");
+            else { parts << fd.name + QStringLiteral(" = ?"); pb << db_.toStorage(fd.kind, key[j]); }
+        }
+        if (i < n) {
+            const FieldDef& fd = fieldDef(orderCols_[i]);
+            const bool nullable = nullableField(def_, fd, rowId_ && orderCols_[i] == physicalCount() - 1);
+            if (greater) {
+                if (key[i].isNull()) parts << fd.name + QStringLiteral(" IS NOT NULL");
+                else { parts << fd.name + QStringLiteral(" > ?"); pb << db_.toStorage(fd.kind, key[i]); }
+            } else {
+                if (key[i].isNull()) continue;  // nothing sorts before NULL
+                parts << (nullable ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(fd.name) : fd.name + QStringLiteral(" < ?"));
+                pb << db_.toStorage(fd.kind, key[i]);
+            }
+        }
+        terms << (parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" AND ")));
+        binds << pb;
+    }
+    c.sql = terms.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+    c.binds = binds;
+    return c;
+}
+
+Table::Cond Table::baseWhere() const
+{
+    QStringList parts;
+    Cond c;
+    auto addCond = [&](const Cond& x) {
+        if (x.sql.isEmpty()) return;
+        parts << x.sql;
+        c.binds << x.binds;
+    };
+    if (masterActive_) {
+        if (masterValues_.isEmpty()) parts << QStringLiteral("1=0");
+        for (int i = 0; i < masterValues_.size() && i < indexFields_.size(); ++i) {
+            const FieldDef& fd = fieldDef(orderCols_[i]);
+            if (masterValues_[i].isNull()) parts << fd.name + QStringLiteral(" IS NULL");
+            else {
+                parts << fd.name + QStringLiteral(" = ?");
+                c.binds << db_.toStorage(fd.kind, convertToKind(fd.kind, fd.size, masterValues_[i]));
+            }
+        }
+    }
+    if (!rangeStart_.isEmpty()) addCond(keyCompare(rangeStart_, int(rangeStart_.size()), ">="));
+    if (!rangeEnd_.isEmpty()) addCond(keyCompare(rangeEnd_, int(rangeEnd_.size()), "<="));
+    if (!sqlFilter_.isEmpty()) {
+        parts << QLatin1Char('(') + sqlFilter_ + QLatin1Char(')');
+        c.binds << sqlFilterBinds_;
+    }
+    c.sql = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra)
+{
+    Cond w = baseWhere();
+    QStringList where;
+    QVariantList binds = w.binds;
+    if (!w.sql.isEmpty()) where << w.sql;
+    if (!key.isEmpty()) {
+        const char* op = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+        Cond k = keyCompare(key, int(key.size()), op);
+        where << k.sql;
+        binds << k.binds;
+    }
+    if (extra && !extra->sql.isEmpty()) {
+        where << extra->sql;
+        binds << extra->binds;
+    }
+    QStringList order;
+    const bool pg = db_.engine() == Engine::PostgreSQL;
+    for (int col : std::as_const(orderCols_)) {
+        const FieldDef& fd = fieldDef(col);
+        const bool nullable = nullableField(def_, fd, rowId_ && col == physicalCount() - 1);
+        QString s = fd.name;
+        if (dir == Dir::Backward) s += QStringLiteral(" DESC");
+        if (pg && nullable) s += dir == Dir::Forward ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        order << s;
+    }
+    QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + def_.name;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    sql += QStringLiteral(" LIMIT %1").arg(n);
+
+    QSqlQuery& q = db_.prepared(sql);
+    Database::bindAll(q, binds);
+    if (!q.exec()) db_.raise(q, sql);
+    QVector<Row> rows;
+    rows.reserve(n);
+    const int pc = physicalCount();
+    QVector<FieldKind> kinds(pc);
+    for (int i = 0; i < pc; ++i) kinds[i] = fieldDef(i).kind;
+    while (q.next()) {
+        Row r(FieldCount());
+        for (int i = 0; i < pc; ++i) r[i] = db_.fromStorage(kinds[i], q.value(i));
+        rows.append(std::move(r));
+    }
+    q.finish();
+    if (dir == Dir::Backward) std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QVariantList Table::orderKeyOf(const Row& r) const
+{
+    QVariantList k;
+    for (int col : orderCols_) k << r.value(col);
+    return k;
+}
+
+QVariantList Table::pkOf(const Row& r) const
+{
+    QVariantList k;
+    if (rowId_) { k << r.value(physicalCount() - 1); return k; }
+    for (const QString& f : def_.primaryKey) k << r.value(fieldIndex(f));
+    return k;
+}
+
+QString Table::lockKey(const Row& r) const
+{
+    QStringList parts;
+    const QVariantList pk = pkOf(r);
+    for (const QVariant& v : pk) {
+        if (v.typeId() == QMetaType::QDate) parts << v.toDate().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::QDateTime) parts << v.toDateTime().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::Double) parts << QString::number(v.toDouble(), 'g', 17);
+        else parts << v.toString();
+    }
+    return parts.join(QChar(0x1f));
+}
+
+Table::Cond Table::pkWhere(const Row& r) const
+{
+    Cond c;
+    QStringList parts;
+    if (rowId_) {
+        parts << rowIdColumn(db_.engine()) + QStringLiteral(" = ?");
+        c.binds << r.value(physicalCount() - 1);
+    } else {
+        for (const QString& f : def_.primaryKey) {
+            const int i = fieldIndex(f);
+            parts << fieldDef(i).name + QStringLiteral(" = ?");
+            c.binds << db_.toStorage(fieldDef(i).kind, r.value(i));
+        }
+    }
+    c.sql = parts.join(QStringLiteral(" AND "));
+    return c;
+}
+
+void Table::loadCurrent()
+{
+    const Row& r = buf_[pos_];
+    if (cur_.size() != FieldCount()) cur_.resize(FieldCount());
+    for (int i = 0; i < physicalCount(); ++i) cur_[i] = r[i];
+}
+
+void Table::doOpen()
+{
+    buf_.clear();
+    pos_ = -1;
+}
+
+void Table::doClose()
+{
+    doUnlockCurrent();
+    buf_.clear();
+    pos_ = -1;
+}
+
+bool Table::doFirst()
+{
+    buf_ = fetch({}, Dir::Forward, false, pageSize_);
+    bufAtStart_ = true;
+    bufAtEnd_ = buf_.size() < pageSize_;
+    if (buf_.isEmpty()) { pos_ = -1; return false; }
+    pos_ = 0;
+    loadCurrent();
+    return true;
+}
+
+bool Table::doLast()
+{
+    buf_ = fetch({}, Dir::Backward, false, pageSize_);
+    bufAtEnd_ = true;
+    bufAtStart_ = buf_.size() < pageSize_;
+    if (buf_.isEmpty()) { pos_ = -1; return false; }
+    pos_ = int(buf_.size()) - 1;
+    loadCurrent();
+    return true;
+}
+
+bool Table::doNext()
+{
+    if (pos_ < 0) return false;
+    if (pos_ + 1 < buf_.size()) { ++pos_; loadCurrent(); return true; }
+    if (bufAtEnd_) return false;
+    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, pageSize_);
+    if (more.isEmpty()) { bufAtEnd_ = true; return false; }
+    bufAtEnd_ = more.size() < pageSize_;
+    bufAtStart_ = false;
+    buf_ = std::move(more);
+    pos_ = 0;
+    loadCurrent();
+    return true;
+}
+
+bool Table::doPrior()
+{
+    if (pos_ < 0) return false;
+    if (pos_ > 0) { --pos_; loadCurrent(); return true; }
+    if (bufAtStart_) return false;
+    QVector<Row> more = fetch(orderKeyOf(buf_.first()), Dir::Backward, false, pageSize_);
+    if (more.isEmpty()) { bufAtStart_ = true; return false; }
+    bufAtStart_ = more.size() < pageSize_;
+    bufAtEnd_ = false;
+    buf_ = std::move(more);
+    pos_ = int(buf_.size()) - 1;
+    loadCurrent();
+    return true;
+}
+
+bool Table::seekFrom(const QVariantList& key, int nFields, bool inclusive)
+{
+    QVariantList k = key.mid(0, nFields);
+    buf_ = fetch(k, Dir::Forward, inclusive, pageSize_);
+    bufAtStart_ = false;
+    bufAtEnd_ = buf_.size() < pageSize_;
+    if (buf_.isEmpty()) { pos_ = -1; return false; }
+    pos_ = 0;
+    loadCurrent();
+    return true;
+}
+
+Bookmark Table::doBookmark() const
+{
+    if (pos_ < 0 || pos_ >= buf_.size()) return {};
+    return orderKeyOf(buf_[pos_]);
+}
+
+bool Table::doGoto(const Bookmark& b)
+{
+    const Bookmark here = doBookmark();
+    if (seekFrom(b, int(b.size()), true)) {
+        const QVariantList got = orderKeyOf(buf_[pos_]);
+        bool same = got.size() == b.size();
+        for (int i = 0; same && i < b.size(); ++i) same = compareValues(got[i], b[i], fieldDef(orderCols_[i]).kind) == 0;
+        if (same) return true;
+    }
+    if (!here.isEmpty()) seekFrom(here, int(here.size()), true);
+    return false;
+}
+
+int Table::doRecordCount()
+{
+    Cond w = baseWhere();
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + def_.name;
+    if (!w.sql.isEmpty()) sql += QStringLiteral(" WHERE ") + w.sql;
+    return db_.scalar(sql, w.binds).toInt();
+}
+
+bool Table::doReread()
+{
+    if (pos_ < 0) return false;
+    Cond w = pkWhere(buf_[pos_]);
+    const QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + def_.name
+                        + QStringLiteral(" WHERE ") + w.sql;
+    QSqlQuery& q = db_.prepared(sql);
+    Database::bindAll(q, w.binds);
+    if (!q.exec()) db_.raise(q, sql);
+    if (!q.next()) { q.finish(); return false; }
+    Row& r = buf_[pos_];
+    for (int i = 0; i < physicalCount(); ++i) r[i] = db_.fromStorage(fieldDef(i).kind, q.value(i));
+    q.finish();
+    loadCurrent();
+    return true;
+}
+
+void Table::doLockCurrent()
+{
+    if (pos_ < 0) return;
+    const QString k = lockKey(buf_[pos_]);
+    db_.lockRecord(def_.name, k);
+    lockedKey_ = k;
+}
+
+void Table::doUnlockCurrent()
+{
+    if (lockedKey_.isEmpty()) return;
+    const QString k = lockedKey_;
+    lockedKey_.clear();
+    db_.unlockRecord(def_.name, k);
+}
+
+void Table::doInsertRow(Row& r)
+{
+    for (const QString& f : def_.primaryKey) {
+        const int i = fieldIndex(f);
+        if (r.value(i).isNull()) throw DbError(QStringLiteral("Field '%1' must have a value").arg(fieldDef(i).name));
+    }
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        cols << def_.fields[i].name;
+        marks << QStringLiteral("?");
+        binds << db_.toStorage(def_.fields[i].kind, r.value(i));
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(def_.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const bool pgRid = rowId_ && db_.engine() == Engine::PostgreSQL;
+    if (pgRid) sql += QStringLiteral(" RETURNING pcp_rid");
+    QSqlQuery& q = db_.prepared(sql);
+    Database::bindAll(q, binds);
+    if (!q.exec()) db_.raise(q, sql);
+    if (rowId_) {
+        if (pgRid) { if (q.next()) r[physicalCount() - 1] = q.value(0).toLongLong(); }
+        else r[physicalCount() - 1] = q.lastInsertId().toLongLong();
+    }
+    q.finish();
+}
+
+void Table::doUpdateRow(const Row& before, const Row& after)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < def_.fields.size(); ++i) {
+        const QVariant& a = before.value(i);
+        const QVariant& b = after.value(i);
+        const bool same = (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && compareValues(a, b, def_.fields[i].kind) == 0
+                                                         && a.typeId() == b.typeId());
+        if (same) continue;
+        sets << def_.fields[i].name + QStringLiteral(" = ?");
+        binds << db_.toStorage(def_.fields[i].kind, b);
+    }
+    if (sets.isEmpty()) return;
+    Cond w = pkWhere(before);
+    binds << w.binds;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(def_.name, sets.join(QStringLiteral(", ")), w.sql);
+    QSqlQuery& q = db_.prepared(sql);
+    Database::bindAll(q, binds);
+    if (!q.exec()) db_.raise(q, sql);
+    const int n = q.numRowsAffected();
+    q.finish();
+    if (n == 0) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(def_.name));
+}
+
+void Table::doDeleteRow(const Row& r)
+{
+    Cond w = pkWhere(r);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(def_.name, w.sql);
+    QSqlQuery& q = db_.prepared(sql);
+    Database::bindAll(q, w.binds);
+    if (!q.exec()) db_.raise(q, sql);
+    q.finish();
+}
+
+void Table::doRepositionAfterPost(const Row& r)
+{
+    if (!seekFrom(orderKeyOf(r), int(orderCols_.size()), true) && !doLast()) {
+        empty_ = true;
+        cur_ = blankRow();
+        return;
+    }
+    // the stored row may sit outside the range: then its neighbour is current
+    empty_ = false;
+}
+
+void Table::doRepositionAfterDelete(const Row& r)
+{
+    if (seekFrom(orderKeyOf(r), int(orderCols_.size()), false) || doLast()) {
+        empty_ = false;
+        eof_ = bof_ = false;
+        return;
+    }
+    empty_ = true;
+    eof_ = bof_ = true;
+    cur_ = blankRow();
+}
+
+void Table::doMasterChanged(const QVariantList& values)
+{
+    masterActive_ = true;
+    masterValues_ = values;
+}
+
+bool Table::FindKey(const QVariantList& values)
+{
+    if (!Active()) throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(def_.name));
+    if (State() != DsState::Browse) { if (Modified()) Post(); else Cancel(); }
+    const int n = std::min<int>(values.size(), indexFields_.size());
+    QVariantList key;
+    for (int i = 0; i < n; ++i) key << convertToKind(fieldDef(orderCols_[i]).kind, 0, values[i]);
+    const Bookmark here = doBookmark();
+    if (seekFrom(key, n, true)) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = compareValues(buf_[pos_][orderCols_[i]], key[i], fieldDef(orderCols_[i]).kind) == 0;
+        if (same && acceptRow()) {
+            empty_ = false;
+            eof_ = bof_ = false;
+            notifyScrolled();
+            return true;
+        }
+    }
+    if (!here.isEmpty()) seekFrom(here, int(here.size()), true);
+    return false;
+}
+
+void Table::FindNearest(const QVariantList& values)
+{
+    if (!Active()) throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(def_.name));
+    if (State() != DsState::Browse) { if (Modified()) Post(); else Cancel(); }
+    const int n = std::min<int>(values.size(), indexFields_.size());
+    QVariantList key;
+    for (int i = 0; i < n; ++i) key << convertToKind(fieldDef(orderCols_[i]).kind, 0, values[i]);
+    bool found = seekFrom(key, n, true);
+    while (found && !acceptRow()) found = doNext();
+    if (!found) {
+        found = doLast();
+        while (found && !acceptRow()) found = doPrior();
+    }
+    setCurrentFromMove(found);
+    eof_ = bof_ = !found;
+    notifyScrolled();
+}
+
+void Table::SetRange(const QVariantList& start, const QVariantList& end)
+{
+    const int n = std::min<int>(std::max(start.size(), end.size()), indexFields_.size());
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    for (int i = 0; i < n && i < start.size(); ++i) rangeStart_ << convertToKind(fieldDef(orderCols_[i]).kind, 0, start[i]);
+    for (int i = 0; i < n && i < end.size(); ++i) rangeEnd_ << convertToKind(fieldDef(orderCols_[i]).kind, 0, end[i]);
+    if (Active()) First();
+}
+
+void Table::CancelRange()
+{
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    if (Active()) First();
+}
+
+void Table::SetSqlFilter(const QString& where, const QVariantList& binds)
+{
+    sqlFilter_ = where;
+    sqlFilterBinds_ = binds;
+    if (Active()) First();
+}
+
+void Table::EmptyTable()
+{
+    if (Active() && State() != DsState::Browse) Cancel();
+    db_.exec(QStringLiteral("DELETE FROM ") + def_.name);
+    if (Active()) First();
+}
+
+bool Table::doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts)
+{
+    if (Filtered()) return Dataset::doLocate(fields, values, opts);
+    Cond extra;
+    QStringList parts;
+    for (int j = 0; j < fields.size(); ++j) {
+        const int i = fieldIndex(fields[j]);
+        if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(def_.name, fields[j]));
+        const FieldDef& fd = fieldDef(i);
+        const QVariant v = values.value(j);
+        if (v.isNull() || !v.isValid()) { parts << fd.name + QStringLiteral(" IS NULL"); continue; }
+        if (fd.kind == FieldKind::String || fd.kind == FieldKind::Memo) {
+            QString s = v.toString();
+            const bool ci = opts & LoCaseInsensitive;
+            if (ci) {
+                bool ascii = true;
+                for (QChar c : s) ascii = ascii && c.unicode() < 128;
+                // the engines fold only ASCII alike: walk the rows for other text
+                if (!ascii) return Dataset::doLocate(fields, values, opts);
+            }
+            const QString col = ci ? QStringLiteral("upper(%1)").arg(fd.name) : fd.name;
+            if (ci) s = s.toUpper();
+            if (opts & LoPartialKey) {
+                parts << QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(s.size());
+            } else {
+                parts << col + QStringLiteral(" = ?");
+            }
+            extra.binds << s;
+        } else {
+            QVariant cv;
+            try { cv = convertToKind(fd.kind, fd.size, v); } catch (const DbError&) { return false; }
+            parts << fd.name + QStringLiteral(" = ?");
+            extra.binds << db_.toStorage(fd.kind, cv);
+        }
+    }
+    extra.sql = parts.join(QStringLiteral(" AND "));
+    QVector<Row> hit = fetch({}, Dir::Forward, false, 1, &extra);
+    if (hit.isEmpty()) return false;
+    return seekFrom(orderKeyOf(hit.first()), int(orderCols_.size()), true);
+}
+
+} // namespace pcp::db

@@ -1,0 +1,589 @@
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/TestDb.h"
+#include <QProcess>
+
+using namespace pcp::db;
+using pcptest::TestDb;
+
+namespace {
+
+// Orders: key Filial + Pedido + Item; secondary index on a nullable text.
+TableDef itemsDef()
+{
+    TableDef t(QStringLiteral("PEDIT"));
+    t.integer(QStringLiteral("Filial")).integer(QStringLiteral("Pedido")).str(QStringLiteral("Item"), 4)
+        .str(QStringLiteral("Grupo"), 10).flt(QStringLiteral("Qtd")).date(QStringLiteral("Entrega"))
+        .boolean(QStringLiteral("Feito"))
+        .key({QStringLiteral("Filial"), QStringLiteral("Pedido"), QStringLiteral("Item")})
+        .index(QStringLiteral("IdxGrupo"), {QStringLiteral("Grupo")});
+    return t;
+}
+
+void addItem(Table& t, int f, int p, const QString& item, const QVariant& grupo, double qtd = 1)
+{
+    t.Append();
+    t[QStringLiteral("Filial")] = f;
+    t[QStringLiteral("Pedido")] = p;
+    t[QStringLiteral("Item")] = item;
+    t[QStringLiteral("Grupo")] = grupo;
+    t[QStringLiteral("Qtd")] = qtd;
+    t.Post();
+}
+
+// 1/1/A, 1/1/B, 1/2/A, 2/1/A, 2/3/C with groups (some NULL, one empty text)
+void fill(Database& db)
+{
+    db.ensureTable(itemsDef());
+    Table t(db, QStringLiteral("PEDIT"));
+    t.Open();
+    addItem(t, 2, 1, QStringLiteral("A"), QStringLiteral("Z"));
+    addItem(t, 1, 1, QStringLiteral("B"), QVariant());
+    addItem(t, 1, 2, QStringLiteral("A"), QStringLiteral("M"));
+    addItem(t, 1, 1, QStringLiteral("A"), QString(QLatin1String("")));
+    addItem(t, 2, 3, QStringLiteral("C"), QVariant());
+}
+
+QStringList walk(Dataset& t)
+{
+    QStringList out;
+    for (t.First(); !t.Eof(); t.Next())
+        out << QStringLiteral("%1/%2/%3").arg(t[QStringLiteral("Filial")].AsInteger()).arg(t[QStringLiteral("Pedido")].AsInteger())
+                   .arg(t[QStringLiteral("Item")].AsString());
+    return out;
+}
+
+QStringList walkBack(Dataset& t)
+{
+    QStringList out;
+    for (t.Last(); !t.Bof(); t.Prior())
+        out << QStringLiteral("%1/%2/%3").arg(t[QStringLiteral("Filial")].AsInteger()).arg(t[QStringLiteral("Pedido")].AsInteger())
+                   .arg(t[QStringLiteral("Item")].AsString());
+    return out;
+}
+
+} // namespace
+
+class TstDataset : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void indexOrder_data() { pcptest::engineRows(); }
+    void indexOrder()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.SetPageSize(2);   // pages of two rows: every move crosses a page border
+        t.Open();
+        const QStringList primary{QStringLiteral("1/1/A"), QStringLiteral("1/1/B"), QStringLiteral("1/2/A"), QStringLiteral("2/1/A"),
+                                  QStringLiteral("2/3/C")};
+        QCOMPARE(walk(t), primary);
+        QStringList back = primary;
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(walkBack(t), back);
+
+        // NULL first, then "" , then text; ties in key order
+        t.SetIndexName(QStringLiteral("IdxGrupo"));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("B"));   // switching lands on the first row
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("1/1/B"), QStringLiteral("2/3/C"), QStringLiteral("1/1/A"), QStringLiteral("1/2/A"),
+                                       QStringLiteral("2/1/A")}));
+        QStringList rb = walk(t);
+        std::reverse(rb.begin(), rb.end());
+        QCOMPARE(walkBack(t), rb);
+        QCOMPARE(t.RecordCount(), 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, t.SetIndexName(QStringLiteral("NoSuchIndex")));
+    }
+
+    void eofBofSemantics()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.Open();
+        QVERIFY(t.Bof());
+        QVERIFY(!t.Eof());
+        t.Last();
+        QVERIFY(t.Eof());
+        t.Next();
+        QVERIFY(t.Eof());
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("C"));   // stays on the last row
+        t.SetRange({9}, {9});
+        QVERIFY(t.IsEmpty() && t.Eof() && t.Bof());
+        QCOMPARE(t.RecordCount(), 0);
+    }
+
+    void findKeyAndNearest_data() { pcptest::engineRows(); }
+    void findKeyAndNearest()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.SetPageSize(2);
+        t.Open();
+        QVERIFY(t.FindKey({2}));
+        QCOMPARE(walk(t).size(), 5);   // walking from First again is unaffected
+        QVERIFY(t.FindKey({2}));
+        QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 1);
+        QVERIFY(t.FindKey({1, 2}));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("A"));
+        QVERIFY(t.FindKey({1, 1, QStringLiteral("B")}));
+        QVERIFY(!t.FindKey({1, 1, QStringLiteral("Q")}));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("B"));   // unchanged by a miss
+        t.Next();
+        QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 2);
+
+        t.FindNearest({1, 3});
+        QCOMPARE(t[QStringLiteral("Filial")].AsInteger(), 2);
+        t.FindNearest({9});
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("C"));   // nothing greater: the last row
+
+        t.SetIndexName(QStringLiteral("IdxGrupo"));
+        QVERIFY(t.FindKey({QStringLiteral("M")}));
+        QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 2);
+        t.FindNearest({QStringLiteral("N")});
+        QCOMPARE(t[QStringLiteral("Grupo")].AsString(), QStringLiteral("Z"));
+    }
+
+    void ranges_data() { pcptest::engineRows(); }
+    void ranges()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.SetPageSize(2);
+        t.Open();
+        t.SetRange({1}, {1});
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("1/1/A"), QStringLiteral("1/1/B"), QStringLiteral("1/2/A")}));
+        QCOMPARE(t.RecordCount(), 3);
+        t.SetRange({1, 1}, {1, 1});
+        QCOMPARE(t.RecordCount(), 2);
+        t.SetRange({1, 2}, {2, 1});
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("1/2/A"), QStringLiteral("2/1/A")}));
+        QVERIFY(!t.FindKey({2, 3}));   // outside the range
+        t.CancelRange();
+        QCOMPARE(t.RecordCount(), 5);
+    }
+
+    void masterDetail_data() { pcptest::engineRows(); }
+    void masterDetail()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        TableDef h(QStringLiteral("PEDCAB"));
+        h.integer(QStringLiteral("Filial")).integer(QStringLiteral("Pedido")).key({QStringLiteral("Filial"), QStringLiteral("Pedido")});
+        db->ensureTable(h);
+        db->exec(QStringLiteral("INSERT INTO PEDCAB VALUES (1, 1), (1, 2), (2, 1), (2, 2)"));
+        Table m(*db, QStringLiteral("PEDCAB"));
+        Table d(*db, QStringLiteral("PEDIT"));
+        d.SetMasterSource(&m, {QStringLiteral("Filial"), QStringLiteral("Pedido")});
+        m.Open();
+        d.Open();
+        QCOMPARE(d.RecordCount(), 2);
+        m.Next();
+        QCOMPARE(walk(d), QStringList{QStringLiteral("1/2/A")});
+        m.Last();   // 2/2 has no items
+        QVERIFY(d.IsEmpty());
+        // a new detail row takes the master's key
+        d.Insert();
+        QCOMPARE(d[QStringLiteral("Pedido")].AsInteger(), 2);
+        d[QStringLiteral("Item")] = QStringLiteral("N");
+        d.Post();
+        QCOMPARE(d.RecordCount(), 1);
+        m.First();
+        QCOMPARE(d.RecordCount(), 2);
+    }
+
+    void statesAndEvents_data() { pcptest::engineRows(); }
+    void statesAndEvents()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        QStringList log;
+        t.OnNewRecord = [&](Dataset& ds) { ds[QStringLiteral("Qtd")] = 7.0; log << QStringLiteral("new"); };
+        t.BeforePost = [&](Dataset& ds) {
+            log << QStringLiteral("before");
+            if (ds[QStringLiteral("Item")].AsString() == QLatin1String("X")) throw Abort();
+        };
+        t.AfterPost = [&](Dataset&) { log << QStringLiteral("after"); };
+        t.BeforeDelete = [&](Dataset&) { log << QStringLiteral("delete"); };
+        t.AddCalcField(QStringLiteral("Dobro"), FieldKind::Float);
+        t.OnCalcFields = [](Dataset& ds) { ds[QStringLiteral("Dobro")] = ds[QStringLiteral("Qtd")].AsFloat() * 2; };
+        t.Open();
+        QCOMPARE(t.State(), DsState::Browse);
+        QVERIFY_THROWS_EXCEPTION(DbError, t[QStringLiteral("Qtd")] = 3.0);   // not in edit mode
+
+        t.Insert();
+        QCOMPARE(t.State(), DsState::Insert);
+        QCOMPARE(t[QStringLiteral("Qtd")].AsFloat(), 7.0);
+        t[QStringLiteral("Filial")] = 3;
+        t[QStringLiteral("Pedido")] = 1;
+        t[QStringLiteral("Item")] = QStringLiteral("X");
+        QVERIFY_THROWS_EXCEPTION(Abort, t.Post());
+        QCOMPARE(t.State(), DsState::Insert);   // a refused post keeps the record on screen
+        t[QStringLiteral("Item")] = QStringLiteral("Y");
+        t.Post();
+        QCOMPARE(t.State(), DsState::Browse);
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("Y"));   // positioned on the new row
+        QCOMPARE(t[QStringLiteral("Dobro")].AsFloat(), 14.0);
+        QCOMPARE(log, (QStringList{QStringLiteral("new"), QStringLiteral("before"), QStringLiteral("before"), QStringLiteral("after")}));
+
+        // Edit re-reads: a change made by another user is what the edit starts from
+        auto other = db.another();
+        other->exec(QStringLiteral("UPDATE PEDIT SET Qtd = 9 WHERE Filial = 3"));
+        QCOMPARE(t[QStringLiteral("Qtd")].AsFloat(), 7.0);
+        t.Edit();
+        QCOMPARE(t[QStringLiteral("Qtd")].AsFloat(), 9.0);
+        t[QStringLiteral("Qtd")] = 4.0;
+        t.Cancel();
+        QCOMPARE(t[QStringLiteral("Qtd")].AsFloat(), 9.0);
+
+        // changing a key field moves the row to its new place
+        t.FindKey({1, 1, QStringLiteral("A")});
+        t.Edit();
+        t[QStringLiteral("Pedido")] = 5;
+        t.Post();
+        t.Next();
+        QCOMPARE(t[QStringLiteral("Filial")].AsInteger(), 2);
+
+        t.FindKey({3});
+        t.Delete();
+        QVERIFY(log.contains(QStringLiteral("delete")));
+        QCOMPARE(t.RecordCount(), 5);
+        QVERIFY(!t.FindKey({3}));
+    }
+
+    void nullIsNotEmpty_data() { pcptest::engineRows(); }
+    void nullIsNotEmpty()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.Open();
+        QVERIFY(t.FindKey({1, 1, QStringLiteral("B")}));
+        QVERIFY(t[QStringLiteral("Grupo")].IsNull());
+        QCOMPARE(t[QStringLiteral("Grupo")].AsString(), QString());
+        QVERIFY(t.FindKey({1, 1, QStringLiteral("A")}));
+        QVERIFY(!t[QStringLiteral("Grupo")].IsNull());
+        QVERIFY(t[QStringLiteral("Entrega")].IsNull());
+        QVERIFY(!t[QStringLiteral("Feito")].AsBoolean());
+        QCOMPARE(t[QStringLiteral("Feito")].AsInteger(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT WHERE Grupo IS NULL")).toInt(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT WHERE Grupo = ''")).toInt(), 1);
+        QVERIFY(t.Locate(QStringLiteral("Grupo"), QString(QLatin1String(""))));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("A"));
+        QVERIFY(t.Locate(QStringLiteral("Grupo"), QVariant()));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("B"));
+        // typed values round-trip
+        t.Edit();
+        t[QStringLiteral("Entrega")] = QDate(2026, 12, 31);
+        t[QStringLiteral("Feito")] = true;
+        t[QStringLiteral("Item")] = QStringLiteral("ABCDEFG");   // cut to the field's size
+        t.Post();
+        QVERIFY(t.FindKey({1, 1, QStringLiteral("ABCD")}));
+        QCOMPARE(t[QStringLiteral("Entrega")].AsDate(), QDate(2026, 12, 31));
+        QCOMPARE(t[QStringLiteral("Entrega")].AsString(), QStringLiteral("31/12/2026"));
+        QVERIFY(t[QStringLiteral("Feito")].AsBoolean());
+    }
+
+    void keyViolation_data() { pcptest::engineRows(); }
+    void keyViolation()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.Open();
+        t.Insert();
+        t[QStringLiteral("Filial")] = 1;
+        t[QStringLiteral("Pedido")] = 2;
+        t[QStringLiteral("Item")] = QStringLiteral("A");
+        try {
+            t.Post();
+            QFAIL("duplicate key accepted");
+        } catch (const KeyViolation& e) {
+            QCOMPARE(e.message(), QStringLiteral("Key violation."));
+        }
+        QCOMPARE(t.State(), DsState::Insert);
+        t.Cancel();
+        QCOMPARE(t.RecordCount(), 5);
+        // the engine's own text for other failures
+        try {
+            db->exec(QStringLiteral("SELECT nothing FROM PEDIT"));
+            QFAIL("no error");
+        } catch (const KeyViolation&) {
+            QFAIL("typed as key violation");
+        } catch (const DbError& e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+    }
+
+    void lockBetweenProcesses_data() { pcptest::engineRows(); }
+    void lockBetweenProcesses()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        TableDef d(QStringLiteral("ITEM"));
+        d.integer(QStringLiteral("Cod")).str(QStringLiteral("Nome"), 20).key({QStringLiteral("Cod")});
+        db->ensureTable(d);
+        db->exec(QStringLiteral("INSERT INTO ITEM VALUES (1, 'um'), (2, 'dois')"));
+
+        auto startHolder = [&](QProcess& p) {
+            QStringList args = engine == QLatin1String("pg") ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
+                                                             : QStringList{QStringLiteral("sqlite"), db.file()};
+            p.start(QStringLiteral(PCP_LOCKHOLDER), args << QStringLiteral("1"));
+            QVERIFY(p.waitForReadyRead(20000));
+            QCOMPARE(p.readLine().trimmed(), QByteArray("locked"));
+        };
+        QProcess p;
+        startHolder(p);
+        Table t(*db, QStringLiteral("ITEM"));
+        t.Open();
+        QVERIFY(t.FindKey({1}));
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, t.Edit());
+        QCOMPARE(t.State(), DsState::Browse);
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, t.Delete());
+        t.Next();
+        t.Edit();   // another record is free
+        t.Cancel();
+        p.write("post\n");
+        QVERIFY(p.waitForReadyRead(20000));
+        QCOMPARE(p.readLine().trimmed(), QByteArray("posted"));
+        t.First();
+        t.Edit();
+        QCOMPARE(t[QStringLiteral("Nome")].AsString(), QStringLiteral("posted"));
+        t.Cancel();
+        p.write("end\n");
+        QVERIFY(p.waitForFinished(20000));
+
+        // a holder that dies keeps nobody out
+        QProcess q;
+        startHolder(q);
+        q.write("x\n");
+        QVERIFY(q.waitForFinished(20000));
+        t.First();
+        t.Edit();
+        t.Cancel();
+    }
+
+    void rollbackLeavesNothing_data() { pcptest::engineRows(); }
+    void rollbackLeavesNothing()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.Open();
+        try {
+            Transaction tr(*db);
+            addItem(t, 7, 1, QStringLiteral("A"), QVariant());
+            t.FindKey({1, 1, QStringLiteral("A")});
+            t.Edit();
+            t[QStringLiteral("Qtd")] = 99.0;
+            t.Post();
+            {
+                Transaction inner(*db);
+                addItem(t, 7, 2, QStringLiteral("A"), QVariant());
+                inner.commit();
+            }
+            addItem(t, 1, 1, QStringLiteral("A"), QVariant());   // duplicate: the batch fails
+            tr.commit();
+            QFAIL("batch did not fail");
+        } catch (const KeyViolation&) {
+        }
+        t.Cancel();
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT")).toInt(), 5);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Qtd FROM PEDIT WHERE Filial = 1 AND Pedido = 1 AND Item = 'A'")).toDouble(), 1.0);
+        // an inner rollback undoes only its part
+        {
+            Transaction tr(*db);
+            db->exec(QStringLiteral("DELETE FROM PEDIT WHERE Filial = 2"));
+            {
+                Transaction inner(*db);
+                db->exec(QStringLiteral("DELETE FROM PEDIT"));
+            }
+            tr.commit();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT")).toInt(), 3);
+    }
+
+    void queryParameters_data() { pcptest::engineRows(); }
+    void queryParameters()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Query q(*db, QStringLiteral("SELECT Filial, Pedido, Item, Qtd FROM PEDIT WHERE Filial = :fil AND Pedido IN (:peds) "
+                                    "ORDER BY Filial, Pedido, Item"));
+        q.SetParam(QStringLiteral("fil"), 1);
+        q.SetParamList(QStringLiteral("peds"), {1, 2, 3});
+        q.Open();
+        QCOMPARE(walk(q), (QStringList{QStringLiteral("1/1/A"), QStringLiteral("1/1/B"), QStringLiteral("1/2/A")}));
+        QCOMPARE(walkBack(q).size(), 3);
+        QCOMPARE(q.RecordCount(), 3);
+        q.Close();
+        q.SetParamList(QStringLiteral("peds"), {});
+        q.Open();
+        QVERIFY(q.IsEmpty());
+
+        // a typed value stays a value
+        Query u(*db, QStringLiteral("UPDATE PEDIT SET Grupo = :g WHERE Filial = :f"));
+        u.SetParam(QStringLiteral("g"), QStringLiteral("x';DROP--"));
+        u.SetParam(QStringLiteral("f"), 2);
+        QCOMPARE(u.ExecSQL(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT")).toInt(), 5);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Grupo FROM PEDIT WHERE Filial = 2 AND Pedido = 1")).toString(),
+                 QStringLiteral("x';DROP--"));
+
+        // declared kinds come back typed on both engines
+        Query d(*db, QStringLiteral("SELECT Entrega, Feito FROM PEDIT WHERE Filial = :f"));
+        db->exec(QStringLiteral("UPDATE PEDIT SET Entrega = ? WHERE Filial = 1"), {db->toStorage(FieldKind::Date, QDate(2026, 1, 2))});
+        d.SetParam(QStringLiteral("f"), 1);
+        d.Open();
+        QCOMPARE(d[QStringLiteral("Entrega")].AsDate(), QDate(2026, 1, 2));
+
+        // an editable result writes to its table
+        Query e(*db, QStringLiteral("SELECT Filial, Pedido, Item, Qtd FROM PEDIT WHERE Filial = 2 ORDER BY Pedido"));
+        e.SetUpdateTable(QStringLiteral("PEDIT"));
+        e.Open();
+        e.Edit();
+        e[QStringLiteral("Qtd")] = 42.0;
+        e.Post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Qtd FROM PEDIT WHERE Filial = 2 AND Pedido = 1")).toDouble(), 42.0);
+
+        Query uni(*db, QStringLiteral("SELECT Item FROM PEDIT ORDER BY Item"));
+        uni.SetUniDirectional(true);
+        uni.Open();
+        int n = 0;
+        for (; !uni.Eof(); uni.Next()) ++n;
+        QCOMPARE(n, 5);
+        QVERIFY_THROWS_EXCEPTION(DbError, uni.Prior());
+    }
+
+    void locate_data() { pcptest::engineRows(); }
+    void locate()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        db->exec(QStringLiteral("UPDATE PEDIT SET Grupo = 'Cabedal' WHERE Filial = 2 AND Pedido = 3"));
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.Open();
+        QVERIFY(!t.Locate(QStringLiteral("Grupo"), QStringLiteral("cabedal")));
+        QVERIFY(t.Locate(QStringLiteral("Grupo"), QStringLiteral("cabedal"), LoCaseInsensitive));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("C"));
+        QVERIFY(t.Locate(QStringLiteral("Grupo"), QStringLiteral("Cab"), LoPartialKey));
+        QVERIFY(t.Locate({QStringLiteral("Filial"), QStringLiteral("Item")}, {1, QStringLiteral("B")}));
+        QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 1);
+        // rows the client filter hides are not found
+        t.SetOnFilterRecord([](Dataset& d) { return d[QStringLiteral("Filial")].AsInteger() == 2; });
+        t.SetFiltered(true);
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("2/1/A"), QStringLiteral("2/3/C")}));
+        QCOMPARE(t.RecordCount(), 2);
+        QVERIFY(!t.Locate(QStringLiteral("Item"), QStringLiteral("B")));
+        // a bookmark brings back the row
+        t.SetFiltered(false);
+        t.FindKey({1, 2});
+        const Bookmark b = t.GetBookmark();
+        t.Last();
+        QVERIFY(t.GotoBookmark(b));
+        QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 2);
+    }
+
+    void schemaUpgrade_data() { pcptest::engineRows(); }
+    void schemaUpgrade()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        TableDef v2 = itemsDef();
+        v2.str(QStringLiteral("Obs"), 30).index(QStringLiteral("IdxQtd"), {QStringLiteral("Qtd")});
+        db->ensureTable(v2);
+        QVERIFY(db->existingColumns(QStringLiteral("PEDIT")).contains(QStringLiteral("Obs"), Qt::CaseInsensitive));
+        Table t(*db, QStringLiteral("PEDIT"));
+        t.SetIndexName(QStringLiteral("IdxQtd"));
+        t.Open();
+        QCOMPARE(t.RecordCount(), 5);
+        QVERIFY(t[QStringLiteral("Obs")].IsNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, db->ensureTable(TableDef(QStringLiteral("X; DROP TABLE PEDIT"))));
+    }
+
+    void workTablesArePrivate_data() { pcptest::engineRows(); }
+    void workTablesArePrivate()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        auto other = db.another();
+        TableDef w(QStringLiteral("TMPREL"));
+        w.integer(QStringLiteral("Seq")).str(QStringLiteral("Txt"), 10).key({QStringLiteral("Seq")});
+        db->createWorkTable(w);
+        other->createWorkTable(w);
+        db->exec(QStringLiteral("INSERT INTO TMPREL VALUES (1, 'a')"));
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPREL")).toInt(), 0);
+        Table t(*db, QStringLiteral("TMPREL"));
+        t.Open();
+        QCOMPARE(t.RecordCount(), 1);
+        t.Close();
+        db->createWorkTable(w);   // a second creation starts empty
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TMPREL")).toInt(), 0);
+    }
+
+    void tableWithoutKey_data() { pcptest::engineRows(); }
+    void tableWithoutKey()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        TableDef l(QStringLiteral("LOGX"));
+        l.str(QStringLiteral("Txt"), 10);
+        db->ensureTable(l);
+        Table t(*db, QStringLiteral("LOGX"));
+        t.Open();
+        for (const char* s : {"b", "a", "b"}) {
+            t.Append();
+            t[QStringLiteral("Txt")] = QString::fromLatin1(s);
+            t.Post();
+        }
+        QCOMPARE(t.RecordCount(), 3);
+        t.First();
+        t.Delete();   // only that row goes, although its text repeats
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOGX WHERE Txt = 'b'")).toInt(), 1);
+    }
+
+    void memTable()
+    {
+        MemTable m({FieldDef{QStringLiteral("Tam"), FieldKind::String, 4}, FieldDef{QStringLiteral("Qtd"), FieldKind::Integer}});
+        m.SetIndexFields({QStringLiteral("Tam")});
+        m.Open();
+        for (auto [tam, q] : {std::pair{"38", 3}, {"34", 1}, {"36", 2}, {"40", 4}}) {
+            m.Append();
+            m[QStringLiteral("Tam")] = QString::fromLatin1(tam);
+            m[QStringLiteral("Qtd")] = q;
+            m.Post();
+        }
+        QStringList order;
+        for (m.First(); !m.Eof(); m.Next()) order << m[QStringLiteral("Tam")].AsString();
+        QCOMPARE(order, (QStringList{QStringLiteral("34"), QStringLiteral("36"), QStringLiteral("38"), QStringLiteral("40")}));
+        QVERIFY(m.FindKey({QStringLiteral("38")}));
+        QCOMPARE(m[QStringLiteral("Qtd")].AsInteger(), 3);
+        m.SetRange({QStringLiteral("35")}, {QStringLiteral("39")});
+        QCOMPARE(m.RecordCount(), 2);
+        m.First();
+        m.Delete();
+        QCOMPARE(m[QStringLiteral("Tam")].AsString(), QStringLiteral("38"));
+        m.CancelRange();
+        QCOMPARE(m.RecordCount(), 3);
+        m.EmptyTable();
+        QVERIFY(m.IsEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataset)
+#include "tst_dataset.moc"

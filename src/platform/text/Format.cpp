@@ -1,6 +1,7 @@
 #include "platform/text/Format.h"
 
 #include "platform/text/Currency.h"
+#include "platform/text/Dates.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -413,6 +414,12 @@ QString Format(const QString& pattern, const QVariantList& args)
                 text = arg.value<Currency>().toText(4);
             else if (arg.metaType().id() == QMetaType::Double || arg.metaType().id() == QMetaType::Float)
                 text = FloatToStr(arg.toDouble());
+            else if (arg.metaType().id() == QMetaType::QDate)
+                text = DateToStr(arg.toDate());
+            else if (arg.metaType().id() == QMetaType::QTime)
+                text = TimeToStr(arg.toTime());
+            else if (arg.metaType().id() == QMetaType::QDateTime)
+                text = DateTimeToStr(arg.toDateTime());
             else
                 text = arg.toString();
             if (precision >= 0 && text.size() > precision)

@@ -20,7 +20,8 @@ class Currency;
 //   n  like f with thousands separators: "%10.2n" -> "  1.234,50"
 //   g  general, up to precision significant digits (default 15);  e  scientific
 //   m  money: "R$ 1.234,50"
-//   s  text; precision cuts it: "%6.6s" right-aligned in six, "%-8.8s" left-aligned in eight
+//   s  text; precision cuts it: "%6.6s" right-aligned in six, "%-8.8s" left-aligned in eight;
+//      numbers as FloatToStr, dates and times as DateToStr / TimeToStr / DateTimeToStr
 //   %% a percent sign
 // Width pads with blanks on the left, or on the right with "-"; it never cuts (only the
 // precision of s does). Numbers are rounded half away from zero on their decimal text of 15

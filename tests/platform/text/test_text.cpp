@@ -131,6 +131,7 @@ void TestText::format_data()
     row("s plain", "[%s]", {QStringLiteral("x y")}, "[x y]");
     row("s accents count as one", "%-4.4s|", {QStringLiteral("ação!")}, "ação|");
     row("s number", "%s", {1.5}, "1,5");
+    row("s date", "%s", {QDate(2024, 2, 5)}, "05/02/2024");
     row("f fixed", "%12.4f", {1234.5}, "   1234,5000");
     row("f default", "%f", {3.14159}, "3,14");
     row("f two", "%.2f", {-0.125}, "-0,13");

@@ -210,8 +210,16 @@ bool isCurrency(const QVariant& v)
     return v.metaType() == QMetaType::fromType<Currency>();
 }
 
+// An empty field reads as zero, as the old field values did.
+bool isEmptyValue(const QVariant& v)
+{
+    return !v.isValid() || (v.isNull() && v.metaType().id() != QMetaType::QString);
+}
+
 std::optional<Decimal> toDecimal(const QVariant& v)
 {
+    if (isEmptyValue(v))
+        return Decimal{};
     if (isCurrency(v))
         return fromCurrency(v.value<Currency>());
     if (v.metaType().id() == QMetaType::QString) {
@@ -232,6 +240,8 @@ std::optional<Decimal> toDecimal(const QVariant& v)
 
 std::optional<qint64> toInteger(const QVariant& v)
 {
+    if (isEmptyValue(v))
+        return 0;
     if (isCurrency(v)) {
         const Currency c = v.value<Currency>().rounded(0);
         return c.raw() / Currency::Scale;

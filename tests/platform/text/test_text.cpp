@@ -122,6 +122,9 @@ void TestText::format_data()
     row("d double argument rounds", "%d", {2.6}, "3");
     row("d text argument", "%4d", {QStringLiteral(" 12 ")}, "  12");
     row("d plain", "%d", {0}, "0");
+    row("d empty field is zero", "%3d", {QVariant()}, "  0");
+    row("n empty field is zero", "%5.2n", {QVariant(QMetaType::fromType<double>())}, " 0,00");
+    row("s empty field", "[%3s]", {QVariant()}, "[   ]");
     row("d 64 bit", "%d", {qint64(9000000000LL)}, "9000000000");
     row("s right cut", "%6.6s", {QStringLiteral("ABCDEFGH")}, "ABCDEF");
     row("s right pad", "%6.6s", {QStringLiteral("AB")}, "    AB");

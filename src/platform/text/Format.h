@@ -26,6 +26,7 @@ class Currency;
 // Width pads with blanks on the left, or on the right with "-"; it never cuts (only the
 // precision of s does). Numbers are rounded half away from zero on their decimal text of 15
 // significant digits, so 2.345 prints as 2,35. A Currency argument is formatted exactly.
+// An empty (null) argument counts as zero, or as "" for s.
 // A bad specifier or a missing argument is written as it stands in the pattern (and logged);
 // nothing is thrown.
 QString Format(const QString& pattern, const QVariantList& args);

@@ -1,0 +1,63 @@
+#pragma once
+// The alias "Quarvo": where every table opened by name is found. Its path starts as the data
+// root of the installation and is re-pointed to a company's folder by the company choice; the
+// company's database is that folder's SQLite file, or the PostgreSQL schema named after the
+// folder when the alias says so. Re-pointing is per session: the configuration file is not
+// changed, so users of other companies are not disturbed.
+#include "platform/db/Database.h"
+#include <QObject>
+#include <memory>
+
+namespace pcp::data {
+
+struct AliasConfig {
+    pcp::db::Engine engine = pcp::db::Engine::SQLite;
+    QString root;        // data root: the company folders are below it
+    QString conninfo;    // PostgreSQL: "host=.. port=.. user=.. dbname=.."; never a password
+};
+
+// Name of a company's SQLite file inside its folder.
+QString companyDatabaseFile(const QString& folder);
+
+class Alias : public QObject {
+    Q_OBJECT
+public:
+    static Alias& Quarvo();
+
+    void configure(const AliasConfig& c);
+    const AliasConfig& config() const { return cfg_; }
+
+    // The alias's path: the root, or root + "/" + company folder after a re-point.
+    QString path() const { return path_; }
+    // The company folder ("" while the alias points at the root).
+    QString companyFolder() const { return folder_; }
+
+    // Points the alias at a company folder below the root and opens that company's database,
+    // adding missing tables and columns. Throws pcp::db::DbError (nothing changes then).
+    void repoint(const QString& folder);
+    // Opens the database of the current path when none is open (the root's own database when
+    // no company was chosen).
+    pcp::db::Database& db();
+    bool isOpen() const { return db_ != nullptr; }
+    // Closes the database (the data modules drop their tables first).
+    void close();
+
+    // Builds the connection parameters of a folder (tests, tools).
+    pcp::db::ConnectionParams paramsFor(const QString& folder) const;
+
+Q_SIGNALS:
+    // Before the database goes away: holders of tables drop them.
+    void closing();
+    // A company database was opened through the alias.
+    void opened(pcp::db::Database& db);
+
+private:
+    void open(const QString& folder);
+
+    AliasConfig cfg_;
+    QString path_;
+    QString folder_;
+    std::unique_ptr<pcp::db::Database> db_;
+};
+
+} // namespace pcp::data

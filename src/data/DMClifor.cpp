@@ -1,0 +1,40 @@
+#include "data/DMClifor.h"
+#include "core/RunState.h"
+
+namespace pcp::data {
+
+TDMClifor* DMClifor = nullptr;
+
+TDMClifor::TDMClifor(Alias& alias, QObject* parent) : DataModule(alias, parent)
+{
+    setObjectName(QStringLiteral("DMClifor"));
+    bindNow();
+}
+
+TDMClifor::~TDMClifor()
+{
+    if (DMClifor == this) DMClifor = nullptr;
+}
+
+void TDMClifor::createTables(pcp::db::Database& db)
+{
+    auto s = [](const char* t) { return QString::fromUtf8(t); };
+    TClifor = table(db, s("CLIFOR"), s("TClifor"), s("Nome do Cliente/Fornecedo"));
+    // Installation 78 keeps the date of the last change as its own.
+    TClifor->BeforePost = [](pcp::db::Dataset& ds) {
+        if (pcp::Run().nFatModNf != 78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();
+    };
+    TLimitCod = table(db, s("LIMITCOD"), s("TLimitCod"));
+    TVendedor = table(db, s("VENDEDOR"), s("TVendedor"));
+    TTranspor = table(db, s("TRANSPOR"), s("TTranspor"));
+    TVencto = table(db, s("VENCTO"), s("TVencto"));
+    TCadCon = table(db, s("CONTAS"), s("TCadCon"));
+    TPaises = table(db, s("PAISES"), s("TPaises"), s("ID_NOME"));
+}
+
+void TDMClifor::clearTables()
+{
+    TClifor = TLimitCod = TVendedor = TTranspor = TVencto = TCadCon = TPaises = nullptr;
+}
+
+} // namespace pcp::data

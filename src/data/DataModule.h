@@ -1,0 +1,51 @@
+#pragma once
+// A data module: tables of the company database that live for the whole run. Its tables are
+// made when a company database opens through the alias and dropped before it closes; in
+// between they stay closed until a screen opens them.
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include <QObject>
+
+namespace pcp::data {
+
+class Alias;
+
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    // Follows the alias: binds to its database now when one is open, and at every re-point.
+    explicit DataModule(Alias& alias, QObject* parent = nullptr);
+    ~DataModule() override;
+
+    bool isBound() const { return db_ != nullptr; }
+    pcp::db::Database* database() const { return db_; }
+
+    // Every table of the module (tests, closing all at once).
+    const QList<pcp::db::Dataset*>& datasets() const { return datasets_; }
+    void closeAll();
+
+protected:
+    // Creates the tables on a newly opened database; the base keeps them in datasets().
+    virtual void createTables(pcp::db::Database& db) = 0;
+    // Clears the member pointers before the tables are freed.
+    virtual void clearTables() = 0;
+
+    pcp::db::Table* table(pcp::db::Database& db, const QString& name, const QString& objectName,
+                          const QString& index = {});
+    // A detail table that follows the master's current row on these master fields.
+    pcp::db::Table* detail(pcp::db::Database& db, const QString& name, const QString& objectName,
+                           pcp::db::Dataset* master, const QStringList& masterFields, const QString& index = {});
+
+    // Called by the constructor of the most derived class, once it can create tables.
+    void bindNow();
+
+private:
+    void bind(pcp::db::Database& db);
+    void unbind();
+
+    Alias& alias_;
+    pcp::db::Database* db_ = nullptr;
+    QList<pcp::db::Dataset*> datasets_;
+};
+
+} // namespace pcp::data

@@ -1,0 +1,368 @@
+#include "core/Parametros.h"
+#include "core/RunState.h"
+#include "platform/db/Query.h"
+#include "platform/gui/MessageService.h"
+#include "platform/sys/Ini.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace pcp {
+
+using pcp::db::Database;
+using pcp::db::DbError;
+using pcp::db::FieldKind;
+using pcp::gui::Messages;
+
+const pcp::db::TableDef& ParametrosEmpresaDef()
+{
+    static const pcp::db::TableDef t = [] {
+        pcp::db::TableDef d(QStringLiteral("ParametrosEmpresa"));
+        d.add(QStringLiteral("Filial"), FieldKind::Integer, 0, true);
+        d.add(QStringLiteral("CodParametro"), FieldKind::Integer, 0, true);
+        d.str(QStringLiteral("DescParametro"), 255);
+        d.str(QStringLiteral("NomeParametro"), 40);
+        d.str(QStringLiteral("ValorStr"), 255);
+        d.flt(QStringLiteral("ValorNumerico"));
+        d.add(QStringLiteral("ValorWide"), FieldKind::Memo);
+        d.add(QStringLiteral("ValorOleObject"), FieldKind::Blob);
+        d.boolean(QStringLiteral("ValorBoolean"));
+        d.date(QStringLiteral("DataCadastro"));
+        d.date(QStringLiteral("DataManutencao"));
+        d.key({QStringLiteral("Filial"), QStringLiteral("CodParametro")});
+        d.index(QStringLiteral("Nome"), {QStringLiteral("Filial"), QStringLiteral("NomeParametro")});
+        return d;
+    }();
+    return t;
+}
+
+namespace {
+
+struct Cache {
+    bool present = false;
+    QString connection;   // database the rows came from
+    QString filial;       // branch they belong to ("-ZERO-": all)
+    QVector<Parametro> rows;
+};
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+const Parametro* findParametro(const QString& nome)
+{
+    for (const Parametro& p : std::as_const(cache().rows))
+        if (p.NomeParametro == nome) return &p;
+    return nullptr;
+}
+
+} // namespace
+
+void AbreParametros(Database& db, const QString& filial)
+{
+    Cache& c = cache();
+    if (c.present && c.connection == db.connectionName() && c.filial == filial) return;
+    c = Cache{};
+    try {
+        // Paradox gave the rows in key order; the first of two rows of one name is the one kept.
+        pcp::db::Query qrParametros(db);
+        QString sql = QStringLiteral("SELECT CodParametro, DescParametro, NomeParametro, ValorStr, ValorNumerico, "
+                                     "ValorWide, ValorOleObject, ValorBoolean FROM ParametrosEmpresa");
+        if (filial != u"-ZERO-") {
+            bool ok = false;
+            const int f = filial.trimmed().toInt(&ok);
+            if (!ok) throw DbError(QStringLiteral("Filial inválida: \"%1\"").arg(filial));
+            sql += QStringLiteral(" WHERE Filial = :filial");
+            qrParametros.SetSQL(sql + QStringLiteral(" ORDER BY Filial, CodParametro"));
+            qrParametros.SetParam(QStringLiteral("filial"), f);
+        } else {
+            qrParametros.SetSQL(sql + QStringLiteral(" ORDER BY Filial, CodParametro"));
+        }
+        qrParametros.SetUniDirectional(true);
+        qrParametros.Open();
+        QVector<Parametro> rows;
+        for (; !qrParametros.Eof(); qrParametros.Next()) {
+            Parametro p;
+            p.CodParametro = qrParametros.FieldByName(QStringLiteral("CodParametro")).AsInteger();
+            p.DescParametro = qrParametros.FieldByName(QStringLiteral("DescParametro")).AsString();
+            p.NomeParametro = qrParametros.FieldByName(QStringLiteral("NomeParametro")).AsString();
+            p.ValorStr = qrParametros.FieldByName(QStringLiteral("ValorStr")).AsString();
+            p.ValorNumerico = qrParametros.FieldByName(QStringLiteral("ValorNumerico")).AsFloat();
+            p.ValorWide = qrParametros.FieldByName(QStringLiteral("ValorWide")).AsString();
+            p.ValorOleObject = qrParametros.FieldByName(QStringLiteral("ValorOleObject")).AsBytes();
+            p.ValorBoolean = qrParametros.FieldByName(QStringLiteral("ValorBoolean")).AsBoolean();
+            rows.append(p);
+        }
+        qrParametros.Close();
+        c.rows = std::move(rows);
+        c.connection = db.connectionName();
+        c.filial = filial;
+        c.present = true;
+    } catch (const std::exception& e) {
+        c = Cache{};
+        Messages::error(QStringLiteral("Erro na abertura da sessão de parametros : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool ParametroBoolean(Database& db, const QString& filial, const QString& nome)
+{
+    AbreParametros(db, filial);
+    const Parametro* p = findParametro(nome);
+    return p && p->ValorBoolean;
+}
+
+QString ParametroTexto(Database& db, const QString& filial, const QString& nome)
+{
+    AbreParametros(db, filial);
+    const Parametro* p = findParametro(nome);
+    return p ? p->ValorStr : QString();
+}
+
+void LiberaParametros()
+{
+    cache() = Cache{};
+}
+
+const QVector<Parametro>* jmParametros()
+{
+    return cache().present ? &cache().rows : nullptr;
+}
+
+bool GravaParametro(Database& db, const QString& dirDados, const QString& filial, const QString& nome, int numero,
+                    const QString& valorBoolean, int valorNumerico, const QString& valorTexto)
+{
+    Q_UNUSED(dirDados);   // the table lives in the company database, not in a file of the folder
+    QString sql;
+    try {
+        bool ok = false;
+        const int f = filial.trimmed().toInt(&ok);
+        if (!ok) throw DbError(QStringLiteral("Filial inválida: \"%1\"").arg(filial));
+        if (!db.tableExists(ParametrosEmpresaDef().name)) db.ensureTable(ParametrosEmpresaDef());
+        else db.declare(ParametrosEmpresaDef());
+        const bool b = valorBoolean.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        sql = QStringLiteral("SELECT COUNT(*) FROM ParametrosEmpresa WHERE Filial = ? AND NomeParametro = ?");
+        const int n = db.scalar(sql, {f, nome}).toInt();
+        pcp::db::Transaction tr(db);
+        if (n > 0) {
+            sql = QStringLiteral("UPDATE ParametrosEmpresa SET Filial = ?, CodParametro = ?, DescParametro = ?, "
+                                 "NomeParametro = ?, ValorStr = ?, ValorNumerico = ?, ValorBoolean = ? "
+                                 "WHERE Filial = ? AND NomeParametro = ?");
+            db.exec(sql, {f, numero, nome, nome, valorTexto, double(valorNumerico),
+                          db.toStorage(FieldKind::Boolean, b), f, nome});
+        } else {
+            sql = QStringLiteral("INSERT INTO ParametrosEmpresa (Filial, CodParametro, DescParametro, NomeParametro, "
+                                 "ValorStr, ValorNumerico, ValorBoolean) VALUES (?, ?, ?, ?, ?, ?, ?)");
+            db.exec(sql, {f, numero, nome, nome, valorTexto, double(valorNumerico), db.toStorage(FieldKind::Boolean, b)});
+        }
+        tr.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Messages::error(QStringLiteral("Erro na atualização da tabela de parametros ") + QString::fromUtf8(e.what())
+                        + QStringLiteral("\r\n") + sql);
+        return false;
+    }
+}
+
+ParametrosSuite& Suite()
+{
+    static ParametrosSuite s;
+    return s;
+}
+
+const QVector<ParametroSuiteDef>& parametrosSuite()
+{
+    // A default applies when the text read is empty. The database password of the suite's
+    // Firebird link (FirebirdSenhaBase) is not copied: no secret is kept in the run state.
+    static const QVector<ParametroSuiteDef> defs{
+        {"ControlarTempoDeLogoff", 'B', ""},
+        {"TempoLogoff", 'T', ""},
+        {"ValorPedAtacado", 'T', "0"},
+        {"ModeloImpPedido", 'T', ""},
+        {"UsaTransfEntreEmpresas", 'B', ""},
+        {"ExclDupliAposClonar", 'B', ""},
+        {"LerValorFatCfopItens", 'B', ""},
+        {"BaseCalcVlrAproxImposto", 'T', "Tabela IBPT"},
+        {"GravacaoItensOS", 'T', ""},
+        {"DataBloqCadDplAditivoInicial", 'T', ""},
+        {"DataBloqCadDplAditivoFinal", 'T', ""},
+        {"CodigoVendedorPadraoClifor", 'T', ""},
+        {"PercPadraoImpAproximado", 'T', "0"},
+        {"PercPadraoImpAproximadoMob", 'T', "0"},
+        {"BaseCalcPisCofinsImp", 'T', "Normal"},
+        {"TipoEmiteBoletosAposNfe", 'T', ""},
+        {"CfopIncNFSe", 'T', ""},
+        {"HistIncNFSe", 'T', ""},
+        {"ObrigaPreencheCpfCupomValor", 'T', ""},
+        {"ObrigaPreencheCpfCupom", 'B', ""},
+        {"MovSimplesFatLerUltCup", 'B', ""},
+        {"PermAltBenefVenda", 'B', ""},
+        {"LevaOsEntBenefSai", 'B', ""},
+        {"VlrMinimoInssNfServ", 'A', "29,00"},
+        {"AplicativoPadraoArquivosTmpTxt", 'T', ""},
+        {"ImprimirObsEnderecoEntregaSelPedido", 'B', ""},
+        {"ModeloRankingEstFaturamento", 'T', ""},
+        {"NomeQuimicoResponsavel", 'T', ""},
+        {"DataEntSaiPorProducao", 'T', ""},
+        {"LinkConsCnpjSitCadFinanc", 'T', "https://www.serasaexperian.com.br/"},
+        {"ClonarNfCampoTipoNota", 'T', ""},
+        {"TipoFretePadraoFat", 'T', ""},
+        {"EspecieFreteTranspFAT", 'T', ""},
+        {"MarcaFreteTranspFAT", 'T', ""},
+        {"HoraEmissaoNaGravNotaFAT", 'B', ""},
+        {"DataEmissaoNaGravNotaFAT", 'B', ""},
+        {"CfopItemPorTipoProdutoSped_Fat", 'B', ""},
+        {"CfopItemPorTipoProdutoSped_Pedido", 'B', ""},
+        {"CampoEstPromaCustoCalcIcmsStRetAnt", 'T', "ULTIMOCUST"},
+        {"ModoCalcIcmsRetAntSt", 'T', "PADRÃO - MVA"},
+        {"RespeitarVctoEscolhidoNoPedido", 'B', ""},
+        {"IntegrarTecRovoVive", 'B', ""},
+        {"CodHistoricoBaixaDuplicata", 'T', ""},
+        {"ExibeMsgConceitoCliforCupom", 'B', ""},
+        {"LancamentoUnicoDebRetBancoContabil", 'B', ""},
+        {"NaoLancaCliforContaContabil", 'B', ""},
+        {"GuardaModeloIncNfEscrita", 'B', ""},
+        {"AvisarDataExpiracaoCartaSuspIPI", 'B', ""},
+        {"NumDiasValidadeCartaSuspensaoIPI", 'T', ""},
+        {"NumeroDiasExpiraCartaSuspIpiMostrarAviso", 'T', ""},
+        {"CodigoTranspPadraoFat", 'T', ""},
+        {"DirBaseLctoContabil", 'T', ""},
+        {"ObrigaSelNegocioBaixaDpl", 'B', ""},
+        {"ObrigaSelNegocioMovEstq", 'B', ""},
+        {"ObrigaSelNegocioMovEscFiscal", 'B', ""},
+        {"ObrigaSelNegocioMovFatura", 'B', ""},
+        {"AtzQtdFisEstpromaNaAtzSaldoEstq", 'B', ""},
+        {"RedIcmsJogaBaseOutros", 'B', ""},
+        {"PermSelListaPrecoPorCliente1a10", 'B', ""},
+        {"SomaPesoBrutoAutoPedido", 'B', ""},
+        {"SomaPesoLiqAutoPedido", 'B', ""},
+        {"LimpaCampoPesquisaProdutoIncItemNf", 'B', ""},
+        {"ConverterParaLitros", 'B', ""},
+        {"PreencheDadosMedicamentosFaturamentoNfe", 'B', ""},
+        {"PreencheDadosVeicFaturamentoNfe", 'B', ""},
+        {"HabilitaClonagemNotas", 'B', ""},
+        {"ArredondaPrecoUnItemMob", 'B', ""},
+        {"NumeroPedidoPorVendedor", 'B', ""},
+        {"AcertaCfopAutoST", 'B', ""},
+        {"UsarFormulaNoPedidoPCP", 'B', ""},
+        {"IcmsStRet60_InformaObsItem", 'B', ""},
+        {"PermiteIncDplVenctoInfDtAditivo", 'B', ""},
+        {"ObrigarGravDuplNotaFiscal", 'B', ""},
+        {"GravaPrecoCliFat", 'B', ""},
+        {"ExibeOpcAnularNFS", 'B', ""},
+        {"GeraPedAutomaticoNfOrigemBenef", 'B', ""},
+        {"CadCliforMarcaRevendaAutomaticamente", 'B', ""},
+        {"VerificaLctosDuplicadosNfEstoque", 'B', ""},
+        {"ImpedeLctosDuplicadosNfEstoque", 'B', ""},
+        {"GuardaHistoricoProxBaixa", 'B', ""},
+        {"GuardaContraPartCtbProxBaixa", 'B', ""},
+        {"GuardaCodNegocioCtbProxBaixa", 'B', ""},
+        {"GuardaFormaPgtoProxBaixa", 'B', ""},
+        {"NGeraCtbCredDebIcmsNfEscrita", 'B', ""},
+        {"NGeraCtbCredDebIcmsNfEstoque", 'B', ""},
+        {"PercToleraPercContImportFCI", 'A', "5,00"},
+        {"FirebirdEnderecoBase", 'T', ""},
+        {"FirebirdUsuarioBase", 'T', ""},
+        {"LinkDownProgWebFactoring", 'T', ""},
+        {"ListaAtzLojaVirtual", 'T', "Lista1"},
+        {"CtaCtbEmiContratoVLRDiferencial", 'T', "0"},
+        {"CtaCtbEmiContratoVLRTxCob", 'T', "0"},
+        {"CtaCtbEmiContratoVLRIof", 'T', "0"},
+        {"CtaCtbEmiContratoVLRIofCompl", 'T', "0"},
+    };
+    return defs;
+}
+
+namespace {
+
+bool hasDigit(const QString& s)
+{
+    for (QChar c : s)
+        if (c.isDigit()) return true;
+    return false;
+}
+
+QString defaultTextViewer()
+{
+    const QString p = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return p.isEmpty() ? QStringLiteral("/usr/bin/xdg-open") : p;
+}
+
+// Step 3: false when an amount could not be converted (the rest of the load is skipped).
+bool loadSuiteParameters(Database& db, const QString& filial, ParametrosSuite& s)
+{
+    for (const ParametroSuiteDef& d : parametrosSuite()) {
+        const QString nome = QString::fromUtf8(d.nome);
+        if (d.tipo == 'B') {
+            s.booleans.insert(nome, ParametroBoolean(db, filial, nome));
+            continue;
+        }
+        QString v = ParametroTexto(db, filial, nome);
+        if (v.isEmpty()) v = QString::fromUtf8(d.padrao);
+        if (nome == u"ValorPedAtacado") {
+            if (!Currency::fromText(v)) v = QStringLiteral("0");
+        } else if (nome == u"DataEntSaiPorProducao") {
+            v = v.left(1);
+        } else if (nome == u"AplicativoPadraoArquivosTmpTxt") {
+            if (v.isEmpty()) v = defaultTextViewer();
+            if (!QFileInfo::exists(v)) v = defaultTextViewer();
+        } else if (d.tipo == 'A') {
+            if (nome == u"PercToleraPercContImportFCI" && !hasDigit(v)) v = QString::fromUtf8(d.padrao);
+            const auto amount = Currency::fromText(v);
+            if (!amount) {
+                Messages::error(QStringLiteral("'%1' não é um valor válido").arg(v));
+                return false;
+            }
+            if (nome == u"VlrMinimoInssNfServ") s.VlrMinimoInssNfServ = *amount;
+            else s.PercToleraPercContImportFCI = *amount;
+        }
+        s.textos.insert(nome, v);
+    }
+    return true;
+}
+
+} // namespace
+
+void CarregaParametrosEmpresa(Database& db, const QString& programFolder)
+{
+    RunState& run = Run();
+    run.cDirImagens = run.cDirDados;
+
+    // One-time fix of parameter 46, once per company; the marker is kept only when the
+    // parameter was written, so a failed write is tried again at the next show.
+    const QString cfg = QDir(run.cDirDados).filePath(QStringLiteral("QuarvoCfg.cfg"));
+    if (LeIni(cfg, QStringLiteral("QuarvoIntegrado"), QStringLiteral("MarcouPar_46")) != u"True") {
+        if (GravaParametro(db, run.cDirDados, run.cFilialAtual, QStringLiteral("TransportaObsItensPedidoParaNf"), 46,
+                           QStringLiteral("True"), 0, QString()))
+            GravaIni(QStringLiteral("True"), QStringLiteral("QuarvoIntegrado"), QStringLiteral("MarcouPar_46"),
+                     run.cDirDados, QStringLiteral("QuarvoCfg.cfg"));
+    }
+
+    ParametrosSuite s;
+    const bool complete = loadSuiteParameters(db, run.cFilialAtual, s);
+    if (complete) {
+        s.DataRodouManutTabConsEquifax = LeIni(cfg, QStringLiteral("DataRodouManutTabConsEquifax"), QStringLiteral("Data"));
+
+        const QString ini = QDir(programFolder).filePath(QStringLiteral("ConfigQuarvo.ini"));
+        const IniFile f(ini);
+        s.ForcaLogoff = f.ReadString(QStringLiteral("ForcaLogoff"), QStringLiteral("Valor")) == u"S";
+        s.ImpressoraNFeIndex = f.ReadInteger(QStringLiteral("ImpressoraNFe"), QStringLiteral("Index"), 0);
+        s.ImpressoraNFeNome = f.ReadString(QStringLiteral("ImpressoraNFe"), QStringLiteral("NomeImp"));
+        const QString simNao = QStringLiteral("0Nao1Sim");
+        s.AcionaGaveta = f.ReadString(QStringLiteral("AcionaGaveta"), simNao) == u"1";
+        s.EncerraCupAposBotaoAbreGaveta = f.ReadString(QStringLiteral("EncerraCupAposBotaoAbreGaveta"), simNao) == u"1";
+        s.MostraBotaoAbreGaveta = f.ReadString(QStringLiteral("MostraBotaoAbreGaveta"), simNao) == u"1";
+        s.ImpressoraNF3Index = f.ReadInteger(QStringLiteral("ImpressoraNF3"), QStringLiteral("Index"), 0);
+        s.ImpressoraNF3Nome = f.ReadString(QStringLiteral("ImpressoraNF3"), QStringLiteral("NomeImp"));
+        if (f.exists()) {
+            s.CaminhoAppTecRovoVive = f.ReadString(QStringLiteral("CaminhoAppTecRovoVive"), QStringLiteral("Valor"));
+            s.CarneTipoImpressao = f.ReadString(QStringLiteral("Carne"), QStringLiteral("TipoImpressao"));
+            s.PdvSerie = f.ReadString(QStringLiteral("PDV"), QStringLiteral("Serie"), QStringLiteral("1"));
+            s.PdvSerieLida = true;
+        }
+    }
+    // After a failing amount, what was read before it stays.
+    Suite() = s;
+}
+
+} // namespace pcp

@@ -1,0 +1,117 @@
+#include "printing/JobFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace pcp {
+
+namespace {
+
+// Windows-1252 0x80..0x9F; 0 marks the five unassigned codes.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QString NomeArquivoImpressao(const QDateTime& momento)
+{
+    const qint64 dias = QDate(1899, 12, 30).daysTo(momento.date());
+    const double fracao = momento.time().msecsSinceStartOfDay() / 86400000.0;
+    QString f = QString::number(fracao, 'f', 15);
+    while (f.endsWith(u'0') && f.size() > 1 && f.contains(u'.')) f.chop(1);
+    if (f.endsWith(u'.')) f.chop(1);
+    f.remove(u'.');
+    f.remove(u',');
+    return QStringLiteral("TMP") + QString::number(dias) + f + QStringLiteral(".IMP");
+}
+
+QString PrefixoDiaImpressao(const QString& nomeArquivo)
+{
+    return nomeArquivo.left(8).toUpper();
+}
+
+int RemoveArquivosImpressao(const QString& pasta, const QString& manterPrefixo)
+{
+    QDir dir(pasta);
+    if (pasta.isEmpty() || !dir.exists()) return 0;
+    int removidos = 0;
+    const auto nomes = dir.entryList({QStringLiteral("Tmp*.IMP")}, QDir::Files);
+    for (const QString& nome : nomes) {
+        if (!nome.startsWith(u"tmp", Qt::CaseInsensitive) || !nome.endsWith(u".imp", Qt::CaseInsensitive))
+            continue;
+        if (!manterPrefixo.isEmpty() && nome.left(8).compare(manterPrefixo, Qt::CaseInsensitive) == 0)
+            continue;
+        if (dir.remove(nome)) ++removidos;
+    }
+    return removidos;
+}
+
+QByteArray CodificaWindows1252(QStringView texto)
+{
+    QByteArray out;
+    out.resize(texto.size());
+    char* p = out.data();
+    for (QChar qc : texto) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *p++ = char(c);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[i] == c) { b = char(0x80 + i); break; }
+        *p++ = b;
+    }
+    return out;
+}
+
+QString DecodificaWindows1252(const QByteArray& bytes)
+{
+    QString s;
+    s.resize(bytes.size());
+    QChar* p = s.data();
+    for (char ch : bytes) {
+        const uchar b = uchar(ch);
+        char16_t c = b;
+        if (b >= 0x80 && b < 0xA0) c = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : char16_t(b);
+        *p++ = QChar(c);
+    }
+    return s;
+}
+
+QStringList LeArquivoImpressao(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = DecodificaWindows1252(bytes);
+    if (text.isEmpty()) return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty()) lines.removeLast();
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    return lines;
+}
+
+QList<QStringList> PaginasArquivoImpressao(const QString& caminho, int linhasPorPagina)
+{
+    QList<QStringList> pages;
+    if (linhasPorPagina < 1) return pages;
+    const QStringList lines = LeArquivoImpressao(caminho);
+    for (int i = 0; i < lines.size(); i += linhasPorPagina) {
+        QStringList page = lines.mid(i, linhasPorPagina);
+        QString& first = page.first();
+        // compression + ESC "2"
+        if (first.size() >= 3 && first.at(0).unicode() < u' ' && first.at(1).unicode() == 0x1B && first.at(2) == u'2')
+            first.remove(0, 3);
+        pages.append(page);
+    }
+    return pages;
+}
+
+} // namespace pcp

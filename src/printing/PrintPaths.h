@@ -1,0 +1,17 @@
+#pragma once
+// The folders and ini reads the print engine depends on, in one place.
+#include <QString>
+
+namespace pcp::printpaths {
+
+QString pastaPrograma();     // "ConfigQuarvo.ini", "SERVIDOR.TXT", "RelCfg/"
+QString pastaInstalacao();   // the suite's install folder ("ConfigQuarvo.ini" with DirImpTmp)
+QString pastaTrabalhos();    // default job folder (per user)
+QString pastaCliente();      // the terminal-server client drive root (holds "C/ImpTmp.txt")
+QString raizPrinters();      // the root that held "Printers.txt" before the data folder's
+QString leIni(const QString& arquivo, const QString& secao, const QString& chave, const QString& padrao);
+
+// Folder with a trailing separator.
+QString comBarra(const QString& pasta);
+
+} // namespace pcp::printpaths

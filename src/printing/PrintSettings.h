@@ -1,0 +1,90 @@
+#pragma once
+// The settings of the text-report print engine. The print dialog writes them, the engine and the
+// report screens read them, and they keep their values from one report to the next. The job
+// values shared with the rest of the program (nLinhaAtual, nPagina, cArqImpressao,
+// cImpressoraEscolhida, cTituloRel, nLinhaAmostra, the print folders) stay in pcp::Run().
+#include "printing/PageBuffer.h"
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QPrinter;
+
+namespace pcp {
+
+class TfoTipoImpr;
+class TfoColunasRelPadrao;
+
+// Printer control prefixes of a page.
+inline const QString kComprimido = QStringLiteral("\x0F");   // #15 compressed
+inline const QString kNormal = QStringLiteral("\x12");       // #18 normal
+inline const QString kEsc = QStringLiteral("\x1B");
+
+// Destinations.
+constexpr char16_t kDestImpressora = u'I';   // printer queue or port
+constexpr char16_t kDestVisualizar = u'V';   // job file opened in the desktop's viewer
+constexpr char16_t kDestBrowser = u'@';      // graphic preview of the job file
+constexpr char16_t kDestExcel = u'$';        // spreadsheet export of the job file
+constexpr char16_t kDestClienteTS = u'T';    // job file left in the terminal-server client folder
+
+struct PrintSettings {
+    QChar cTipoImpressao;       // 'T' text, 'G' graphic
+    QString cCompressao;        // prefix of each page: kComprimido or kNormal
+    QChar cOrientacao;          // 'R' portrait, 'P' landscape (graphic mode)
+    int nLinhasPorPagina = 0;   // chosen in the dialog
+    QChar cDestinoImpressao;    // kDest...
+    int nLinhasPag = 0;         // lines of the buffer emitted per page
+    int nColunasPag = 0;        // page width in columns
+    QString cUnidadeClienteTS;  // folder on the terminal-server client drive (default "C")
+    QString cImpressoraGrafica; // system printer of graphic jobs (empty: the default printer)
+    PageBuffer aPagina;
+};
+
+PrintSettings& Print();
+// Start values, buffer released (tests).
+void ResetPrintSettings();
+
+// An input/output failure of a print job. It ends the report that caused it; report screens run
+// their job through ExecutaRelatorio, which shows the message.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+private:
+    QString message_;
+};
+
+// Points where the desktop (or a test) plugs in. Empty functions take the default behaviour.
+struct PrintHooks {
+    // Destination 'V': opens the job file in the desktop's default application.
+    std::function<void(const QString& jobFile)> visualizador;
+    // Destination '@' (VisualizaRelatorioTexto) and '$' (ExportaRelatorioExcel). Unset: the viewer.
+    std::function<void(const QString& jobFile)> visualizaRelatorioTexto;
+    std::function<void(const QString& jobFile)> exportaRelatorioExcel;
+    // Drives the print dialog in place of its modal loop (tests): the dialog is prepared as for a
+    // show; the function sets controls and calls its OK handler.
+    std::function<void(TfoTipoImpr&)> dialogoImpressao;
+    // Drives the column dialog of the standard grid report in place of its modal loop.
+    std::function<void(TfoColunasRelPadrao&)> dialogoColunas;
+    // The system print dialog opened by "Grafico": gives the chosen printer's name, or nullopt.
+    std::function<bool(QString& printerName)> dialogoImpressoraGrafica;
+    // The printer of one graphic page (tests give a PDF printer).
+    std::function<std::unique_ptr<QPrinter>()> novaImpressoraGrafica;
+    // The system printers' names (default: Qt's printer list).
+    std::function<QStringList()> impressorasSistema;
+    // The branch's company parameter "DirImpTmp" (default: the parameter cache of the core).
+    std::function<QString()> parametroDirImpTmp;
+    // The job folder in place of the settings (tests).
+    std::function<QString()> pastaTrabalhos;
+    // Clock of the page header and job names.
+    std::function<QDateTime()> agora;
+};
+
+PrintHooks& Hooks();
+
+} // namespace pcp

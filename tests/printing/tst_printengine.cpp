@@ -1,0 +1,431 @@
+// Job files of the text-report engine against golden pages.
+#include "core/RunState.h"
+#include "platform/gui/MessageService.h"
+#include "printing/JobFile.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintSettings.h"
+#include "printing/TextCapture.h"
+#include "printing/TipoImpr.h"
+
+#include <QPrinter>
+#include <QtTest>
+#include <functional>
+
+using namespace pcp;
+using Corpo = std::function<void()>;
+Q_DECLARE_METATYPE(Corpo)
+
+namespace {
+
+const QDateTime kAgora(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QByteArray kPrefixo = QByteArray("\x0F\x1B" "2");
+
+// A report as every report screen drives the engine: own column titles and rule under the
+// standard header, page break at lines - margin.
+struct Mini {
+    int largura = 80;
+    int margem = 4;
+    QString titulo = QStringLiteral("RELATORIO DE TESTE");
+    QString subtitulo;
+    QString compressao = kComprimido;
+    QStringList corpo;
+    std::function<void(int linha, int i)> escreveLinha;   // custom row writer
+};
+
+void cabecalhoMini(const Mini& m)
+{
+    auto& run = Run();
+    CabecalhoPagina(m.titulo, m.subtitulo);
+    ++run.nLinhaAtual;
+    Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO"));
+    Escreve(run.nLinhaAtual, 8, QStringLiteral("DESCRICAO"));
+    ++run.nLinhaAtual;
+    Escreve(run.nLinhaAtual, 1, ReguaPagina());
+    ++run.nLinhaAtual;
+}
+
+void executaMini(const Mini& m)
+{
+    auto& run = Run();
+    auto& ps = Print();
+    ps.cCompressao = m.compressao;
+    ps.cTipoImpressao = u'T';
+    EscolheImpressao();
+    if (m.compressao.isEmpty()) ps.cCompressao.clear();   // a job without a prefix
+    run.nPagina = 0;
+    ps.nLinhasPag = ps.nLinhasPorPagina;
+    ps.nColunasPag = m.largura;
+    run.nLinhaAtual = 99;
+    AbreImpressao();
+    LimpaPagina();
+    for (int i = 0; i < m.corpo.size(); ++i) {
+        ++run.nLinhaAtual;
+        if (run.nLinhaAtual > ps.nLinhasPorPagina - m.margem) cabecalhoMini(m);
+        if (m.escreveLinha) m.escreveLinha(run.nLinhaAtual, i);
+        else Escreve(run.nLinhaAtual, 1, m.corpo[i]);
+    }
+    ImprimePagina();
+    FechaImpressao();
+}
+
+QString P(int w, const QString& s) { return s.leftJustified(w, u' '); }
+
+// The standard header of page n with the mini report's titles, as golden lines.
+QStringList cabecalho(int w, int pagina, const QString& sub = {})
+{
+    QStringList l;
+    l << P(w, QStringLiteral("PCP:MATRIZ").leftJustified(w - 19) + QStringLiteral("DATA.:05/03/2024"))
+      << P(w, QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA").leftJustified(w - 16) + QStringLiteral("HORA.:  14:07:09"))
+      << P(w, QStringLiteral("RELATORIO DE TESTE").leftJustified(w - 16) + QStringLiteral("PAG..:")
+                 + QString::number(pagina).rightJustified(10, u'0'));
+    if (!sub.isEmpty()) l << P(w, sub);
+    l << QString(w, u'-') << P(w, QStringLiteral("CODIGO DESCRICAO")) << QString(w, u'-');
+    return l;
+}
+
+QByteArray arquivo(const QList<QStringList>& paginas, const QByteArray& prefixo = kPrefixo)
+{
+    QByteArray out;
+    for (const QStringList& p : paginas) {
+        out += prefixo;
+        for (const QString& l : p) out += l.toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+QStringList brancos(int n) { return QStringList(n > 0 ? n : 0, QStringLiteral(" ")); }
+
+} // namespace
+
+class TestPrintEngine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ResetRunState();
+        ResetPrintSettings();
+        LiberaTipoImpr();
+        Run().cModulo = QStringLiteral("PCP");
+        Run().cNomeFilial = QStringLiteral("MATRIZ");
+    }
+    void cleanup() { LiberaTipoImpr(); }
+
+    void jobFiles_data();
+    void jobFiles();
+    void pageBufferClipping();
+    void oldJobCleanup();
+    void nameAndDayPrefix();
+    void openFailureIsReported();
+    void graphicPage();
+};
+
+void TestPrintEngine::jobFiles_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<Corpo>("corpo");
+    QTest::addColumn<QByteArray>("golden");
+
+    // Width 80: "DATA.:" at column 62, "HORA.:" and "PAG..:" at 65; a blank line is " ".
+    QTest::newRow("header at width 80, PAG..:0000000001, blank lines")
+        << 10
+        << Corpo([] { Mini m; m.corpo = QStringList{QStringLiteral("0001   PRIMEIRO")}; executaMini(m); })
+        << arquivo({QStringList{
+               QStringLiteral("PCP:MATRIZ                                                   DATA.:05/03/2024   "),
+               QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA                                HORA.:  14:07:09"),
+               QStringLiteral("RELATORIO DE TESTE                                              PAG..:0000000001"),
+               QString(80, u'-'),
+               P(80, QStringLiteral("CODIGO DESCRICAO")),
+               QString(80, u'-'),
+               P(80, QStringLiteral("0001   PRIMEIRO")),
+               QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}});
+
+    // Width 132 with a subtitle: the rule moves to line 5.
+    QTest::newRow("header at width 132 with subtitle")
+        << 9
+        << Corpo([] {
+               Mini m;
+               m.largura = 132;
+               m.subtitulo = QStringLiteral("PERIODO: 01/03/2024 A 05/03/2024");
+               m.corpo = QStringList{QStringLiteral("0001   PRIMEIRO")};
+               executaMini(m);
+           })
+        << arquivo({QStringList{
+               QStringLiteral("PCP:MATRIZ                                                                                                       DATA.:05/03/2024   "),
+               QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA                                                                                    HORA.:  14:07:09"),
+               QStringLiteral("RELATORIO DE TESTE                                                                                                  PAG..:0000000001"),
+               P(132, QStringLiteral("PERIODO: 01/03/2024 A 05/03/2024")),
+               QString(132, u'-'),
+               P(132, QStringLiteral("CODIGO DESCRICAO")),
+               QString(132, u'-'),
+               P(132, QStringLiteral("0001   PRIMEIRO")),
+               QStringLiteral(" ")}});
+
+    // 12 lines, margin 4: rows at lines 7 and 8 only; the prefix opens every page once.
+    QTest::newRow("page break at lines - margin, prefix once per page")
+        << 12
+        << Corpo([] {
+               Mini m;
+               for (int i = 1; i <= 5; ++i) m.corpo << QStringLiteral("000%1").arg(i);
+               executaMini(m);
+           })
+        << arquivo({cabecalho(80, 1) + QStringList{P(80, QStringLiteral("0001")), P(80, QStringLiteral("0002"))} + brancos(4),
+                    cabecalho(80, 2) + QStringList{P(80, QStringLiteral("0003")), P(80, QStringLiteral("0004"))} + brancos(4),
+                    cabecalho(80, 3) + QStringList{P(80, QStringLiteral("0005"))} + brancos(5)});
+
+    QTest::newRow("normal characters: prefix #18 ESC 2")
+        << 8
+        << Corpo([] { Mini m; m.compressao = kNormal; m.corpo = QStringList{QStringLiteral("X")}; executaMini(m); })
+        << arquivo({cabecalho(80, 1) + QStringList{P(80, QStringLiteral("X")), QStringLiteral(" ")}}, QByteArray("\x12\x1B" "2"));
+
+    QTest::newRow("no compression: no prefix")
+        << 7
+        << Corpo([] { Mini m; m.compressao.clear(); m.corpo = QStringList{QStringLiteral("X")}; executaMini(m); })
+        << arquivo({cabecalho(80, 1) + QStringList{P(80, QStringLiteral("X"))}}, QByteArray());
+
+    // ESC "E" takes one cell; the text after it starts at the next column; #26 ends the line.
+    QTest::newRow("control sequence in one cell, #26 cuts the line")
+        << 9
+        << Corpo([] {
+               Mini m;
+               m.margem = 1;
+               m.corpo = QStringList{QString(), QString()};
+               m.escreveLinha = [](int l, int i) {
+                   if (i == 0) {
+                       Escreve(l, 10, QStringLiteral("\x1B" "E"));
+                       Escreve(l, 11, QStringLiteral("NEGRITO"));
+                   } else {
+                       Escreve(l, 1, QStringLiteral("ABC"));
+                       Escreve(l, 4, QStringLiteral("\x1A"));
+                       Escreve(l, 5, QStringLiteral("DEF"));
+                   }
+               };
+               executaMini(m);
+           })
+        << arquivo({cabecalho(80, 1)
+                    + QStringList{QString(9, u' ') + QStringLiteral("\x1B" "ENEGRITO") + QString(80 - 17, u' '),
+                                  QStringLiteral("ABC"), QStringLiteral(" ")}});
+
+    // A report with no row: nothing is written, the (empty) job is still handed on.
+    QTest::newRow("empty report")
+        << 66 << Corpo([] { Mini m; executaMini(m); }) << QByteArray();
+
+    // Writes past the buffer are dropped; column 79 of 80 keeps "XY" and the rest is not emitted.
+    QTest::newRow("writes outside the buffer are clipped")
+        << 8
+        << Corpo([] {
+               Mini m;
+               m.corpo = QStringList{QString()};
+               m.escreveLinha = [](int l, int) {
+                   Escreve(l, 79, QStringLiteral("XYZ"));
+                   Escreve(l, -2, QStringLiteral("abcDE"));
+                   Escreve(l, 301, QStringLiteral("\x0F"));
+                   Escreve(5001, 1, QStringLiteral("fora"));
+                   Escreve(0, 1, QStringLiteral("fora"));
+                   Escreve(l + 1, 2147483000, QStringLiteral("fora"));
+               };
+               executaMini(m);
+           })
+        << arquivo({cabecalho(80, 1) + QStringList{QStringLiteral("DE") + QString(76, u' ') + QStringLiteral("XY"),
+                                                   QStringLiteral(" ")}});
+
+    // 150 lines per page: 150 - 5 is past the preset 99, yet the first row still gets its header.
+    QTest::newRow("first header forced with 150 lines per page")
+        << 150
+        << Corpo([] {
+               Mini m;
+               m.margem = 5;
+               m.corpo = QStringList{QStringLiteral("0001"), QStringLiteral("0002")};
+               executaMini(m);
+           })
+        << arquivo({cabecalho(80, 1) + QStringList{P(80, QStringLiteral("0001")), P(80, QStringLiteral("0002"))}
+                    + brancos(150 - 8)});
+}
+
+void TestPrintEngine::jobFiles()
+{
+    QFETCH(int, linhas);
+    QFETCH(Corpo, corpo);
+    QFETCH(QByteArray, golden);
+    gui::ScopedScript script;
+    CapturaRelatorio cap(linhas);
+    Hooks().agora = [] { return kAgora; };
+    corpo();
+    QCOMPARE(cap.trabalhos.size(), 1);
+    const auto& t = cap.trabalhos.first();
+    QCOMPARE(t.destino, QChar(kDestVisualizar));
+    if (t.bytes != golden) {
+        const QList<QByteArray> a = t.bytes.split('\n'), b = golden.split('\n');
+        for (int i = 0; i < qMax(a.size(), b.size()); ++i)
+            if (a.value(i) != b.value(i)) {
+                qWarning() << "line" << i + 1 << "\n got:" << a.value(i) << "\nwant:" << b.value(i);
+                break;
+            }
+    }
+    QCOMPARE(t.bytes, golden);
+    QVERIFY(!QFile::exists(t.arquivo));
+    // The job ends with the buffer and the title released.
+    QVERIFY(Run().cTituloRel.isEmpty());
+    QCOMPARE(Print().aPagina.cell(1, 1), QString());
+    QCOMPARE(script->shown.size(), 0);
+}
+
+void TestPrintEngine::pageBufferClipping()
+{
+    PageBuffer b;
+    b.clear();
+    b.write(1, 299, QStringLiteral("ABCDE"));
+    QCOMPARE(b.cell(1, 298), QStringLiteral(" "));
+    QCOMPARE(b.cell(1, 299), QStringLiteral("A"));
+    QCOMPARE(b.cell(1, 300), QStringLiteral("B"));
+    QCOMPARE(b.cell(2, 1), QStringLiteral(" "));   // nothing spilled into the next line
+    b.write(5000, 300, QStringLiteral("Z"));
+    QCOMPARE(b.cell(5000, 300), QStringLiteral("Z"));
+    b.write(5001, 1, QStringLiteral("X"));
+    b.write(-7, 1, QStringLiteral("X"));
+    b.write(3, 0, QStringLiteral("\x1B" "E"));
+    b.write(3, 301, QStringLiteral("\x1B" "E"));
+    b.write(3, -2147483647, QStringLiteral("Q"));
+    b.write(3, 2147483647, QStringLiteral("QQ"));
+    QString l3;
+    b.joinLine(3, 300, l3);
+    QCOMPARE(l3, QString(300, u' '));
+    // A control sequence overwritten by text, and text by a sequence.
+    b.write(4, 5, QStringLiteral("\x1B" "E"));
+    b.write(4, 5, QStringLiteral("x"));
+    QCOMPARE(b.cell(4, 5), QStringLiteral("x"));
+    b.write(4, 6, QStringLiteral("\x1B" "F"));
+    QCOMPARE(b.cell(4, 6), QStringLiteral("\x1B" "F"));
+    // Released cells are empty, cleared ones blank.
+    b.release();
+    QCOMPARE(b.cell(1, 299), QString());
+    QCOMPARE(b.cell(4, 6), QString());
+    b.clear();
+    QCOMPARE(b.cell(4, 6), QStringLiteral(" "));
+}
+
+void TestPrintEngine::oldJobCleanup()
+{
+    gui::ScopedScript script;
+    CapturaRelatorio cap(8);
+    Hooks().agora = [] { return kAgora; };
+    const QString hoje = NomeArquivoImpressao(kAgora);
+    const QString dia = QString::number(QDate(1899, 12, 30).daysTo(kAgora.date()));
+    QDir dir(cap.pasta());
+    const QStringList velhos{QStringLiteral("TMP453001234.IMP"), QStringLiteral("tmp45300999.imp"),
+                             QStringLiteral("Tmp") + QString::number(dia.toInt() - 1) + QStringLiteral("5.IMP")};
+    const QStringList ficam{QStringLiteral("TMP") + dia + QStringLiteral("0123.IMP"), QStringLiteral("outro.txt"),
+                            QStringLiteral("TMP45300.txt")};
+    for (const QString& n : velhos + ficam) {
+        QFile f(dir.filePath(n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    Mini m;
+    Print().cCompressao = kComprimido;
+    Print().cTipoImpressao = u'T';
+    EscolheImpressao();
+    Run().nPagina = 0;
+    Print().nLinhasPag = Print().nLinhasPorPagina;
+    Print().nColunasPag = 80;
+    Run().nLinhaAtual = 99;
+    AbreImpressao();
+    QCOMPARE(QFileInfo(Run().cArqImpressao).fileName(), hoje);
+    QCOMPARE(QFileInfo(Run().cArqImpressao).absolutePath(), QFileInfo(cap.pasta()).absoluteFilePath());
+    for (const QString& n : velhos) QVERIFY2(!dir.exists(n), qPrintable(n));
+    for (const QString& n : ficam) QVERIFY2(dir.exists(n), qPrintable(n));
+    ImprimePagina();
+    FechaImpressao();
+    QCOMPARE(cap.trabalhos.size(), 1);
+}
+
+void TestPrintEngine::nameAndDayPrefix()
+{
+    // Day 45356 is 05/03/2024; 14:07:09 is 0.588298611111... of the day.
+    const QString n = NomeArquivoImpressao(kAgora);
+    QVERIFY2(n.startsWith(QStringLiteral("TMP453560588298611")), qPrintable(n));
+    QVERIFY(n.endsWith(QStringLiteral(".IMP")));
+    QVERIFY(!n.contains(u'.', Qt::CaseSensitive) || n.indexOf(u'.') == n.size() - 4);
+    QCOMPARE(PrefixoDiaImpressao(n), QStringLiteral("TMP45356"));
+    // Midnight has no fraction digits to lose.
+    QCOMPARE(NomeArquivoImpressao(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("TMP453560.IMP"));
+}
+
+void TestPrintEngine::openFailureIsReported()
+{
+    // A job folder that cannot hold files: the failure ends the report with a message, never a
+    // silent success handed to the viewer.
+    gui::ScopedScript script;
+    CapturaRelatorio cap(8);
+    QTemporaryFile arquivo;
+    QVERIFY(arquivo.open());
+    const QString naoPasta = arquivo.fileName() + QStringLiteral("/sub");
+    Hooks().pastaTrabalhos = [naoPasta] { return naoPasta; };
+    Mini m;
+    m.corpo = QStringList{QStringLiteral("0001")};
+    QVERIFY(!ExecutaRelatorio([&] { executaMini(m); }));
+    QCOMPARE(cap.trabalhos.size(), 0);
+    QCOMPARE(script->shown.size(), 1);
+    QVERIFY2(script->shown[0].text.contains(QStringLiteral("Erro de entrada/saída")), qPrintable(script->shown[0].text));
+    QCOMPARE(script->shown[0].kind, gui::MsgKind::Error);
+    // And an empty report on the same folder: still reported at the close.
+    script->clear();
+    Mini vazio;
+    QVERIFY(!ExecutaRelatorio([&] { executaMini(vazio); }));
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(cap.trabalhos.size(), 0);
+}
+
+void TestPrintEngine::graphicPage()
+{
+    // Graphic mode: one document per page on the printer, in the monospaced font.
+    QTemporaryDir dir;
+    int n = 0;
+    QStringList pdfs;
+    Hooks().novaImpressoraGrafica = [&] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        pdfs << dir.filePath(QStringLiteral("p%1.pdf").arg(++n));
+        p->setOutputFileName(pdfs.last());
+        return p;
+    };
+    Hooks().agora = [] { return kAgora; };
+    auto& ps = Print();
+    ps.cTipoImpressao = u'G';
+    ps.cCompressao = kComprimido;
+    ps.cOrientacao = u'P';
+    ps.nLinhasPorPagina = 20;
+    ps.nLinhasPag = 20;
+    ps.nColunasPag = 80;
+    Run().nPagina = 0;
+    Run().nLinhaAtual = 99;
+    Mini m;
+    for (int i = 1; i <= 15; ++i) m.corpo << QStringLiteral("LINHA %1").arg(i);
+    AbreImpressao();
+    LimpaPagina();
+    for (int i = 0; i < m.corpo.size(); ++i) {
+        if (NovaLinha(m.margem)) cabecalhoMini(m);
+        Escreve(Run().nLinhaAtual, 1, m.corpo[i]);
+    }
+    ImprimePagina();
+    FechaImpressao();
+    Hooks() = PrintHooks{};
+    QCOMPARE(pdfs.size(), 2);   // 10 rows on page one, 5 on page two
+    QCOMPARE(FonteGrafica().family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(FonteGrafica().pointSize(), 8);
+    ps.cOrientacao = u'R';
+    QCOMPARE(FonteGrafica().pointSize(), 7);
+    ps.cCompressao = kNormal;
+    QCOMPARE(FonteGrafica().pointSize(), 12);
+    for (const QString& f : pdfs) QVERIFY(QFileInfo(f).size() > 0);
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfs[1], QStringLiteral("-")});
+        QVERIFY(p.waitForFinished());
+        const QString txt = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(txt.contains(QStringLiteral("PAG..:0000000002")), qPrintable(txt));
+        QVERIFY(txt.contains(QStringLiteral("LINHA 15")));
+        QVERIFY(!txt.contains(QStringLiteral("LINHA 10")));
+    }
+}
+
+QTEST_MAIN(TestPrintEngine)
+#include "tst_printengine.moc"

@@ -19,7 +19,7 @@ TDMClifor::~TDMClifor()
 void TDMClifor::createTables(pcp::db::Database& db)
 {
     auto s = [](const char* t) { return QString::fromUtf8(t); };
-    TClifor = table(db, s("CLIFOR"), s("TClifor"), s("Nome do Cliente/Fornecedo"));
+    TClifor = table(db, s("CLIFOR"), s("TClifor"), s("Nome_do_Cliente_Fornecedo"));
     // Installation 78 keeps the date of the last change as its own.
     TClifor->BeforePost = [](pcp::db::Dataset& ds) {
         if (pcp::Run().nFatModNf != 78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();

@@ -127,11 +127,11 @@ PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
     keys({"Filial", "Cod_Reduz"}),
     {ix("Nome", {"Filial", "NOME1"}),
      ix("Classificacao", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "Nivel6"}),
-     ix("Classificacao fiscal", {"Filial", "CLAS_FISC"}),
-     ix("Marca do produto", {"Filial", "MARCA"}),
-     ix("Nivel / Alfa", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "NOME1"}),
-     ix("referencia do produto", {"Filial", "REFERENCIA"}),
-     ix("Ref Fornec", {"Filial", "RefFornec"})}))
+     ix("Classificacao_fiscal", {"Filial", "CLAS_FISC"}),
+     ix("Marca_do_produto", {"Filial", "MARCA"}),
+     ix("Nivel_Alfa", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "NOME1"}),
+     ix("referencia_do_produto", {"Filial", "REFERENCIA"}),
+     ix("Ref_Fornec", {"Filial", "RefFornec"})}))
 
 PCP_TABLE(TAMANHO, makeTable(QStringLiteral("TAMANHO"),
         "Filial:s Cod_Reduz:i TAMANHO:t4 LISTA1:f LISTA2:f LISTA3:f LISTA4:f "
@@ -204,9 +204,9 @@ PCP_TABLE(PDCPI, makeTable(QStringLiteral("PDCPI"),
         "Cod_Ferramenta:s HoraEntrega:t5 Lote:t20 Aplicacao:i ListasPreco:t50 PerComisExt:t25 PerComisInt:t25 "
         "Marcacao:t10 Qt_Transfe:f ",
     keys({"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Num_Item"}),
-    {ix("Clifor/Pedido/Sequencia", {"Filial", "SISTEMA", "Cod_Clifor", "Num_Pdcp", "Sequencia"}),
-     ix("Pedido/Clifor/Sequencia", {"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Sequencia"}),
-     ix("Reduzido/Pedido/Clifor", {"Filial", "Cod_Reduz", "Num_Pdcp", "Cod_Clifor"})}))
+    {ix("Clifor_Pedido_Sequencia", {"Filial", "SISTEMA", "Cod_Clifor", "Num_Pdcp", "Sequencia"}),
+     ix("Pedido_Clifor_Sequencia", {"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Sequencia"}),
+     ix("Reduzido_Pedido_Clifor", {"Filial", "Cod_Reduz", "Num_Pdcp", "Cod_Clifor"})}))
 
 // ---------------------------------------------------------------- invoices
 
@@ -279,7 +279,7 @@ PCP_TABLE(CLIFOR, makeTable(QStringLiteral("CLIFOR"),
         "InscSuframa:t9 Cod_Contab:i CodCarimbosAdiNFE:t100 Web_Factoring:t1 InscMunicipal:t20 CodigoWebServiceNFe:i FormaPgto:i "
         "ImprimeCodigoProd:t1 DescontoBoleto:f DataAtualiza:d ",
     keys({"Filial", "Cod_Clifor"}),
-    {ix("Nome do Cliente/Fornecedo", {"Filial", "NOME"})}))
+    {ix("Nome_do_Cliente_Fornecedo", {"Filial", "NOME"})}))
 
 PCP_TABLE(VENDEDOR, makeTable(QStringLiteral("VENDEDOR"),
         "COMISSAO:f Filial:s Cod_Vende:i NOME_VENDE:t35 CALC_IRPF:t1 UltiPedido:i Desconto:f "
@@ -449,13 +449,13 @@ PCP_TABLE(CONSUMO, makeTable(QStringLiteral("CONSUMO"),
         "Filial:s Cod_Reduz:i Componente:i OrdComp:s COMPLFICHA:t2 TAMANHO:t4 CONSUMO:f GRUPO:t4 "
         "AGRUPA:t1 Largura:f Comprimento:f Rendimento:f ",
     keys({"Filial", "Cod_Reduz", "Componente", "OrdComp", "COMPLFICHA", "TAMANHO"}),
-    {ix("Ordem do Componente", {"Filial", "Cod_Reduz", "COMPLFICHA", "OrdComp", "TAMANHO"})}))
+    {ix("Ordem_do_Componente", {"Filial", "Cod_Reduz", "COMPLFICHA", "OrdComp", "TAMANHO"})}))
 
 PCP_TABLE(APLICA, makeTable(QStringLiteral("APLICA"),
         "Cod_Aplica:s DESC_APLIC:t30 SAITALAO:t1 CONSCOURO:t1 CONSMATER:t1 CORTEAVIAM:t1 AGRUPA:t1 "
         "CONFIRMA:t1 Monta_Nome:t1 SAICONTRO:t1 AVIAMENTO:t1 ALMOXARIF:t1 Orcamento:t1 OrdemImpr:s "
         "ImprConsumoEmGrade:b ",
-    keys({"Cod_Aplica"}), {ix("Descricao da Aplicacao", {"DESC_APLIC"})}))
+    keys({"Cod_Aplica"}), {ix("Descricao_da_Aplicacao", {"DESC_APLIC"})}))
 
 PCP_TABLE(TRILHO, makeTable(QStringLiteral("TRILHO"),
         "Filial:s Cod_Trilho:i Descricao:t30 QtdHora:f Externo:b OrdemImpr:s ",

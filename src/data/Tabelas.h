@@ -1,7 +1,9 @@
 #pragma once
 // The suite tables that several subsystems share, declared once. Each function gives the same
 // declaration for the whole run. `sharedTables()` lists every table of a company's database;
-// `installTables()` those of the install database (the company list).
+// `installTables()` those of the install database (the company list). Index names are the
+// suite's with blanks and slashes written as "_" ("Nome_do_Cliente_Fornecedo", "Nivel_Alfa"),
+// so that they can name database objects.
 #include "platform/db/Schema.h"
 
 namespace pcp::data {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using namespace pcp::data;
+using namespace Qt::StringLiterals;
 using pcp::db::Engine;
 using pcp::db::FieldKind;
 
@@ -61,23 +62,23 @@ void TestTabelas::declarationsAreWellFormed()
     QSet<QString> names;
     for (const auto& t : sharedTables()) {
         QVERIFY2(pcp::db::isSafeIdentifier(t.name), qPrintable(t.name));
-        QVERIFY2(!names.contains(t.name.toUpper()), qPrintable(u"twice: "_qs + t.name));
+        QVERIFY2(!names.contains(t.name.toUpper()), qPrintable(u"twice: "_s + t.name));
         names.insert(t.name.toUpper());
         QSet<QString> fields;
         for (const auto& f : t.fields) {
-            QVERIFY2(pcp::db::isSafeIdentifier(f.name), qPrintable(t.name + u"."_qs + f.name));
-            QVERIFY2(!fields.contains(f.name.toUpper()), qPrintable(t.name + u" repeats "_qs + f.name));
+            QVERIFY2(pcp::db::isSafeIdentifier(f.name), qPrintable(t.name + u"."_s + f.name));
+            QVERIFY2(!fields.contains(f.name.toUpper()), qPrintable(t.name + u" repeats "_s + f.name));
             fields.insert(f.name.toUpper());
         }
         QSet<QString> ixNames;
         for (const auto& ix : t.indexes) {
             QVERIFY(!ix.name.isEmpty());
-            QVERIFY2(!ixNames.contains(ix.name.toUpper()), qPrintable(t.name + u" index "_qs + ix.name));
+            QVERIFY2(!ixNames.contains(ix.name.toUpper()), qPrintable(t.name + u" index "_s + ix.name));
             ixNames.insert(ix.name.toUpper());
         }
         QCOMPARE(sharedTable(t.name.toLower()), &t);
     }
-    QVERIFY(sharedTable(u"EMPRESA"_qs) == nullptr);   // lives in the install database
+    QVERIFY(sharedTable(u"EMPRESA"_s) == nullptr);   // lives in the install database
     QCOMPARE(installTables().size(), 1);
 }
 
@@ -137,7 +138,7 @@ static void runDdl(QSqlDatabase& db, Engine e)
     for (const auto& t : all) {
         for (const QString& sql : pcp::db::createTableSql(e, t)) {
             QSqlQuery q(db);
-            QVERIFY2(q.exec(sql), qPrintable(sql + u"\n"_qs + q.lastError().text()));
+            QVERIFY2(q.exec(sql), qPrintable(sql + u"\n"_s + q.lastError().text()));
         }
     }
 }
@@ -145,12 +146,12 @@ static void runDdl(QSqlDatabase& db, Engine e)
 void TestTabelas::ddlRunsOnSqlite()
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"ddl"_qs);
-        db.setDatabaseName(u":memory:"_qs);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"ddl"_s);
+        db.setDatabaseName(u":memory:"_s);
         QVERIFY(db.open());
         runDdl(db, Engine::SQLite);
     }
-    QSqlDatabase::removeDatabase(u"ddl"_qs);
+    QSqlDatabase::removeDatabase(u"ddl"_s);
 }
 
 void TestTabelas::ddlRunsOnPostgres()
@@ -158,7 +159,7 @@ void TestTabelas::ddlRunsOnPostgres()
     const QString conninfo = qEnvironmentVariable("PCP_TEST_PG");
     if (conninfo.isEmpty()) QSKIP("PCP_TEST_PG not set");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_qs, u"ddlpg"_qs);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"ddlpg"_s);
         // "host=.. port=.. user=.. dbname=.."
         for (const QString& kv : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QString k = kv.section(QLatin1Char('='), 0, 0), v = kv.section(QLatin1Char('='), 1);
@@ -169,13 +170,13 @@ void TestTabelas::ddlRunsOnPostgres()
         }
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"DROP SCHEMA IF EXISTS test_tabelas CASCADE"_qs));
-        QVERIFY(q.exec(u"CREATE SCHEMA test_tabelas"_qs));
-        QVERIFY(q.exec(u"SET search_path TO test_tabelas"_qs));
+        QVERIFY(q.exec(u"DROP SCHEMA IF EXISTS test_tabelas CASCADE"_s));
+        QVERIFY(q.exec(u"CREATE SCHEMA test_tabelas"_s));
+        QVERIFY(q.exec(u"SET search_path TO test_tabelas"_s));
         runDdl(db, Engine::PostgreSQL);
-        q.exec(u"DROP SCHEMA test_tabelas CASCADE"_qs);
+        q.exec(u"DROP SCHEMA test_tabelas CASCADE"_s);
     }
-    QSqlDatabase::removeDatabase(u"ddlpg"_qs);
+    QSqlDatabase::removeDatabase(u"ddlpg"_s);
 }
 
 QTEST_GUILESS_MAIN(TestTabelas)

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -57,6 +58,135 @@ bool onNetworkShare(const QString& path)
     }
 }
 
+class LiteStatement : public Statement {
+public:
+    LiteStatement(const Database& db, sqlite3* h, const QString& sql) : db_(db), h_(h), sql_(sql)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(h_, u.constData(), int(u.size()), &st_, nullptr) != SQLITE_OK) fail();
+    }
+    ~LiteStatement() override { sqlite3_finalize(st_); }
+
+    void bind(int i, const QVariant& v) override
+    {
+        int rc;
+        if (v.isNull() || !v.isValid()) rc = sqlite3_bind_null(st_, i + 1);
+        else switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::Bool: rc = sqlite3_bind_int64(st_, i + 1, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(st_, i + 1, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            rc = sqlite3_bind_text16(st_, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK) fail();
+    }
+
+    void exec() override
+    {
+        sqlite3_reset(st_);
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) { pending_ = true; done_ = false; }
+        else if (rc == SQLITE_DONE) { pending_ = false; done_ = true; changes_ = sqlite3_changes(h_); }
+        else { sqlite3_reset(st_); fail(); }
+    }
+
+    bool next() override
+    {
+        if (pending_) { pending_ = false; return true; }
+        if (done_) return false;
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        done_ = true;
+        if (rc != SQLITE_DONE) { sqlite3_reset(st_); fail(); }
+        return false;
+    }
+
+    QVariant value(int i, FieldKind k) override
+    {
+        const int t = sqlite3_column_type(st_, i);
+        if (t == SQLITE_NULL) return QVariant();
+        switch (k) {
+        case FieldKind::Integer: return int(sqlite3_column_int64(st_, i));
+        case FieldKind::LargeInt: return qlonglong(sqlite3_column_int64(st_, i));
+        case FieldKind::Float:
+        case FieldKind::Currency: return sqlite3_column_double(st_, i);
+        case FieldKind::Boolean:
+            if (t == SQLITE_TEXT) return db_.fromStorage(k, text(i));
+            return sqlite3_column_int64(st_, i) != 0;
+        case FieldKind::Blob: {
+            const void* p = sqlite3_column_blob(st_, i);
+            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i));
+        }
+        case FieldKind::String:
+        case FieldKind::Memo:
+            if (t == SQLITE_INTEGER) return QString::number(sqlite3_column_int64(st_, i));
+            if (t == SQLITE_FLOAT) return QString::number(sqlite3_column_double(st_, i), 'g', 15);
+            return text(i);
+        default: return db_.fromStorage(k, text(i));
+        }
+    }
+
+    int rowsAffected() override { return changes_; }
+    qint64 lastInsertId() override { return sqlite3_last_insert_rowid(h_); }
+    void finish() override { sqlite3_reset(st_); pending_ = false; done_ = true; }
+
+private:
+    QString text(int i)
+    {
+        const void* p = sqlite3_column_text16(st_, i);
+        return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(st_, i) / 2);
+    }
+
+    [[noreturn]] void fail()
+    {
+        const int code = sqlite3_extended_errcode(h_);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(h_));
+        if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation();
+        throw DbError(msg);
+    }
+
+    const Database& db_;
+    sqlite3* h_;
+    QString sql_;
+    sqlite3_stmt* st_ = nullptr;
+    bool pending_ = false, done_ = true;
+    int changes_ = 0;
+};
+
+class QtStatement : public Statement {
+public:
+    QtStatement(Database& db, const QString& sql) : db_(db), q_(db.sql()), sql_(sql)
+    {
+        q_.setForwardOnly(true);
+        if (!q_.prepare(sql)) db_.raise(q_, sql);
+    }
+    void bind(int i, const QVariant& v) override { q_.bindValue(i, v); }
+    void exec() override { if (!q_.exec()) db_.raise(q_, sql_); }
+    bool next() override { return q_.next(); }
+    QVariant value(int i, FieldKind k) override { return db_.fromStorage(k, q_.value(i)); }
+    int rowsAffected() override { return q_.numRowsAffected(); }
+    qint64 lastInsertId() override { return q_.lastInsertId().toLongLong(); }
+    void finish() override { q_.finish(); }
+
+private:
+    Database& db_;
+    QSqlQuery q_;
+    QString sql_;
+};
+
 } // namespace
 
 Database::Database(const ConnectionParams& p) : params_(p)
@@ -77,6 +207,8 @@ Database::~Database()
     } catch (...) {}
     for (auto* q : std::as_const(cache_)) delete q;
     cache_.clear();
+    for (auto* st : std::as_const(stmts_)) delete st;
+    stmts_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
@@ -108,6 +240,8 @@ void Database::openSqlite()
     db_.setDatabaseName(params_.file);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db_.open()) throw DbError(db_.lastError().text());
+    const QVariant h = db_.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) lite_ = *static_cast<sqlite3* const*>(h.constData());
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA busy_timeout=15000"));
@@ -201,6 +335,24 @@ QSqlQuery& Database::prepared(const QString& sql)
     QSqlQuery* p = q.release();
     cache_.insert(sql, p);
     return *p;
+}
+
+Statement& Database::statement(const QString& sql)
+{
+    auto it = stmts_.find(sql);
+    if (it != stmts_.end()) return **it;
+    std::unique_ptr<Statement> st;
+    if (lite_) st = std::make_unique<LiteStatement>(*this, static_cast<sqlite3*>(lite_), sql);
+    else st = std::make_unique<QtStatement>(*this, sql);
+    Statement* p = st.release();
+    stmts_.insert(sql, p);
+    return *p;
+}
+
+void Database::finishStatements()
+{
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+    for (auto it = stmts_.begin(); it != stmts_.end(); ++it) (*it)->finish();
 }
 
 int Database::exec(const QString& sql, const QVariantList& binds)
@@ -308,19 +460,23 @@ void Database::ensureTables(const QList<TableDef>& ts)
 void Database::dropTable(const QString& name)
 {
     if (!isSafeIdentifier(name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(name));
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+    finishStatements();
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
 }
 
 void Database::createWorkTable(const TableDef& t)
 {
     if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+    finishStatements();
     const QString schema = engine() == Engine::SQLite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
     exec(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, t.name));
     // Statements prepared against a dropped table must be prepared again.
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it.key().contains(t.name, Qt::CaseInsensitive)) { delete *it; it = cache_.erase(it); }
+        else ++it;
+    }
+    for (auto it = stmts_.begin(); it != stmts_.end();) {
+        if (it.key().contains(t.name, Qt::CaseInsensitive)) { delete *it; it = stmts_.erase(it); }
         else ++it;
     }
     for (const QString& s : createTableSql(engine(), t, true)) exec(s);
@@ -355,7 +511,7 @@ void Database::commit()
 {
     if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
     if (depth_ == 1) {
-        for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+        finishStatements();
         exec(QStringLiteral("COMMIT"));
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
@@ -368,7 +524,7 @@ void Database::rollback()
     if (depth_ <= 0) return;
     --depth_;
     if (depth_ == 0) {
-        for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
+        finishStatements();
         exec(QStringLiteral("ROLLBACK"));
     } else {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT pcp_sp%1").arg(depth_));
@@ -462,11 +618,11 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
     if (v.isNull()) return QVariant();
     switch (k) {
     case FieldKind::String:
-    case FieldKind::Memo: return v.toString();
-    case FieldKind::Integer: return v.toInt();
+    case FieldKind::Memo: return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+    case FieldKind::Integer: return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
     case FieldKind::LargeInt: return v.toLongLong();
     case FieldKind::Float:
-    case FieldKind::Currency: return v.toDouble();
+    case FieldKind::Currency: return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
     case FieldKind::Boolean:
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString();

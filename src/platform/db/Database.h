@@ -3,6 +3,7 @@
 // declared tables, runs bound SQL, owns the transaction and the record locks of its session.
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Statement.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -60,6 +61,9 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     // Prepared statement cache: one prepared query per SQL text.
     QSqlQuery& prepared(const QString& sql);
+    Statement& statement(const QString& sql);
+    // Ends every cached statement's run (before schema changes and transaction ends).
+    void finishStatements();
 
     // Transactions. Nested calls become savepoints. SQLite writers start with BEGIN IMMEDIATE.
     void begin();
@@ -93,6 +97,8 @@ private:
     QSqlDatabase db_;
     QHash<QString, TableDef> defs_;   // upper-cased name
     QHash<QString, QSqlQuery*> cache_;
+    QHash<QString, Statement*> stmts_;
+    void* lite_ = nullptr;            // the engine's handle of an SQLite connection
     QHash<QString, int> kinds_;
     QSet<QString> locks_;             // "TABLE\x1fkey"
     int depth_ = 0;

@@ -442,6 +442,7 @@ void Dataset::Last()
 
 bool Dataset::moveFiltered(bool (Dataset::*step)(), bool forward)
 {
+    if (!filtered_ || !filter_) return (this->*step)();
     const Bookmark here = doBookmark();
     const Row keep = cur_;
     bool skipped = false;

@@ -168,8 +168,8 @@ bool Query::fetchOne()
     Row r(FieldCount());
     for (int i = 0; i < pc; ++i) r[i] = db_.fromStorage(fieldDef(i).kind, q_->value(i));
     if (uni_) {
-        rows_.resize(1);
-        rows_[0] = std::move(r);
+        if (rows_.isEmpty()) rows_.append(std::move(r));
+        else rows_[0] = std::move(r);
     } else {
         rows_.append(std::move(r));
     }
@@ -206,13 +206,11 @@ bool Query::doNext()
         if (!fetchOne()) return false;
         ++pos_;
         cur_ = rows_[0];
-        cur_.resize(FieldCount());
         return true;
     }
     if (pos_ + 1 >= rows_.size() && !fetchOne()) return false;
     ++pos_;
     cur_ = rows_[pos_];
-    cur_.resize(FieldCount());
     return true;
 }
 

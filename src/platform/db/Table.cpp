@@ -14,6 +14,8 @@ Table::Table(Database& db, const QString& tableName, QObject* parent) : Dataset(
     QList<FieldDef> fields = def_.fields;
     if (rowId_) fields.append(FieldDef{rowIdColumn(db.engine()), FieldKind::LargeInt, 0, true});
     setFieldDefs(fields);
+    for (const auto& f : fields) kinds_ << f.kind;
+    for (const QString& k : def_.primaryKey) pkCols_ << fieldIndex(k);
     setupOrder();
 }
 
@@ -178,17 +180,16 @@ QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int 
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     sql += QStringLiteral(" LIMIT %1").arg(n);
 
-    QSqlQuery& q = db_.prepared(sql);
-    Database::bindAll(q, binds);
-    if (!q.exec()) db_.raise(q, sql);
+    Statement& q = db_.statement(sql);
+    q.bindAll(binds);
+    q.exec();
     QVector<Row> rows;
     rows.reserve(n);
     const int pc = physicalCount();
-    QVector<FieldKind> kinds(pc);
-    for (int i = 0; i < pc; ++i) kinds[i] = fieldDef(i).kind;
+    const int fc = FieldCount();
     while (q.next()) {
-        Row r(FieldCount());
-        for (int i = 0; i < pc; ++i) r[i] = db_.fromStorage(kinds[i], q.value(i));
+        Row r(fc);
+        for (int i = 0; i < pc; ++i) r[i] = q.value(i, kinds_[i]);
         rows.append(std::move(r));
     }
     q.finish();
@@ -244,9 +245,7 @@ Table::Cond Table::pkWhere(const Row& r) const
 
 void Table::loadCurrent()
 {
-    const Row& r = buf_[pos_];
-    if (cur_.size() != FieldCount()) cur_.resize(FieldCount());
-    for (int i = 0; i < physicalCount(); ++i) cur_[i] = r[i];
+    cur_ = buf_[pos_];   // shared until either side changes
 }
 
 void Table::doOpen()
@@ -359,12 +358,12 @@ bool Table::doReread()
     Cond w = pkWhere(buf_[pos_]);
     const QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + def_.name
                         + QStringLiteral(" WHERE ") + w.sql;
-    QSqlQuery& q = db_.prepared(sql);
-    Database::bindAll(q, w.binds);
-    if (!q.exec()) db_.raise(q, sql);
+    Statement& q = db_.statement(sql);
+    q.bindAll(w.binds);
+    q.exec();
     if (!q.next()) { q.finish(); return false; }
     Row& r = buf_[pos_];
-    for (int i = 0; i < physicalCount(); ++i) r[i] = db_.fromStorage(fieldDef(i).kind, q.value(i));
+    for (int i = 0; i < physicalCount(); ++i) r[i] = q.value(i, kinds_[i]);
     q.finish();
     loadCurrent();
     return true;
@@ -388,27 +387,21 @@ void Table::doUnlockCurrent()
 
 void Table::doInsertRow(Row& r)
 {
-    for (const QString& f : def_.primaryKey) {
-        const int i = fieldIndex(f);
+    for (int i : std::as_const(pkCols_))
         if (r.value(i).isNull()) throw DbError(QStringLiteral("Field '%1' must have a value").arg(fieldDef(i).name));
+    if (insertSql_.isEmpty()) {
+        QStringList cols, marks;
+        for (const auto& f : def_.fields) { cols << f.name; marks << QStringLiteral("?"); }
+        insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(def_.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (rowId_ && db_.engine() == Engine::PostgreSQL) insertSql_ += QStringLiteral(" RETURNING pcp_rid");
     }
-    QStringList cols, marks;
-    QVariantList binds;
-    for (int i = 0; i < def_.fields.size(); ++i) {
-        cols << def_.fields[i].name;
-        marks << QStringLiteral("?");
-        binds << db_.toStorage(def_.fields[i].kind, r.value(i));
-    }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(def_.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    const bool pgRid = rowId_ && db_.engine() == Engine::PostgreSQL;
-    if (pgRid) sql += QStringLiteral(" RETURNING pcp_rid");
-    QSqlQuery& q = db_.prepared(sql);
-    Database::bindAll(q, binds);
-    if (!q.exec()) db_.raise(q, sql);
+    Statement& q = db_.statement(insertSql_);
+    for (int i = 0; i < def_.fields.size(); ++i) q.bind(i, db_.toStorage(kinds_[i], r.value(i)));
+    q.exec();
     if (rowId_) {
-        if (pgRid) { if (q.next()) r[physicalCount() - 1] = q.value(0).toLongLong(); }
-        else r[physicalCount() - 1] = q.lastInsertId().toLongLong();
+        if (db_.engine() == Engine::PostgreSQL) { if (q.next()) r[physicalCount() - 1] = q.value(0, FieldKind::LargeInt); }
+        else r[physicalCount() - 1] = q.lastInsertId();
     }
     q.finish();
 }
@@ -430,10 +423,10 @@ void Table::doUpdateRow(const Row& before, const Row& after)
     Cond w = pkWhere(before);
     binds << w.binds;
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(def_.name, sets.join(QStringLiteral(", ")), w.sql);
-    QSqlQuery& q = db_.prepared(sql);
-    Database::bindAll(q, binds);
-    if (!q.exec()) db_.raise(q, sql);
-    const int n = q.numRowsAffected();
+    Statement& q = db_.statement(sql);
+    q.bindAll(binds);
+    q.exec();
+    const int n = q.rowsAffected();
     q.finish();
     if (n == 0) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(def_.name));
 }
@@ -442,26 +435,32 @@ void Table::doDeleteRow(const Row& r)
 {
     Cond w = pkWhere(r);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(def_.name, w.sql);
-    QSqlQuery& q = db_.prepared(sql);
-    Database::bindAll(q, w.binds);
-    if (!q.exec()) db_.raise(q, sql);
+    Statement& q = db_.statement(sql);
+    q.bindAll(w.binds);
+    q.exec();
     q.finish();
 }
 
 void Table::doRepositionAfterPost(const Row& r)
 {
-    if (!seekFrom(orderKeyOf(r), int(orderCols_.size()), true) && !doLast()) {
-        empty_ = true;
-        cur_ = blankRow();
-        return;
-    }
-    // the stored row may sit outside the range: then its neighbour is current
+    // The stored row is current; its neighbours are read when the cursor moves, so a batch of
+    // appends costs one statement a row.
+    Row stored = r;
+    stored.resize(FieldCount());
+    buf_ = {stored};
+    pos_ = 0;
+    bufAtStart_ = bufAtEnd_ = false;
+    cur_ = buf_[0];
     empty_ = false;
 }
 
 void Table::doRepositionAfterDelete(const Row& r)
 {
-    if (seekFrom(orderKeyOf(r), int(orderCols_.size()), false) || doLast()) {
+    const int keep = pageSize_;
+    pageSize_ = 8;
+    const bool found = seekFrom(orderKeyOf(r), int(orderCols_.size()), false);
+    pageSize_ = keep;
+    if (found || doLast()) {
         empty_ = false;
         eof_ = bof_ = false;
         return;

@@ -96,6 +96,9 @@ private:
     bool bufAtStart_ = false;     // nothing before buf_[0]
     bool bufAtEnd_ = false;       // nothing after buf_.last()
     QString lockedKey_;
+    QVector<FieldKind> kinds_;
+    QList<int> pkCols_;
+    QString insertSql_;
 };
 
 } // namespace pcp::db

@@ -1,0 +1,26 @@
+#pragma once
+// A prepared statement kept by its connection. SQLite runs on the engine's own statement
+// (no copy of every row through a generic result cache); PostgreSQL through Qt SQL.
+#include "platform/db/Schema.h"
+#include <QVariant>
+
+namespace pcp::db {
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // Values as the engine stores them (Database::toStorage); index from 0.
+    virtual void bind(int i, const QVariant& v) = 0;
+    void bindAll(const QVariantList& vs) { for (int i = 0; i < vs.size(); ++i) bind(i, vs[i]); }
+    // Runs the statement; rows are then read with next().
+    virtual void exec() = 0;
+    virtual bool next() = 0;
+    // Column i of the current row, converted to the field kind.
+    virtual QVariant value(int i, FieldKind k) = 0;
+    virtual int rowsAffected() = 0;
+    virtual qint64 lastInsertId() = 0;
+    // Ends the run and lets go of what it holds in the engine.
+    virtual void finish() = 0;
+};
+
+} // namespace pcp::db

@@ -1,0 +1,168 @@
+#include "platform/gui/Convert.h"
+#include <QRegularExpression>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace pcp::gui {
+
+namespace {
+QString quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+int windowedYear(int y, int digits)
+{
+    if (digits > 2) return y;
+    // within fifty years either side of today, as the old date routines did
+    const int now = QDate::currentDate().year();
+    int full = (now / 100) * 100 + y;
+    if (full > now + 49) full -= 100;
+    else if (full < now - 50) full += 100;
+    return full;
+}
+}
+
+QString invalidIntegerText(const QString& s) { return quoted(s) + u" não é um valor inteiro válido"_s; }
+QString invalidFloatText(const QString& s) { return quoted(s) + u" não é um valor de ponto flutuante válido"_s; }
+QString invalidDateText(const QString& s) { return quoted(s) + u" não é uma data válida"_s; }
+QString invalidTimeText(const QString& s) { return quoted(s) + u" não é uma hora válida"_s; }
+QString invalidDateTimeText(const QString& s) { return quoted(s) + u" não é uma data e hora válida"_s; }
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    const QString s = text.trimmed();
+    QStringView v(s);
+    bool neg = false;
+    if (v.startsWith(u'-') || v.startsWith(u'+')) { neg = v.front() == u'-'; v = v.mid(1); }
+    if (!allDigits(v) || v.size() > 18) return std::nullopt;
+    qint64 n = v.toLongLong();
+    return neg ? -n : n;
+}
+
+std::optional<double> parseFloat(const QString& text)
+{
+    const QString s = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    if (!re.match(s).hasMatch()) return std::nullopt;
+    QString c = s;
+    c.replace(u',', u'.');
+    bool ok = false;
+    double d = c.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> parseDate(const QString& text)
+{
+    const QString s = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*([/.-])\\s*(\\d{1,2})\\s*\\2\\s*(\\d{2}|\\d{4})$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return std::nullopt;
+    const int d = m.captured(1).toInt(), mo = m.captured(3).toInt();
+    const int y = windowedYear(m.captured(4).toInt(), int(m.captured(4).size()));
+    QDate date(y, mo, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+std::optional<QTime> parseTime(const QString& text)
+{
+    const QString s = text.trimmed();
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})\\s*:\\s*(\\d{2})(?:\\s*:\\s*(\\d{2}))?$"));
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return std::nullopt;
+    QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text)
+{
+    const QString s = text.trimmed();
+    const int sp = s.indexOf(QRegularExpression(QStringLiteral("\\d\\s+\\d")));
+    if (sp < 0) {
+        auto d = parseDate(s);
+        if (!d) return std::nullopt;
+        return QDateTime(*d, QTime(0, 0));
+    }
+    auto d = parseDate(s.left(sp + 1));
+    auto t = parseTime(s.mid(sp + 1));
+    if (!d || !t) return std::nullopt;
+    return QDateTime(*d, *t);
+}
+
+int ToInteger(const QString& s)
+{
+    auto v = parseInteger(s);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        throw ConvertError(invalidIntegerText(s.trimmed()));
+    return int(*v);
+}
+
+qint64 ToLargeInt(const QString& s)
+{
+    auto v = parseInteger(s);
+    if (!v) throw ConvertError(invalidIntegerText(s.trimmed()));
+    return *v;
+}
+
+double ToFloat(const QString& s)
+{
+    auto v = parseFloat(s);
+    if (!v) throw ConvertError(invalidFloatText(s.trimmed()));
+    return *v;
+}
+
+QDate ToDate(const QString& s)
+{
+    auto v = parseDate(s);
+    if (!v) throw ConvertError(invalidDateText(s));
+    return *v;
+}
+
+QTime ToTime(const QString& s)
+{
+    auto v = parseTime(s);
+    if (!v) throw ConvertError(invalidTimeText(s));
+    return *v;
+}
+
+QDateTime ToDateTime(const QString& s)
+{
+    auto v = parseDateTime(s);
+    if (!v) throw ConvertError(invalidDateTimeText(s));
+    return *v;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QString timeText(const QTime& t, bool seconds)
+{
+    if (!t.isValid()) return {};
+    return t.toString(seconds ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+}
+
+QString dateTimeText(const QDateTime& dt)
+{
+    if (!dt.isValid()) return {};
+    if (dt.time() == QTime(0, 0)) return dateText(dt.date());
+    return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+}
+
+QString floatText(double v)
+{
+    QString s = QString::number(v, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
+}
+
+QString booleanText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+} // namespace pcp::gui

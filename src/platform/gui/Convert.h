@@ -1,0 +1,51 @@
+#pragma once
+// Strict text-to-value conversions of what users type, with the platform's Portuguese messages.
+// Dates are day/month/year, decimals use the comma; surrounding blanks are ignored.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+namespace pcp::gui {
+
+// Raised by the To* routines; message() is the text to show.
+class ConvertError : public std::runtime_error {
+public:
+    explicit ConvertError(const QString& msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
+    const QString& message() const { return msg_; }
+private:
+    QString msg_;
+};
+
+// The messages, with the offending text quoted.
+QString invalidIntegerText(const QString& s);   // "'xx' não é um valor inteiro válido"
+QString invalidFloatText(const QString& s);     // "'xx' não é um valor de ponto flutuante válido"
+QString invalidDateText(const QString& s);      // "'xx' não é uma data válida"
+QString invalidTimeText(const QString& s);      // "'xx' não é uma hora válida"
+QString invalidDateTimeText(const QString& s);  // "'xx' não é uma data e hora válida"
+
+std::optional<qint64> parseInteger(const QString& s);   // optional sign, digits only
+std::optional<double> parseFloat(const QString& s);     // "1234,5", "-0,25", "12"; no thousands marks
+std::optional<QDate> parseDate(const QString& s);       // d/m/yyyy (also "." or "-"), two-digit years windowed
+std::optional<QTime> parseTime(const QString& s);       // h:mm or h:mm:ss
+std::optional<QDateTime> parseDateTime(const QString& s); // date, optionally followed by a time
+
+// Throwing forms, for code that reads several values and reports the first failure.
+int ToInteger(const QString& s);
+qint64 ToLargeInt(const QString& s);
+double ToFloat(const QString& s);
+QDate ToDate(const QString& s);
+QTime ToTime(const QString& s);
+QDateTime ToDateTime(const QString& s);
+
+// Display texts of values as the screens show them.
+QString dateText(const QDate& d);                 // dd/MM/yyyy
+QString timeText(const QTime& t, bool seconds = true);
+QString dateTimeText(const QDateTime& dt);        // date only when the time is midnight
+QString floatText(double v);                      // shortest, comma decimal
+QString booleanText(bool b);                      // "True" / "False", as a Boolean field reads
+
+} // namespace pcp::gui

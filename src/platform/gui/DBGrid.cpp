@@ -1,0 +1,234 @@
+#include "platform/gui/DBGrid.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Table.h"
+#include "platform/gui/Convert.h"
+#include "platform/gui/MessageService.h"
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace pcp::gui {
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(nullptr, this))
+{
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(false);
+    setWordWrap(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        Q_EMIT titleClicked(logical, model_->columns().value(logical).field);
+    });
+    connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::onModelRow);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { onModelRow(model_->currentRow()); });
+}
+
+DBGrid::DBGrid(db::Dataset* ds, const QList<ColumnSpec>& cols, QWidget* parent) : DBGrid(parent)
+{
+    setDataset(ds);
+    setColumns(cols);
+}
+
+void DBGrid::setDataset(db::Dataset* ds)
+{
+    model_->setDataset(ds);
+    model_->setColumns(model_->columns());
+    applyColumns();
+}
+
+void DBGrid::setColumns(const QList<ColumnSpec>& cols)
+{
+    model_->setColumns(cols);
+    applyColumns();
+}
+
+void DBGrid::applyColumns()
+{
+    QHeaderView* h = horizontalHeader();
+    // back to the designed order
+    for (int logical = 0; logical < model_->columnCount(); ++logical) {
+        const int vis = h->visualIndex(logical);
+        if (vis != logical && vis >= 0) h->moveSection(vis, logical);
+    }
+    const auto& cols = model_->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols[i].width);
+        setColumnHidden(i, !cols[i].visible);
+    }
+    onModelRow(model_->currentRow());
+}
+
+QList<ColumnSpec> DBGrid::columns() const
+{
+    QList<ColumnSpec> out;
+    const QHeaderView* h = horizontalHeader();
+    const auto& cols = model_->columns();
+    for (int vis = 0; vis < cols.size(); ++vis) {
+        const int logical = h->logicalIndex(vis);
+        if (logical < 0) continue;
+        ColumnSpec c = cols[logical];
+        c.visible = !isColumnHidden(logical);
+        if (c.visible) c.width = columnWidth(logical);
+        out << c;
+    }
+    return out;
+}
+
+void DBGrid::setColumnVisible(const QString& field, bool visible)
+{
+    const int c = model_->columnOfField(field);
+    if (c < 0) return;
+    model_->column(c).visible = visible;
+    setColumnHidden(c, !visible);
+}
+
+void DBGrid::setRowSelect(bool on) { setSelectionBehavior(on ? SelectRows : SelectItems); }
+
+void DBGrid::setMultiSelect(bool on) { setSelectionMode(on ? ExtendedSelection : SingleSelection); }
+
+QList<int> DBGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row())) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<db::Bookmark> DBGrid::selectedBookmarks() const
+{
+    QList<db::Bookmark> l;
+    for (int r : selectedRows()) {
+        const db::Bookmark b = model_->bookmarkOf(r);
+        if (!b.isEmpty()) l << b;
+    }
+    return l;
+}
+
+void DBGrid::setTitleColor(const QString& field, const QColor& c)
+{
+    const int col = model_->columnOfField(field);
+    if (col >= 0) model_->setTitleColor(col, c);
+}
+
+void DBGrid::setTitleBold(const QString& field, bool bold)
+{
+    const int col = model_->columnOfField(field);
+    if (col >= 0) model_->setTitleBold(col, bold);
+}
+
+void DBGrid::onModelRow(int row)
+{
+    if (syncing_) return;
+    syncing_ = true;
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        while (col < model_->columnCount() && isColumnHidden(col)) ++col;
+        if (col >= model_->columnCount()) col = 0;
+        const QModelIndex idx = model_->index(row, col);
+        if (currentIndex() != idx || !selectionModel()->isRowSelected(row, {})) {
+            selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        scrollTo(idx);
+    }
+    syncing_ = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
+    syncing_ = true;
+    const bool moved = model_->moveTo(current.row());
+    syncing_ = false;
+    if (!moved) { onModelRow(model_->currentRow()); return; }
+    Q_EMIT rowActivated(current.row());
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (!searchField_.isEmpty() && !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!typedAt_.isValid() || typedAt_.elapsed() > 1500) typed_.clear();
+        typed_ += t;
+        typedAt_.restart();
+        IncrementalSearch s(dataset(), searchField_);
+        s.search(typed_, false);
+        return;
+    }
+    if (e->key() == Qt::Key_Backspace && !typed_.isEmpty()) {
+        typed_.chop(1);
+        typedAt_.restart();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- IncrementalSearch
+
+IncrementalSearch::IncrementalSearch(db::Dataset* ds, const QString& field, QObject* parent)
+    : QObject(parent), ds_(ds), field_(field)
+{
+}
+
+void IncrementalSearch::attach(QLineEdit* edit, bool clearOnEnter)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) { search(t); });
+    if (clearOnEnter) {
+        edit->setProperty("pcpClearOnEnter", true);
+        edit->installEventFilter(this);
+    }
+}
+
+bool IncrementalSearch::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn)
+        if (auto* le = qobject_cast<QLineEdit*>(o)) le->clear();
+    return false;
+}
+
+bool IncrementalSearch::search(const QString& text, bool report)
+{
+    if (!ds_ || !ds_->Active() || ds_->State() != db::DsState::Browse || text.isEmpty()) return false;
+    const int f = ds_->fieldIndex(field_);
+    if (f < 0) return false;
+    const db::FieldKind k = ds_->fieldDef(f).kind;
+    const bool numeric = k == db::FieldKind::Integer || k == db::FieldKind::LargeInt || k == db::FieldKind::Float
+                         || k == db::FieldKind::Currency;
+    QVariant value = text;
+    if (numeric) {
+        auto n = parseInteger(text);
+        if (!n) {
+            if (report) Messages::error(invalidIntegerText(text.trimmed()));
+            return false;
+        }
+        value = QVariant(qlonglong(*n));
+    }
+    try {
+        // A table or memory table ordered by this field finds the nearest key.
+        QStringList ixFields;
+        if (auto* t = qobject_cast<db::Table*>(ds_.data())) ixFields = t->IndexFieldNames();
+        else if (auto* m = qobject_cast<db::MemTable*>(ds_.data())) ixFields = m->IndexFieldNames();
+        if (!ixFields.isEmpty() && ixFields.first().compare(field_, Qt::CaseInsensitive) == 0 && (numeric || k == db::FieldKind::String)) {
+            if (auto* t = qobject_cast<db::Table*>(ds_.data())) t->FindNearest({value});
+            else if (auto* m = qobject_cast<db::MemTable*>(ds_.data())) m->FindNearest({value});
+            return !ds_->IsEmpty();
+        }
+        if (numeric) return ds_->Locate(field_, value);
+        return ds_->Locate(field_, text, db::LoPartialKey | db::LoCaseInsensitive);
+    } catch (const db::DbError& e) {
+        if (report) Messages::error(e.message());
+        return false;
+    }
+}
+
+} // namespace pcp::gui

@@ -1,0 +1,105 @@
+#pragma once
+// A table model over any dataset. Rows are read in chunks as the view scrolls (never the whole
+// dataset at once), the model follows the dataset's current record and state, and the view's
+// current row moves the dataset.
+#include "platform/db/Dataset.h"
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <functional>
+
+namespace pcp::gui {
+
+struct ColumnSpec {
+    QString field;
+    QString title;                 // empty: the field name
+    int width = 64;                // pixels
+    Qt::Alignment alignment = {};  // empty: numbers right, the rest left
+    bool visible = true;
+    // Display text of a value (empty function: the field's usual text).
+    std::function<QString(const QVariant&)> format = {};
+
+    ColumnSpec() = default;
+    ColumnSpec(QString f, QString t = {}, int w = 64, Qt::Alignment a = {}, bool vis = true)
+        : field(std::move(f)), title(std::move(t)), width(w), alignment(a), visible(vis) {}
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(db::Dataset* ds = nullptr, QObject* parent = nullptr);
+
+    void setDataset(db::Dataset* ds);
+    db::Dataset* dataset() const { return ds_.data(); }
+
+    void setColumns(const QList<ColumnSpec>& cols);
+    const QList<ColumnSpec>& columns() const { return cols_; }
+    ColumnSpec& column(int i) { return cols_[i]; }
+    int columnOfField(const QString& field) const;   // -1 when absent
+
+    // Header colour of one column (invalid colour: back to normal).
+    void setTitleColor(int column, const QColor& c);
+    QColor titleColor(int column) const { return titleColors_.value(column); }
+    void setTitleBold(int column, bool bold);
+
+    // Rows read per chunk.
+    void setChunkSize(int n) { chunk_ = qMax(1, n); }
+    int fetchedRows() const { return int(rows_.size()); }
+    bool allFetched() const { return complete_; }
+
+    // Row of the dataset's current record (-1 when none); a new record being inserted is the
+    // row after the last.
+    int currentRow() const { return cur_; }
+    // Moves the dataset to a row; false when it cannot (a failure is reported).
+    bool moveTo(int row);
+    db::Bookmark bookmarkOf(int row) const { return row >= 0 && row < marks_.size() ? marks_[row] : db::Bookmark(); }
+    QVariant value(int row, const QString& field) const;
+    QString displayText(int row, int column) const;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // Reads rows until `row` is fetched or the end is reached.
+    void fetchUntil(int row);
+    // Drops what was read and starts again (the dataset changed under the model).
+    void reload();
+
+Q_SIGNALS:
+    // The dataset's current record is now this row.
+    void currentRowChanged(int row);
+
+private:
+    void onRecord();
+    void onField(int i);
+    void onState();
+    void onDataSet();
+    bool fetchChunk();
+    void syncCurrent();
+    int findBookmark(const db::Bookmark& b);
+    bool inserting() const;
+
+    QPointer<db::Dataset> ds_;
+    QList<QMetaObject::Connection> conns_;
+    QList<ColumnSpec> cols_;
+    QList<int> colIdx_;                 // dataset field per column (-1 when unknown)
+    QVector<db::Row> rows_;
+    QVector<db::Bookmark> marks_;
+    bool complete_ = false;
+    bool insertRow_ = false;            // the virtual row of an insert is shown
+    db::Row insertValues_;
+    int cur_ = -1;
+    int chunk_ = 64;
+    bool busy_ = false;
+    QHash<int, QColor> titleColors_;
+    QSet<int> titleBold_;
+};
+
+// The display text of a value of a field kind, as grids show it.
+QString displayText(db::FieldKind k, const QVariant& v);
+
+} // namespace pcp::gui

@@ -1,0 +1,146 @@
+#include "platform/gui/Form.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace pcp::gui {
+
+namespace {
+const char* kKeepsEnter = "pcpKeepsEnter";
+}
+
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+Form::~Form()
+{
+    if (loop_) loop_->exit(result_);
+}
+
+void Form::setCloseAction(CloseAction a)
+{
+    closeAction_ = a;
+    setAttribute(Qt::WA_DeleteOnClose, a == CloseAction::Free);
+}
+
+void Form::setEnterMovesFocus(bool on)
+{
+    enterMoves_ = on;
+    if (on) EnterMovesFocusFilter::ensureInstalled();
+}
+
+int Form::showModal()
+{
+    result_ = mrNone;
+    const Qt::WindowModality before = windowModality();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    loop_ = &loop;
+    QPointer<Form> self(this);
+    show();
+    raise();
+    activateWindow();
+    int r = result_;
+    if (isVisible()) r = loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        loop_ = nullptr;
+        setWindowModality(before);
+        r = result_;
+    }
+    return r;
+}
+
+void Form::setModalResult(int r)
+{
+    result_ = r;
+    if (r != mrNone && loop_) close();
+}
+
+void Form::showAndRaise()
+{
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous()) return;
+    if (centered_) {
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(s->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    formShow();
+    Q_EMIT shown();
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (!formCloseQuery()) { e->ignore(); return; }
+    formClose();
+    e->accept();
+    if (loop_) {
+        if (result_ == mrNone) result_ = mrCancel;
+        loop_->exit(result_);
+    }
+    Q_EMIT closed();
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    // Escape closes a modal dialog with Cancel, as dialogs do.
+    if (loop_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        setModalResult(mrCancel);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void setKeepsEnter(QWidget* w, bool keep) { w->setProperty(kKeepsEnter, keep); }
+
+void EnterMovesFocusFilter::ensureInstalled()
+{
+    static QPointer<EnterMovesFocusFilter> f;
+    if (f || !qApp) return;
+    f = new EnterMovesFocusFilter;
+    f->setParent(qApp);
+    qApp->installEventFilter(f);
+}
+
+bool EnterMovesFocusFilter::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    if (k->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    auto* f = qobject_cast<Form*>(w->window());
+    if (!f || !f->enterMovesFocus()) return false;
+    // A key travels up from the focus widget; act once, at the widget that has the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != w && focus->window() == f) return false;
+    QWidget* target = w;
+    for (QWidget* p = target; p && p != f; p = p->parentWidget())
+        if (p->property(kKeepsEnter).toBool()) return false;
+    if (auto* pt = qobject_cast<QPlainTextEdit*>(target); pt && !pt->isReadOnly()) return false;
+    if (auto* te = qobject_cast<QTextEdit*>(target); te && !te->isReadOnly()) return false;
+    if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->click();
+        return true;
+    }
+    f->moveFocus(true);
+    return true;
+}
+
+} // namespace pcp::gui

@@ -1,0 +1,78 @@
+#pragma once
+// The base of every screen and dialog: a top-level window that either frees itself or only
+// hides when closed, can run modally with a result, and can make Enter move to the next control.
+#include <QPointer>
+#include <QWidget>
+
+namespace pcp::gui {
+
+enum class CloseAction { Hide, Free };
+
+// Modal results, as dialogs give them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    // Free: the screen is destroyed when closed (its registry slot clears); Hide keeps it.
+    void setCloseAction(CloseAction a);
+    CloseAction closeAction() const { return closeAction_; }
+
+    // Enter moves to the next control and the key is dropped; a focused button is pressed and
+    // multi-line editors keep their Enter.
+    void setEnterMovesFocus(bool on);
+    bool enterMovesFocus() const { return enterMoves_; }
+
+    // Centred on the screen each time it is shown.
+    void setCentered(bool on) { centered_ = on; }
+
+    // Shows the screen modally; returns when it closes, with its modal result (mrCancel when
+    // closed by its close box).
+    int showModal();
+    bool isShowingModal() const { return loop_ != nullptr; }
+    // Setting a result other than mrNone closes a modal screen.
+    void setModalResult(int r);
+    int modalResult() const { return result_; }
+
+    // Shows without blocking and brings the window to the front.
+    void showAndRaise();
+
+    // Moves the focus as Tab does; public so helpers and tests can drive it.
+    bool moveFocus(bool forward = true) { return focusNextPrevChild(forward); }
+
+Q_SIGNALS:
+    void shown();
+    void closed();
+
+protected:
+    // Each show (the old OnShow), the close query (false keeps the screen open) and the close.
+    virtual void formShow() {}
+    virtual bool formCloseQuery() { return true; }
+    virtual void formClose() {}
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    CloseAction closeAction_ = CloseAction::Hide;
+    bool enterMoves_ = false;
+    bool centered_ = false;
+    int result_ = mrNone;
+    class QEventLoop* loop_ = nullptr;
+};
+
+// Installed once on the application: makes Enter act as Tab on forms that ask for it.
+class EnterMovesFocusFilter : public QObject {
+public:
+    static void ensureInstalled();
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+// Marks a control that keeps its Enter on a form where Enter moves the focus.
+void setKeepsEnter(QWidget* w, bool keep = true);
+
+} // namespace pcp::gui

@@ -1,0 +1,26 @@
+#pragma once
+// The desktop's answer to the message service: Qt dialogs with the given caption and the
+// Portuguese button texts ("Sim", "Não", "OK", "Cancelar" ...).
+#include "platform/gui/MessageService.h"
+
+class QMessageBox;
+
+namespace pcp::gui {
+
+class QtResponder : public Responder {
+public:
+    MsgButton message(const ShownMessage& m) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) override;
+    std::optional<QString> file(FileDialogKind kind, const QString& caption, const QString& dir,
+                                const QString& filter) override;
+
+    // The button text shown for an answer.
+    static QString buttonText(MsgButton b);
+    // Builds the box (not shown), so tests can look at it.
+    static QMessageBox* buildBox(const ShownMessage& m, QWidget* parent = nullptr);
+};
+
+// Installs the Qt responder for the whole program.
+void installQtResponder();
+
+} // namespace pcp::gui

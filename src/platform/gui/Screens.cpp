@@ -1,0 +1,75 @@
+#include "platform/gui/Screens.h"
+#include "platform/gui/Form.h"
+#include <unordered_map>
+#include <vector>
+
+namespace pcp::gui {
+
+namespace {
+struct Slot {
+    std::type_index type;
+    QPointer<QWidget> widget;
+};
+std::vector<Slot>& entries()
+{
+    static std::vector<Slot> s;
+    return s;
+}
+}
+
+QWidget* Screens::lookup(std::type_index t)
+{
+    for (auto& s : entries())
+        if (s.type == t) return s.widget.data();
+    return nullptr;
+}
+
+void Screens::store(std::type_index t, QWidget* w)
+{
+    auto& v = entries();
+    for (auto& s : v)
+        if (s.type == t) { s.widget = w; return; }
+    v.push_back(Slot{t, w});
+    // A screen that frees itself leaves its slot at once, so the menu can create it again
+    // before the old one is gone.
+    if (auto* f = qobject_cast<Form*>(w)) {
+        QObject::connect(f, &Form::closed, f, [t, f] {
+            if (f->closeAction() != CloseAction::Free) return;
+            for (auto& s : entries())
+                if (s.type == t && s.widget == f) s.widget.clear();
+        });
+    }
+}
+
+void Screens::showNonModal(QWidget* w)
+{
+    if (auto* f = qobject_cast<Form*>(w)) { f->showAndRaise(); return; }
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+QList<QWidget*> Screens::all()
+{
+    QList<QWidget*> l;
+    for (auto& s : entries())
+        if (s.widget) l << s.widget.data();
+    return l;
+}
+
+void Screens::closeAllExcept(const QWidget* keep)
+{
+    for (QWidget* w : all()) {
+        QPointer<QWidget> p(w);
+        if (p && p != keep) p->close();
+    }
+}
+
+void Screens::destroyAll()
+{
+    for (QWidget* w : all()) delete w;
+    entries().clear();
+}
+
+} // namespace pcp::gui

@@ -1,0 +1,309 @@
+// Screen registry, modal forms, Enter moving the focus, the Qt dialog responder, page control,
+// progress window and snapshots.
+#include "platform/gui/Form.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/Progress.h"
+#include "platform/gui/QtResponder.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/gui/Widgets.h"
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pcp::gui;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+int constructed = 0;
+
+class FreeingScreen : public Form {
+public:
+    explicit FreeingScreen(const QString& tag = {}) : tag(tag)
+    {
+        ++constructed;
+        setObjectName(u"TfoFreeing"_s);
+        setCloseAction(CloseAction::Free);
+    }
+    QString tag;
+};
+
+class HidingScreen : public Form {
+public:
+    HidingScreen()
+    {
+        setObjectName(u"TfoHiding"_s);
+        edit(this, u"edKeep"_s);
+    }
+};
+
+class AskingDialog : public Form {
+public:
+    AskingDialog()
+    {
+        setObjectName(u"TfoAsking"_s);
+        ok = button(this, u"btnOK"_s, u"OK"_s, [this] { setModalResult(mrOk); });
+        setCloseAction(CloseAction::Hide);
+    }
+    QPushButton* ok;
+};
+
+class EnterScreen : public Form {
+public:
+    EnterScreen()
+    {
+        setObjectName(u"TfoEnter"_s);
+        setEnterMovesFocus(true);
+        auto* g = new FieldGrid(this);
+        a = g->row(u"A"_s, edit(this, u"edA"_s));
+        b = g->row(u"B"_s, maskEdit(this, u"meB"_s, u"9999;0; "_s));
+        memo = new QPlainTextEdit(this);
+        memo->setObjectName(u"mmObs"_s);
+        g->addWide(memo);
+        c = g->row(u"C"_s, edit(this, u"edC"_s));
+        go = button(this, u"btnGo"_s, u"Ir"_s, [this] { ++pressed; });
+        g->addWide(go);
+        connect(a, &QLineEdit::returnPressed, this, [this] { ++returnsSeen; });
+    }
+    QLineEdit *a, *b, *c;
+    QPlainTextEdit* memo;
+    QPushButton* go;
+    int pressed = 0;
+    int returnsSeen = 0;
+};
+}
+
+class TstForms : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Screens::destroyAll(); }
+    void screenExistsOnce();
+    void freedScreenClearsItsSlotAtOnce();
+    void hiddenScreenKeepsItsState();
+    void closeAllOtherScreens();
+    void modalDialogGivesItsResult();
+    void modalDialogClosedByItsBox();
+    void enterMovesToTheNextControl();
+    void enterOnlyWhereTheScreenAsks();
+    void qtBoxesHaveCaptionsAndPortugueseButtons_data();
+    void qtBoxesHaveCaptionsAndPortugueseButtons();
+    void qtResponderGivesTheClickedAnswer();
+    void pageControlShowsOnePage();
+    void progressWindow();
+    void snapshotWritesPng();
+};
+
+void TstForms::screenExistsOnce()
+{
+    constructed = 0;
+    auto* s1 = Screens::open<FreeingScreen>(u"first"_s);
+    QVERIFY(s1->isVisible());
+    QVERIFY(!s1->isShowingModal());
+    auto* s2 = Screens::open<FreeingScreen>(u"second"_s);
+    QCOMPARE(s1, s2);
+    QCOMPARE(constructed, 1);
+    QCOMPARE(s2->tag, u"first"_s);   // the existing one is shown, not a new one
+    QCOMPARE(Screens::find<FreeingScreen>(), s1);
+    QVERIFY(!Screens::exists<HidingScreen>());
+}
+
+void TstForms::freedScreenClearsItsSlotAtOnce()
+{
+    constructed = 0;
+    QPointer<FreeingScreen> s = Screens::open<FreeingScreen>();
+    s->close();
+    QVERIFY(!Screens::exists<FreeingScreen>());    // even before the deferred delete runs
+    auto* again = Screens::open<FreeingScreen>();
+    QVERIFY(again != s.data());
+    QCOMPARE(constructed, 2);
+    QTRY_VERIFY(s.isNull());
+    QCOMPARE(Screens::find<FreeingScreen>(), again);
+    QVERIFY(again->isVisible());
+}
+
+void TstForms::hiddenScreenKeepsItsState()
+{
+    auto* s = Screens::open<HidingScreen>();
+    child<QLineEdit>(s, u"edKeep"_s)->setText(u"kept"_s);
+    s->close();
+    QVERIFY(!s->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Screens::find<HidingScreen>(), s);
+    auto* again = Screens::open<HidingScreen>();
+    QCOMPARE(again, s);
+    QVERIFY(again->isVisible());
+    QCOMPARE(child<QLineEdit>(again, u"edKeep"_s)->text(), u"kept"_s);
+}
+
+void TstForms::closeAllOtherScreens()
+{
+    auto* f = Screens::open<FreeingScreen>();
+    auto* h = Screens::open<HidingScreen>();
+    auto* keep = Screens::open<AskingDialog>();
+    Q_UNUSED(f);
+    Screens::closeAllExcept(keep);
+    QVERIFY(!Screens::exists<FreeingScreen>());
+    QVERIFY(!h->isVisible());
+    QVERIFY(keep->isVisible());
+}
+
+void TstForms::modalDialogGivesItsResult()
+{
+    AskingDialog dlg;
+    bool wasModal = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        wasModal = dlg.isShowingModal() && dlg.windowModality() == Qt::ApplicationModal;
+        dlg.ok->click();
+    });
+    QCOMPARE(dlg.showModal(), int(mrOk));
+    QVERIFY(wasModal);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.windowModality(), Qt::NonModal);
+}
+
+void TstForms::modalDialogClosedByItsBox()
+{
+    AskingDialog dlg;
+    QTimer::singleShot(0, &dlg, [&] { dlg.close(); });
+    QCOMPARE(dlg.showModal(), int(mrCancel));
+    QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+    QCOMPARE(dlg.showModal(), int(mrCancel));
+}
+
+void TstForms::enterMovesToTheNextControl()
+{
+    EnterScreen s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.a->setFocus();
+    QTest::keyClick(s.a, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), s.b);
+    QCOMPARE(s.returnsSeen, 0);                   // the key itself is dropped
+    QTest::keyClick(s.b, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.memo));
+    QTest::keyClick(s.memo, Qt::Key_Return);      // a memo keeps its Enter
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.memo));
+    QCOMPARE(s.memo->toPlainText(), u"\n"_s);
+    s.c->setFocus();
+    QTest::keyClick(s.c, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.go));
+    QTest::keyClick(s.go, Qt::Key_Return);        // a focused button is pressed
+    QCOMPARE(s.pressed, 1);
+}
+
+void TstForms::enterOnlyWhereTheScreenAsks()
+{
+    EnterScreen s;
+    s.setEnterMovesFocus(false);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.a->setFocus();
+    QTest::keyClick(s.a, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s.a);
+    QCOMPARE(s.returnsSeen, 1);
+}
+
+void TstForms::qtBoxesHaveCaptionsAndPortugueseButtons_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("information") << int(MsgKind::Information) << int(MsgButton::Ok) << QStringList{u"OK"_s}
+                                 << int(QMessageBox::Information);
+    QTest::newRow("yes no") << int(MsgKind::Confirmation) << (MsgButton::Yes | MsgButton::No)
+                            << QStringList{u"Sim"_s, u"Não"_s} << int(QMessageBox::Question);
+    QTest::newRow("ok cancel") << int(MsgKind::Warning) << (MsgButton::Ok | MsgButton::Cancel)
+                               << QStringList{u"OK"_s, u"Cancelar"_s} << int(QMessageBox::Warning);
+    QTest::newRow("error") << int(MsgKind::Error) << int(MsgButton::Ok) << QStringList{u"OK"_s} << int(QMessageBox::Critical);
+}
+
+void TstForms::qtBoxesHaveCaptionsAndPortugueseButtons()
+{
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(QStringList, texts);
+    QFETCH(int, icon);
+    ShownMessage m{MsgKind(kind), u"Registro bloqueado"_s, u"Existe outro usuário alterando este registro"_s, buttons, MsgButton::None, {}};
+    std::unique_ptr<QMessageBox> box(QtResponder::buildBox(m));
+    QCOMPARE(box->windowTitle(), u"Registro bloqueado"_s);
+    QCOMPARE(box->text(), u"Existe outro usuário alterando este registro"_s);
+    QCOMPARE(int(box->icon()), icon);
+    QStringList shown;
+    for (QAbstractButton* b : box->buttons()) shown << b->text();
+    std::sort(shown.begin(), shown.end());
+    std::sort(texts.begin(), texts.end());
+    QCOMPARE(shown, texts);
+}
+
+void TstForms::qtResponderGivesTheClickedAnswer()
+{
+    auto prev = Messages::responder();
+    installQtResponder();
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen << box->windowTitle() << box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == u"Não"_s) b->click();
+    });
+    const bool yes = Messages::yesNo(u"Confirma eliminação deste tamanho ?"_s);
+    Messages::install(prev);
+    QVERIFY(!yes);
+    QCOMPARE(seen, (QStringList{u"PCP"_s, u"Confirma eliminação deste tamanho ?"_s}));
+}
+
+void TstForms::pageControlShowsOnePage()
+{
+    PageControl pc;
+    pc.addPage(u"tsLista"_s, u"Lista"_s);
+    pc.addPage(u"tsCadastro"_s, u"Cadastro"_s);
+    pc.addPage(u"tsItens"_s, u"Itens"_s);
+    pc.show();
+    pc.showOnly(u"tsCadastro"_s);
+    QCOMPARE(pc.visiblePages(), QStringList{u"tsCadastro"_s});
+    QCOMPARE(pc.activePage(), u"tsCadastro"_s);
+    pc.showOnly(u"tsLista"_s);
+    QCOMPARE(pc.visiblePages(), QStringList{u"tsLista"_s});
+    QCOMPARE(pc.activePage(), u"tsLista"_s);
+    pc.setPageVisible(u"tsItens"_s, true);
+    QCOMPARE(pc.visiblePages(), (QStringList{u"tsLista"_s, u"tsItens"_s}));
+    QCOMPARE(pc.activePage(), u"tsLista"_s);
+    pc.setPageVisible(u"tsLista"_s, false);
+    QVERIFY(!pc.pageVisible(u"tsLista"_s));
+}
+
+void TstForms::progressWindow()
+{
+    ProgressWindow p(u"Gerando RELATORIO..."_s, 3);
+    p.start();
+    QCOMPARE(p.windowTitle(), u"Aguarde o procedimento..."_s);
+    QCOMPARE(p.size(), QSize(428, 98));
+    for (int i = 0; i < 5; ++i) p.step();
+    QCOMPARE(p.bar()->value(), 3);   // never past its end
+    p.setText(u"Gerando outro..."_s);
+    QCOMPARE(child<QLabel>(&p, u"lbMensagem"_s)->text(), u"Gerando outro..."_s);
+}
+
+void TstForms::snapshotWritesPng()
+{
+    QTemporaryDir dir;
+    EnterScreen s;
+    s.resize(300, 200);
+    const QString path = dir.filePath(u"shots/TfoEnter.png"_s);
+    QVERIFY(saveSnapshot(s, path));
+    QImage img(path);
+    QCOMPARE(img.size(), s.size());
+    // something was drawn: the image is not one flat colour
+    const QRgb first = img.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < img.height() && !varied; y += 3)
+        for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != first;
+    QVERIFY(varied);
+}
+
+QTEST_MAIN(TstForms)
+#include "tst_forms.moc"

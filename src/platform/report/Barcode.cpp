@@ -1,0 +1,147 @@
+#include "platform/report/Barcode.h"
+#include <QHash>
+#include <zint.h>
+
+namespace pcp::report {
+
+namespace {
+
+struct Encoded {
+    int modules = 0;                 // symbol width in modules
+    double heightUnits = 0;          // tallest bar, vector units
+    double unitsPerModule = 2;
+    QVector<QRectF> bars;            // vector units
+    QString error;
+};
+
+QString symbologyName(Symbology s)
+{
+    return s == Symbology::Ean13 ? QStringLiteral("EAN-13") : QStringLiteral("ITF");
+}
+
+Encoded encode(Symbology s, const QString& value)
+{
+    Encoded e;
+    const QString v = value.trimmed();
+    if (v.isEmpty()) {
+        e.error = QStringLiteral("Código de barras vazio");
+        return e;
+    }
+    for (QChar c : v)
+        if (!c.isDigit() || c.unicode() > 127) {
+            e.error = QStringLiteral("Código de barras inválido: %1 (somente dígitos)").arg(v);
+            return e;
+        }
+    if (s == Symbology::Ean13) {
+        if (v.size() != 12 && v.size() != 13) {
+            e.error = QStringLiteral("Código de barras inválido: %1 (EAN-13 tem 12 ou 13 dígitos)").arg(v);
+            return e;
+        }
+        if (v.size() == 13) {
+            const int check = ean13CheckDigit(v);
+            if (check != v[12].digitValue()) {
+                e.error = QStringLiteral("Dígito verificador do EAN-13 inválido: %1 (o correto é %2)").arg(v).arg(check);
+                return e;
+            }
+        }
+    }
+    zint_symbol* sym = ZBarcode_Create();
+    if (!sym) {
+        e.error = QStringLiteral("Sem memória para o código de barras");
+        return e;
+    }
+    sym->symbology = s == Symbology::Ean13 ? BARCODE_EANX : BARCODE_C25INTER;
+    sym->show_hrt = 0;
+    sym->output_options = BARCODE_NO_QUIET_ZONES;
+    sym->whitespace_width = 0;
+    sym->border_width = 0;
+    sym->scale = 1;
+    const QByteArray data = v.toLatin1();
+    int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
+    if (rc < ZINT_ERROR)
+        rc = ZBarcode_Buffer_Vector(sym, 0);
+    if (rc >= ZINT_ERROR || !sym->vector) {
+        e.error = QStringLiteral("Código de barras inválido: %1 (%2)").arg(v, QString::fromLatin1(sym->errtxt));
+        ZBarcode_Delete(sym);
+        return e;
+    }
+    e.modules = sym->width;
+    e.unitsPerModule = sym->width > 0 ? double(sym->vector->width) / sym->width : 2.0;
+    for (zint_vector_rect* r = sym->vector->rectangles; r; r = r->next) {
+        if (r->colour > 0 && r->colour != 7)   // only foreground bars
+            continue;
+        e.bars.append(QRectF(r->x, r->y, r->width, r->height));
+        e.heightUnits = std::max(e.heightUnits, double(r->y + r->height));
+    }
+    ZBarcode_Delete(sym);
+    if (e.bars.isEmpty())
+        e.error = QStringLiteral("Código de barras inválido: %1").arg(v);
+    return e;
+}
+
+// A talão run prints the same few values over and over only rarely, but a label run prints
+// each value twice; a small cache of encodings keeps zint out of the inner loop.
+const Encoded& cachedEncode(Symbology s, const QString& value)
+{
+    static QHash<QString, Encoded> cache;
+    const QString key = QString::number(int(s)) + QLatin1Char('|') + value;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 4096)
+        cache.clear();
+    return *cache.insert(key, encode(s, value));
+}
+
+} // namespace
+
+QuietZone quietZone(Symbology s)
+{
+    return s == Symbology::Ean13 ? QuietZone{11, 7} : QuietZone{10, 10};
+}
+
+int ean13CheckDigit(const QString& digits)
+{
+    if (digits.size() < 12)
+        return -1;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int d = digits[i].digitValue();
+        if (d < 0)
+            return -1;
+        sum += (i % 2 == 0) ? d : 3 * d;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+int barcodeModules(Symbology s, const QString& value)
+{
+    return cachedEncode(s, value).modules;
+}
+
+std::shared_ptr<const BarcodeBars> encodeBarcode(Symbology s, const QString& value, QSizeF boxMm, double moduleMm)
+{
+    auto out = std::make_shared<BarcodeBars>();
+    out->value = value;
+    out->symbology = symbologyName(s);
+    const Encoded& e = cachedEncode(s, value);
+    if (!e.error.isEmpty() || e.modules <= 0 || boxMm.width() <= 0 || boxMm.height() <= 0) {
+        out->error = e.error.isEmpty() ? QStringLiteral("Código de barras sem espaço") : e.error;
+        return out;
+    }
+    const QuietZone qz = quietZone(s);
+    const int total = e.modules + qz.left + qz.right;
+    double module = boxMm.width() / total;
+    if (moduleMm > 0 && moduleMm < module)
+        module = moduleMm;
+    const double symbolWidth = total * module;
+    const double x0 = (boxMm.width() - symbolWidth) / 2 + qz.left * module;
+    const double unit = module / e.unitsPerModule;      // mm per vector unit across
+    const double vscale = boxMm.height() / e.heightUnits; // bars fill the height
+    out->bars.reserve(e.bars.size());
+    for (const QRectF& b : e.bars)
+        out->bars.append(QRectF(x0 + b.x() * unit, b.y() * vscale, b.width() * unit, b.height() * vscale));
+    return out;
+}
+
+} // namespace pcp::report

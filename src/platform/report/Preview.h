@@ -1,0 +1,80 @@
+#pragma once
+// The preview of a laid-out report: page by page, zoom, print on the current printer, save
+// as PDF. Modal (returns when closed) or detached (a window of its own that outlives the
+// screen that opened it). Tests install a hook that receives the documents instead.
+#include "platform/report/DisplayList.h"
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QHBoxLayout;
+
+namespace pcp::report {
+
+enum class PreviewMode { Modal, Detached, Print };
+
+// While a hook is installed, previews and prints of reports go to it and nothing is shown.
+using PreviewHook = std::function<void(const Document&, PreviewMode)>;
+void setPreviewHook(PreviewHook hook);
+const PreviewHook& previewHook();
+
+// Catches the previews and prints of its scope (tests).
+class ScopedPreviewCapture {
+public:
+    ScopedPreviewCapture();
+    ~ScopedPreviewCapture();
+    QList<Document> documents;
+    QList<PreviewMode> modes;
+    const Document& last() const { return documents.last(); }
+private:
+    PreviewHook prev_;
+};
+
+class PageView;
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    const Document& document() const { return doc_; }
+    int currentPage() const { return current_; }        // 1-based; 0 without pages
+    void setCurrentPage(int page);
+    double zoom() const { return zoom_; }
+    void setZoom(double z);
+    void fitWidth();
+    void setPrinterName(const QString& name) { printer_ = name; }
+
+    // Another button in the tool row (the text preview adds its exports here).
+    QPushButton* addButton(const QString& text, const QString& objectName, std::function<void()> onClick);
+
+    bool printAll(QString* error = nullptr);
+    bool savePdf(const QString& path, QString* error = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void askSavePdf();
+    void doPrint();
+    void refresh();
+
+    Document doc_;
+    int current_ = 0;
+    double zoom_ = 1.0;
+    QString printer_;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QHBoxLayout* tools_ = nullptr;
+};
+
+// A modal preview (or the hook); returns when it is closed.
+void showPreview(const Document& doc, QWidget* parent = nullptr);
+// A detached preview, maximised, freed when closed; nullptr when a hook took the document.
+PreviewWindow* showPreviewDetached(const Document& doc);
+
+} // namespace pcp::report

@@ -1,0 +1,17 @@
+#pragma once
+// How screens change records that other users may hold: edit with retry while locked, post
+// with the duplicate-key message, switch a table's index with retries. None raises for an
+// ordinary failure; callers test the result and leave their operation when it is false.
+#include "platform/db/Dataset.h"
+#include "platform/db/Table.h"
+
+namespace pcp {
+
+// True when the dataset is in edit (or insert) mode; false when the user gave up.
+bool EditaRegistro(db::Dataset& ds);
+// True when the post succeeded; false after a reported failure (the record stays on screen).
+bool GravaRegistro(db::Dataset& ds);
+// True when the table is open on the index ("" = primary); false when the user gave up.
+bool MudaIndice(db::Table& t, const QString& indice);
+
+} // namespace pcp

@@ -1,5 +1,6 @@
 #include "printing/PrintFolders.h"
 
+#include "core/Parametros.h"
 #include "core/RunState.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
@@ -10,6 +11,20 @@
 #include <QTextStream>
 
 namespace pcp {
+
+namespace {
+
+// The branch parameter DirImpTmp from the parameter cache that the menu filled for the branch.
+QString parametroDirImpTmp()
+{
+    const QVector<Parametro>* cache = jmParametros();
+    if (!cache) return {};
+    for (const Parametro& p : *cache)
+        if (p.NomeParametro == u"DirImpTmp") return p.ValorStr.trimmed();
+    return {};
+}
+
+} // namespace
 
 void LeDiretoriosImpressao()
 {
@@ -23,7 +38,7 @@ void LeDiretoriosImpressao()
     if (Hooks().pastaTrabalhos) run.cDirImpTmp = printpaths::comBarra(Hooks().pastaTrabalhos());
     run.cDirImpTmpTS = printpaths::leIni(iniPrograma, QStringLiteral("DirImpTmpTS"), QStringLiteral("Dir"), QString());
 
-    QString unidade = Hooks().parametroDirImpTmp ? Hooks().parametroDirImpTmp() : QString();
+    QString unidade = Hooks().parametroDirImpTmp ? Hooks().parametroDirImpTmp() : parametroDirImpTmp();
     if (!run.cDirImpTmpTS.isEmpty()) unidade = run.cDirImpTmpTS;
     if (unidade.isEmpty()) unidade = QStringLiteral("C");
     ps.cUnidadeClienteTS = unidade;

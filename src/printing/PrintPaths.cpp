@@ -1,12 +1,13 @@
 #include "printing/PrintPaths.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTextStream>
+#include "platform/sys/Ini.h"
+#include "platform/sys/Paths.h"
 
 namespace pcp::printpaths {
+
+namespace {
+QString& raizDefinida() { static QString r; return r; }
+} // namespace
 
 QString comBarra(const QString& pasta)
 {
@@ -14,59 +15,25 @@ QString comBarra(const QString& pasta)
     return pasta + u'/';
 }
 
-QString pastaPrograma()
-{
-    const QString env = qEnvironmentVariable("PCP_PROGRAM_DIR");
-    if (!env.isEmpty()) return env;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-QString pastaInstalacao()
-{
-    const QString env = qEnvironmentVariable("PCP_INSTALL_DIR");
-    if (!env.isEmpty()) return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quarvo");
-}
-
-QString pastaTrabalhos()
-{
-    const QString env = qEnvironmentVariable("PCP_JOB_DIR");
-    if (!env.isEmpty()) return env;
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/jobs");
-}
-
-QString pastaCliente()
-{
-    const QString env = qEnvironmentVariable("PCP_CLIENT_DIR");
-    if (!env.isEmpty()) return env;
-    return QDir::homePath() + QStringLiteral("/tsclient");
-}
+QString pastaPrograma() { return ProgramDir(); }
+QString pastaInstalacao() { return InstallDir(); }
+QString pastaTrabalhos() { return JobDir(); }
+QString pastaCliente() { return ClientDir(); }
 
 QString raizPrinters()
 {
+    if (!raizDefinida().isEmpty()) return comBarra(raizDefinida());
     const QString env = qEnvironmentVariable("PCP_PRINTERS_ROOT");
-    if (!env.isEmpty()) return env;
-    return pastaInstalacao();
+    if (!env.isEmpty()) return comBarra(env);
+    return InstallDir();
 }
+
+void setRaizPrinters(const QString& pasta) { raizDefinida() = pasta; }
 
 QString leIni(const QString& arquivo, const QString& secao, const QString& chave, const QString& padrao)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return padrao;
-    QTextStream in(&f);
-    bool dentro = false;
-    while (!in.atEnd()) {
-        const QString l = in.readLine().trimmed();
-        if (l.startsWith(u'[') && l.endsWith(u']')) {
-            dentro = l.mid(1, l.size() - 2).trimmed().compare(secao, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!dentro) continue;
-        const int eq = l.indexOf(u'=');
-        if (eq > 0 && l.left(eq).trimmed().compare(chave, Qt::CaseInsensitive) == 0)
-            return l.mid(eq + 1);
-    }
-    return padrao;
+    const QString v = LeIni(arquivo, secao, chave);
+    return v.isEmpty() ? padrao : v;
 }
 
 } // namespace pcp::printpaths

@@ -77,7 +77,7 @@ struct PrintHooks {
     std::function<std::unique_ptr<QPrinter>()> novaImpressoraGrafica;
     // The system printers' names (default: Qt's printer list).
     std::function<QStringList()> impressorasSistema;
-    // The branch's company parameter "DirImpTmp" (default: the parameter cache of the core).
+    // The branch's company parameter "DirImpTmp" (default: the parameter cache the menu filled).
     std::function<QString()> parametroDirImpTmp;
     // The job folder in place of the settings (tests).
     std::function<QString()> pastaTrabalhos;

@@ -1,5 +1,6 @@
 #include "data/Alias.h"
 #include "data/Tabelas.h"
+#include "platform/sys/Ini.h"
 #include <QDir>
 
 namespace pcp::data {
@@ -13,6 +14,51 @@ QString companyDatabaseFile(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("quarvo.db"));
 }
 
+QString aliasConfigFile(const QString& installFolder)
+{
+    return QDir(installFolder).filePath(QStringLiteral("Quarvo.ini"));
+}
+
+namespace {
+QString withoutPassword(const QString& conninfo, bool* had)
+{
+    QStringList parts;
+    for (const QString& p : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (p.startsWith(QLatin1String("password="), Qt::CaseInsensitive)) {
+            if (had) *had = true;
+            continue;
+        }
+        parts << p;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+AliasConfig readAliasConfig(const QString& installFolder)
+{
+    const pcp::IniFile ini(aliasConfigFile(installFolder));
+    const QString sec = QStringLiteral("Quarvo");
+    AliasConfig c;
+    c.root = ini.ReadString(sec, QStringLiteral("PATH"));
+    if (c.root.isEmpty()) c.root = QDir::cleanPath(QDir(installFolder).filePath(QStringLiteral("../dados")));
+    const QString driver = ini.ReadString(sec, QStringLiteral("DRIVER")).toUpper();
+    c.engine = (driver == u"POSTGRESQL" || driver == u"POSTGRES") ? Engine::PostgreSQL : Engine::SQLite;
+    c.conninfo = withoutPassword(ini.ReadString(sec, QStringLiteral("SERVER")), &c.passwordIgnored);
+    if (!ini.ReadString(sec, QStringLiteral("PASSWORD")).isEmpty()) c.passwordIgnored = true;
+    return c;
+}
+
+bool writeAliasConfig(const QString& installFolder, const AliasConfig& c)
+{
+    QDir().mkpath(installFolder);
+    pcp::IniFile ini(aliasConfigFile(installFolder));
+    const QString sec = QStringLiteral("Quarvo");
+    return ini.WriteString(sec, QStringLiteral("PATH"), c.root)
+        && ini.WriteString(sec, QStringLiteral("DRIVER"),
+                           c.engine == Engine::PostgreSQL ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE"))
+        && ini.WriteString(sec, QStringLiteral("SERVER"), withoutPassword(c.conninfo, nullptr));
+}
+
 Alias& Alias::Quarvo()
 {
     static Alias a;
@@ -24,10 +70,7 @@ void Alias::configure(const AliasConfig& c)
     close();
     cfg_ = c;
     // A password in the configuration is never used: libpq reads PGPASSWORD or ~/.pgpass.
-    QStringList parts;
-    for (const QString& p : cfg_.conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (!p.startsWith(QLatin1String("password="), Qt::CaseInsensitive)) parts << p;
-    cfg_.conninfo = parts.join(QLatin1Char(' '));
+    cfg_.conninfo = withoutPassword(cfg_.conninfo, &cfg_.passwordIgnored);
     cfg_.root = QDir::cleanPath(cfg_.root);
     path_ = cfg_.root;
     folder_.clear();

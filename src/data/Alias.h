@@ -14,7 +14,16 @@ struct AliasConfig {
     pcp::db::Engine engine = pcp::db::Engine::SQLite;
     QString root;        // data root: the company folders are below it
     QString conninfo;    // PostgreSQL: "host=.. port=.. user=.. dbname=.."; never a password
+    bool passwordIgnored = false;   // the configuration held a password, which is not used
 };
+
+// The alias's configuration: section [Quarvo] of "Quarvo.ini" in the install folder, keys PATH
+// (data root; default the folder "dados" beside the install folder), DRIVER ("SQLITE", the
+// default, or "POSTGRESQL") and SERVER (PostgreSQL connection). A database password is never
+// read from it: PostgreSQL takes it from PGPASSWORD or ~/.pgpass.
+QString aliasConfigFile(const QString& installFolder);
+AliasConfig readAliasConfig(const QString& installFolder);
+bool writeAliasConfig(const QString& installFolder, const AliasConfig& c);
 
 // Name of a company's SQLite file inside its folder.
 QString companyDatabaseFile(const QString& folder);

@@ -1,0 +1,318 @@
+#include "data/Demo.h"
+#include "data/Alias.h"
+#include "data/Instalacao.h"
+#include "data/Tabelas.h"
+#include "platform/db/Database.h"
+#include "platform/sys/Ini.h"
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace pcp::data {
+
+using pcp::db::Database;
+using pcp::db::FieldKind;
+
+namespace {
+
+// The complement of a product's main sheet: empty text, never NULL (it is part of the key).
+const QString kMainSheet = QStringLiteral("");
+
+// Inserts rows into one table through one prepared statement.
+class Rows {
+public:
+    Rows(Database& db, const TableDef& t, const QStringList& cols) : db_(db)
+    {
+        QStringList marks;
+        for (const QString& c : cols) {
+            const auto* f = t.field(c);
+            if (!f) throw pcp::db::DbError(QStringLiteral("%1.%2 not declared").arg(t.name, c));
+            kinds_ << f->kind;
+            marks << QStringLiteral("?");
+        }
+        sql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, cols.join(QStringLiteral(", ")),
+                                                                     marks.join(QStringLiteral(", ")));
+    }
+    void add(const QVariantList& values)
+    {
+        QVariantList v;
+        for (int i = 0; i < values.size(); ++i) v << db_.toStorage(kinds_[i], values[i]);
+        QSqlQuery& q = db_.prepared(sql_);
+        Database::bindAll(q, v);
+        if (!q.exec()) db_.raise(q, sql_);
+    }
+
+private:
+    Database& db_;
+    QList<FieldKind> kinds_;
+    QString sql_;
+};
+
+QStringList cols(const char* list)
+{
+    return QString::fromUtf8(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+struct Branch {
+    int filial;
+    int fatModNf;
+    const char* nome;
+    const char* fantasia;
+};
+
+struct Rail {
+    const char* nome;
+    double porHora;
+    bool externo;
+};
+const Rail kRails[] = {{"CORTE", 120, false},     {"PREPARACAO", 110, false}, {"COSTURA", 80, false},
+                       {"MONTAGEM", 90, false},   {"ATELIER", 60, true},      {"ACABAMENTO", 100, false},
+                       {"EXPEDICAO", 150, false}};
+
+struct Material {
+    int codigo;
+    const char* nome;
+    const char* cor;
+    const char* unid;
+    double custo;
+};
+const Material kMaterials[] = {
+    {9001, "COURO NAPA", "PRETO", "M2", 48.5},   {9002, "COURO NAPA", "CARAMELO", "M2", 51.0},
+    {9003, "FORRO SINTETICO", "BEGE", "M", 12.9}, {9004, "SOLA BORRACHA", "PRETA", "PR", 9.8},
+    {9005, "PALMILHA EVA", "NATURAL", "PR", 2.35}, {9006, "ETIQUETA TECIDO", "BRANCA", "UN", 0.12},
+    {9007, "CAIXA INDIVIDUAL", "PARDA", "UN", 1.9}, {9008, "LINHA NYLON 40", "PRETA", "CN", 6.4},
+};
+
+struct Application {
+    int codigo;
+    const char* desc;
+    const char* saiTalao;
+};
+const Application kApplications[] = {{1, "CABEDAL", "S"},  {2, "FORRO", "S"},    {3, "SOLA", "S"},
+                                     {4, "PALMILHA", "S"}, {5, "ETIQUETA", "N"}, {6, "CAIXINHA", "N"},
+                                     {7, "LINHA", "N"},    {8, "CARIMBO", "N"}};
+
+struct Line {
+    int aplicacao;
+    int material;     // index into kMaterials, -1: the product's leather
+    int setor;
+    double quantidade;
+    bool porTamanho;  // grows with the size
+};
+const Line kLines[] = {{1, -1, 1, 0.1250, true}, {2, 2, 1, 0.1100, true}, {3, 3, 4, 1, false},
+                       {4, 4, 4, 1, false},      {5, 5, 3, 1, false},     {7, 7, 3, 0.0200, false},
+                       {6, 6, 7, 1, false}};
+
+const char* const kModelos[] = {"SAPATO SOCIAL", "MOCASSIM", "BOTA CANO CURTO", "SANDALIA", "TENIS CASUAL",
+                                "SAPATILHA"};
+const char* const kCores[] = {"PRETO", "CARAMELO", "CAFE", "BRANCO"};
+
+struct Customer {
+    int codigo;
+    const char* nome;
+    const char* cidade;
+    const char* estado;
+};
+const Customer kCustomers[] = {{101, "CALCADOS PASSO FIRME LTDA", "PORTO ALEGRE", "RS"},
+                               {102, "LOJAS PE DE VENTO", "SAO PAULO", "SP"},
+                               {103, "MAGAZINE BOA MARCHA", "FLORIANOPOLIS", "SC"},
+                               {104, "DISTRIBUIDORA CAMINHO CERTO", "BELO HORIZONTE", "MG"},
+                               {105, "SAPATARIA DO CENTRO", "NOVO HAMBURGO", "RS"}};
+
+QStringList sizesOf(int produto, bool bolsas)
+{
+    if (bolsas) return {QStringLiteral("U")};
+    QStringList s;
+    const int from = (produto % 2) ? 33 : 37;
+    for (int t = from; t < from + 8; ++t) s << QString::number(t);
+    return s;
+}
+
+void fillSharedRows(Database& db)
+{
+    Rows aplica(db, APLICA(), cols("Cod_Aplica DESC_APLIC SAITALAO CONSCOURO CONSMATER CORTEAVIAM AGRUPA CONFIRMA"));
+    for (const auto& a : kApplications)
+        aplica.add({a.codigo, QString::fromUtf8(a.desc), QString::fromUtf8(a.saiTalao),
+                    a.codigo == 1 ? QStringLiteral("S") : QStringLiteral("N"), QStringLiteral("S"),
+                    QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")});
+    Rows estado(db, ESTADO(), cols("ESTADO DESCRICAO REGIAOFISC"));
+    estado.add({QStringLiteral("RS"), QStringLiteral("RIO GRANDE DO SUL"), QStringLiteral("1")});
+    estado.add({QStringLiteral("SC"), QStringLiteral("SANTA CATARINA"), QStringLiteral("1")});
+    estado.add({QStringLiteral("SP"), QStringLiteral("SAO PAULO"), QStringLiteral("2")});
+    estado.add({QStringLiteral("MG"), QStringLiteral("MINAS GERAIS"), QStringLiteral("2")});
+    Rows hist(db, HISTEST(), cols("Est_Hist DESCR_HIST Param_Hist"));
+    hist.add({1, QStringLiteral("COMPRA"), 2});
+    hist.add({51, QStringLiteral("VENDA"), 60});
+}
+
+void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bolsas, int produtos)
+{
+    const QDate hoje = QDate::currentDate();
+    Rows filial(db, FILIAL(), cols("Filial FATMODNF NOME Fantasia1 FIL_ENDERE FIL_NUMERO FIL_CIDADE FIL_BAIRRO "
+                                   "FIL_ESTADO FIL_CEP FIL_FONE CGC INSCEST TermServ Simples NumLotePcp DATAPROCES "
+                                   "PERCENT_L2"));
+    filial.add({b.filial, b.fatModNf, QString::fromUtf8(b.nome), QString::fromUtf8(b.fantasia),
+                QStringLiteral("RUA DOS SAPATEIROS"), 100 + b.filial, QStringLiteral("NOVO HAMBURGO"),
+                QStringLiteral("CENTRO"), QStringLiteral("RS"), QStringLiteral("93510000"),
+                QStringLiteral("5135550100"), QStringLiteral("12.345.678/0001-%1").arg(b.filial, 2, 10, QLatin1Char('0')),
+                QStringLiteral("1234567890"), false, false, 0, hoje.addDays(-30), 5.0});
+    for (const TableDef* t : {&ESTOQCFG(), &ESCRICFG(), &CRECFG(), &FATURCFG(), &PEDIDCFG()})
+        Rows(db, *t, cols("Filial")).add({b.filial});
+    db.exec(QStringLiteral("UPDATE ESTOQCFG SET Data = ? WHERE Filial = ?"), {db.toStorage(FieldKind::Date, hoje), b.filial});
+    Rows(db, LIMITCOD(), cols("Filial Cod_IniCli Cod_FimCli UltCod_Cli")).add({b.filial, 100, 9999, 105});
+    Rows(db, DEPOSITO(), cols("Filial Cod_Deposi DESC_DEPOS")).add({b.filial, 1, QStringLiteral("PRINCIPAL")});
+    Rows(db, VENDEDOR(), cols("Filial Cod_Vende NOME_VENDE COMISSAO"))
+        .add({b.filial, 1, QStringLiteral("REPRESENTANTE SUL"), 5.0});
+
+    Rows trilho(db, TRILHO(), cols("Filial Cod_Trilho Descricao QtdHora Externo OrdemImpr"));
+    int nRails = b.fatModNf == 209 ? 7 : 6;
+    for (int i = 0; i < nRails; ++i) {
+        const Rail& r = kRails[b.fatModNf == 209 ? i : (i < 4 ? i : i + 1)];
+        trilho.add({b.filial, i + 1, QString::fromUtf8(r.nome), r.porHora, r.externo, i + 1});
+    }
+    QStringList rails;
+    for (int i = 1; i <= nRails; ++i) rails << QString::number(i);
+    const QString trilhos = rails.join(QLatin1Char('/'));
+
+    Rows cli(db, CLIFOR(), cols("Filial Cod_Clifor Sistema NOME FANTASIA CIDADE ESTADO ENDERECO NUMERO BAIRRO "
+                                "COD_CEPEND CGC Cod_Vend1 Ativo DATA_CAD"));
+    for (const auto& c : kCustomers)
+        cli.add({b.filial, c.codigo, QStringLiteral("C"), QString::fromUtf8(c.nome),
+                 QString::fromUtf8(c.nome).section(QLatin1Char(' '), 0, 1), QString::fromUtf8(c.cidade),
+                 QString::fromUtf8(c.estado), QStringLiteral("AV. DO COMERCIO"), 40000 + c.codigo,
+                 QStringLiteral("CENTRO"), QStringLiteral("90000000"),
+                 QStringLiteral("98765432000%1").arg(c.codigo), 1, true, hoje.addYears(-2)});
+
+    const QStringList prodCols = cols("Filial Cod_Reduz NOME1 NOME2 UNID_PAD GRADE SITUACAO REFERENCIA Nivel1 Nivel2 "
+                                      "Nivel3 ULTIMOCUST LISTA1 PESO Producao DataCadastro");
+    Rows prod(db, ESTPROMA(), prodCols);
+    for (const auto& m : kMaterials)
+        prod.add({b.filial, m.codigo, QString::fromUtf8(m.nome), QString::fromUtf8(m.cor), QString::fromUtf8(m.unid),
+                  QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("MP-%1").arg(m.codigo), QStringLiteral("20"),
+                  QStringLiteral("001"), QStringLiteral("0001"), m.custo, m.custo * 1.4, 0.0, QStringLiteral("N"),
+                  hoje.addYears(-1)});
+
+    Rows tam(db, TAMANHO(), cols("Filial Cod_Reduz TAMANHO ParesTalao LISTA1"));
+    Rows ficha(db, FICHATEC(), cols("Filial Cod_Reduz COMPLFICHA REFERENCIA COR FORMA DATACAD Trilhos OBSERV1 UltimoCusto"));
+    Rows item(db, FICHATIT(), cols("Filial Cod_Reduz COMPLFICHA OrdComp Componente QUANTIDADE APLICACAO Setor TipoItem "
+                                   "OrdemImpressao"));
+    Rows consumo(db, CONSUMO(), cols("Filial Cod_Reduz Componente OrdComp COMPLFICHA TAMANHO CONSUMO"));
+    for (int p = 1; p <= produtos; ++p) {
+        const bool grade = p <= opt.produtosComGrade;
+        const QString modelo = bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]);
+        const QString cor = QString::fromUtf8(kCores[(p - 1) % 4]);
+        const QString ref = QStringLiteral("%1-%2").arg(bolsas ? QStringLiteral("BL") : QStringLiteral("REF"))
+                                .arg(p, 4, 10, QLatin1Char('0'));
+        prod.add({b.filial, p, modelo, cor, QStringLiteral("PR"), grade && !bolsas ? QStringLiteral("1") : QStringLiteral("0"),
+                  QStringLiteral("1"), ref, QStringLiteral("10"), QStringLiteral("%1").arg(1 + (p - 1) % 6, 3, 10, QLatin1Char('0')),
+                  QStringLiteral("0001"), 0.0, 89.9 + p, 0.8, QStringLiteral("S"), hoje.addDays(-p)});
+        if (!grade) continue;
+        const QStringList sizes = sizesOf(p, bolsas);
+        for (const QString& t : sizes) tam.add({b.filial, p, t, 12, 89.9 + p});
+        ficha.add({b.filial, p, kMainSheet, ref, cor, QStringLiteral("F-%1").arg(p), hoje.addMonths(-3), trilhos,
+                   QStringLiteral("FICHA DE DEMONSTRACAO"), 0.0});
+        int ord = 0;
+        for (const Line& l : kLines) {
+            ++ord;
+            const int comp = l.material < 0 ? kMaterials[(p % 2)].codigo : kMaterials[l.material].codigo;
+            const int setor = qMin(l.setor, nRails);
+            item.add({b.filial, p, kMainSheet, ord, comp, l.quantidade, l.aplicacao, setor,
+                      QStringLiteral("COMP"), ord});
+            if (bolsas && !l.porTamanho) continue;
+            for (int i = 0; i < sizes.size(); ++i) {
+                const double q = l.porTamanho ? l.quantidade * (1.0 + 0.03 * (i - sizes.size() / 2)) : l.quantidade;
+                consumo.add({b.filial, p, comp, ord, kMainSheet, sizes[i], qRound(q * 10000) / 10000.0});
+            }
+        }
+    }
+
+    // Sales orders: two lines each, one item row per size.
+    Rows ped(db, PDCPS(), cols("Filial SISTEMA Num_PdCp Cod_Clifor Num_Progr Cod_Vend1 DT_EMISSAO DT_INIENT DT_FIMENT "
+                               "SITUACAO Tipo ORDCOMPCLI VLR_PDCP ImprimiuTalao"));
+    Rows pdi(db, PDCPI(), cols("Filial SISTEMA Num_Pdcp Cod_Clifor Num_Item Cod_Reduz Sequencia Cod_Deposi TAMANHO "
+                               "QUANTIDADE QT_CANCELA QT_ENTREGE PRECO_UNIT DT_ENTITEM DT_ENTINI DT_ENTPREV DESCR_PROD "
+                               "DESCR_PRO2 COMPLFICHA GEROU_LOTE Saldo Num_Progr Unid_Pad"));
+    const int comGrade = qMin(produtos, opt.produtosComGrade);
+    if (comGrade == 0) return;
+    for (int n = 1; n <= opt.pedidos; ++n) {
+        const Customer& c = kCustomers[(n - 1) % 5];
+        const QDate emissao = hoje.addDays(-20 + n);
+        double total = 0;
+        int numItem = 0;
+        for (int seq = 1; seq <= 2; ++seq) {
+            const int p = 1 + ((n - 1) * 2 + seq - 1) % comGrade;
+            const QStringList sizes = sizesOf(p, bolsas);
+            for (int i = 0; i < sizes.size(); ++i) {
+                // A bell of pairs over the grid, as orders come.
+                const int mid = sizes.size() / 2;
+                const double pares = bolsas ? 24.0 * seq : double(qMax(2, 18 - 4 * qAbs(i - mid)) * (1 + n % 2));
+                const double preco = 89.9 + p;
+                total += pares * preco;
+                pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, 1 + (p - 1) % 4, sizes[i], pares, 0.0,
+                         0.0, preco, emissao.addDays(45), emissao.addDays(30), emissao.addDays(40),
+                         bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]),
+                         QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, 0,
+                         QStringLiteral("PR")});
+            }
+        }
+        ped.add({b.filial, QStringLiteral("0"), n, c.codigo, 0, 1, emissao, emissao.addDays(30), emissao.addDays(45),
+                 QStringLiteral("2"), QStringLiteral("REP"), QStringLiteral("OC-%1").arg(1000 + n), total, false});
+    }
+}
+
+void fillCompany(const QString& root, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
+                 bool bolsas, int produtos)
+{
+    const QString dir = QDir(root).filePath(folder);
+    QDir().mkpath(dir);
+    auto db = Database::openSqlite(companyDatabaseFile(dir));
+    db->ensureTables(sharedTables());
+    pcp::db::Transaction tr(*db);
+    if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM FILIAL")).toInt() > 0) return;   // built already
+    fillSharedRows(*db);
+    for (const Branch& b : branches) fillBranch(*db, b, opt, bolsas, produtos);
+    tr.commit();
+}
+
+} // namespace
+
+bool precisaInstalacaoDemo(const QString& installDir)
+{
+    return !QFileInfo::exists(empresaFile(installDir)) && !QFileInfo::exists(aliasConfigFile(installDir));
+}
+
+void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, const QString& programDir,
+                        const DemoOptions& opt)
+{
+    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa1),
+                {{1, 168, "TOLVEK CALCADOS LTDA", "TOLVEK"}, {2, 209, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}}, opt,
+                false, opt.produtos);
+    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa2), {{1, 209, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
+                qMin(opt.produtos, 12));
+    for (int e = 1; e <= opt.empresasExtras; ++e)
+        fillCompany(dataRoot, QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')),
+                    {{1, 168, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
+
+    Instalacao inst(installDir);
+    Database& idb = inst.create();
+    pcp::db::Transaction tr(idb);
+    if (idb.scalar(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")).toInt() == 0) {
+        Rows emp(idb, EMPRESA(), cols("Codigo Nome Diretorio Grupo Loja MultiEmpresas ClienteUnico ProdutoUnico"));
+        emp.add({1, QStringLiteral("QUARVO CALCADOS"), QString::fromUtf8(DemoEmpresa1), 1.0, 0, true, false, false});
+        emp.add({2, QStringLiteral("QUARVO BOLSAS"), QString::fromUtf8(DemoEmpresa2), 1.0, 1, true, false, false});
+        for (int e = 1; e <= opt.empresasExtras; ++e)
+            emp.add({2 + e, QStringLiteral("EMPRESA DE TESTE %1").arg(e, 3, 10, QLatin1Char('0')),
+                     QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')), 1.0, 2 + e, false, false, false});
+    }
+    tr.commit();
+
+    AliasConfig cfg;
+    cfg.root = dataRoot;
+    if (!writeAliasConfig(installDir, cfg))
+        throw pcp::db::DbError(QStringLiteral("Não foi possível gravar %1").arg(aliasConfigFile(installDir)));
+    if (!programDir.isEmpty())
+        GravaIni(QStringLiteral("QUARVO CALCADOS"), QStringLiteral("BaseDadosUltLogin"), QStringLiteral("Base"), programDir,
+                 QStringLiteral("Login.ini"));
+}
+
+} // namespace pcp::data

@@ -1,0 +1,30 @@
+#pragma once
+// A demo installation to walk the talão road on: two companies, branches of installation codes
+// 168 and 209, products with sizes, customers, sales orders with one item row per size, and
+// technical sheets with rails. Tests and benchmarks build it too (with more companies or
+// products when they ask).
+#include <QString>
+
+namespace pcp::data {
+
+struct DemoOptions {
+    int produtos = 12;          // finished products of each branch of the first company
+    int produtosComGrade = 12;  // of them, how many have sizes and a sheet
+    int pedidos = 6;            // sales orders per branch
+    int empresasExtras = 0;     // further small companies (one branch, no products)
+};
+
+// Company folders of the demo.
+inline constexpr const char* DemoEmpresa1 = "MATRIZ";
+inline constexpr const char* DemoEmpresa2 = "BOLSAS";
+
+// The install folder has neither a company file nor an alias configuration.
+bool precisaInstalacaoDemo(const QString& installDir);
+
+// Creates the company file and the alias configuration in installDir, each company's
+// database below dataRoot, and "Login.ini" in programDir naming the first company. Everything
+// is written in one transaction per database. Throws pcp::db::DbError.
+void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, const QString& programDir,
+                        const DemoOptions& opt = {});
+
+} // namespace pcp::data

@@ -88,7 +88,7 @@ const Encoded& cachedEncode(Symbology s, const QString& value)
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    if (cache.size() > 4096)
+    if (cache.size() > 256)
         cache.clear();
     return *cache.insert(key, encode(s, value));
 }
@@ -112,6 +112,17 @@ int ean13CheckDigit(const QString& digits)
         sum += (i % 2 == 0) ? d : 3 * d;
     }
     return (10 - sum % 10) % 10;
+}
+
+QString padEan13(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty() || v.size() > 13)
+        return {};
+    for (QChar c : v)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    return QString(13 - v.size(), QLatin1Char('0')) + v;
 }
 
 int barcodeModules(Symbology s, const QString& value)

@@ -26,6 +26,11 @@ std::shared_ptr<const BarcodeBars> encodeBarcode(Symbology s, const QString& val
 // Total width in modules of a value's symbol without quiet zones; 0 when invalid.
 int barcodeModules(Symbology s, const QString& value);
 
+// A label value as the old EAN-13 component took it: trimmed and padded on the left with zeros
+// to 13 digits. Empty when it holds anything but digits or more than 13 of them. The 13th digit
+// is then checked like any other (a wrong one is reported, not drawn).
+QString padEan13(const QString& value);
+
 // The EAN-13 check digit of the first 12 digits of a text of digits; -1 when not 12+ digits.
 int ean13CheckDigit(const QString& digits);
 

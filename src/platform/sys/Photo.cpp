@@ -16,7 +16,8 @@ namespace {
 // ---- case-insensitive look-up --------------------------------------------------------------
 
 struct Listing {
-    QDateTime stamp;
+    QDateTime stamp;                   // the folder's time of change when it was listed
+    QDateTime listed;
     QHash<QString, QString> byLower;   // lower-case name -> name on disk
 };
 
@@ -26,29 +27,45 @@ QHash<QString, Listing>& listings()
     return l;
 }
 
+Listing list(const QString& dir, const QDateTime& stamp)
+{
+    Listing l;
+    l.stamp = stamp;
+    l.listed = QDateTime::currentDateTimeUtc();
+    const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const auto& n : names) {
+        const QString k = n.toLower();
+        if (!l.byLower.contains(k))
+            l.byLower.insert(k, n);
+    }
+    return l;
+}
+
 // The entry of a folder whose name equals `name` whatever the case; empty when none.
+// Listings are kept while the folder's time of change stays; that time is coarse (a few ms),
+// so a miss on a listing taken right after a change lists the folder again.
 QString entryNoCase(const QString& dir, const QString& name)
 {
     const QFileInfo di(dir);
     if (!di.isDir())
         return {};
     auto& cache = listings();
-    const QDateTime stamp = di.lastModified();
+    const QDateTime stamp = di.lastModified().toUTC();
     auto it = cache.find(dir);
     if (it == cache.end() || it->stamp != stamp) {
         if (cache.size() > 64)
             cache.clear();
-        Listing l;
-        l.stamp = stamp;
-        const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const auto& n : names) {
-            const QString k = n.toLower();
-            if (!l.byLower.contains(k))
-                l.byLower.insert(k, n);
-        }
-        it = cache.insert(dir, l);
+        it = cache.insert(dir, list(dir, stamp));
     }
-    return it->byLower.value(name.toLower());
+    const QString key = name.toLower();
+    auto found = it->byLower.constFind(key);
+    if (found != it->byLower.constEnd())
+        return *found;
+    if (it->stamp.msecsTo(it->listed) < 2000) {
+        *it = list(dir, stamp);
+        return it->byLower.value(key);
+    }
+    return {};
 }
 
 // ---- libjpeg --------------------------------------------------------------------------------

@@ -219,7 +219,8 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
 
 bool setupPrinter(QPrinter& printer, const PageFormat& format, const QString& name, int copies, QString* error)
 {
-    if (printer.outputFormat() == QPrinter::NativeFormat) {
+    // a printer not pointed at a file must be a real one (Qt falls back to PDF without printers)
+    if (printer.outputFileName().isEmpty()) {
         QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
         if (info.isNull()) {
             if (error)
@@ -227,6 +228,7 @@ bool setupPrinter(QPrinter& printer, const PageFormat& format, const QString& na
                                         : QStringLiteral("Impressora não encontrada: %1").arg(name);
             return false;
         }
+        printer.setOutputFormat(QPrinter::NativeFormat);
         printer.setPrinterName(info.printerName());
     }
     printer.setFullPage(true);

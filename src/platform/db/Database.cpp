@@ -595,6 +595,48 @@ void Database::unlockRecord(const QString& table, const QString& key)
         exec(QStringLiteral("DELETE FROM pcp_lock WHERE tabela = ? AND chave = ? AND dono = ?"), {t, key, owner_});
 }
 
+QString Database::lockKeyOf(const QVariantList& pk)
+{
+    QStringList parts;
+    for (const QVariant& v : pk) {
+        if (v.typeId() == QMetaType::QDate) parts << v.toDate().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::QDateTime) parts << v.toDateTime().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::Double) parts << QString::number(v.toDouble(), 'g', 17);
+        else parts << v.toString();
+    }
+    return parts.join(QChar(0x1f));
+}
+
+QStringList Database::lockedByOthers(const QString& table, const QStringList& keys)
+{
+    const QString t = table.toUpper();
+    QStringList held;
+    if (keys.isEmpty()) return held;
+    if (engine() == Engine::SQLite) {
+        clearDeadLocks();
+        QSet<QString> others;
+        Statement& st = statement(QStringLiteral("SELECT chave FROM pcp_lock WHERE tabela = ? AND dono <> ?"));
+        st.bind(0, t);
+        st.bind(1, owner_);
+        st.exec();
+        while (st.next()) others.insert(st.value(0, FieldKind::String).toString());
+        st.finish();
+        for (const QString& k : keys)
+            if (others.contains(k)) held << k;
+        return held;
+    }
+    QSet<qint64> others;
+    Statement& st = statement(QStringLiteral("SELECT (classid::bigint << 32) | objid::bigint FROM pg_locks "
+                                             "WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid()"));
+    st.exec();
+    while (st.next()) others.insert(st.value(0, FieldKind::LargeInt).toLongLong());
+    st.finish();
+    if (others.isEmpty()) return held;
+    for (const QString& k : keys)
+        if (others.contains(advisoryKey(params_.schema, t, k))) held << k;
+    return held;
+}
+
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const
 {
     if (v.isNull() || !v.isValid()) return QVariant();

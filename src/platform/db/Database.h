@@ -77,6 +77,10 @@ public:
     bool holdsLock(const QString& table, const QString& key) const;
     // SQLite: removes locks of owners on this host whose process has ended.
     void clearDeadLocks();
+    // The keys among `keys` of `table` that another session holds (a batch checks before it writes).
+    QStringList lockedByOthers(const QString& table, const QStringList& keys);
+    // The lock key of a record from its primary key values.
+    static QString lockKeyOf(const QVariantList& pk);
 
     // Turns a failed QSqlQuery into the typed error and throws it.
     [[noreturn]] void raise(const QSqlQuery& q, const QString& sql = {}) const;

@@ -214,15 +214,7 @@ QVariantList Table::pkOf(const Row& r) const
 
 QString Table::lockKey(const Row& r) const
 {
-    QStringList parts;
-    const QVariantList pk = pkOf(r);
-    for (const QVariant& v : pk) {
-        if (v.typeId() == QMetaType::QDate) parts << v.toDate().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::QDateTime) parts << v.toDateTime().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::Double) parts << QString::number(v.toDouble(), 'g', 17);
-        else parts << v.toString();
-    }
-    return parts.join(QChar(0x1f));
+    return Database::lockKeyOf(pkOf(r));
 }
 
 Table::Cond Table::pkWhere(const Row& r) const

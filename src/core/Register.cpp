@@ -1,0 +1,434 @@
+#include "core/Register.h"
+#include "core/RecordHelpers.h"
+#include "core/RunState.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/Convert.h"
+#include "platform/gui/Widgets.h"
+#include <QFrame>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace pcp {
+
+using gui::Messages;
+
+namespace {
+const char* kButtons[] = {"BotaoIncluir", "BotaoAlterar", "BotaoExcluir", "BotaoGravar", "BotaoCancelar", "BotaoFechar"};
+
+int widthFor(const QFontMetrics& fm, const db::FieldDef* d)
+{
+    if (!d) return 120;
+    switch (d->kind) {
+    case db::FieldKind::String: return qBound(40, fm.horizontalAdvance(u'W') * qMax(1, d->size) * 3 / 4 + 16, 360);
+    case db::FieldKind::Integer:
+    case db::FieldKind::LargeInt: return fm.horizontalAdvance(u"0000000000"_s) + 12;
+    case db::FieldKind::Float:
+    case db::FieldKind::Currency: return fm.horizontalAdvance(u"000.000.000,0000"_s) + 12;
+    case db::FieldKind::Date: return fm.horizontalAdvance(u"00/00/00000"_s) + 36;
+    case db::FieldKind::DateTime: return fm.horizontalAdvance(u"00/00/0000 00:000"_s) + 12;
+    default: return 200;
+    }
+}
+}
+
+RegisterScreen::RegisterScreen(db::Database& db, RegisterConfig cfg, QWidget* parent)
+    : gui::Form(parent), db_(db), cfg_(std::move(cfg))
+{
+    build();
+}
+
+RegisterScreen::~RegisterScreen() = default;
+
+void RegisterScreen::build()
+{
+    setObjectName(cfg_.name);
+    setWindowTitle(cfg_.caption);
+    setCloseAction(gui::CloseAction::Free);
+    setEnterMovesFocus(cfg_.enterMovesFocus);
+    setCentered(cfg_.centered);
+
+    table_ = new db::Table(db_, cfg_.table, this);
+    table_->setObjectName(u"tb"_s + cfg_.table);
+    if (!cfg_.index.isEmpty()) table_->SetIndexName(cfg_.index);
+
+    grid_ = new gui::DBGrid(this);
+    grid_->setObjectName(u"DBGrid1"_s);
+    grid_->setDataset(table_);
+    grid_->setColumns(cfg_.columns);
+    grid_->setRowSelect(true);
+
+    auto b = [this](const char* name, const QString& caption, void (RegisterScreen::*slot)()) {
+        return gui::button(this, QString::fromLatin1(name), caption, [this, slot] { (this->*slot)(); });
+    };
+    QPushButton* incluirB = b(kButtons[0], u"Incluir"_s, &RegisterScreen::incluir);
+    QPushButton* alterarB = b(kButtons[1], u"Alterar"_s, &RegisterScreen::alterar);
+    QPushButton* excluirB = b(kButtons[2], u"Excluir"_s, &RegisterScreen::excluir);
+    QPushButton* gravarB = b(kButtons[3], u"Gravar"_s, &RegisterScreen::gravar);
+    QPushButton* cancelarB = b(kButtons[4], u"Cancelar"_s, &RegisterScreen::cancelar);
+    QPushButton* fecharB = b(kButtons[5], u"Fechar"_s, &RegisterScreen::fechar);
+
+    auto* main = new QVBoxLayout(this);
+    listLayout_ = new QVBoxLayout;
+    listLayout_->addWidget(grid_, 1);
+    if (cfg_.layout == RegisterLayout::Panel) {
+        main->addLayout(listLayout_, 1);
+        panel_ = buildFieldPanel(this);
+        main->addWidget(panel_);
+        listButtons_ = gui::buttonRow({incluirB, alterarB, excluirB, gravarB, cancelarB, fecharB}, true);
+        main->addLayout(listButtons_);
+    } else {
+        pages_ = new gui::PageControl(this);
+        pages_->setObjectName(u"PageControl1"_s);
+        QWidget* lista = pages_->addPage(u"tsLista"_s, u"Lista"_s);
+        QWidget* cadastro = pages_->addPage(u"tsCadastro"_s, u"Cadastro"_s);
+        auto* lv = new QVBoxLayout(lista);
+        lv->addLayout(listLayout_, 1);
+        listButtons_ = gui::buttonRow({incluirB, alterarB, excluirB, fecharB});
+        lv->addLayout(listButtons_);
+        auto* cv = new QVBoxLayout(cadastro);
+        panel_ = buildFieldPanel(cadastro);
+        cv->addWidget(panel_);
+        cv->addStretch(1);
+        cv->addLayout(gui::buttonRow({gravarB, cancelarB}));
+        main->addWidget(pages_);
+        pages_->showOnly(u"tsLista"_s);
+    }
+    connect(table_, &db::Dataset::dataSetChanged, this, [this] { if (!editing_) refreshButtons(); });
+    if (cfg_.size.isValid()) resize(cfg_.size);
+    setBrowsing();
+}
+
+QWidget* RegisterScreen::buildFieldPanel(QWidget* host)
+{
+    auto* panel = new QFrame(host);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setFrameShape(cfg_.layout == RegisterLayout::Panel ? QFrame::StyledPanel : QFrame::NoFrame);
+    gui::FieldGrid g(panel);
+    g.layout()->setColumnStretch(2, 1);
+    for (const RegisterField& f : cfg_.fields) {
+        QWidget* c = createControl(f);
+        if (!c) continue;
+        c->setObjectName(f.name.isEmpty() ? u"ed"_s + f.field : f.name);
+        const db::FieldDef* d = table_->definition().field(f.field);
+        if (f.kind == RegisterField::Edit || f.kind == RegisterField::Date || f.kind == RegisterField::Combo
+            || f.kind == RegisterField::Lookup)
+            c->setFixedWidth(f.width > 0 ? f.width : widthFor(c->fontMetrics(), d));
+        if (f.kind == RegisterField::Check) g.addWide(c);
+        else g.addRow(f.caption, c);
+        controls_.insert(f.field.toUpper(), c);
+    }
+    return panel;
+}
+
+QWidget* RegisterScreen::createControl(const RegisterField& f)
+{
+    QWidget* w = nullptr;
+    gui::FieldLink* link = nullptr;
+    switch (f.kind) {
+    case RegisterField::Edit: {
+        auto* e = new gui::DBEdit;
+        if (!f.mask.isEmpty()) e->setEditMask(f.mask);
+        e->bind(table_, f.field);
+        w = e;
+        link = &e->link();
+        break;
+    }
+    case RegisterField::Memo: {
+        auto* m = new gui::DBMemo(table_, f.field);
+        w = m;
+        link = &m->link();
+        break;
+    }
+    case RegisterField::Check: {
+        auto* c = new gui::DBCheckBox(f.caption, nullptr, f.field);
+        c->setValues(f.checked, f.unchecked);
+        c->bind(table_, f.field);
+        w = c;
+        link = &c->link();
+        break;
+    }
+    case RegisterField::Combo: {
+        auto* c = new gui::DBComboBox;
+        c->setItems(f.items, f.values);
+        c->bind(table_, f.field);
+        w = c;
+        link = &c->link();
+        break;
+    }
+    case RegisterField::Lookup: {
+        auto* c = new gui::DBLookupCombo(table_, f.field, f.list, f.keyField, f.displayField);
+        w = c;
+        link = &c->link();
+        break;
+    }
+    case RegisterField::Date: {
+        auto* d = new gui::DBDateEdit(table_, f.field);
+        w = d;
+        link = &d->link();
+        break;
+    }
+    }
+    if (link && f.readOnly) link->setReadOnly(true);
+    return w;
+}
+
+QWidget* RegisterScreen::control(const QString& field) const { return controls_.value(field.toUpper()); }
+
+QPushButton* RegisterScreen::button(const QString& name) const { return findChild<QPushButton*>(name); }
+
+QPushButton* RegisterScreen::addListButton(const QString& name, const QString& caption, std::function<void()> onClick)
+{
+    QPushButton* b = gui::button(this, name, caption, std::move(onClick));
+    // before "Fechar" (layout B) or at the end of the row (layout A)
+    const int at = cfg_.layout == RegisterLayout::Tabs ? listButtons_->indexOf(button(u"BotaoFechar"_s))
+                                                        : listButtons_->count() - 1;
+    listButtons_->insertWidget(at, b);
+    extraButtons_ << b;
+    refreshButtons();
+    return b;
+}
+
+// ---------------------------------------------------------------- states
+
+void RegisterScreen::refreshButtons()
+{
+    const bool rows = table_->Active() && !table_->IsEmpty();
+    const bool browsing = !editing_;
+    button(u"BotaoIncluir"_s)->setEnabled(browsing && table_->Active());
+    button(u"BotaoAlterar"_s)->setEnabled(browsing && rows);
+    button(u"BotaoExcluir"_s)->setEnabled(browsing && rows);
+    button(u"BotaoFechar"_s)->setEnabled(browsing);
+    button(u"BotaoGravar"_s)->setEnabled(editing_);
+    button(u"BotaoCancelar"_s)->setEnabled(editing_);
+    for (QPushButton* b : extraButtons_) b->setEnabled(browsing);
+}
+
+void RegisterScreen::setBrowsing()
+{
+    editing_ = false;
+    inserting_ = false;
+    if (cfg_.layout == RegisterLayout::Panel) {
+        grid_->setEnabled(true);
+        panel_->setEnabled(false);
+    } else {
+        pages_->showOnly(u"tsLista"_s);
+    }
+    refreshButtons();
+}
+
+void RegisterScreen::setEditing(bool inserting)
+{
+    editing_ = true;
+    inserting_ = inserting;
+    if (cfg_.layout == RegisterLayout::Panel) {
+        grid_->setEnabled(false);
+        panel_->setEnabled(true);
+    } else {
+        pages_->showOnly(u"tsCadastro"_s);
+    }
+    if (QWidget* code = control(cfg_.codeField)) {
+        bool typed = true;
+        for (const RegisterField& f : cfg_.fields)
+            if (f.field.compare(cfg_.codeField, Qt::CaseInsensitive) == 0 && f.readOnly) typed = false;
+        code->setEnabled(typed && (inserting ? cfg_.codeRule != CodeRule::Asked : cfg_.codeEditableOnAlter));
+    }
+    refreshButtons();
+}
+
+void RegisterScreen::focusFirstField()
+{
+    for (const RegisterField& f : cfg_.fields) {
+        QWidget* c = control(f.field);
+        if (!c || !c->isEnabled() || f.readOnly) continue;
+        c->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(c)) e->selectAll();
+        return;
+    }
+}
+
+void RegisterScreen::focusList() { grid_->setFocus(Qt::OtherFocusReason); }
+
+void RegisterScreen::backToList()
+{
+    if (cfg_.firstRowAfterSave && table_->Active()) {
+        try {
+            table_->First();
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+    }
+    focusList();
+}
+
+void RegisterScreen::formShow()
+{
+    if (!table_->Active()) {
+        try {
+            table_->Open();
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        afterOpen();
+    }
+    setBrowsing();
+    focusList();
+}
+
+void RegisterScreen::formClose()
+{
+    try {
+        if (table_->State() == db::DsState::Edit || table_->State() == db::DsState::Insert) table_->Cancel();
+        table_->Close();
+    } catch (const db::DbError&) {
+        // the screen goes anyway; the connection releases what it held
+    }
+}
+
+// ---------------------------------------------------------------- actions
+
+bool RegisterScreen::codeExists(const QVariant& code)
+{
+    if (!db::isSafeIdentifier(cfg_.table) || !db::isSafeIdentifier(cfg_.codeField)) return false;
+    QString sql = u"SELECT COUNT(*) FROM "_s + cfg_.table + u" WHERE "_s + cfg_.codeField + u" = ?"_s;
+    QVariantList binds{code};
+    if (!cfg_.branchField.isEmpty() && db::isSafeIdentifier(cfg_.branchField)
+        && table_->definition().primaryKey.contains(cfg_.branchField, Qt::CaseInsensitive)) {
+        sql += u" AND "_s + cfg_.branchField + u" = ?"_s;
+        binds << Run().nFilialAtual;
+    }
+    return db_.scalar(sql, binds).toLongLong() > 0;
+}
+
+QVariant RegisterScreen::nextCode()
+{
+    if (!db::isSafeIdentifier(cfg_.table) || !db::isSafeIdentifier(cfg_.codeField)) return cfg_.firstCode;
+    QString sql = u"SELECT MAX("_s + cfg_.codeField + u") FROM "_s + cfg_.table;
+    QVariantList binds;
+    if (!cfg_.branchField.isEmpty() && db::isSafeIdentifier(cfg_.branchField)) {
+        sql += u" WHERE "_s + cfg_.branchField + u" = ?"_s;
+        binds << Run().nFilialAtual;
+    }
+    const QVariant max = db_.scalar(sql, binds);
+    if (max.isNull() || !max.isValid()) return cfg_.firstCode;
+    return max.toLongLong() + 1;
+}
+
+bool RegisterScreen::newRecord()
+{
+    try {
+        QVariant code;
+        if (cfg_.codeRule == CodeRule::Asked) {
+            const auto typed = Messages::input(cfg_.askCaption, cfg_.askPrompt, QString());
+            if (!typed) return false;
+            const db::FieldDef* d = table_->definition().field(cfg_.codeField);
+            const bool numeric = d && d->kind != db::FieldKind::String;
+            if (numeric) {
+                const auto n = gui::parseInteger(*typed);
+                if (!n) { Messages::error(cfg_.invalidCodeText); return false; }
+                code = qlonglong(*n);
+            } else {
+                if (typed->trimmed().isEmpty()) { Messages::error(cfg_.invalidCodeText); return false; }
+                code = *typed;
+            }
+            if (codeExists(code)) { Messages::info(cfg_.codeInUseText); return false; }
+        } else if (cfg_.codeRule == CodeRule::NextHighest) {
+            code = nextCode();
+        }
+        table_->Append();
+        if (!cfg_.branchField.isEmpty() && table_->fieldIndex(cfg_.branchField) >= 0)
+            table_->FieldByName(cfg_.branchField).SetValue(Run().nFilialAtual);
+        if (code.isValid()) table_->FieldByName(cfg_.codeField).SetValue(code);
+        presetNewRecord(*table_);
+        return true;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        if (table_->State() == db::DsState::Insert) table_->Cancel();
+        return false;
+    }
+}
+
+void RegisterScreen::incluir()
+{
+    if (editing_ || !table_->Active()) return;
+    if (!newRecord()) { focusList(); return; }
+    setEditing(true);
+    focusFirstField();
+}
+
+void RegisterScreen::alterar()
+{
+    if (editing_ || !table_->Active() || table_->IsEmpty()) return;
+    // the retry routine offers "Registro bloqueado" while another user holds the row
+    if (!EditaRegistro(*table_)) { focusList(); return; }
+    setEditing(false);
+    focusFirstField();
+}
+
+void RegisterScreen::gravar()
+{
+    if (!editing_) return;
+    // a typed value that does not convert keeps the screen editing, nothing is posted
+    if (!gui::updateRecord(*table_)) return;
+    if (!validate()) return;
+    if (cfg_.postRule == PostRule::Helper) {
+        // leaves editing only after a successful post: a refused record can be corrected or cancelled
+        if (!GravaRegistro(*table_)) return;
+        setBrowsing();
+        afterSave();
+        backToList();
+        return;
+    }
+    setBrowsing();
+    try {
+        table_->Post();
+    } catch (const db::DbError& e) {
+        if (e.message() == u"Key violation."_s && !cfg_.duplicateText.isEmpty()) Messages::info(cfg_.duplicateText);
+        else Messages::error(e.message());
+        try {
+            table_->Cancel();
+        } catch (const db::DbError&) {
+        }
+        refreshButtons();
+        focusList();
+        return;
+    }
+    afterSave();
+    backToList();
+}
+
+void RegisterScreen::cancelar()
+{
+    if (!editing_) return;
+    setBrowsing();
+    try {
+        table_->Cancel();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    refreshButtons();
+    backToList();
+}
+
+bool RegisterScreen::confirmDelete() { return Messages::yesNo(cfg_.deleteQuestion); }
+
+bool RegisterScreen::deleteRecord()
+{
+    try {
+        table_->Delete();
+        return true;
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+}
+
+void RegisterScreen::excluir()
+{
+    if (editing_ || !table_->Active() || table_->IsEmpty()) return;
+    if (confirmDelete()) deleteRecord();
+    refreshButtons();
+    focusList();
+}
+
+} // namespace pcp

@@ -1,0 +1,37 @@
+#include "techsheet/CadGrade.h"
+#include "data/Grade.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace pcp::techsheet {
+
+namespace {
+// The table joins the company's database the first time the screen is used there.
+db::Database& comGrade(db::Database& db)
+{
+    if (!db.tableDef(data::GRADE().name)) db.ensureTable(data::GRADE());
+    return db;
+}
+}
+
+RegisterConfig TFoCadGrade::configuracao()
+{
+    RegisterConfig c;
+    c.name = u"TFoCadGrade"_s;
+    c.caption = u"Cadastro de Grades"_s;
+    c.layout = RegisterLayout::Panel;
+    c.table = u"GRADE"_s;
+    c.columns = {{u"COD_GRADE"_s, u"CODIGO"_s, 70}, {u"DESC_GRADE"_s, u"TAMANHO"_s, 80}};
+    c.fields = {{u"COD_GRADE"_s, u"Codigo"_s}, {u"DESC_GRADE"_s, u"Tamanho"_s}};
+    c.codeField = u"COD_GRADE"_s;
+    c.codeRule = CodeRule::Typed;
+    c.postRule = PostRule::Direct;
+    c.duplicateText = u"Tamanho ja existe"_s;
+    c.deleteQuestion = u"Confirma eliminação deste tamanho ?"_s;
+    c.size = QSize(420, 360);
+    return c;
+}
+
+TFoCadGrade::TFoCadGrade(db::Database& db, QWidget* parent) : RegisterScreen(comGrade(db), configuracao(), parent) {}
+
+} // namespace pcp::techsheet

@@ -1,0 +1,457 @@
+// The register screen pattern in both layouts, on a small table of its own.
+#include "core/Register.h"
+#include "core/RunState.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/Screens.h"
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pcp;
+using namespace pcp::gui;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+db::TableDef itemDef()
+{
+    db::TableDef t(u"ITEMREG"_s);
+    t.add(u"Filial"_s, db::FieldKind::Integer).integer(u"Codigo"_s).str(u"Descricao"_s, 20).integer(u"Ordem"_s);
+    t.key({u"Filial"_s, u"Codigo"_s});
+    return t;
+}
+
+RegisterConfig itemConfig(RegisterLayout layout)
+{
+    RegisterConfig c;
+    c.name = u"TfoCadItem"_s;
+    c.caption = u"Cadastro de Itens"_s;
+    c.layout = layout;
+    c.table = u"ITEMREG"_s;
+    c.columns = {{u"Codigo"_s, u"Código"_s, 50}, {u"Descricao"_s, u"Descrição"_s, 150}};
+    c.fields = {{u"Codigo"_s, u"Código"_s}, {u"Descricao"_s, u"Descrição"_s}, {u"Ordem"_s, u"Ordem"_s}};
+    c.codeField = u"Codigo"_s;
+    c.branchField = u"Filial"_s;
+    c.codeEditableOnAlter = layout == RegisterLayout::Panel;
+    c.firstRowAfterSave = layout == RegisterLayout::Tabs;
+    return c;
+}
+
+class ItemScreen : public RegisterScreen {
+public:
+    ItemScreen(db::Database& db, RegisterConfig c) : RegisterScreen(db, std::move(c)) {}
+    int saves = 0;
+protected:
+    void afterSave() override { ++saves; }
+};
+
+// A responder that runs a step when the first message comes, then answers from the script.
+class HookedResponder : public ScriptedResponder {
+public:
+    std::function<void()> onFirst;
+    MsgButton message(const ShownMessage& m) override
+    {
+        if (onFirst) { auto f = std::move(onFirst); onFirst = nullptr; f(); }
+        return ScriptedResponder::message(m);
+    }
+};
+
+QStringList enabledButtons(RegisterScreen& s)
+{
+    QStringList l;
+    for (const char* n : {"BotaoIncluir", "BotaoAlterar", "BotaoExcluir", "BotaoGravar", "BotaoCancelar", "BotaoFechar"})
+        if (s.button(QString::fromLatin1(n))->isEnabled()) l << QString::fromLatin1(n).mid(5);
+    return l;
+}
+
+QStringList visibleButtons(RegisterScreen& s)
+{
+    QStringList l;
+    for (const char* n : {"BotaoIncluir", "BotaoAlterar", "BotaoExcluir", "BotaoGravar", "BotaoCancelar", "BotaoFechar"})
+        if (s.button(QString::fromLatin1(n))->isVisible()) l << QString::fromLatin1(n).mid(5);
+    return l;
+}
+
+void type(QWidget* w, const QString& text)
+{
+    auto* e = qobject_cast<QLineEdit*>(w);
+    QVERIFY(e);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+}
+
+class TstRegister : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Database> db_;
+    QString file_;
+    int n_ = 0;
+
+    std::unique_ptr<ItemScreen> open(RegisterLayout layout, RegisterConfig* adjust = nullptr)
+    {
+        RegisterConfig c = adjust ? *adjust : itemConfig(layout);
+        auto s = std::make_unique<ItemScreen>(*db_, c);
+        s->setCloseAction(CloseAction::Hide);   // the test owns it
+        s->show();
+        return s;
+    }
+    void addRows(std::initializer_list<int> codes, int filial = 1)
+    {
+        for (int c : codes)
+            db_->exec(u"INSERT INTO ITEMREG (Filial, Codigo, Descricao, Ordem) VALUES (?, ?, ?, ?)"_s,
+                      {filial, c, u"Item %1"_s.arg(c), c * 10});
+    }
+    int rows(const QString& where = u"1=1"_s) { return db_->scalar(u"SELECT COUNT(*) FROM ITEMREG WHERE "_s + where).toInt(); }
+
+private slots:
+    void init()
+    {
+        file_ = dir_.filePath(u"reg%1.db"_s.arg(++n_));
+        db_ = db::Database::openSqlite(file_);
+        db_->ensureTable(itemDef());
+        ResetRunState();
+        Run().nFilialAtual = 1;
+    }
+    void cleanup() { db_.reset(); }
+
+    void buttonStates_data();
+    void buttonStates();
+    void layoutBShowsOneTabAtATime();
+    void cancelAfterIncluirLeavesNoRow_data();
+    void cancelAfterIncluirLeavesNoRow();
+    void deleteAnsweredNoChangesNothing_data();
+    void deleteAnsweredNoChangesNothing();
+    void refusedPostStaysEditingToBeCorrected();
+    void directPostDropsTheRefusedRow();
+    void lockedRecordOffersRetry();
+    void lockedRecordGivenUp();
+    void askedCode();
+    void nextHighestCodePerBranch();
+    void valueThatDoesNotConvertIsNotPosted();
+    void enterMovesThroughTheFields();
+    void emptyListOffersOnlyIncluir();
+};
+
+void TstRegister::buttonStates_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<bool>("editing");
+    const QStringList browse{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Fechar"_s};
+    const QStringList edit{u"Gravar"_s, u"Cancelar"_s};
+    for (int l : {int(RegisterLayout::Panel), int(RegisterLayout::Tabs)}) {
+        const char* n = l == int(RegisterLayout::Panel) ? "A" : "B";
+        QTest::addRow("%s shown", n) << l << u""_s << browse << false;
+        QTest::addRow("%s incluir", n) << l << u"incluir"_s << edit << true;
+        QTest::addRow("%s alterar", n) << l << u"alterar"_s << edit << true;
+        QTest::addRow("%s gravar", n) << l << u"alterar gravar"_s << browse << false;
+        QTest::addRow("%s cancelar", n) << l << u"incluir cancelar"_s << browse << false;
+        QTest::addRow("%s excluir", n) << l << u"excluir"_s << browse << false;
+    }
+}
+
+void TstRegister::buttonStates()
+{
+    QFETCH(int, layout);
+    QFETCH(QString, action);
+    QFETCH(QStringList, enabled);
+    QFETCH(bool, editing);
+    addRows({1, 2, 3});
+    auto s = open(RegisterLayout(layout));
+    ScopedScript script;
+    script->answer(MsgButton::No);
+    for (const QString& a : action.split(u' ', Qt::SkipEmptyParts)) {
+        if (a == u"incluir"_s) { s->incluir(); type(s->control(u"Codigo"_s), u"9"_s); }
+        if (a == u"alterar"_s) s->alterar();
+        if (a == u"gravar"_s) s->gravar();
+        if (a == u"cancelar"_s) s->cancelar();
+        if (a == u"excluir"_s) s->excluir();
+    }
+    QCOMPARE(enabledButtons(*s), enabled);
+    QCOMPARE(s->editing(), editing);
+    if (RegisterLayout(layout) == RegisterLayout::Panel) {
+        QCOMPARE(s->grid()->isEnabled(), !editing);
+        QCOMPARE(s->editPanel()->isEnabled(), editing);
+        QCOMPARE(visibleButtons(*s).size(), 6);
+    } else {
+        QCOMPARE(s->pages()->visiblePages(), QStringList{editing ? u"tsCadastro"_s : u"tsLista"_s});
+        // only the buttons of the shown tab can be reached
+        const QStringList reachable = editing ? QStringList{u"Gravar"_s, u"Cancelar"_s}
+                                              : QStringList{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Fechar"_s};
+        QCOMPARE(visibleButtons(*s), reachable);
+    }
+}
+
+void TstRegister::layoutBShowsOneTabAtATime()
+{
+    addRows({1, 2});
+    auto s = open(RegisterLayout::Tabs);
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->grid()));
+    s->table().Last();
+    s->alterar();
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsCadastro"_s});
+    QVERIFY(!s->control(u"Codigo"_s)->isEnabled());                 // the code cannot change
+    QCOMPARE(QApplication::focusWidget(), s->control(u"Descricao"_s));
+    type(s->control(u"Descricao"_s), u"Mudado"_s);
+    ScopedScript script;
+    s->gravar();
+    QVERIFY(script->shown.isEmpty());
+    QCOMPARE(s->saves, 1);
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 1);               // back to the first row
+    QCOMPARE(db_->scalar(u"SELECT Descricao FROM ITEMREG WHERE Codigo = 2"_s).toString(), u"Mudado"_s);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->grid()));
+}
+
+void TstRegister::cancelAfterIncluirLeavesNoRow_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("A") << int(RegisterLayout::Panel);
+    QTest::newRow("B") << int(RegisterLayout::Tabs);
+}
+
+void TstRegister::cancelAfterIncluirLeavesNoRow()
+{
+    QFETCH(int, layout);
+    addRows({1, 2});
+    auto s = open(RegisterLayout(layout));
+    const int gridRows = s->grid()->model()->rowCount();
+    s->incluir();
+    QCOMPARE(s->grid()->model()->rowCount(), gridRows + 1);   // the new row shows in the list
+    type(s->control(u"Codigo"_s), u"7"_s);
+    type(s->control(u"Descricao"_s), u"Novo"_s);
+    s->cancelar();
+    QCOMPARE(rows(), 2);
+    QCOMPARE(s->grid()->model()->rowCount(), gridRows);
+    QVERIFY(!s->editing());
+    if (RegisterLayout(layout) == RegisterLayout::Tabs) QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
+}
+
+void TstRegister::deleteAnsweredNoChangesNothing_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("A") << int(RegisterLayout::Panel) << u"Confirma eliminação deste registro ?"_s;
+    QTest::newRow("B") << int(RegisterLayout::Tabs) << u"Confirma exclusão do registro?"_s;
+}
+
+void TstRegister::deleteAnsweredNoChangesNothing()
+{
+    QFETCH(int, layout);
+    QFETCH(QString, question);
+    addRows({1, 2, 3});
+    RegisterConfig c = itemConfig(RegisterLayout(layout));
+    c.deleteQuestion = question;
+    auto s = open(RegisterLayout(layout), &c);
+    s->table().Next();
+    ScopedScript script;
+    script->answer(MsgButton::No);
+    s->excluir();
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->shown[0].text, question);
+    QCOMPARE(script->shown[0].buttons, MsgButton::Yes | MsgButton::No);
+    QCOMPARE(rows(), 3);
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 2);
+    QCOMPARE(s->grid()->model()->rowCount(), 3);
+    script->answer(MsgButton::Yes);
+    s->excluir();
+    QCOMPARE(rows(), 2);
+    QCOMPARE(rows(u"Codigo = 2"_s), 0);
+    QCOMPARE(s->grid()->model()->rowCount(), 2);
+}
+
+void TstRegister::refusedPostStaysEditingToBeCorrected()
+{
+    addRows({1, 2});
+    auto s = open(RegisterLayout::Tabs);
+    s->incluir();
+    type(s->control(u"Codigo"_s), u"2"_s);
+    type(s->control(u"Descricao"_s), u"Repetido"_s);
+    ScopedScript script;
+    s->gravar();
+    QCOMPARE(script->texts(), QStringList{u"Registro ja existe - Key violation.\rTabela : ITEMREG"_s});
+    QCOMPARE(script->shown[0].kind, MsgKind::Information);
+    // still editing: the typed record is there to be corrected
+    QVERIFY(s->editing());
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsCadastro"_s});
+    QCOMPARE(s->table().State(), db::DsState::Insert);
+    QCOMPARE(qobject_cast<QLineEdit*>(s->control(u"Descricao"_s))->text(), u"Repetido"_s);
+    type(s->control(u"Codigo"_s), u"5"_s);
+    s->gravar();
+    QVERIFY(!s->editing());
+    QCOMPARE(rows(u"Codigo = 5 AND Descricao = 'Repetido' AND Filial = 1"_s), 1);
+    QCOMPARE(rows(), 3);
+}
+
+void TstRegister::directPostDropsTheRefusedRow()
+{
+    addRows({1, 2});
+    RegisterConfig c = itemConfig(RegisterLayout::Panel);
+    c.postRule = PostRule::Direct;
+    c.duplicateText = u"Item ja existe"_s;
+    auto s = open(RegisterLayout::Panel, &c);
+    s->incluir();
+    type(s->control(u"Codigo"_s), u"1"_s);
+    ScopedScript script;
+    s->gravar();
+    QCOMPARE(script->texts(), QStringList{u"Item ja existe"_s});
+    QVERIFY(!s->editing());
+    QCOMPARE(s->table().State(), db::DsState::Browse);
+    QCOMPARE(s->grid()->model()->rowCount(), 2);
+    QCOMPARE(s->saves, 0);
+}
+
+void TstRegister::lockedRecordOffersRetry()
+{
+    addRows({1, 2});
+    auto other = db::Database::openSqlite(file_);
+    other->declare(itemDef());
+    db::Table theirs(*other, u"ITEMREG"_s);
+    theirs.Open();
+    theirs.Edit();                                          // another user holds row 1
+    auto s = open(RegisterLayout::Panel);
+    auto r = std::make_shared<HookedResponder>();
+    auto prev = Messages::responder();
+    Messages::install(r);
+    r->onFirst = [&] { theirs.Cancel(); };                  // they let go while the box is up
+    r->answer(MsgButton::Ok);
+    s->alterar();
+    Messages::install(prev);
+    QCOMPARE(r->shown.size(), 1);
+    QCOMPARE(r->shown[0].caption, u"Registro bloqueado"_s);
+    QCOMPARE(r->shown[0].text, u"Existe outro usuário alterando este registro"_s);
+    QCOMPARE(r->shown[0].buttons, MsgButton::Ok | MsgButton::Cancel);
+    QVERIFY(s->editing());
+    QCOMPARE(s->table().State(), db::DsState::Edit);
+}
+
+void TstRegister::lockedRecordGivenUp()
+{
+    addRows({1});
+    auto other = db::Database::openSqlite(file_);
+    other->declare(itemDef());
+    db::Table theirs(*other, u"ITEMREG"_s);
+    theirs.Open();
+    theirs.Edit();
+    auto s = open(RegisterLayout::Tabs);
+    ScopedScript script;
+    script->answer(MsgButton::Ok);        // try again: still held
+    script->answer(MsgButton::Cancel);
+    s->alterar();
+    QCOMPARE(script->shown.size(), 2);
+    QVERIFY(!s->editing());
+    QCOMPARE(s->table().State(), db::DsState::Browse);
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
+}
+
+void TstRegister::askedCode()
+{
+    addRows({1, 2});
+    RegisterConfig c = itemConfig(RegisterLayout::Panel);
+    c.codeRule = CodeRule::Asked;
+    auto s = open(RegisterLayout::Panel, &c);
+    ScopedScript script;
+    script->answerInput(std::nullopt);
+    s->incluir();
+    QVERIFY(!s->editing());
+    script->answerInput(u"x1"_s);
+    s->incluir();
+    script->answerInput(u"2"_s);
+    s->incluir();
+    QVERIFY(!s->editing());
+    QCOMPARE(script->shown.size(), 5);
+    QCOMPARE(script->shown[0].caption, u"Incluir Novo"_s);
+    QCOMPARE(script->shown[0].text, u"Codigo"_s);
+    QCOMPARE(script->shown[2].text, u"Codigo invalido"_s);
+    QCOMPARE(script->shown[2].kind, MsgKind::Error);
+    QCOMPARE(script->shown[4].text, u"Codigo ja existe"_s);
+    QCOMPARE(script->shown[4].kind, MsgKind::Information);
+    QCOMPARE(s->table().State(), db::DsState::Browse);
+    script->answerInput(u" 8 "_s);
+    s->incluir();
+    QVERIFY(s->editing());
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 8);
+    QVERIFY(!s->control(u"Codigo"_s)->isEnabled());
+    QCOMPARE(QApplication::focusWidget() == s->control(u"Descricao"_s), s->isActiveWindow());
+    type(s->control(u"Descricao"_s), u"Oito"_s);
+    s->gravar();
+    QCOMPARE(rows(u"Codigo = 8 AND Filial = 1"_s), 1);
+}
+
+void TstRegister::nextHighestCodePerBranch()
+{
+    RegisterConfig c = itemConfig(RegisterLayout::Tabs);
+    c.codeRule = CodeRule::NextHighest;
+    c.firstCode = 10;
+    auto s = open(RegisterLayout::Tabs, &c);
+    ScopedScript script;
+    s->incluir();
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 10);       // an empty table starts at the first code
+    QCOMPARE(s->table()[u"Filial"_s].AsInteger(), 1);
+    s->gravar();
+    addRows({40, 41}, 2);                                     // another branch's codes do not count
+    s->incluir();
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 11);
+    s->gravar();
+    QCOMPARE(rows(u"Filial = 1"_s), 2);
+    QVERIFY(script->shown.isEmpty());
+}
+
+void TstRegister::valueThatDoesNotConvertIsNotPosted()
+{
+    addRows({1});
+    auto s = open(RegisterLayout::Panel);
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    s->alterar();
+    type(s->control(u"Ordem"_s), u"1x"_s);
+    ScopedScript script;
+    s->gravar();
+    QCOMPARE(script->texts(), QStringList{u"'1x' não é um valor inteiro válido"_s});
+    QVERIFY(s->editing());
+    QCOMPARE(QApplication::focusWidget(), s->control(u"Ordem"_s));
+    QCOMPARE(db_->scalar(u"SELECT Ordem FROM ITEMREG WHERE Codigo = 1"_s).toInt(), 10);
+    type(s->control(u"Ordem"_s), u"15"_s);
+    s->gravar();
+    QVERIFY(!s->editing());
+    QCOMPARE(db_->scalar(u"SELECT Ordem FROM ITEMREG WHERE Codigo = 1"_s).toInt(), 15);
+}
+
+void TstRegister::enterMovesThroughTheFields()
+{
+    addRows({1});
+    auto s = open(RegisterLayout::Tabs);
+    QVERIFY(QTest::qWaitForWindowActive(s.get()));
+    s->incluir();
+    QCOMPARE(QApplication::focusWidget(), s->control(u"Codigo"_s));
+    QTest::keyClicks(QApplication::focusWidget(), u"3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->control(u"Descricao"_s));
+    QTest::keyClicks(QApplication::focusWidget(), u"Tres"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), s->control(u"Ordem"_s));
+    QCOMPARE(s->table()[u"Descricao"_s].AsString(), u"Tres"_s);
+    QVERIFY(s->editing());                                   // Enter did not press a button
+}
+
+void TstRegister::emptyListOffersOnlyIncluir()
+{
+    auto s = open(RegisterLayout::Panel);
+    QCOMPARE(enabledButtons(*s), (QStringList{u"Incluir"_s, u"Fechar"_s}));
+    ScopedScript script;
+    s->alterar();
+    s->excluir();
+    QVERIFY(!s->editing());
+    QVERIFY(script->shown.isEmpty());
+    s->incluir();
+    type(s->control(u"Codigo"_s), u"1"_s);
+    s->gravar();
+    QCOMPARE(enabledButtons(*s), (QStringList{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Fechar"_s}));
+}
+
+QTEST_MAIN(TstRegister)
+#include "tst_register.moc"

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <memory>
+#include <vector>
 
 namespace pcp::report {
 
@@ -13,7 +14,12 @@ constexpr double kMeasureDpi = 1200.0;
 
 struct Measurer {
     QImage device;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    struct Entry {
+        FontSpec spec;
+        std::shared_ptr<QFontMetricsF> fm;
+    };
+    std::vector<Entry> cache;     // a report uses few fonts: a short list beats hashing a key
+    int last = -1;
 
     Measurer() : device(1, 1, QImage::Format_RGB32)
     {
@@ -22,13 +28,25 @@ struct Measurer {
         device.setDotsPerMeterY(dpm);
     }
 
+    static bool sameMetrics(const FontSpec& a, const FontSpec& b)
+    {
+        return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+    }
+
     const QFontMetricsF& metrics(const FontSpec& f)
     {
-        const QString key = QStringLiteral("%1|%2|%3%4").arg(f.family).arg(f.pointSize).arg(int(f.bold)).arg(int(f.italic));
-        auto it = cache.find(key);
-        if (it == cache.end())
-            it = cache.insert(key, std::make_shared<QFontMetricsF>(makeFont(f), &device));
-        return **it;
+        if (last >= 0 && sameMetrics(cache[last].spec, f))
+            return *cache[last].fm;
+        for (int i = 0; i < int(cache.size()); ++i)
+            if (sameMetrics(cache[i].spec, f)) {
+                last = i;
+                return *cache[i].fm;
+            }
+        if (cache.size() > 64)
+            cache.clear();
+        cache.push_back({f, std::make_shared<QFontMetricsF>(makeFont(f), &device)});
+        last = int(cache.size()) - 1;
+        return *cache.back().fm;
     }
 };
 

@@ -1,7 +1,9 @@
 #include "platform/report/Painter.h"
 #include "platform/report/Fonts.h"
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -25,42 +27,122 @@ QPageLayout pageLayout(const PageFormat& f)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Fonts sized for one device and scale, kept while a page is drawn.
-class FontCache {
-public:
-    FontCache(QPaintDevice* dev, double pxPerMm) : factor_(pxPerMm * 25.4 / (dev ? dev->logicalDpiY() : 96)), dev_(dev) {}
-    struct Entry {
-        QFont font;
-        std::shared_ptr<QFontMetricsF> fm;
-    };
-    const Entry& get(const FontSpec& s)
-    {
-        const QString key = QStringLiteral("%1|%2|%3%4%5").arg(s.family).arg(s.pointSize).arg(int(s.bold))
-                                .arg(int(s.italic)).arg(int(s.underline));
-        auto it = cache_.find(key);
-        if (it == cache_.end()) {
-            Entry e;
-            e.font = makeFont(s);
-            e.font.setPointSizeF((s.pointSize > 0 ? s.pointSize : 10) * factor_);
-            e.fm = dev_ ? std::make_shared<QFontMetricsF>(e.font, dev_) : std::make_shared<QFontMetricsF>(e.font);
-            it = cache_.insert(key, e);
-        }
-        return *it;
-    }
-private:
-    double factor_;
-    QPaintDevice* dev_;
-    QHash<QString, Entry> cache_;
+struct TextRun {
+    QGlyphRun run;
+    double width = 0;
+    bool ok = false;          // every glyph found in the font
+};
+
+struct FontEntry {
+    FontSpec spec;
+    QFont font;               // sized for the device
+    QRawFont raw;
+    double ascent = 0;
+    std::shared_ptr<QFontMetricsF> fm;
+    QHash<QString, TextRun> runs;
 };
 
 } // namespace
 
-void paintPage(QPainter& p, const Page& page, double k, QPointF o)
+struct PaintCache::Impl {
+    const QPaintDevice* device = nullptr;
+    int dpi = 0;
+    double k = 0;
+    std::vector<std::unique_ptr<FontEntry>> fonts;
+    FontEntry* last = nullptr;
+    int runCount = 0;
+
+    void reset(const QPaintDevice* dev, double pxPerMm)
+    {
+        const int d = dev ? dev->logicalDpiY() : 96;
+        if (dev == device && d == dpi && pxPerMm == k)
+            return;
+        device = dev;
+        dpi = d;
+        k = pxPerMm;
+        fonts.clear();
+        last = nullptr;
+        runCount = 0;
+    }
+
+    FontEntry& font(const FontSpec& s, QPaintDevice* dev)
+    {
+        if (last && last->spec == s)
+            return *last;
+        for (auto& f : fonts)
+            if (f->spec == s) {
+                last = f.get();
+                return *last;
+            }
+        auto e = std::make_unique<FontEntry>();
+        e->spec = s;
+        const double pt = s.pointSize > 0 ? s.pointSize : 10;
+        e->font = makeFont(s);
+        e->font.setPointSizeF(pt * k * 25.4 / dpi);
+        e->fm = dev ? std::make_shared<QFontMetricsF>(e->font, dev) : std::make_shared<QFontMetricsF>(e->font);
+        e->raw = QRawFont::fromFont(e->font);
+        if (e->raw.isValid()) {
+            e->raw.setPixelSize(pt * k * 25.4 / 72.0);
+            e->ascent = e->raw.ascent();
+        } else {
+            e->ascent = e->fm->ascent();
+        }
+        fonts.push_back(std::move(e));
+        last = fonts.back().get();
+        return *last;
+    }
+
+    const TextRun& run(FontEntry& f, const QString& text)
+    {
+        auto it = f.runs.constFind(text);
+        if (it != f.runs.constEnd())
+            return *it;
+        if (runCount > 20000) {   // keeps long runs of ever new values from growing the cache
+            for (auto& e : fonts)
+                e->runs.clear();
+            runCount = 0;
+        }
+        TextRun r;
+        if (f.raw.isValid()) {
+            const QList<quint32> glyphs = f.raw.glyphIndexesForString(text);
+            r.ok = glyphs.size() == text.size() && !glyphs.contains(0u);
+            if (r.ok) {
+                const QList<QPointF> adv = f.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+                QList<QPointF> pos;
+                pos.reserve(glyphs.size());
+                double x = 0;
+                for (const QPointF& a : adv) {
+                    pos.append(QPointF(x, 0));
+                    x += a.x();
+                }
+                r.width = x;
+                r.run.setRawFont(f.raw);
+                r.run.setGlyphIndexes(glyphs);
+                r.run.setPositions(pos);
+                r.run.setUnderline(f.spec.underline);
+            }
+        }
+        if (!r.ok)
+            r.width = f.fm->horizontalAdvance(text);
+        ++runCount;
+        return *f.runs.insert(text, r);
+    }
+};
+
+PaintCache::PaintCache() : d(std::make_unique<Impl>()) {}
+PaintCache::~PaintCache() = default;
+
+namespace {
+} // namespace
+
+void paintPage(QPainter& p, const Page& page, double k, QPointF o, PaintCache* cache)
 {
+    PaintCache local;
+    PaintCache::Impl& fonts = *(cache ? cache : &local)->d;
+    fonts.reset(p.device(), k);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    FontCache fonts(p.device(), k);
     auto px = [&](const QRectF& r) { return QRectF(o.x() + r.x() * k, o.y() + r.y() * k, r.width() * k, r.height() * k); };
     for (const DisplayItem& it : page.items) {
         switch (it.kind) {
@@ -123,12 +205,10 @@ void paintPage(QPainter& p, const Page& page, double k, QPointF o)
         case ItemKind::Text: {
             if (it.text.isEmpty())
                 break;
-            const auto& f = fonts.get(it.font);
-            p.setFont(f.font);
+            FontEntry& f = fonts.font(it.font, p.device());
             p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
             const QRectF r = px(it.rect);
-            const double lh = (it.lineHeight > 0 ? it.lineHeight * k : f.fm->lineSpacing());
-            const double ascent = f.fm->ascent();
+            const double lh = it.lineHeight > 0 ? it.lineHeight * k : f.fm->lineSpacing();
             int i = 0;
             qsizetype start = 0;
             while (start <= it.text.size()) {
@@ -137,12 +217,19 @@ void paintPage(QPainter& p, const Page& page, double k, QPointF o)
                     end = it.text.size();
                 const QString line = it.text.mid(start, end - start);
                 if (!line.isEmpty()) {
+                    const TextRun& run = fonts.run(f, line);
                     double x = r.left();
-                    if (it.align & (Qt::AlignHCenter | Qt::AlignRight)) {
-                        const double w = f.fm->horizontalAdvance(line);
-                        x = (it.align & Qt::AlignRight) ? r.right() - w : r.left() + (r.width() - w) / 2;
+                    if (it.align & Qt::AlignRight)
+                        x = r.right() - run.width;
+                    else if (it.align & Qt::AlignHCenter)
+                        x = r.left() + (r.width() - run.width) / 2;
+                    const QPointF base(x, r.top() + i * lh + f.ascent);
+                    if (run.ok) {
+                        p.drawGlyphRun(base, run.run);
+                    } else {
+                        p.setFont(f.font);
+                        p.drawText(base, line);
                     }
-                    p.drawText(QPointF(x, r.top() + i * lh + ascent), line);
                 }
                 ++i;
                 start = end + 1;
@@ -181,7 +268,7 @@ void PdfSink::page(Page&& p)
     } else {
         writer_->newPage();
     }
-    paintPage(*painter_, p, writer_->resolution() / 25.4);
+    paintPage(*painter_, p, writer_->resolution() / 25.4, {}, &cache_);
     ++pages_;
 }
 
@@ -262,7 +349,7 @@ void PrinterSink::page(Page&& p)
     // the printable area may not start at the paper's corner
     const QRectF paper = printer_.paperRect(QPrinter::DevicePixel);
     const QRectF area = printer_.pageRect(QPrinter::DevicePixel);
-    paintPage(*painter_, p, k, paper.topLeft() - area.topLeft());
+    paintPage(*painter_, p, k, paper.topLeft() - area.topLeft(), &cache_);
     ++pages_;
 }
 

@@ -10,9 +10,19 @@ class QPdfWriter;
 
 namespace pcp::report {
 
+// Fonts and shaped texts of one scale, kept between pages: reports repeat their captions and
+// values on every band, and shaping them once is most of the cost of drawing.
+class PaintCache {
+public:
+    PaintCache();
+    ~PaintCache();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // Draws a page with its top-left corner at `origin` (device pixels), pxPerMm pixels per mm.
 // Fonts are sized for the painter's device, so the same page looks alike at every scale.
-void paintPage(QPainter& p, const Page& page, double pxPerMm, QPointF origin = {});
+void paintPage(QPainter& p, const Page& page, double pxPerMm, QPointF origin = {}, PaintCache* cache = nullptr);
 
 // Writes pages into a PDF file as they come.
 class PdfSink : public PageSink {
@@ -29,6 +39,7 @@ private:
     QString path_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
+    PaintCache cache_;
     QString error_;
     int pages_ = 0;
 };
@@ -46,6 +57,7 @@ public:
 private:
     QPrinter& printer_;
     std::unique_ptr<QPainter> painter_;
+    PaintCache cache_;
     QString error_;
     int pages_ = 0;
 };

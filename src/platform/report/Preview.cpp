@@ -62,12 +62,13 @@ protected:
         const int n = win_->currentPage();
         if (n >= 1 && n <= win_->document().pageCount()) {
             p.setClipRect(page);
-            paintPage(p, win_->document().pages[n - 1], pxPerMm(), page.topLeft());
+            paintPage(p, win_->document().pages[n - 1], pxPerMm(), page.topLeft(), &cache_);
         }
     }
 
 private:
     PreviewWindow* win_;
+    PaintCache cache_;
 };
 
 // ---- window -----------------------------------------------------------------------------------

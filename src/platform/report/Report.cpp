@@ -6,15 +6,17 @@ namespace pcp::report {
 
 QVariant EvalContext::value(const QString& field) const
 {
-    if (row.has(field))
-        return row.value(field);
+    QVariant v;
+    if (row.find(field, v))
+        return v;
     return master ? master->value(field) : QVariant();
 }
 
 QVariant BandContext::value(const QString& field) const
 {
-    if (row.has(field))
-        return row.value(field);
+    QVariant v;
+    if (row.find(field, v))
+        return v;
     return master ? master->value(field) : QVariant();
 }
 

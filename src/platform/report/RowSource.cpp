@@ -6,6 +6,8 @@ namespace pcp::report {
 FieldMap::FieldMap(const QStringList& names) : names_(names)
 {
     for (int i = 0; i < names_.size(); ++i) {
+        if (!exact_.contains(names_[i]))
+            exact_.insert(names_[i], i);
         const QString k = names_[i].toLower();
         if (!index_.contains(k))
             index_.insert(k, i);
@@ -14,6 +16,9 @@ FieldMap::FieldMap(const QStringList& names) : names_(names)
 
 int FieldMap::indexOf(const QString& name) const
 {
+    auto e = exact_.constFind(name);
+    if (e != exact_.constEnd())
+        return *e;
     auto it = index_.constFind(name.toLower());
     return it == index_.constEnd() ? -1 : *it;
 }
@@ -24,6 +29,17 @@ QVariant Record::value(const QString& name) const
         return {};
     const int i = fields_->indexOf(name);
     return i < 0 || i >= values_.size() ? QVariant() : values_[i];
+}
+
+bool Record::find(const QString& name, QVariant& v) const
+{
+    if (!fields_)
+        return false;
+    const int i = fields_->indexOf(name);
+    if (i < 0)
+        return false;
+    v = i < values_.size() ? values_[i] : QVariant();
+    return true;
 }
 
 Record RowSource::snapshot()

@@ -20,7 +20,8 @@ public:
     int count() const { return int(names_.size()); }
 private:
     QStringList names_;
-    QHash<QString, int> index_;
+    QHash<QString, int> exact_;    // as spelt: most look-ups, without building a lower-case copy
+    QHash<QString, int> index_;    // lower case
 };
 
 // One row as a band sees it. An empty record answers every field with NULL.
@@ -33,6 +34,8 @@ public:
     bool isEmpty() const { return !fields_; }
     bool has(const QString& name) const { return fields_ && fields_->indexOf(name) >= 0; }
     QVariant value(const QString& name) const;            // null QVariant when absent or NULL
+    // The field's value into v; false when the record has no such field.
+    bool find(const QString& name, QVariant& v) const;
     QString text(const QString& name) const { return value(name).toString(); }
     double number(const QString& name) const { return value(name).toDouble(); }
     const QVector<QVariant>& values() const { return values_; }

@@ -267,16 +267,28 @@ QImage decodeImage(const QByteArray& data, QSize atLeast)
     return img;
 }
 
-QImage loadImageFile(const QString& path, QSize atLeast)
+namespace {
+
+// An existing file, as spelt or found whatever its case, read with one status call.
+bool resolve(const QString& path, QFileInfo& fi)
 {
-    const QString real = findFileNoCase(path);
-    if (real.isEmpty())
-        return {};
-    const QFileInfo fi(real);
-    if (!fi.isFile())
-        return {};
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5").arg(fi.absoluteFilePath()).arg(fi.size())
-                            .arg(fi.lastModified().toMSecsSinceEpoch()).arg(atLeast.width()).arg(atLeast.height());
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    fi.setFile(p);
+    if (!fi.exists()) {
+        const QString real = findFileNoCase(p);
+        if (real.isEmpty())
+            return false;
+        fi.setFile(real);
+    }
+    return fi.isFile();
+}
+
+QImage loadResolved(const QFileInfo& fi, QSize atLeast)
+{
+    const QString key = fi.filePath() + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|')
+                        + QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+                        + QString::number(atLeast.width()) + QLatin1Char('x') + QString::number(atLeast.height());
     auto& cache = imageCache();
     for (int i = 0; i < cache.size(); ++i)
         if (cache[i].key == key) {
@@ -284,7 +296,7 @@ QImage loadImageFile(const QString& path, QSize atLeast)
                 cache.move(i, 0);
             return cache.first().image;
         }
-    QFile f(real);
+    QFile f(fi.filePath());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QImage img = decodeImage(f.readAll(), atLeast);
@@ -296,10 +308,27 @@ QImage loadImageFile(const QString& path, QSize atLeast)
     return img;
 }
 
+} // namespace
+
+QImage loadImageFile(const QString& path, QSize atLeast)
+{
+    QFileInfo fi;
+    if (path.isEmpty() || !resolve(path, fi))
+        return {};
+    return loadResolved(fi, atLeast);
+}
+
 QImage loadPhoto(const QString& dir, const QString& name, QSize atLeast)
 {
-    const QString f = findPhoto(dir, name);
-    return f.isEmpty() ? QImage() : loadImageFile(f, atLeast);
+    if (name.trimmed().isEmpty())
+        return {};
+    QString d = dir;
+    if (!d.isEmpty() && !d.endsWith(QLatin1Char('/')) && !d.endsWith(QLatin1Char('\\')))
+        d += QLatin1Char('/');
+    QFileInfo fi;
+    if (!resolve(d + name + QStringLiteral(".jpg"), fi))
+        return {};
+    return loadResolved(fi, atLeast);
 }
 
 void clearPhotoCache()

@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/Startup.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PCP"));
-    QLabel l(QStringLiteral("PCP"));
-    l.show();
-    return app.exec();
+    return pcp::app::run(argc, argv);
 }

@@ -1,0 +1,126 @@
+#include "app/Startup.h"
+#include "app/MenuEmpresa.h"
+#include "app/MenuFilial.h"
+#include "app/MenuPcp.h"
+#include "app/ScreenRegistry.h"
+#include "app/SingleInstance.h"
+#include "app/Splash.h"
+#include "data/Alias.h"
+#include "data/DMClifor.h"
+#include "data/DMFilial.h"
+#include "data/DMMovEst.h"
+#include "data/DMMovPed.h"
+#include "data/Demo.h"
+#include "platform/db/Errors.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/QtResponder.h"
+#include "platform/gui/Screens.h"
+#include "platform/sys/Paths.h"
+#include <QApplication>
+#include <cstdio>
+
+namespace pcp::app {
+
+using pcp::data::Alias;
+
+Shell::Shell(const QStringList& args) : args_(args) {}
+
+Shell::~Shell()
+{
+    TfoMenuEmpresa::ending() = true;
+    // Windows first (they read the data modules), newest first.
+    for (int i = created_.size() - 1; i >= 0; --i)
+        if (created_[i].second && created_[i].second->isWidgetType()) delete created_[i].second.data();
+    pcp::gui::Screens::destroyAll();
+    delete modules_;
+    Alias::Quarvo().close();
+    TfoMenuEmpresa::ending() = false;
+}
+
+void Shell::create()
+{
+    registerScreens();
+    modules_ = new QObject;
+    Alias& alias = Alias::Quarvo();
+    QList<StartupEntry> steps{
+        {1, QStringLiteral("foMenuEmpresa"), [this] { return foMenuEmpresa = new TfoMenuEmpresa(args_); }},
+        {2, QStringLiteral("DMFilial"), [&, this] { return pcp::data::DMFilial = new pcp::data::TDMFilial(alias, modules_); }},
+        {3, QStringLiteral("DMClifor"), [&, this] { return pcp::data::DMClifor = new pcp::data::TDMClifor(alias, modules_); }},
+        {11, QStringLiteral("DMMovEst"), [&, this] { return pcp::data::DMMovEst = new pcp::data::TDMMovEst(alias, modules_); }},
+        {12, QStringLiteral("DMMovPed"), [&, this] { return pcp::data::DMMovPed = new pcp::data::TDMMovPed(alias, modules_); }},
+        {14, QStringLiteral("MenuPcp"), [] { return MenuPcp = new TMenuPcp; }},
+        {16, QStringLiteral("MenuFilial"), [] { return MenuFilial = new TMenuFilial; }},
+    };
+    steps << StartupRegistry::entries();
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const StartupEntry& a, const StartupEntry& b) { return a.position < b.position; });
+    for (const StartupEntry& s : steps) created_.append({s.variable, QPointer<QObject>(s.create())});
+}
+
+QStringList Shell::created() const
+{
+    QStringList l;
+    for (const auto& c : created_) l << c.first;
+    return l;
+}
+
+QObject* Shell::object(const QString& variable) const
+{
+    for (const auto& c : created_)
+        if (c.first == variable) return c.second.data();
+    return nullptr;
+}
+
+void ensureDemoInstallation()
+{
+    if (qEnvironmentVariable("PCP_NO_DEMO") == u"1") return;
+    const QString install = pcp::InstallDir();
+    if (!pcp::data::precisaInstalacaoDemo(install)) return;
+    const QString root = pcp::data::readAliasConfig(install).root;
+    try {
+        pcp::data::criaInstalacaoDemo(install, root, pcp::ProgramDir());
+        std::fprintf(stderr, "pcp: instalação de demonstração criada em %s (dados em %s)\n",
+                     qPrintable(install), qPrintable(root));
+    } catch (const pcp::db::DbError& e) {
+        pcp::gui::Messages::error(QStringLiteral("Não foi possível criar a instalação de demonstração: ") + e.message());
+    }
+}
+
+int run(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The company choice ends the program; hidden windows in between do not.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance single;
+    if (!single.claim()) return 0;   // the running program came to the front
+
+    pcp::gui::installQtResponder();
+    pcp::gui::Messages::setDefaultCaption(QStringLiteral("PCP"));
+    int rc = 0;
+    {
+        auto* splash = new TFormSplash;
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+
+        QApplication::setApplicationName(QStringLiteral("PCP"));
+        QApplication::setApplicationDisplayName(QStringLiteral("PCP"));
+        ensureDemoInstallation();
+
+        QStringList args = QApplication::arguments();
+        args.removeFirst();
+        Shell shell(args);
+        shell.create();
+        splash->hide();
+        delete splash;
+
+        QObject::connect(&single, &SingleInstance::activationRequested, &app, [] { bringToFront(); });
+        QObject::connect(foMenuEmpresa, &pcp::gui::Form::closed, &app, [] { QCoreApplication::exit(0); });
+        foMenuEmpresa->show();
+        rc = QApplication::exec();
+    }
+    return rc;
+}
+
+} // namespace pcp::app

@@ -235,8 +235,14 @@ void emitePaginaGrafica()
 
 void abreVisualizador(const QString& arquivo)
 {
-    if (Hooks().visualizador) Hooks().visualizador(arquivo);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    if (Hooks().visualizador) {
+        Hooks().visualizador(arquivo);
+        return;
+    }
+    // No desktop to open it on (tests, batch runs): the job file stays in the job folder.
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
 }
 
 void enviaFila(const QString& fila, const QString& arquivo)

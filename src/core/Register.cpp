@@ -59,7 +59,10 @@ void RegisterScreen::build()
     grid_->setRowSelect(true);
 
     auto b = [this](const char* name, const QString& caption, void (RegisterScreen::*slot)()) {
-        return gui::button(this, QString::fromLatin1(name), caption, [this, slot] { (this->*slot)(); });
+        QPushButton* p = gui::button(this, QString::fromLatin1(name), caption, [this, slot] { (this->*slot)(); });
+        // as wide as the caption needs, so six of them fit a small register
+        p->setFixedWidth(qMax(64, p->fontMetrics().horizontalAdvance(caption) + 24));
+        return p;
     };
     QPushButton* incluirB = b(kButtons[0], u"Incluir"_s, &RegisterScreen::incluir);
     QPushButton* alterarB = b(kButtons[1], u"Alterar"_s, &RegisterScreen::alterar);

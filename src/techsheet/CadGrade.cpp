@@ -28,7 +28,7 @@ RegisterConfig TFoCadGrade::configuracao()
     c.postRule = PostRule::Direct;
     c.duplicateText = u"Tamanho ja existe"_s;
     c.deleteQuestion = u"Confirma eliminação deste tamanho ?"_s;
-    c.size = QSize(420, 360);
+    c.size = QSize(470, 340);
     return c;
 }
 

@@ -1,0 +1,331 @@
+#include "planning/TalaoRun.h"
+#include "core/SheetHelpers.h"
+#include "data/Taloes.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Query.h"
+#include <algorithm>
+#include <cmath>
+
+namespace pcp::planning {
+
+using db::BulkInserter;
+using db::Database;
+using db::DbError;
+using db::Query;
+
+QVariantList TalaoVariant::groupKey(const WorkRow& r) const
+{
+    return {r.numProgr, r.codReduz, r.cabedal, r.referencia, r.etiqueta, r.caixa};
+}
+
+namespace {
+
+const TalaoVariant& defaultVariant()
+{
+    static const TalaoVariant v;
+    return v;
+}
+
+int compareKeys(const QVariantList& a, const QVariantList& b)
+{
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        const QVariant& x = a[i];
+        const QVariant& y = b[i];
+        int c;
+        if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString) c = QString::compare(x.toString(), y.toString());
+        else c = x.toLongLong() < y.toLongLong() ? -1 : (x.toLongLong() > y.toLongLong() ? 1 : 0);
+        if (c) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+// Holds the branch's generator lock for the length of a run: two planners of one branch never
+// cut at the same time.
+class RunLock {
+public:
+    RunLock(Database& db, int filial) : db_(db), key_(QString::number(filial)) { db_.lockRecord(table(), key_); }
+    ~RunLock() { try { db_.unlockRecord(table(), key_); } catch (...) {} }
+    static QString table() { return QStringLiteral("GERATALAO"); }
+private:
+    Database& db_;
+    QString key_;
+};
+
+const char* const kItemsInRange =
+    "FROM PDCPI WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR BETWEEN :ini AND :fim";
+
+} // namespace
+
+TalaoRun::TalaoRun(Database& db, const TalaoVariant* variant) : db_(db), variant_(variant ? variant : &defaultVariant()) {}
+
+QString TalaoRun::validate(const TalaoRunParams& p)
+{
+    if (p.paresTalao <= 0) return QStringLiteral("Pares p/ Talão deve ser maior que zero.");
+    if (p.limitePerc < 0 || p.limitePerc > 99) return QStringLiteral("% Limite a Maior deve ficar entre 0 e 99.");
+    if (p.talaoIni <= 0) return QStringLiteral("Talão Inicial deve ser maior que zero.");
+    if (p.programaIni > p.programaFim) return QStringLiteral("Programa Inicial maior que o Programa Final.");
+    return {};
+}
+
+QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p)
+{
+    auto bindRange = [&](Query& q) {
+        q.SetParam(QStringLiteral("fil"), p.filial);
+        q.SetParam(QStringLiteral("ini"), p.programaIni);
+        q.SetParam(QStringLiteral("fim"), p.programaFim);
+    };
+    const QString products = QStringLiteral("(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItemsInRange) + QLatin1Char(')');
+
+    // upper, label and box of every product of the range: a later sheet line overwrites; a
+    // component missing from the product register gives an empty name
+    struct Materials {
+        QString cab, etq, cxa;
+        bool temCab = false, temEtq = false, temCxa = false;
+    };
+    QHash<int, Materials> mats;
+    {
+        Query q(db_, QStringLiteral("SELECT t.Cod_Reduz AS PRODUTO, a.DESC_APLIC, c.NOME1 FROM FICHATIT t "
+                                    "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
+                                    "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
+                                    "WHERE t.Filial = :fil AND t.Cod_Reduz IN ") + products
+                        + QStringLiteral(" ORDER BY t.Filial, t.Cod_Reduz, t.COMPLFICHA, t.OrdComp"));
+        bindRange(q);
+        q.SetUniDirectional(true);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            Materials& m = mats[q.Fields(0).AsInteger()];
+            const QString d = q.Fields(1).AsString();
+            const QString nome = q.Fields(2).AsString();
+            if (AplicacaoE(d, aplicacao::Cabedal)) { m.cab = nome; m.temCab = true; }
+            else if (AplicacaoE(d, aplicacao::Etiqueta) || AplicacaoE(d, aplicacao::Carimbo)) { m.etq = nome; m.temEtq = true; }
+            else if (AplicacaoE(d, aplicacao::Caixinha)) { m.cxa = nome; m.temCxa = true; }
+        }
+    }
+    const QString sem = QStringLiteral("SEM CADASTRO");
+
+    QVector<WorkRow> rows;
+    Query q(db_, QStringLiteral("SELECT i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.SEQUENCIA, i.GEROU_LOTE, i.QUANTIDADE, "
+                                "i.TAMANHO, i.NUM_ITEM, i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA "
+                                "FROM PDCPI i LEFT JOIN ESTPROMA p ON p.Filial = i.FILIAL AND p.Cod_Reduz = i.COD_REDUZ "
+                                "WHERE i.FILIAL = :fil AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN :ini AND :fim "
+                                "ORDER BY i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.NUM_ITEM"));
+    bindRange(q);
+    q.SetUniDirectional(true);
+    q.Open();
+    int seq = 0;
+    for (; !q.Eof(); q.Next()) {
+        WorkRow r;
+        r.seq = ++seq;
+        r.filial = q.Fields(0).AsInteger();
+        r.sistema = q.Fields(1).AsString();
+        r.numPdcp = q.Fields(2).AsInteger();
+        r.codClifor = q.Fields(3).AsInteger();
+        r.sequencia = q.Fields(4).AsInteger();
+        r.gerouLote = q.Fields(5).AsString();
+        r.quantidade = q.Fields(6).AsFloat();
+        r.tamanho = q.Fields(7).AsString();
+        r.numItem = q.Fields(8).AsInteger();
+        r.itemCodReduz = q.Fields(9).AsInteger();
+        r.numProgr = q.Fields(10).AsInteger();
+        r.dtEntItem = q.Fields(11).AsDate();
+        r.codReduz = q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
+        r.referencia = q.Fields(13).AsString();
+        const Materials m = mats.value(r.itemCodReduz);
+        r.cabedal = m.temCab ? m.cab : sem;
+        r.etiqueta = m.temEtq ? m.etq : sem;
+        r.caixa = m.temCxa ? m.cxa : sem;
+        variant_->complete(r);
+        rows.append(r);
+    }
+    // the rows of a group adjacent, in the order they were read
+    QVector<QVariantList> keys(rows.size());
+    for (int i = 0; i < rows.size(); ++i) keys[i] = variant_->groupKey(rows[i]);
+    QVector<int> order(rows.size());
+    for (int i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(keys[a], keys[b]) < 0; });
+    QVector<WorkRow> sorted;
+    sorted.reserve(rows.size());
+    for (int i : order) sorted.append(rows[i]);
+    return sorted;
+}
+
+QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
+{
+    const QVector<WorkRow> rows = workRows(p);
+
+    // the first sheet of every product of the range gives its rails
+    QHash<int, QString> trilhos;
+    {
+        Query q(db_, QStringLiteral("SELECT Cod_Reduz, Trilhos FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
+                                    "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItemsInRange)
+                        + QStringLiteral(") ORDER BY Cod_Reduz DESC, COMPLFICHA DESC"));
+        q.SetParam(QStringLiteral("fil"), p.filial);
+        q.SetParam(QStringLiteral("ini"), p.programaIni);
+        q.SetParam(QStringLiteral("fim"), p.programaFim);
+        q.SetUniDirectional(true);
+        q.Open();
+        for (; !q.Eof(); q.Next()) trilhos.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    }
+    QHash<int, QList<int>> rails;
+    auto railsOf = [&](int produto, QString* erro) -> std::optional<QList<int>> {
+        auto it = rails.find(produto);
+        if (it != rails.end()) return *it;
+        QString e;
+        const auto l = SeparaTrilhos(trilhos.value(produto), &e);
+        if (!l) {
+            *erro = QStringLiteral("Trilhos da ficha técnica do produto %1: %2").arg(produto).arg(e);
+            return std::nullopt;
+        }
+        if (l->size() > MaxTrilhos) {
+            *erro = QStringLiteral("A ficha técnica do produto %1 tem mais de %2 trilhos.").arg(produto).arg(MaxTrilhos);
+            return std::nullopt;
+        }
+        rails.insert(produto, *l);
+        return l;
+    };
+
+    for (int i = 0; i < rows.size();) {
+        const QVariantList key = variant_->groupKey(rows[i]);
+        SizeGrid grid;
+        const WorkRow* last = &rows[i];
+        int j = i;
+        for (; j < rows.size() && compareKeys(variant_->groupKey(rows[j]), key) == 0; ++j) {
+            const WorkRow& r = rows[j];
+            const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
+            if (!grid.add(r.tamanho, std::llround(r.quantidade), ref))
+                return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.")
+                    .arg(r.codReduz).arg(SizeGrid::MaxSizes).arg(r.numProgr);
+            last = &r;
+        }
+        PlannedGroup g;
+        g.numProgr = last->numProgr;
+        g.codReduz = last->codReduz;
+        g.codCliFor = last->codClifor;
+        g.entrega = last->dtEntItem;
+        QString erro;
+        const auto l = railsOf(g.codReduz, &erro);
+        if (!l) return erro;
+        g.trilhos = *l;
+        g.semTrilhos = l->isEmpty();
+        g.cut = CortaGrupo(grid, p.paresTalao, p.limitePerc);
+        groups.append(g);
+        i = j;
+    }
+    return {};
+}
+
+void TalaoRun::checkLocks(const TalaoRunParams& p)
+{
+    // what another user holds in edit mode is not changed under them: the run stops first
+    auto check = [&](const QString& table, const QString& keySql) {
+        QStringList keys;
+        Query q(db_, keySql);
+        q.SetParam(QStringLiteral("fil"), p.filial);
+        q.SetParam(QStringLiteral("ini"), p.programaIni);
+        q.SetParam(QStringLiteral("fim"), p.programaFim);
+        q.SetUniDirectional(true);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            QVariantList pk;
+            for (int i = 0; i < q.FieldCount(); ++i) pk << q.Fields(i).Value();
+            keys << Database::lockKeyOf(pk);
+        }
+        if (!db_.lockedByOthers(table, keys).isEmpty()) throw db::RecordLocked();
+    };
+    if (!db_.lockedByOthers(QStringLiteral("FILIAL"), {Database::lockKeyOf({p.filial})}).isEmpty()) throw db::RecordLocked();
+    const QString range = QStringLiteral(" WHERE Filial = :fil AND Num_Progr BETWEEN :ini AND :fim");
+    check(QStringLiteral("PDCPI"), QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM ") + QString::fromLatin1(kItemsInRange));
+    if (variant_->deletesRange()) {
+        check(QStringLiteral("LOTE2PCP"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP") + range);
+        check(QStringLiteral("PREVPRO2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev FROM PREVPRO2") + range);
+        check(QStringLiteral("BXPRVPR2"),
+              QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa FROM BXPRVPR2") + range);
+    }
+}
+
+void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res)
+{
+    const QVariantList range{p.filial, p.programaIni, p.programaFim};
+    if (variant_->deletesRange()) {
+        db_.exec(QStringLiteral("DELETE FROM LOTE2PCP WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+        db_.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+        db_.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+    }
+    BulkInserter lotes(db_, data::LOTE2PCP(),
+                       {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO"),
+                        QStringLiteral("Cod_Reduz"), QStringLiteral("Cod_Clifor"), QStringLiteral("Num_PdCp"),
+                        QStringLiteral("Sequencia"), QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE")});
+    BulkInserter prev(db_, data::PREVPRO2(),
+                      {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
+                       QStringLiteral("Seq_Prev"), QStringLiteral("Cod_CliFor"), QStringLiteral("Cod_Trilho"),
+                       QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Ini_Prev"),
+                       QStringLiteral("Fim_Prev"), QStringLiteral("Tempo_Fixo")});
+    // an existing forecast keeps its start, end and customer
+    prev.updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"),
+                           QStringLiteral("Tempo_Fixo")});
+
+    int numero = p.talaoIni;
+    for (const PlannedGroup& g : groups) {
+        const QVariant inicio = g.entrega.isValid() ? QVariant(QDateTime(g.entrega, QTime(7, 0))) : QVariant();
+        for (const CutTalao& t : g.cut.taloes) {
+            for (const TalaoPart& part : t.parts) {
+                lotes.add({p.filial, g.numProgr, numero, part.tamanho, g.codReduz, part.item.codClifor, part.item.numPdcp,
+                           part.item.sequencia, part.item.numItem, double(part.pares)});
+                ++res.linhasTalao;
+            }
+            if (g.semTrilhos)
+                res.avisos << QStringLiteral("Produto: %1 sem trilhos na ficha técnica!").arg(g.codReduz);
+            for (int i = 0; i < g.trilhos.size(); ++i) {
+                prev.add({p.filial, g.numProgr, numero, g.codReduz, i + 1, g.codCliFor, g.trilhos[i], double(t.total),
+                          double(t.total), inicio, inicio, false});
+                ++res.previsoes;
+            }
+            ++res.taloes;
+            ++numero;
+        }
+    }
+    lotes.flush();
+    prev.flush();
+    db_.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
+             range);
+    res.ultimoTalao = numero - 1;
+    if (filial_) {
+        filial_->Edit();
+        filial_->FieldByName(QStringLiteral("NumLotePcp")) = res.ultimoTalao;
+        filial_->Post();
+    } else {
+        db_.exec(QStringLiteral("UPDATE FILIAL SET NumLotePcp = ? WHERE Filial = ?"), {res.ultimoTalao, p.filial});
+    }
+}
+
+RunResult TalaoRun::run(const TalaoRunParams& p)
+{
+    RunResult res;
+    res.error = validate(p);
+    if (!res.error.isEmpty()) return res;
+    try {
+        QVector<PlannedGroup> groups;
+        res.error = plan(p, groups);   // everything is checked before anything is deleted
+        if (!res.error.isEmpty()) return res;
+
+        std::unique_ptr<RunLock> lock;
+        try {
+            lock = std::make_unique<RunLock>(db_, p.filial);
+        } catch (const db::RecordLocked&) {
+            res.error = QStringLiteral("Outro usuário está gerando talões nesta filial. Aguarde o fim da outra geração e tente novamente.");
+            return res;
+        }
+        db::Transaction tr(db_);
+        checkLocks(p);
+        write(p, groups, res);
+        tr.commit();
+        res.ok = true;
+    } catch (const DbError& e) {
+        if (filial_ && filial_->State() != db::DsState::Browse) filial_->Cancel();
+        res = RunResult{};
+        res.error = e.message();
+    }
+    return res;
+}
+
+} // namespace pcp::planning

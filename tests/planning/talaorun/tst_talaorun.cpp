@@ -1,0 +1,270 @@
+#include "planning/PlanningFixture.h"
+#include "planning/TalaoRun.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "support/TestDb.h"
+
+using namespace pcp::planning;
+using namespace pcp::db;
+using pcptest::PlanningFixture;
+using pcptest::TestDb;
+
+namespace {
+
+TalaoRunParams params(int ini, int fim, int P, int L, int talao, int filial = 1)
+{
+    TalaoRunParams p;
+    p.filial = filial;
+    p.programaIni = ini;
+    p.programaFim = fim;
+    p.paresTalao = P;
+    p.limitePerc = L;
+    p.talaoIni = talao;
+    return p;
+}
+
+QStringList rows(Database& db, const QString& sql)
+{
+    QStringList out;
+    Query q(db, sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QStringList v;
+        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
+        out << v.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+int count(Database& db, const QString& sql) { return db.scalar(sql).toInt(); }
+
+} // namespace
+
+class TstTalaoRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fullRun_data() { pcptest::engineRows(); }
+    void fullRun()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 50);
+        f.product(1, 100, QStringLiteral("REF100"), QStringLiteral("3/7"), QStringLiteral("COURO PRETO"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10 35:6"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("35:4 36:10"));   // same group, another order
+
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 10, 51));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.taloes, 3);
+        QCOMPARE(r.ultimoTalao, 53);
+        // 30 pairs, P' = 11: 4+4+4 then 3+3+3 twice; each row names the order item of its size
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, TAMANHO, QUANTIDADE, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz FROM LOTE2PCP "
+                                          "ORDER BY Num_Talao, TAMANHO")),
+                 (QStringList{QStringLiteral("51 34 4 500 77 1 100"), QStringLiteral("51 35 4 500 77 2 100"),
+                              QStringLiteral("51 36 4 501 88 4 100"), QStringLiteral("52 34 3 500 77 1 100"),
+                              QStringLiteral("52 35 3 500 77 2 100"), QStringLiteral("52 36 3 501 88 4 100"),
+                              QStringLiteral("53 34 3 500 77 1 100"), QStringLiteral("53 35 3 500 77 2 100"),
+                              QStringLiteral("53 36 3 501 88 4 100")}));
+        // a forecast per talão and rail; Seq_Prev is the rail's place in the sheet's list
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, Cod_CliFor FROM PREVPRO2 "
+                                          "ORDER BY Num_Talao, Seq_Prev")),
+                 (QStringList{QStringLiteral("51 1 3 12 12 88"), QStringLiteral("51 2 7 12 12 88"), QStringLiteral("52 1 3 9 9 88"),
+                              QStringLiteral("52 2 7 9 9 88"), QStringLiteral("53 1 3 9 9 88"), QStringLiteral("53 2 7 9 9 88")}));
+        Table prev(*db, QStringLiteral("PREVPRO2"));
+        prev.Open();
+        QCOMPARE(prev[QStringLiteral("Ini_Prev")].AsDateTime(), QDateTime(QDate(2026, 12, 20), QTime(7, 0)));
+        QCOMPARE(prev[QStringLiteral("Fim_Prev")].AsDateTime(), QDateTime(QDate(2026, 12, 20), QTime(7, 0)));
+        QVERIFY(!prev[QStringLiteral("Tempo_Fixo")].AsBoolean());
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE GEROU_LOTE = 'S'")), 4);
+        QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 53);
+        QVERIFY(r.avisos.isEmpty());
+    }
+
+    void deletionScope_data() { pcptest::engineRows(); }
+    void deletionScope()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.branch(2);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:5"));
+        for (const auto& [fil, prog] : {std::pair{1, 5}, {1, 6}, {2, 5}, {1, 4}}) {
+            db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, QUANTIDADE) VALUES (?, ?, 9, '33', 1)"),
+                     {fil, prog});
+            db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev) VALUES (?, ?, 9, 1, 1)"),
+                     {fil, prog});
+            db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa) "
+                                    "VALUES (?, ?, 9, 1, 1, 1)"), {fil, prog});
+        }
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 0, 1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        for (const char* t : {"LOTE2PCP", "PREVPRO2", "BXPRVPR2"}) {
+            const QString table = QString::fromLatin1(t);
+            QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Num_Talao = 9 AND Filial = 1 AND Num_Progr = 5").arg(table)), 0);
+            QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Num_Talao = 9").arg(table)), 3);
+        }
+    }
+
+    void emptyRangeSetsCounter_data() { pcptest::engineRows(); }
+    void emptyRangeSetsCounter()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 80);
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(1, 3, 12, 10, 70));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.taloes, 0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 69);   // also when lower than before
+    }
+
+    void productWithoutRails()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 200, QStringLiteral("S"), QString());
+        f.order(1, 600, 5, 1, 200, 8, QStringLiteral("40:25"));
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(8, 8, 10, 0, 1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.taloes, 3);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP")), 3);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM PREVPRO2")), 0);
+        QCOMPARE(r.avisos, QStringList(3, QStringLiteral("Produto: 200 sem trilhos na ficha técnica!")));
+    }
+
+    void zeroPairsAndMissingProduct()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("4"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:0 35:0"));
+        f.order(1, 501, 78, 1, 555, 5, QStringLiteral("34:3"));   // not in the product register
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 0, 1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        // the zero group still takes a number: no talão rows, a forecast of 0 pairs
+        QCOMPARE(r.taloes, 2);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Quantidade FROM PREVPRO2")), QStringList{QStringLiteral("2 0")});
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Cod_Reduz, QUANTIDADE FROM LOTE2PCP")), QStringList{QStringLiteral("1 0 3")});
+        QCOMPARE(r.avisos, QStringList{QStringLiteral("Produto: 0 sem trilhos na ficha técnica!")});
+    }
+
+    void refusedBeforeAnythingIsDeleted_data()
+    {
+        QTest::addColumn<QString>("trilhos");
+        QTest::addColumn<int>("sizes");
+        QTest::addColumn<int>("P");
+        QTest::addColumn<int>("L");
+        QTest::addColumn<int>("ini");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("P zero") << "1" << 3 << 0 << 10 << 5 << "Pares p/ Talão deve ser maior que zero.";
+        QTest::newRow("L 100") << "1" << 3 << 12 << 100 << 5 << "% Limite a Maior deve ficar entre 0 e 99.";
+        QTest::newRow("range upside down") << "1" << 3 << 12 << 10 << 6 << "Programa Inicial maior que o Programa Final.";
+        QTest::newRow("rail piece empty") << "1//2" << 3 << 12 << 10 << 5 << "Trilhos da ficha técnica do produto 100: '' não é um valor inteiro válido";
+        QTest::newRow("list ends in /") << "1/" << 3 << 12 << 10 << 5 << "Trilhos da ficha técnica do produto 100: '' não é um valor inteiro válido";
+        QTest::newRow("eleven rails") << "1/2/3/4/5/6/7/8/9/10/11" << 3 << 12 << 10 << 5 << "A ficha técnica do produto 100 tem mais de 10 trilhos.";
+        QTest::newRow("41 sizes") << "1" << 41 << 12 << 10 << 5 << "O produto 100 tem mais de 40 tamanhos no programa 5.";
+    }
+    void refusedBeforeAnythingIsDeleted()
+    {
+        QFETCH(QString, trilhos);
+        QFETCH(int, sizes);
+        QFETCH(int, P);
+        QFETCH(int, L);
+        QFETCH(int, ini);
+        QFETCH(QString, message);
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1, 10);
+        f.product(1, 100, QStringLiteral("R"), trilhos);
+        QStringList s;
+        for (int i = 0; i < sizes; ++i) s << QStringLiteral("%1:1").arg(20 + i);
+        f.order(1, 500, 77, 1, 100, 5, s.join(QLatin1Char(' ')));
+        db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, QUANTIDADE) VALUES (1, 5, 9, '33', 1)"));
+        const QStringList before = pcptest::snapshot(*db);
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(ini, 5, P, L, 11));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QCOMPARE(pcptest::snapshot(*db), before);
+    }
+
+    void lockedRecordLeavesAllAsBefore_data() { pcptest::engineRows(); }
+    void lockedRecordLeavesAllAsBefore()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 10);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1/2"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10 35:10"));
+        f.order(1, 501, 77, 1, 100, 5, QStringLiteral("36:10"));
+        db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, QUANTIDADE) VALUES (1, 5, 9, '33', 1)"));
+        const QStringList before = pcptest::snapshot(*db);
+
+        // another user edits the last order item of the programme
+        auto other = db.another();
+        for (const auto& t : pcp::data::sharedTables()) other->declare(t);
+        Table pdcpi(*other, QStringLiteral("PDCPI"));
+        pdcpi.Open();
+        pdcpi.Last();
+        pdcpi.Edit();
+
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 10, 11));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("Record locked by another user."));
+        QCOMPARE(pcptest::snapshot(*db), before);
+        QVERIFY(!db->inTransaction());
+
+        pdcpi.Cancel();
+        QVERIFY2(run.run(params(5, 5, 12, 10, 11)).ok, "the run goes once the record is free");
+    }
+
+    void onePlannerAtATime()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        auto other = db.another();
+        other->lockRecord(QStringLiteral("GERATALAO"), QStringLiteral("1"));   // a run of another planner
+        TalaoRun run(*db);
+        RunResult r = run.run(params(1, 1, 12, 0, 1));
+        QVERIFY(!r.ok);
+        QVERIFY(r.error.startsWith(QStringLiteral("Outro usuário está gerando talões nesta filial.")));
+        other->unlockRecord(QStringLiteral("GERATALAO"), QStringLiteral("1"));
+        QVERIFY(run.run(params(1, 1, 12, 0, 1)).ok);
+        // another branch is never kept waiting
+        f.branch(2);
+        other->lockRecord(QStringLiteral("GERATALAO"), QStringLiteral("1"));
+        QVERIFY(run.run(params(1, 1, 12, 0, 1, 2)).ok);
+    }
+
+    void counterThroughCurrentBranchRecord()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1, 5);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10"));
+        Table filial(*db, QStringLiteral("FILIAL"));
+        filial.Open();
+        TalaoRun run(*db);
+        run.setFilialRecord(&filial);
+        QVERIFY(run.run(params(5, 5, 12, 0, 6)).ok);
+        QCOMPARE(filial[QStringLiteral("NumLotePcp")].AsInteger(), 6);   // the screen's record shows it at once
+        QCOMPARE(filial.State(), DsState::Browse);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTalaoRun)
+#include "tst_talaorun.moc"

@@ -1,0 +1,102 @@
+#include "planning/GeraTaloesTolvek.h"
+#include "data/DMFilial.h"
+#include "platform/gui/Convert.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/Widgets.h"
+#include <QVBoxLayout>
+
+namespace pcp::planning {
+
+using gui::Messages;
+
+TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(db::Table* filial, QWidget* parent) : gui::Form(parent), filial_(filial)
+{
+    setObjectName(QStringLiteral("TfoGeraTaloesTolvek"));
+    setWindowTitle(QStringLiteral("Gera Talões de Produção"));
+    setCloseAction(gui::CloseAction::Free);
+    setEnterMovesFocus(true);
+    setCentered(true);
+
+    auto* box = new QVBoxLayout(this);
+    auto* fields = new QWidget(this);
+    gui::FieldGrid grid(fields);
+    Edit1 = grid.row(QStringLiteral("Programa Inicial"), gui::edit(fields, QStringLiteral("Edit1"), 9));
+    Edit2 = grid.row(QStringLiteral("Programa Final"), gui::edit(fields, QStringLiteral("Edit2"), 9));
+    meParesTalao = grid.row(QStringLiteral("Pares p/ Talão"), gui::maskEdit(fields, QStringLiteral("meParesTalao"), QStringLiteral("9999;0; ")));
+    MaskEdit1 = grid.row(QStringLiteral("% Limite a Maior"), gui::maskEdit(fields, QStringLiteral("MaskEdit1"), QStringLiteral("999999;0; ")));
+    meTalaoIni = grid.row(QStringLiteral("Talão Inicial"), gui::maskEdit(fields, QStringLiteral("meTalaoIni"), QStringLiteral("999999;0; ")));
+    box->addWidget(fields);
+    btnOK = gui::button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), [this] { btnOKClick(); });
+    btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
+    box->addLayout(gui::buttonRow({btnOK, btnCancelar}));
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, meParesTalao);
+    setTabOrder(meParesTalao, MaskEdit1);
+    setTabOrder(MaskEdit1, meTalaoIni);
+    setTabOrder(meTalaoIni, btnOK);
+    setTabOrder(btnOK, btnCancelar);
+}
+
+db::Table& TfoGeraTaloesTolvek::filial() const { return filial_ ? *filial_ : data::FilialAtual(); }
+
+void TfoGeraTaloesTolvek::formShow()
+{
+    try {
+        meTalaoIni->setInteger(filial().FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    Edit1->setFocus();
+}
+
+void TfoGeraTaloesTolvek::btnOKClick()
+{
+    // every typed value is read before anything happens
+    TalaoRunParams p;
+    auto whole = [](QLineEdit* e, int* out) {
+        try {
+            *out = gui::ToInteger(e->text());
+            return true;
+        } catch (const gui::ConvertError& err) {
+            Messages::error(err.message());
+            e->setFocus();
+            return false;
+        }
+    };
+    const auto pares = meParesTalao->integer();
+    if (!pares) return;
+    const auto talao = meTalaoIni->integer();
+    if (!talao) return;
+    const auto limite = MaskEdit1->integer();
+    if (!limite) return;
+    if (!whole(Edit1, &p.programaIni) || !whole(Edit2, &p.programaFim)) return;
+    p.paresTalao = *pares;
+    p.talaoIni = *talao;
+    p.limitePerc = *limite;
+    try {
+        p.filial = filial().FieldByName(QStringLiteral("Filial")).AsInteger();
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    const QString invalid = TalaoRun::validate(p);
+    if (!invalid.isEmpty()) {
+        Messages::error(invalid);
+        return;
+    }
+    if (!Messages::yesNo(QStringLiteral("Confirma Processamento"))) return;
+
+    TalaoRun run(filial().database(), variant());
+    run.setFilialRecord(&filial());
+    setCursor(Qt::WaitCursor);
+    const RunResult r = run.run(p);
+    unsetCursor();
+    if (!r.ok) {
+        Messages::error(r.error);
+        return;
+    }
+    for (const QString& a : r.avisos) Messages::plain(a);
+    close();
+}
+
+} // namespace pcp::planning

@@ -11,7 +11,6 @@ namespace pcp::gui {
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(nullptr, this))
 {
-    setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,7 +26,21 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(nu
         Q_EMIT titleClicked(logical, model_->columns().value(logical).field);
     });
     connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::onModelRow);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { onModelRow(model_->currentRow()); });
+    // While rows come and go the view shifts its current index by itself; that is no move of
+    // the user's, so the dataset stays and the grid follows it afterwards.
+    auto hold = [this] { ++structural_; };
+    auto release = [this] {
+        if (structural_ > 0) --structural_;
+        if (!structural_) onModelRow(model_->currentRow());
+    };
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(model_, &QAbstractItemModel::modelReset, this, release);
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, release);
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, release);
+    // after the guards, so they run before the view's own handling of the same signals
+    setModel(model_);
 }
 
 DBGrid::DBGrid(db::Dataset* ds, const QList<ColumnSpec>& cols, QWidget* parent) : DBGrid(parent)
@@ -126,7 +139,7 @@ void DBGrid::setTitleBold(const QString& field, bool bold)
 
 void DBGrid::onModelRow(int row)
 {
-    if (syncing_) return;
+    if (syncing_ || structural_) return;
     syncing_ = true;
     if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clearCurrentIndex();
@@ -146,7 +159,7 @@ void DBGrid::onModelRow(int row)
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (syncing_ || !current.isValid() || current.row() == previous.row()) return;
+    if (syncing_ || structural_ || !current.isValid() || current.row() == previous.row()) return;
     syncing_ = true;
     const bool moved = model_->moveTo(current.row());
     syncing_ = false;

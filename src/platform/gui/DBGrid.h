@@ -57,6 +57,7 @@ private:
     QString typed_;
     QElapsedTimer typedAt_;
     bool syncing_ = false;
+    int structural_ = 0;
 };
 
 // Positions a dataset on the first row whose field begins with the typed text (texts without

@@ -228,7 +228,7 @@ void FieldLink::userChanged()
         updateEditable();
     }
     pending_ = true;
-    if (!store) return;
+    if (!store || (writesAtOnce && !writesAtOnce())) return;
     storing_ = true;
     QString msg;
     const bool ok = store(&msg);
@@ -310,6 +310,10 @@ void DBEdit::setup()
         return link_.write(*v);
     };
     link_.setEditable = [this](bool e) { setReadOnly(!e); };
+    link_.writesAtOnce = [this] {
+        const FieldKind k = link_.kind();
+        return k == FieldKind::String || k == FieldKind::Memo;
+    };
     connect(this, &QLineEdit::textEdited, &link_, &FieldLink::userChanged);
 }
 

@@ -33,7 +33,7 @@ public:
 
     // Typing into a browsing dataset puts it in edit (through the retry routine's rule: a
     // failure is reported and the typing undone).
-    void setAutoEdit(bool on) { autoEdit_ = on; }
+    void setAutoEdit(bool on) { autoEdit_ = on; updateEditable(); }
     bool autoEdit() const { return autoEdit_; }
     // A control that the user never writes (the dataset still shows through it).
     void setReadOnly(bool on);
@@ -45,6 +45,9 @@ public:
     std::function<bool(QString* message)> store;
     // Called when editability changes.
     std::function<void(bool editable)> setEditable;
+    // False while typed text waits to be taken (numbers and dates are taken on leaving the
+    // control or by updateRecord, not half-typed); empty function: written at once.
+    std::function<bool()> writesAtOnce;
 
     // The control changed by the user: writes through at once when the value converts.
     void userChanged();

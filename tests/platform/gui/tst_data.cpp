@@ -1,0 +1,460 @@
+// Data-aware controls and the dataset grid over memory tables and an SQLite table.
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Table.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
+#include <QBuffer>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pcp;
+using namespace pcp::gui;
+using db::FieldKind;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QList<db::FieldDef> itemFields()
+{
+    return {{u"Codigo"_s, FieldKind::Integer},  {u"Nome"_s, FieldKind::String, 10}, {u"Ativo"_s, FieldKind::String, 1},
+            {u"Externo"_s, FieldKind::Boolean}, {u"Data"_s, FieldKind::Date},        {u"Valor"_s, FieldKind::Float},
+            {u"Obs"_s, FieldKind::Memo},        {u"Grupo"_s, FieldKind::Integer},    {u"Foto"_s, FieldKind::Blob}};
+}
+
+void fill(db::MemTable& t)
+{
+    t.Open();
+    const QList<QVariantList> rows{{1, u"Cabedal"_s, u"S"_s, true, QDate(2024, 1, 10), 1.5, u"linha"_s, 10},
+                                   {2, u"forro"_s, u"n"_s, false, QVariant(), 2.25, QVariant(), 20},
+                                   {3, u"Sola"_s, u"s"_s, QVariant(), QDate(2024, 2, 29), QVariant(), QVariant(), QVariant()}};
+    for (const auto& r : rows) {
+        t.Append();
+        for (int i = 0; i < r.size(); ++i) t.Fields(i).SetValue(r[i]);
+        t.Post();
+    }
+    t.First();
+}
+
+void typeInto(QLineEdit* e, const QString& text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+}
+
+class TstData : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void editFollowsRecordAndState();
+    void typingWritesTheField();
+    void typedValuesConvertStrictly_data();
+    void typedValuesConvertStrictly();
+    void maskedDateEdit();
+    void checkBoxValues();
+    void comboWithValues();
+    void lookupComboOverAnotherDataset();
+    void dateEditAndMemo();
+    void imageOfABlobField();
+    void gridReadsRowsAsScrolled();
+    void gridFollowsTheDataset();
+    void gridShowsEditsAndInserts();
+    void gridColumnsTitlesAndSelection();
+    void incrementalSearch();
+};
+
+void TstData::editFollowsRecordAndState()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBEdit e(&t, u"Nome"_s);
+    QCOMPARE(e.text(), u"Cabedal"_s);
+    QVERIFY(e.isReadOnly());
+    QCOMPARE(e.maxLength(), 10);
+    t.Next();
+    QCOMPARE(e.text(), u"forro"_s);
+    t.Edit();
+    QVERIFY(!e.isReadOnly());
+    t.Cancel();
+    QVERIFY(e.isReadOnly());
+    t.Close();
+    QCOMPARE(e.text(), QString());
+    t.Open();
+    QCOMPARE(e.text(), u"Cabedal"_s);
+    DBEdit calc(&t, u"Valor"_s);
+    QCOMPARE(calc.text(), u"1,5"_s);
+    t.DisableControls();
+    t.Next();
+    QCOMPARE(e.text(), u"Cabedal"_s);   // quiet while the controls are disabled
+    t.EnableControls();
+    QCOMPARE(e.text(), u"forro"_s);
+}
+
+void TstData::typingWritesTheField()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBEdit nome(&t, u"Nome"_s), codigo(&t, u"Codigo"_s);
+    nome.show();
+    typeInto(&nome, u"xy"_s);                   // browsing: typing does nothing
+    QCOMPARE(nome.text(), u"Cabedal"_s);
+    t.Edit();
+    typeInto(&nome, u"Couro"_s);
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Couro"_s);
+    QCOMPARE(codigo.text(), u"1"_s);
+    t.Cancel();
+    QCOMPARE(nome.text(), u"Cabedal"_s);
+    // with auto-edit, typing starts the edit
+    nome.link().setAutoEdit(true);
+    QVERIFY(!nome.isReadOnly());
+    typeInto(&nome, u"Vaqueta"_s);
+    QCOMPARE(t.State(), db::DsState::Edit);
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Vaqueta"_s);
+    QVERIFY(updateRecord(t));
+    t.Post();
+    t.First();
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Vaqueta"_s);
+}
+
+void TstData::typedValuesConvertStrictly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("whole number") << u"Codigo"_s << u"42"_s << QString() << QVariant(42);
+    QTest::newRow("not a whole number") << u"Codigo"_s << u"4x"_s << u"'4x' não é um valor inteiro válido"_s << QVariant(1);
+    QTest::newRow("blank number is null") << u"Codigo"_s << u""_s << QString() << QVariant();
+    QTest::newRow("decimal comma") << u"Valor"_s << u"3,75"_s << QString() << QVariant(3.75);
+    QTest::newRow("decimal point refused") << u"Valor"_s << u"3.75"_s
+                                           << u"'3.75' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
+    QTest::newRow("date") << u"Data"_s << u"05/06/2024"_s << QString() << QVariant(QDate(2024, 6, 5));
+    QTest::newRow("no such date") << u"Data"_s << u"31/04/2024"_s << u"'31/04/2024' não é uma data válida"_s
+                                  << QVariant(QDate(2024, 1, 10));
+}
+
+void TstData::typedValuesConvertStrictly()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QVariant, stored);
+    db::MemTable t(itemFields());
+    fill(t);
+    QWidget w;
+    auto* other = new QLineEdit(&w);
+    auto* e = new DBEdit(&t, field, &w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    t.Edit();
+    typeInto(e, typed);
+    if (typed.isEmpty()) { e->clear(); e->link().userChanged(); }
+    other->setFocus();
+    ScopedScript script;
+    QCOMPARE(updateRecord(t), message.isEmpty());
+    QCOMPARE(script->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+    QCOMPARE(t[field].Value(), stored);
+}
+
+void TstData::maskedDateEdit()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBEdit e(&t, u"Data"_s);
+    e.setEditMask(u"!99/99/0000"_s);
+    e.link().refresh();
+    QCOMPARE(e.shownText(), u"10/01/2024"_s);
+    t.Next();
+    QVERIFY(e.isBlank());                       // NULL
+    t.Edit();
+    e.show();
+    e.setFocus();
+    e.home(false);
+    QTest::keyClicks(&e, u"2902202"_s);
+    QVERIFY(t[u"Data"_s].IsNull());             // half typed: not taken yet
+    QTest::keyClicks(&e, u"4"_s);
+    QVERIFY(updateRecord(t));
+    QCOMPARE(t[u"Data"_s].AsDate(), QDate(2024, 2, 29));
+    e.clear();
+    e.link().userChanged();
+    QVERIFY(updateRecord(t));
+    QVERIFY(t[u"Data"_s].IsNull());             // a blank date is NULL
+}
+
+void TstData::checkBoxValues()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBCheckBox ativo(u"Ativo"_s, &t, u"Ativo"_s), externo(u"Externo"_s, &t, u"Externo"_s);
+    ativo.show();
+    QVERIFY(ativo.isChecked());
+    QVERIFY(externo.isChecked());
+    ativo.click();                              // browsing: the click is undone
+    QVERIFY(ativo.isChecked());
+    QCOMPARE(t[u"Ativo"_s].AsString(), u"S"_s);
+    t.Next();
+    QVERIFY(!ativo.isChecked());
+    QVERIFY(!externo.isChecked());
+    t.Next();
+    QVERIFY(ativo.isChecked());                 // "s" counts as checked
+    QVERIFY(!externo.isChecked());              // NULL shows unchecked
+    t.Edit();
+    ativo.click();
+    externo.click();
+    QCOMPARE(t[u"Ativo"_s].AsString(), u"N"_s);
+    QCOMPARE(t[u"Externo"_s].Value(), QVariant(true));
+    ativo.setValues(u"Sim;S"_s, u"Não"_s);
+    ativo.click();
+    QCOMPARE(t[u"Ativo"_s].AsString(), u"S"_s); // cut to the field's one character
+}
+
+void TstData::comboWithValues()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBComboBox c;
+    c.setItems({u"Dez"_s, u"Vinte"_s, u"Trinta"_s}, {10, 20, 30});
+    c.bind(&t, u"Grupo"_s);
+    QCOMPARE(c.currentText(), u"Dez"_s);
+    t.Next();
+    QCOMPARE(c.currentText(), u"Vinte"_s);
+    t.Next();
+    QCOMPARE(c.currentIndex(), -1);
+    t.Edit();
+    c.setCurrentIndex(2);
+    Q_EMIT c.activated(2);
+    QCOMPARE(t[u"Grupo"_s].AsInteger(), 30);
+}
+
+void TstData::lookupComboOverAnotherDataset()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    db::MemTable grupos({{u"Cod"_s, FieldKind::Integer}, {u"Desc"_s, FieldKind::String, 20}});
+    grupos.Open();
+    for (auto [c, d] : {std::pair{10, "Calçados"}, std::pair{20, "Bolsas"}}) {
+        grupos.Append();
+        grupos[u"Cod"_s] = c;
+        grupos[u"Desc"_s] = QString::fromUtf8(d);
+        grupos.Post();
+    }
+    grupos.First();
+    int scrolls = 0;
+    grupos.AfterScroll = [&](db::Dataset&) { ++scrolls; };
+    DBLookupCombo c(&t, u"Grupo"_s, &grupos, u"Cod"_s, u"Desc"_s);
+    QCOMPARE(scrolls, 0);                       // reading the list does not run the screen's events
+    QCOMPARE(c.count(), 2);
+    QCOMPARE(c.currentText(), u"Calçados"_s);
+    QCOMPARE(grupos[u"Cod"_s].AsInteger(), 10); // the list stays where it was
+    t.Next();
+    QCOMPARE(c.currentText(), u"Bolsas"_s);
+    t.Edit();
+    c.setCurrentIndex(0);
+    Q_EMIT c.activated(0);
+    QCOMPARE(t[u"Grupo"_s].AsInteger(), 10);
+    t.Post();
+    grupos.Append();
+    grupos[u"Cod"_s] = 30;
+    grupos[u"Desc"_s] = u"Solados"_s;
+    grupos.Post();
+    QCOMPARE(c.count(), 3);                     // follows the list
+    QCOMPARE(c.currentText(), u"Calçados"_s);
+}
+
+void TstData::dateEditAndMemo()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBDateEdit d(&t, u"Data"_s);
+    DBMemo m(&t, u"Obs"_s);
+    QCOMPARE(d.date(), QDate(2024, 1, 10));
+    QCOMPARE(m.toPlainText(), u"linha"_s);
+    QVERIFY(m.isReadOnly());
+    t.Next();
+    QVERIFY(d.isNull());
+    QCOMPARE(m.toPlainText(), QString());
+    t.Edit();
+    d.setDate(QDate(2025, 3, 1));
+    m.setPlainText(u"duas\nlinhas"_s);
+    QCOMPARE(t[u"Data"_s].AsDate(), QDate(2025, 3, 1));
+    QCOMPARE(t[u"Obs"_s].AsString(), u"duas\nlinhas"_s);
+    d.setNull();
+    QVERIFY(t[u"Data"_s].IsNull());
+}
+
+void TstData::imageOfABlobField()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    red.save(&b, "PNG");
+    t.Edit();
+    t[u"Foto"_s] = QVariant(png);
+    t.Post();
+    DBImage img(&t, u"Foto"_s);
+    QCOMPARE(img.image().size(), QSize(8, 6));
+    t.Next();
+    QVERIFY(img.image().isNull());
+}
+
+void TstData::gridReadsRowsAsScrolled()
+{
+    auto db = db::Database::openSqlite(dir_.filePath(u"grid.db"_s));
+    db::TableDef def(u"ROWS"_s);
+    def.integer(u"Id"_s).str(u"Nome"_s, 20).key({u"Id"_s});
+    db->ensureTable(def);
+    {
+        db::Transaction tr(*db);
+        for (int i = 1; i <= 500; ++i) db->exec(u"INSERT INTO ROWS (Id, Nome) VALUES (?, ?)"_s, {i, u"Linha %1"_s.arg(i)});
+        tr.commit();
+    }
+    db::Table t(*db, u"ROWS"_s);
+    t.SetPageSize(16);
+    t.Open();
+    int scrolls = 0;
+    t.AfterScroll = [&](db::Dataset&) { ++scrolls; };
+    DBGrid g;
+    g.datasetModel()->setChunkSize(20);
+    g.setDataset(&t);
+    g.setColumns({{u"Id"_s, u"Id"_s, 40}, {u"Nome"_s, u"Nome"_s, 120}});
+    g.resize(300, 200);
+    g.show();
+    QCoreApplication::processEvents();
+    DatasetModel* m = g.datasetModel();
+    QVERIFY(m->fetchedRows() >= 20);
+    QVERIFY(m->fetchedRows() < 500);            // not the whole table
+    QVERIFY(!m->allFetched());
+    QCOMPARE(scrolls, 0);
+    QCOMPARE(t[u"Id"_s].AsInteger(), 1);         // the dataset stays on its row
+    t.Last();
+    QCOMPARE(m->currentRow(), 499);
+    QVERIFY(m->allFetched());
+    QCOMPARE(g.currentIndex().row(), 499);
+    QCOMPARE(m->index(499, 1).data().toString(), u"Linha 500"_s);
+    QCOMPARE(m->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+}
+
+void TstData::gridFollowsTheDataset()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBGrid g(&t, {{u"Codigo"_s, u"Código"_s, 50}, {u"Nome"_s, u"Nome"_s, 100}});
+    g.show();
+    QCOMPARE(g.currentIndex().row(), 0);
+    t.Next();
+    QCOMPARE(g.currentIndex().row(), 1);
+    QSignalSpy moved(&g, &DBGrid::rowActivated);
+    g.setCurrentIndex(g.model()->index(2, 0));
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Sola"_s);
+    QCOMPARE(moved.size(), 1);
+    t.Delete();
+    QCOMPARE(g.model()->rowCount(), 2);
+    QCOMPARE(g.currentIndex().row(), t[u"Codigo"_s].AsInteger() - 1);
+    t.Close();
+    QCOMPARE(g.model()->rowCount(), 0);
+}
+
+void TstData::gridShowsEditsAndInserts()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBGrid g(&t, {{u"Codigo"_s}, {u"Nome"_s}});
+    auto* m = g.model();
+    t.Next();
+    t.Edit();
+    t[u"Nome"_s] = u"Lona"_s;
+    QCOMPARE(m->index(1, 1).data().toString(), u"Lona"_s);      // shown while editing
+    t.Cancel();
+    QCOMPARE(m->index(1, 1).data().toString(), u"forro"_s);
+    t.Append();
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(g.currentIndex().row(), 3);
+    t[u"Codigo"_s] = 9;
+    QCOMPARE(m->index(3, 0).data().toString(), u"9"_s);
+    t.Cancel();
+    QCOMPARE(m->rowCount(), 3);
+    t.Append();
+    t[u"Codigo"_s] = 4;
+    t.Post();
+    QCOMPARE(m->rowCount(), 4);
+    QCOMPARE(m->index(g.currentIndex().row(), 0).data().toString(), u"4"_s);
+}
+
+void TstData::gridColumnsTitlesAndSelection()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    ColumnSpec valor(u"Valor"_s, u"Valor"_s, 60);
+    valor.format = [](const QVariant& v) { return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 2); };
+    DBGrid g(&t, {{u"Codigo"_s, u"Código"_s}, {u"Nome"_s}, valor});
+    auto* m = g.model();
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), u"Nome"_s);   // no title: the field
+    QCOMPARE(m->index(0, 2).data().toString(), u"1.50"_s);
+    QCOMPARE(m->index(2, 2).data().toString(), u"-"_s);
+    g.setTitleColor(u"Nome"_s, Qt::yellow);
+    QCOMPARE(m->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    g.setTitleColor(u"Nome"_s, QColor());
+    QVERIFY(!m->headerData(1, Qt::Horizontal, Qt::BackgroundRole).isValid());
+    QSignalSpy clicked(&g, &DBGrid::titleClicked);
+    Q_EMIT g.horizontalHeader()->sectionClicked(1);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked[0][0].toInt(), 1);
+    QCOMPARE(clicked[0][1].toString(), u"Nome"_s);
+    g.setMultiSelect(true);
+    g.selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    g.selectionModel()->select(m->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(g.selectedRows(), (QList<int>{0, 2}));
+    const auto marks = g.selectedBookmarks();
+    QCOMPARE(marks.size(), 2);
+    QVERIFY(t.GotoBookmark(marks[1]));
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Sola"_s);
+    g.setColumnVisible(u"Valor"_s, false);
+    QVERIFY(g.isColumnHidden(2));
+    QVERIFY(!g.columns()[2].visible);
+}
+
+void TstData::incrementalSearch()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    IncrementalSearch byName(&t, u"Nome"_s);
+    QVERIFY(byName.search(u"FOR"_s));             // start of the text, any case
+    QCOMPARE(t[u"Codigo"_s].AsInteger(), 2);
+    QVERIFY(!byName.search(u"xyz"_s));
+    QCOMPARE(t[u"Codigo"_s].AsInteger(), 2);      // nothing found: stays
+    IncrementalSearch byCode(&t, u"Codigo"_s);
+    ScopedScript script;
+    QVERIFY(!byCode.search(u"ab"_s));
+    QCOMPARE(script->texts(), QStringList{u"'ab' não é um valor inteiro válido"_s});
+    QVERIFY(byCode.search(u"3"_s));
+    QCOMPARE(t[u"Nome"_s].AsString(), u"Sola"_s);
+    // in the order of an index on the field: the nearest key
+    t.SetIndexFields({u"Codigo"_s});
+    QVERIFY(byCode.search(u"2"_s));
+    QCOMPARE(t[u"Nome"_s].AsString(), u"forro"_s);
+    // typed in an edit and in the grid
+    QLineEdit pesquisa;
+    byName.attach(&pesquisa);
+    pesquisa.show();
+    QTest::keyClicks(&pesquisa, u"so"_s);
+    QCOMPARE(t[u"Codigo"_s].AsInteger(), 3);
+    DBGrid g(&t, {{u"Codigo"_s}, {u"Nome"_s}});
+    g.setSearchField(u"Nome"_s);
+    g.show();
+    QTest::keyClicks(&g, u"ca"_s);
+    QCOMPARE(t[u"Codigo"_s].AsInteger(), 1);
+    QCOMPARE(g.currentIndex().row(), 0);
+}
+
+QTEST_MAIN(TstData)
+#include "tst_data.moc"

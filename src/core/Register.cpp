@@ -6,6 +6,7 @@
 #include "platform/gui/Convert.h"
 #include "platform/gui/Widgets.h"
 #include <QFrame>
+#include <QHeaderView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,6 +58,8 @@ void RegisterScreen::build()
     grid_->setDataset(table_);
     grid_->setColumns(cfg_.columns);
     grid_->setRowSelect(true);
+    // a register lists few columns: the last one takes the rest of the list's width
+    grid_->horizontalHeader()->setStretchLastSection(true);
 
     auto b = [this](const char* name, const QString& caption, void (RegisterScreen::*slot)()) {
         QPushButton* p = gui::button(this, QString::fromLatin1(name), caption, [this, slot] { (this->*slot)(); });

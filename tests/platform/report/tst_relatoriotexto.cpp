@@ -1,0 +1,434 @@
+// The text job's graphic preview and its spreadsheet export, on job files written as the text
+// engine writes them (pages of a fixed number of CR LF lines, the printer prefix before the
+// first line of each page).
+#include "core/RunState.h"
+#include "platform/gui/MessageService.h"
+#include "platform/report/Preview.h"
+#include "platform/sys/Paths.h"
+#include "printing/ExportaRelatorioExcel.h"
+#include "printing/VisualizaRelatorioTexto.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace pcp;
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("\x0F\x1B" "2");
+
+QString pad(const QString& s, int w) { return s.leftJustified(w, u' '); }
+
+// One page of an 80-column stock report, 14 lines a page.
+QStringList pagina(int n, const QStringList& dados)
+{
+    QStringList p;
+    p << pad(QStringLiteral("PCP:FILIAL UM"), 62) + QStringLiteral("DATA.:07/03/2024")
+      << pad(QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"), 65) + QStringLiteral("HORA.:  10:00:00")
+      << pad(QStringLiteral("ESTOQUE POR GRUPO"), 65) + QStringLiteral("PAG..:%1").arg(n, 10, 10, QLatin1Char('0'))
+      << QString(80, u'-')
+      << pad(QStringLiteral("CODIGO DESCRICAO                     QUANTIDADE"), 80)
+      << QString(80, u'-');
+    for (const auto& d : dados)
+        p << pad(d, 80);
+    while (p.size() < 14)
+        p << QStringLiteral(" ");
+    p[0] = kPrefixo + p[0];
+    return p;
+}
+
+QString linhaDados(const QString& cod, const QString& desc, const QString& qtd)
+{
+    return pad(cod, 7) + pad(desc, 30) + qtd;
+}
+
+void escreveJob(const QString& arquivo, const QList<QStringList>& paginas)
+{
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (const auto& p : paginas)
+        for (const auto& l : p)
+            f.write(l.toUtf8() + "\r\n");
+}
+
+// Cells of the first sheet of an .xlsx: "A1" -> text (numbers as written in the sheet).
+QMap<QString, QString> celulas(const QString& xlsx, QString* folha = nullptr)
+{
+    auto unzip = [&](const QString& parte) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, parte});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput();
+    };
+    QStringList compartilhados;
+    QXmlStreamReader ss(unzip(QStringLiteral("xl/sharedStrings.xml")));
+    QString atual;
+    while (!ss.atEnd()) {
+        ss.readNext();
+        if (ss.isStartElement() && ss.name() == QLatin1String("si"))
+            atual.clear();
+        else if (ss.isStartElement() && ss.name() == QLatin1String("t"))
+            atual += ss.readElementText();
+        else if (ss.isEndElement() && ss.name() == QLatin1String("si"))
+            compartilhados << atual;
+    }
+    const QByteArray xml = unzip(QStringLiteral("xl/worksheets/sheet1.xml"));
+    if (folha)
+        *folha = QString::fromUtf8(xml);
+    QMap<QString, QString> r;
+    QXmlStreamReader x(xml);
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+        } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            r[ref] = tipo == QLatin1String("s") ? compartilhados.value(v.toInt()) : v;
+        }
+    }
+    return r;
+}
+
+bool temUnzip() { return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(); }
+
+} // namespace
+
+class TestRelatorioTexto : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+    QString job_;
+    QList<QStringList> duasPaginas_;
+
+private slots:
+    void init();
+    void cleanup();
+    void pageSplit();
+    void previewShowsPagesWithBoldHeaders();
+    void previewOfMissingFile();
+    void saveFormats();
+    void columnMarks_data();
+    void columnMarks();
+    void columnsFromMarks_data();
+    void columnsFromMarks();
+    void exportReadBack();
+    void exportWithoutHeaderAndSavedLayout();
+    void exportWithoutColumnsOpensNothing();
+    void exportCancelled();
+};
+
+void TestRelatorioTexto::init()
+{
+    ResetRunState();
+    Run().cModulo = QStringLiteral("PCP");
+    Run().nLinhaAmostra = 4;
+    Run().cTituloRel = QStringLiteral("ESTOQUE P/ GRUPO: 03.2024");
+    SetProgramDir(tmp_.filePath(QStringLiteral("program")));
+    QDir(tmp_.filePath(QStringLiteral("program"))).removeRecursively();
+    HooksExcel() = ExportaExcelHooks{};
+    job_ = tmp_.filePath(QStringLiteral("TMP45678052083449074.IMP"));
+    duasPaginas_ = {
+        pagina(1, {linhaDados(QStringLiteral("000123"), QStringLiteral("SOLA PU PRETA"), QStringLiteral("1.234,50")),
+                   // a description that fills its 30 characters
+                   linhaDados(QStringLiteral("000124"), QStringLiteral("FORRO SINTETICO BEGE 1,2MM XYZ"), QStringLiteral("12")),
+                   linhaDados(QStringLiteral("1"), QStringLiteral("COURO"), QStringLiteral("0,5"))}),
+        pagina(2, {linhaDados(QStringLiteral("000200"), QStringLiteral("PALMILHA EVA"), QStringLiteral("30")),
+                   linhaDados(QStringLiteral("000201"), QStringLiteral("FIVELA DOURADA"), QStringLiteral("-7"))})};
+    escreveJob(job_, duasPaginas_);
+}
+
+void TestRelatorioTexto::cleanup()
+{
+    HooksExcel() = ExportaExcelHooks{};
+    QFile::remove(job_);
+}
+
+void TestRelatorioTexto::pageSplit()
+{
+    const QStringList linhas{QStringLiteral("texto solto antes"), QStringLiteral("   "),
+                             QStringLiteral("\x12\x1B" "2PCP:FILIAL") + QString(300, u'x'), QStringLiteral("L2"), QString(),
+                             QStringLiteral("L3"), QStringLiteral("L4"), QStringLiteral("L5"), QStringLiteral("L6"),
+                             QStringLiteral("corpo 1"), QStringLiteral(" "), QStringLiteral("corpo 2"),
+                             QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")};
+    const QList<PaginaTexto> p = SeparaPaginasTexto(linhas, QStringLiteral("PCP"));
+    QCOMPARE(p.size(), 3);
+    QCOMPARE(p[0].cabecalho, QStringList());
+    QCOMPARE(p[0].corpo, QStringList{QStringLiteral("texto solto antes")});
+    QCOMPARE(p[1].cabecalho.size(), 6);
+    QVERIFY(p[1].cabecalho[0].startsWith(QStringLiteral("PCP:FILIAL")));
+    QCOMPARE(p[1].cabecalho[0].size(), 255);
+    QCOMPARE(p[1].cabecalho.last(), QStringLiteral("L6"));
+    QCOMPARE(p[1].corpo, QStringList({QStringLiteral("corpo 1"), QStringLiteral("corpo 2")}));
+    QCOMPARE(p[2].cabecalho, QStringList({QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")}));
+    QCOMPARE(RemovePrefixoCompressao(kPrefixo + QStringLiteral("PCP:X") + kPrefixo), QStringLiteral("PCP:X") + kPrefixo);
+}
+
+void TestRelatorioTexto::previewShowsPagesWithBoldHeaders()
+{
+    report::ScopedPreviewCapture cap;
+    VisualizaRelatorioTexto(job_);
+    QCOMPARE(cap.documents.size(), 1);
+    QCOMPARE(cap.modes.first(), report::PreviewMode::Modal);
+    const report::Document& d = cap.last();
+    QCOMPARE(d.title, QStringLiteral("ESTOQUE P/ GRUPO: 03.2024"));
+    QCOMPARE(d.pageCount(), 2);
+    for (int n = 0; n < 2; ++n) {
+        const auto* cab = d.pages[n].first(QStringLiteral("RLDBMemo1"));
+        const auto* corpo = d.pages[n].first(QStringLiteral("RLDBMemo2"));
+        QVERIFY(cab && corpo);
+        QVERIFY(cab->font.bold);
+        QVERIFY(!corpo->font.bold);
+        QCOMPARE(cab->font.family, QStringLiteral("Liberation Mono"));
+        const QStringList l = cab->lines();
+        QCOMPARE(l.size(), 6);
+        // the compressed-print prefix is gone
+        QVERIFY(l[0].startsWith(QStringLiteral("PCP:FILIAL UM")));
+        QVERIFY(l[2].endsWith(QStringLiteral("PAG..:%1").arg(n + 1, 10, 10, QLatin1Char('0'))));
+        QCOMPARE(corpo->lines().size(), n == 0 ? 3 : 2);
+        QVERIFY(corpo->rect.top() >= cab->rect.bottom() - 1e-6);
+        // 80 columns fit the sheet
+        QVERIFY(corpo->rect.right() <= 200 + 1e-6);
+    }
+    QVERIFY(d.pages[1].first(QStringLiteral("RLDBMemo2"))->text.startsWith(QStringLiteral("000200 PALMILHA EVA")));
+    // the job is done: file deleted, title cleared
+    QVERIFY(!QFile::exists(job_));
+    QVERIFY(Run().cTituloRel.isEmpty());
+}
+
+void TestRelatorioTexto::previewOfMissingFile()
+{
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    VisualizaRelatorioTexto(tmp_.filePath(QStringLiteral("sumiu.IMP")));
+    QCOMPARE(script->texts(), QStringList{QStringLiteral("Arquivo temporário de impressão não foi localizado...\r\r")
+                                          + tmp_.filePath(QStringLiteral("sumiu.IMP"))});
+    QCOMPARE(script->shown[0].kind, gui::MsgKind::Error);
+    QVERIFY(cap.documents.isEmpty());
+    // the export says the same
+    script->clear();
+    ExportaRelatorioExcel(tmp_.filePath(QStringLiteral("sumiu.IMP")));
+    QCOMPARE(script->shown.size(), 1);
+    QVERIFY(script->shown[0].text.startsWith(QStringLiteral("Arquivo temporário de impressão não foi localizado...")));
+}
+
+void TestRelatorioTexto::saveFormats()
+{
+    QStringList linhas;
+    for (const auto& p : duasPaginas_)
+        linhas += p;
+    const QList<PaginaTexto> p = SeparaPaginasTexto(linhas, QStringLiteral("PCP"));
+    QString erro;
+    const QString rtf = tmp_.filePath(QStringLiteral("r.rtf")), html = tmp_.filePath(QStringLiteral("r.html"));
+    QVERIFY2(SalvaPaginasTexto(p, QStringLiteral("T"), FormatoTexto::RichText, rtf, &erro), qPrintable(erro));
+    QVERIFY2(SalvaPaginasTexto(p, QStringLiteral("T"), FormatoTexto::PaginaWeb, html, &erro), qPrintable(erro));
+    QFile fr(rtf), fh(html);
+    QVERIFY(fr.open(QIODevice::ReadOnly) && fh.open(QIODevice::ReadOnly));
+    const QByteArray r = fr.readAll(), h = fh.readAll();
+    QVERIFY(r.startsWith("{\\rtf1"));
+    QCOMPARE(r.count("\\page"), 1);
+    QVERIFY(r.contains("{\\b PCP:FILIAL UM"));
+    QVERIFY(!r.contains('\x1B') && !h.contains('\x1B') && !h.contains('\x0F'));
+    QVERIFY(h.contains("<pre><b>PCP:FILIAL UM"));
+    QVERIFY(h.contains("000201 FIVELA DOURADA"));
+    if (!temUnzip())
+        return;
+    const QString xlsx = tmp_.filePath(QStringLiteral("r.xlsx"));
+    QVERIFY2(SalvaPaginasTexto(p, QStringLiteral("T"), FormatoTexto::Planilha, xlsx, &erro), qPrintable(erro));
+    const auto c = celulas(xlsx);
+    QVERIFY(c.value(QStringLiteral("A1")).startsWith(QStringLiteral("PCP:FILIAL UM")));
+    QVERIFY(c.value(QStringLiteral("A7")).startsWith(QStringLiteral("000123 SOLA PU PRETA")));
+}
+
+void TestRelatorioTexto::columnMarks_data()
+{
+    QTest::addColumn<QString>("amostra");
+    QTest::addColumn<QString>("marcas");
+    QTest::newRow("two words up to 40") << pad(QStringLiteral("CODIGO DESCRICAO"), 40)
+                                        << QStringLiteral("@CODIGO @DESCRICAO") + QString(24, u' ') + QStringLiteral("@");
+    QTest::newRow("stops at a repeated word") << "TAM QTD QTD TOTAL" << "@TAM @QTD @";
+    QTest::newRow("several words, several columns") << "VALOR TOTAL DO ITEM" << "@VALOR @TOTAL @DO @ITEM@";
+    QTest::newRow("leading blank") << " CODIGO DESCRICAO" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("wide gaps") << "REF   COR  " << "@REF   @COR  @";
+}
+
+void TestRelatorioTexto::columnMarks()
+{
+    QFETCH(QString, amostra);
+    QFETCH(QString, marcas);
+    QCOMPARE(DetectaColunasExcel(amostra), marcas);
+}
+
+void TestRelatorioTexto::columnsFromMarks_data()
+{
+    QTest::addColumn<QString>("marcas");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::addColumn<QList<int>>("larguras");
+    QTest::newRow("two") << "@A  @B @" << QStringList{QStringLiteral("A  "), QStringLiteral("B ")} << QList<int>{3, 2};
+    QTest::newRow("joined by deleting a mark") << "@VALOR TOTAL @DO @" << QStringList{QStringLiteral("VALOR TOTAL "), QStringLiteral("DO ")}
+                                               << QList<int>{12, 3};
+    QTest::newRow("blank segment ends") << "@A @ @B@" << QStringList{QStringLiteral("A ")} << QList<int>{2};
+    QTest::newRow("text after the last mark ignored") << "@A @B" << QStringList{QStringLiteral("A ")} << QList<int>{2};
+    QTest::newRow("none") << "" << QStringList{} << QList<int>{};
+}
+
+void TestRelatorioTexto::columnsFromMarks()
+{
+    QFETCH(QString, marcas);
+    QFETCH(QStringList, titulos);
+    QFETCH(QList<int>, larguras);
+    const auto c = ColunasExcel(marcas);
+    QStringList t;
+    QList<int> w;
+    for (const auto& x : c) {
+        t << x.Codigo;
+        w << x.Tamanho;
+    }
+    QCOMPARE(t, titulos);
+    QCOMPARE(w, larguras);
+}
+
+// Two pages through the export window, read back from the workbook.
+void TestRelatorioTexto::exportReadBack()
+{
+    if (!temUnzip())
+        QSKIP("unzip not installed");
+    const QString xlsx = tmp_.filePath(QStringLiteral("estoque.xlsx"));
+    QStringList abertas;
+    HooksExcel().abrePlanilha = [&](const QString& f) { abertas << f; };
+    QString propostas;
+    HooksExcel().janela = [&](TfoExportarRelExcel& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quarvo - Exportar relatório txt para Excel:"));
+        QVERIFY(w.eNomeArqRelTxt->isHidden());
+        QCOMPARE(w.eNomeArqRelTxt->text(), job_);
+        propostas = w.eColunasSeparadas->text();
+        w.btnExportar->click();
+    };
+    gui::ScopedScript script;
+    script->answerFile(tmp_.filePath(QStringLiteral("estoque")));
+    ExportaRelatorioExcel(job_);
+    QCOMPARE(propostas, QStringLiteral("@CODIGO @DESCRICAO") + QString(21, u' ') + QStringLiteral("@QUANTIDADE")
+                            + QString(80 - 47, u' ') + QStringLiteral("@"));
+    // the save dialog proposed the title without separators
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->shown[0].text, QStringLiteral("ESTOQUE P GRUPO 032024.xlsx"));
+    QCOMPARE(abertas, QStringList{xlsx});
+    QVERIFY(!QFile::exists(job_));
+
+    QString folha;
+    const auto c = celulas(xlsx, &folha);
+    // header rows without the printer prefix, merged over A:P
+    QCOMPARE(c.value(QStringLiteral("A1")), duasPaginas_[0][0].mid(kPrefixo.size()));
+    for (QChar ch : c.value(QStringLiteral("A1")))
+        QVERIFY(ch.unicode() >= 0x20);
+    QCOMPARE(c.value(QStringLiteral("A3")), duasPaginas_[0][2]);
+    QVERIFY(folha.contains(QStringLiteral("<mergeCell ref=\"A1:P1\"/>")));
+    QVERIFY(folha.contains(QStringLiteral("<mergeCell ref=\"A3:P3\"/>")));
+    // titles, then the body of both pages
+    QCOMPARE(c.value(QStringLiteral("A4")), QStringLiteral("CODIGO"));
+    QCOMPARE(c.value(QStringLiteral("B4")), QStringLiteral("DESCRICAO"));
+    QCOMPARE(c.value(QStringLiteral("C4")), QStringLiteral("QUANTIDADE"));
+    QCOMPARE(c.value(QStringLiteral("A5")), QStringLiteral("000123"));   // a code keeps its zeros
+    QCOMPARE(c.value(QStringLiteral("B5")), QStringLiteral("SOLA PU PRETA"));
+    QCOMPARE(c.value(QStringLiteral("C5")), QStringLiteral("1234.5"));   // a number is a number
+    QCOMPARE(c.value(QStringLiteral("B6")), QStringLiteral("FORRO SINTETICO BEGE 1,2MM XYZ"));
+    QCOMPARE(c.value(QStringLiteral("C6")), QStringLiteral("12"));
+    QCOMPARE(c.value(QStringLiteral("A7")), QStringLiteral("1"));
+    QCOMPARE(c.value(QStringLiteral("C7")), QStringLiteral("0.5"));
+    // page 2 splits like page 1: its first data line follows
+    QCOMPARE(c.value(QStringLiteral("A8")), QStringLiteral("000200"));
+    QCOMPARE(c.value(QStringLiteral("B9")), QStringLiteral("FIVELA DOURADA"));
+    QCOMPARE(c.value(QStringLiteral("C9")), QStringLiteral("-7"));
+    QVERIFY(!c.contains(QStringLiteral("A10")));
+    // page 2's header is not data
+    QVERIFY(!c.values().contains(QStringLiteral("PAG..:0000000002")));
+    // the marks are kept for the report
+    QFile layout(ArquivoLayoutExcel(QStringLiteral("ESTOQUE P/ GRUPO: 03.2024")));
+    QCOMPARE(QFileInfo(layout).fileName(), QStringLiteral("ESTOQUEPGRUPO032024.cfg"));
+    QVERIFY(layout.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(layout.readLine()).trimmed(), propostas.trimmed());
+}
+
+void TestRelatorioTexto::exportWithoutHeaderAndSavedLayout()
+{
+    if (!temUnzip())
+        QSKIP("unzip not installed");
+    // a layout saved by an earlier export, joining description and quantity
+    EnsureDir(RelCfgDir());
+    const QString salvo = QStringLiteral("@CODIGO @DESCRICAO                     QUANTIDADE@");
+    {
+        QFile f(ArquivoLayoutExcel(Run().cTituloRel));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(salvo.toUtf8() + "\r\n");
+    }
+    const QString xlsx = tmp_.filePath(QStringLiteral("sem.xlsx"));
+    HooksExcel().abrePlanilha = [](const QString&) { QFAIL("should not open"); };
+    HooksExcel().janela = [&](TfoExportarRelExcel& w) {
+        w.show();   // as the modal window is: its placement is kept when it hides
+        QCOMPARE(w.eColunasSeparadas->text(), salvo);
+        w.btnRestaura->click();
+        QVERIFY(w.eColunasSeparadas->text().startsWith(QStringLiteral("@CODIGO @DESCRICAO         ")));
+        QCOMPARE(ColunasExcel(w.eColunasSeparadas->text()).size(), 3);
+        w.eColunasSeparadas->setText(salvo);
+        w.cbManterCabecalho->setChecked(false);
+        w.cbVisualizarExcel->setChecked(false);
+        w.btnExportar->click();
+    };
+    gui::ScopedScript script;
+    script->answerFile(xlsx);
+    ExportaRelatorioExcel(job_);
+    const auto c = celulas(xlsx);
+    QCOMPARE(c.value(QStringLiteral("A1")), QStringLiteral("ESTOQUE P/ GRUPO: 03.2024"));
+    QCOMPARE(c.value(QStringLiteral("B2")), QStringLiteral("DESCRICAO                     QUANTIDADE"));
+    QCOMPARE(c.value(QStringLiteral("B3")), pad(QStringLiteral("SOLA PU PRETA"), 30) + QStringLiteral("1.234,50"));
+    QVERIFY(!c.contains(QStringLiteral("C3")));
+    // the check boxes are kept for the next export
+    TfoExportarRelExcel outra;
+    QVERIFY(!outra.cbManterCabecalho->isChecked());
+    QVERIFY(!outra.cbVisualizarExcel->isChecked());
+}
+
+void TestRelatorioTexto::exportWithoutColumnsOpensNothing()
+{
+    Run().nLinhaAmostra = 12;   // line 13 of the job is blank
+    bool aberta = false;
+    HooksExcel().janela = [&](TfoExportarRelExcel&) { aberta = true; };
+    gui::ScopedScript script;
+    ExportaRelatorioExcel(job_);
+    QVERIFY(!aberta);
+    QVERIFY(QFile::exists(job_));
+    QCOMPARE(script->shown.size(), 1);
+    QVERIFY(script->shown[0].text.contains(QStringLiteral("linha 13")));
+    // a sample line past the end of the job
+    script->clear();
+    Run().nLinhaAmostra = 500;
+    ExportaRelatorioExcel(job_);
+    QVERIFY(!aberta);
+}
+
+void TestRelatorioTexto::exportCancelled()
+{
+    HooksExcel().abrePlanilha = [](const QString&) { QFAIL("nothing saved, nothing opened"); };
+    bool fechou = false;
+    HooksExcel().janela = [&](TfoExportarRelExcel& w) {
+        connect(&w, &gui::Form::closed, [&] { fechou = true; });
+        w.btnExportar->click();
+    };
+    gui::ScopedScript script;
+    script->answerFile(std::nullopt);
+    const auto antes = QDir(tmp_.path()).entryList({QStringLiteral("*.xlsx")});
+    ExportaRelatorioExcel(job_);
+    QVERIFY(fechou);
+    QVERIFY(!QFile::exists(job_));
+    QCOMPARE(QDir(tmp_.path()).entryList({QStringLiteral("*.xlsx")}), antes);
+}
+
+QTEST_MAIN(TestRelatorioTexto)
+#include "tst_relatoriotexto.moc"

@@ -19,19 +19,26 @@ DatasetScan::DatasetScan(db::Dataset& ds) : ds_(ds)
     after_ = std::move(ds_.AfterScroll);
     ds_.BeforeScroll = nullptr;
     ds_.AfterScroll = nullptr;
-    ds_.DisableControls();
+    quiet_.emplace(&ds_);
 }
 
 DatasetScan::~DatasetScan()
 {
+    bool back = true;
     try {
-        if (!here_.isEmpty() && ds_.Active() && ds_.State() == db::DsState::Browse) ds_.GotoBookmark(here_);
+        if (!here_.isEmpty() && ds_.Active() && ds_.State() == db::DsState::Browse) back = ds_.GotoBookmark(here_);
     } catch (const db::DbError&) {
+        back = false;
     }
     ds_.BeforeScroll = std::move(before_);
     ds_.AfterScroll = std::move(after_);
-    ds_.EnableControls();
+    quiet_.reset();
     if (--running()[&ds_] == 0) running().remove(&ds_);
+    // the row it stood on is gone: now everybody must look again
+    if (!back) {
+        Q_EMIT ds_.dataSetChanged();
+        Q_EMIT ds_.recordChanged();
+    }
 }
 
 bool DatasetScan::active(const db::Dataset* ds) { return running().contains(ds); }

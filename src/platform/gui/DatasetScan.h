@@ -1,7 +1,10 @@
 #pragma once
-// Reads rows of a dataset for a view without disturbing the screen: controls stay quiet, the
-// scroll events of the screen do not run, and the current record comes back afterwards.
+// Reads rows of a dataset for a view without disturbing the screen: nobody hears the moves
+// (controls, grids, detail datasets that follow it as their master), the scroll events of the
+// screen do not run, and the current record comes back afterwards.
 #include "platform/db/Dataset.h"
+#include <QSignalBlocker>
+#include <optional>
 
 namespace pcp::gui {
 
@@ -18,6 +21,7 @@ private:
     db::Dataset& ds_;
     db::Bookmark here_;
     std::function<void(db::Dataset&)> before_, after_;
+    std::optional<QSignalBlocker> quiet_;
 };
 
 } // namespace pcp::gui

@@ -66,6 +66,7 @@ private slots:
     void gridShowsEditsAndInserts();
     void gridColumnsTitlesAndSelection();
     void incrementalSearch();
+    void readingMoreRowsLeavesAnEditedDetailAlone();
 };
 
 void TstData::editFollowsRecordAndState()
@@ -454,6 +455,33 @@ void TstData::incrementalSearch()
     QTest::keyClicks(&g, u"ca"_s);
     QCOMPARE(t[u"Codigo"_s].AsInteger(), 1);
     QCOMPARE(g.currentIndex().row(), 0);
+}
+
+void TstData::readingMoreRowsLeavesAnEditedDetailAlone()
+{
+    db::MemTable master({{u"Id"_s, FieldKind::Integer}});
+    master.Open();
+    for (int i = 1; i <= 60; ++i) { master.Append(); master[u"Id"_s] = i; master.Post(); }
+    master.First();
+    db::MemTable detail({{u"Id"_s, FieldKind::Integer}, {u"Texto"_s, FieldKind::String, 20}});
+    detail.SetIndexFields({u"Id"_s});
+    detail.Open();
+    for (int i = 1; i <= 3; ++i) { detail.Append(); detail[u"Id"_s] = 1; detail[u"Texto"_s] = u"d%1"_s.arg(i); detail.Post(); }
+    detail.SetMasterSource(&master, {u"Id"_s});
+    DBGrid g;
+    g.datasetModel()->setChunkSize(10);
+    g.setDataset(&master);
+    g.setColumns({{u"Id"_s}});
+    DBEdit texto(&detail, u"Texto"_s);
+    detail.Edit();
+    texto.show();
+    typeInto(&texto, u"digitado"_s);
+    g.datasetModel()->fetchUntil(45);            // the user scrolls the master list down
+    QVERIFY(g.datasetModel()->fetchedRows() >= 46);
+    QCOMPARE(master[u"Id"_s].AsInteger(), 1);
+    QCOMPARE(detail.State(), db::DsState::Edit);
+    QCOMPARE(detail[u"Texto"_s].AsString(), u"digitado"_s);
+    QCOMPARE(texto.text(), u"digitado"_s);
 }
 
 QTEST_MAIN(TstData)

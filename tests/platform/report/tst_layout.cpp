@@ -1,8 +1,10 @@
 // Layout of banded reports, read from the display list.
+#include "platform/db/MemTable.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Report.h"
 #include <QApplication>
+#include <QBuffer>
 #include <QFontInfo>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ private slots:
     void nestedGroupsBreakInnerFirst();
     void beforePrintHidesElementPerRow();
     void beforePrintSkipsBand();
+    void beforePrintChangesHeight();
     void stretchedBandPushesNextBand();
     void stretchedBandContinuesOnNextPage();
     void twoTaloesPerPage();
@@ -49,6 +52,7 @@ private slots:
     void subDetailLinkedByKey();
     void imageClearedEachBand();
     void fontsMapToLiberation();
+    void datasetSourceWithPictureBlob();
     void displayFormats_data();
     void displayFormats();
     void dateFormats_data();
@@ -133,6 +137,20 @@ void TestReportLayout::beforePrintSkipsBand()
     QCOMPARE(trace(doc), QStringList({QStringLiteral("d:2"), QStringLiteral("d:4")}));
     // a skipped band takes no room
     QCOMPARE(doc.pages[0].byElement(QStringLiteral("n"))[1]->rect.top(), 10.0);
+}
+
+// A callback may give a band another height for one row; the height stays until changed again.
+void TestReportLayout::beforePrintChangesHeight()
+{
+    Report r;
+    r.setSource(rows({QStringLiteral("Obs")}, {{QString()}, {QStringLiteral("nota")}, {QString()}}));
+    auto& d = r.detail(QStringLiteral("d"), 10);
+    d.addRect(QStringLiteral("quadro"), {0, 0, 50, 8});
+    d.beforePrint = [](BandContext& c) { c.band.height = c.text(QStringLiteral("Obs")).isEmpty() ? 10 : 25; };
+    const auto q = r.prepare().pages[0].byElement(QStringLiteral("quadro"));
+    QCOMPARE(q.size(), 3);
+    QCOMPARE(q[1]->rect.top(), 10.0);
+    QCOMPARE(q[2]->rect.top(), 35.0);
 }
 
 // A memo that needs more lines than its band grows the band, and the next band starts below it.
@@ -393,6 +411,50 @@ void TestReportLayout::fontsMapToLiberation()
     QVERIFY(it->font.bold);
     // metric compatible: Arial 14 pt is about 5.6 mm a line
     QVERIFY(std::abs(it->lineHeight - 14 * 1.15 * 25.4 / 72) < 0.3);
+}
+
+// Over a dataset of the data layer, in its index order, with the branch logo as a blob field.
+void TestReportLayout::datasetSourceWithPictureBlob()
+{
+    using namespace pcp::db;
+    MemTable t({{QStringLiteral("Num_Talao"), FieldKind::Integer}, {QStringLiteral("Entrega"), FieldKind::Date},
+                {QStringLiteral("Peso"), FieldKind::Float}, {QStringLiteral("Logomarca"), FieldKind::Blob}});
+    t.SetIndexFields({QStringLiteral("Num_Talao")});
+    t.Open();
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    logo.save(&buf, "PNG");
+    for (int n : {3, 1, 2}) {
+        t.Append();
+        t.FieldByName(QStringLiteral("Num_Talao")).SetValue(n);
+        t.FieldByName(QStringLiteral("Entrega")).SetValue(QDate(2024, 3, n));
+        t.FieldByName(QStringLiteral("Peso")).SetValue(n * 1.25);
+        if (n != 2)
+            t.FieldByName(QStringLiteral("Logomarca")).SetValue(png);
+        t.Post();
+    }
+    DatasetRowSource src(t);
+    Report r;
+    r.setSource(&src);
+    auto& d = r.detail(QStringLiteral("cupom"), 20);
+    d.addField(QStringLiteral("tal"), {0, 0, 10, 5}, QStringLiteral("NUM_TALAO"));
+    d.addField(QStringLiteral("ent"), {10, 0, 20, 5}, QStringLiteral("Entrega"), QStringLiteral("DD/MM/YY"));
+    d.addField(QStringLiteral("peso"), {30, 0, 20, 5}, QStringLiteral("Peso"), QStringLiteral("##0.000"));
+    d.addImage(QStringLiteral("logo"), {33.9, 0.8, 61.1, 17.7}).blobField = QStringLiteral("Logomarca");
+    const Document doc = r.prepare();
+    const Page& p = doc.pages[0];
+    QCOMPARE(p.texts(QStringLiteral("tal")), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(p.texts(QStringLiteral("ent")), QStringList({QStringLiteral("01/03/24"), QStringLiteral("02/03/24"), QStringLiteral("03/03/24")}));
+    QCOMPARE(p.texts(QStringLiteral("peso")), QStringList({QStringLiteral("1,250"), QStringLiteral("2,500"), QStringLiteral("3,750")}));
+    const auto logos = p.byElement(QStringLiteral("logo"));
+    QCOMPARE(logos.size(), 2);   // talão 2 has no logo
+    QCOMPARE(logos[0]->image.size(), QSize(60, 20));
+    QCOMPARE(logos[1]->rect.top(), 40.8);
+    // the same bytes are decoded once
+    QCOMPARE(logos[0]->image.cacheKey(), logos[1]->image.cacheKey());
 }
 
 void TestReportLayout::displayFormats_data()

@@ -1,11 +1,11 @@
 #include "platform/gui/Form.h"
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -135,7 +135,7 @@ bool EnterMovesFocusFilter::eventFilter(QObject* o, QEvent* e)
         if (p->property(kKeepsEnter).toBool()) return false;
     if (auto* pt = qobject_cast<QPlainTextEdit*>(target); pt && !pt->isReadOnly()) return false;
     if (auto* te = qobject_cast<QTextEdit*>(target); te && !te->isReadOnly()) return false;
-    if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+    if (auto* b = qobject_cast<QPushButton*>(target)) {
         b->click();
         return true;
     }

@@ -21,8 +21,8 @@ public:
     void setCloseAction(CloseAction a);
     CloseAction closeAction() const { return closeAction_; }
 
-    // Enter moves to the next control and the key is dropped; a focused button is pressed and
-    // multi-line editors keep their Enter.
+    // Enter moves to the next control and the key is dropped; a focused push button is pressed
+    // and multi-line editors keep their Enter.
     void setEnterMovesFocus(bool on);
     bool enterMovesFocus() const { return enterMoves_; }
 

@@ -63,7 +63,11 @@ QMessageBox* QtResponder::buildBox(const ShownMessage& m, QWidget* parent)
     auto* box = new QMessageBox(parent ? parent : QApplication::activeWindow());
     box->setObjectName(u"pcpMessageBox"_s);
     box->setWindowTitle(m.caption);
-    box->setText(m.text);
+    // messages break lines with a carriage return alone, as the old message boxes did
+    QString text = m.text;
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    box->setText(text);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(iconOf(m.kind));
     MsgButtons buttons = m.buttons ? m.buttons : int(MsgButton::Ok);

@@ -63,11 +63,14 @@ public:
         memo->setObjectName(u"mmObs"_s);
         g->addWide(memo);
         c = g->row(u"C"_s, edit(this, u"edC"_s));
+        box = checkBox(this, u"cbBox"_s, u"Caixa"_s);
+        g->addWide(box);
         go = button(this, u"btnGo"_s, u"Ir"_s, [this] { ++pressed; });
         g->addWide(go);
         connect(a, &QLineEdit::returnPressed, this, [this] { ++returnsSeen; });
     }
     QLineEdit *a, *b, *c;
+    QCheckBox* box;
     QPlainTextEdit* memo;
     QPushButton* go;
     int pressed = 0;
@@ -89,6 +92,7 @@ private slots:
     void enterOnlyWhereTheScreenAsks();
     void qtBoxesHaveCaptionsAndPortugueseButtons_data();
     void qtBoxesHaveCaptionsAndPortugueseButtons();
+    void qtBoxBreaksLinesAtCarriageReturns();
     void qtResponderGivesTheClickedAnswer();
     void pageControlShowsOnePage();
     void progressWindow();
@@ -188,6 +192,9 @@ void TstForms::enterMovesToTheNextControl()
     QCOMPARE(s.memo->toPlainText(), u"\n"_s);
     s.c->setFocus();
     QTest::keyClick(s.c, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.box));
+    QTest::keyClick(s.box, Qt::Key_Return);       // a check box is not toggled
+    QVERIFY(!s.box->isChecked());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.go));
     QTest::keyClick(s.go, Qt::Key_Return);        // a focused button is pressed
     QCOMPARE(s.pressed, 1);
@@ -236,6 +243,14 @@ void TstForms::qtBoxesHaveCaptionsAndPortugueseButtons()
     std::sort(shown.begin(), shown.end());
     std::sort(texts.begin(), texts.end());
     QCOMPARE(shown, texts);
+}
+
+void TstForms::qtBoxBreaksLinesAtCarriageReturns()
+{
+    ShownMessage m{MsgKind::Information, u"PCP"_s, u"Registro ja existe - Key violation.\rTabela : GRADE"_s, int(MsgButton::Ok),
+                   MsgButton::None, {}};
+    std::unique_ptr<QMessageBox> box(QtResponder::buildBox(m));
+    QCOMPARE(box->text(), u"Registro ja existe - Key violation.\nTabela : GRADE"_s);
 }
 
 void TstForms::qtResponderGivesTheClickedAnswer()

@@ -277,14 +277,17 @@ void TfoMenuEmpresa::branchChoice()
 {
     if (!MenuFilial) MenuFilial = new TMenuFilial;
     TMenuFilial* choice = MenuFilial;
-    connect(choice, &TMenuFilial::destroyedChoice, this, [this] {
-        if (ending()) return;
-        if (osExec_) {
-            close();   // the launcher started the program for this company only
-            return;
-        }
-        show();
-    }, Qt::UniqueConnection);
+    if (watched_ != choice) {
+        watched_ = choice;
+        connect(choice, &TMenuFilial::destroyedChoice, this, [this] {
+            if (ending()) return;
+            if (osExec_) {
+                close();   // the launcher started the program for this company only
+                return;
+            }
+            show();
+        });
+    }
     if (args_.isEmpty()) hide();
     choosing_ = true;
     choice->showModal();

@@ -66,6 +66,7 @@ private:
     QString cGrupo_;
     int tag_ = 0;
     bool choosing_ = false;
+    QPointer<QObject> watched_;   // the branch choice whose end brings this window back
 };
 
 extern TfoMenuEmpresa* foMenuEmpresa;

@@ -41,6 +41,9 @@ public:
     // Chooses an item as the user does.
     void choose(const QString& itemName);
     QAction* action(const QString& itemName) const;
+    // Item states for the current installation code (each show): the three items shown for
+    // some codes only, and the items whose screen is not built yet disabled.
+    void updateItems();
     QMenuBar* menuBar() const { return bar_; }
 
     // What "Encerrar" does; the program's end by default (tests replace it).
@@ -55,8 +58,6 @@ protected:
     void formClose() override;
 
 private:
-    void updateItems();
-
     QMenuBar* bar_ = nullptr;
     QHash<QString, QAction*> actions_;
 };

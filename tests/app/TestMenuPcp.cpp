@@ -1,0 +1,272 @@
+// The main menu bar: its items, the choice of screen by installation code, and how items open.
+#include "app/MenuPcp.h"
+#include "app/ScreenRegistry.h"
+#include "core/RunState.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Screens.h"
+#include <QAction>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace pcp::app;
+using namespace Qt::StringLiterals;
+
+namespace {
+// A stand-in screen that frees itself on close, as most screens do.
+class FakeScreen : public pcp::gui::Form {
+public:
+    FakeScreen() { setCloseAction(pcp::gui::CloseAction::Free); ++created; }
+    static inline int created = 0;
+};
+class FakeProduto : public pcp::gui::Form {
+public:
+    FakeProduto()
+    {
+        setCloseAction(pcp::gui::CloseAction::Free);
+        tabs = new QTabWidget(this);
+        for (const char* t : {"Lista", "Principal", "Secundário", "Estatísticos", "Lista de Preço", "Região Fiscal",
+                              "Tamanho", "Preços", "Observações"})
+            tabs->addTab(new QWidget, QString::fromUtf8(t));
+        tabs->setTabVisible(0, false);
+        tabs->setCurrentIndex(2);
+    }
+    QTabWidget* tabs;
+};
+} // namespace
+
+class TestMenuPcp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyItemOfTheBar();
+    void dispatchByInstallationCode_data();
+    void dispatchByInstallationCode();
+    void itemsShownByCode_data();
+    void itemsShownByCode();
+    void unbuiltScreensAreDisabled();
+    void anItemOpensItsScreenOnce();
+    void codeWithoutScreenDoesNothing();
+    void productsOpenOnTheList();
+    void sairAndEncerrar();
+};
+
+void TestMenuPcp::init()
+{
+    pcp::ResetRunState();
+    FakeScreen::created = 0;
+}
+
+void TestMenuPcp::cleanup()
+{
+    for (const QString& c : ScreenRegistry::classNames()) ScreenRegistry::remove(c);
+    pcp::gui::Screens::destroyAll();
+}
+
+void TestMenuPcp::everyItemOfTheBar()
+{
+    TMenuPcp menu;
+    QStringList tops;
+    for (QAction* a : menu.menuBar()->actions()) tops << a->text();
+    QCOMPARE(tops, (QStringList{u"Cadastros"_s, u"Movimento"_s, u"Consulta"_s, u"Relatórios"_s, u"Utilitários"_s,
+                                u"Encerrar"_s}));
+    auto captions = [&](int i) {
+        QStringList l;
+        for (QAction* a : menu.menuBar()->actions()[i]->menu()->actions())
+            if (!a->isSeparator()) l << a->text();
+        return l;
+    };
+    QCOMPARE(captions(0), (QStringList{u"Aplicações"_s, u"Calendário"_s, u"Clientes / Fornecedores"_s, u"Cores"_s,
+                                       u"Ficha de Produção"_s, u"Ficha Técnica"_s, u"Grade"_s,
+                                       u"Grupos de Aplicações"_s, u"Produtos"_s, u"Trilhos"_s, u"Sair"_s}));
+    QCOMPARE(captions(1).size(), 6);
+    QVERIFY(captions(2).isEmpty());
+    QCOMPARE(captions(3).size(), 22);
+    QCOMPARE(captions(4).size(), 8);
+    QCOMPARE(menu.windowTitle(), u"Planejamento e Controle da Produção"_s);
+}
+
+void TestMenuPcp::dispatchByInstallationCode_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("screen");
+    auto row = [](const char* item, int code, const char* screen) {
+        QTest::addRow("%s %d", item, code) << QString::fromUtf8(item) << code << QString::fromUtf8(screen);
+    };
+    const char* t = "miRelTalao";
+    row(t, 75, "TfoRelTalaoTanquivelos");
+    row(t, 130, "TfoRelTalaoPelquin2");
+    row(t, 168, "TfoRelTalaoTolvek");
+    row(t, 196, "TfoRelTalaoLumitreads");
+    row(t, 209, "TfoRelTalaoDVMorvenk");
+    for (int c : {184, 192, 203, 301}) row(t, c, "TfoRelTalaoBolsas");
+    row(t, 185, "TfoRelTalaoSolados");
+    row(t, 187, "TfoRelTalaoYvosk");
+    for (int c : {198, 307}) row(t, c, "TfoRelTalaoVesk");
+    row(t, 204, "TfoRelTalaoFerun");
+    for (int c : {225, 409}) row(t, c, "TfoRelTalaoVelstrandor");
+    row(t, 255, "TfoRelTalaoBrinor");
+    row(t, 1, "");
+    const char* g = "miMovGerarTaloes";
+    row(g, 75, "TfoGeraTaloesTanquivelos");
+    row(g, 130, "TfoGeraTaloesPelquin");
+    for (int c : {168, 196, 209}) row(g, c, "TfoGeraTaloesTolvek");
+    for (int c : {184, 192, 203, 301}) row(g, c, "TfoGeraTaloesBolsas");
+    row(g, 185, "TfoGeraTaloesSolados");
+    for (int c : {187, 198, 307, 204, 0}) row(g, c, "");
+    for (int c : {225, 409}) row(g, c, "TfoGeraTaloesVelstrandor");
+    row(g, 255, "TfoGeraTaloesBrinor");
+    const char* k = "miRelConsumoGeral";
+    row(k, 75, "TfoRelConsumoGeral");
+    row(k, 130, "TfoRelConsumoGeralPelquin");
+    for (int c : {168, 196, 209}) row(k, c, "TfoRelConsumoGeralTolvek");
+    row(k, 184, "TfoRelConsumoGeralZuli");
+    for (int c : {192, 203, 301, 185, 187, 198, 307, 204, 409, 999}) row(k, c, "TfoRelConsumoGeral");
+    row(k, 225, "TfoRelConsumoGeralVelstrandor");
+    row(k, 255, "TfoRelConsumoGeralBrinor");
+    row("miRelPrevisaoProducao", 168, "TfoRelPrevProducaoTolvekNew");
+    row("miRelPrevisaoProducao", 209, "TfoRelPrevProducaoDVMorvenk");
+    row("miRelPrevisaoProducao", 255, "TfoRelPrevProducaoDVMorvenk");
+    row("miRelPrevisaoProducao", 196, "TfoRelPrevProducao");
+    row("miRelEtiquetasIndividuais", 409, "TfoEtiqCaixaIndivXVD");
+    row("miRelEtiquetasIndividuais", 225, "TfoEtiquetaCaixaIndividual");
+    row("miRelFichaTecnica", 113, "TfoRelFichaTecnicaKLVT");
+    row("miRelFichaTecnica", 168, "TfoRelFichaTecnica");
+    row("miRelProgrEntregaCliente", 185, "TfoRelProgrEntregaVanx");
+    row("miRelProgrEntregaCliente", 184, "TfoRelProgrEntregaCliente");
+    row("miRelRotuloCaixaCorrugada", 409, "TfoRotuloCxCorrugXVD");
+    row("miRelRotuloCaixaCorrugada", 168, "TfoRotuloCaixaCorrugada");
+    // Items of one screen for every code.
+    row("miRelTalaoPorPedido", 168, "TfoRelTalaoPorPedido");
+    row("miRelRemessaPorSetor", 1, "TfoRelRemessaPorSetor");
+    row("miRelBaixaPrevPorData", 209, "TfoRelBaixaPrevProducaoPorDataTolvek");
+    row("miCadTrilhos", 168, "TfoCadTrilhos");
+    row("miCadClientes", 168, "");
+}
+
+void TestMenuPcp::dispatchByInstallationCode()
+{
+    QFETCH(QString, item);
+    QFETCH(int, code);
+    QFETCH(QString, screen);
+    QCOMPARE(TMenuPcp::screenFor(item, code), screen);
+}
+
+void TestMenuPcp::itemsShownByCode_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("fichaTecnica");
+    QTest::addColumn<bool>("regravarOrdens");
+    QTest::addColumn<bool>("rotuloInterior");
+    QTest::newRow("113") << 113 << true << true << false;
+    QTest::newRow("130") << 130 << false << false << false;
+    QTest::newRow("168") << 168 << false << true << true;
+    QTest::newRow("209") << 209 << false << true << false;
+}
+
+void TestMenuPcp::itemsShownByCode()
+{
+    QFETCH(int, code);
+    QFETCH(bool, fichaTecnica);
+    QFETCH(bool, regravarOrdens);
+    QFETCH(bool, rotuloInterior);
+    pcp::Run().nFatModNf = code;
+    TMenuPcp menu;
+    menu.updateItems();
+    QCOMPARE(menu.action(u"miRelFichaTecnica"_s)->isVisible(), fichaTecnica);
+    QCOMPARE(menu.action(u"miUtiRegravaOrdens"_s)->isVisible(), regravarOrdens);
+    QCOMPARE(menu.action(u"miRelRotuloInteriorCaixa"_s)->isVisible(), rotuloInterior);
+}
+
+void TestMenuPcp::unbuiltScreensAreDisabled()
+{
+    pcp::Run().nFatModNf = 187;
+    TMenuPcp menu;
+    menu.updateItems();
+    QVERIFY(!menu.action(u"miCadTrilhos"_s)->isEnabled());
+    QVERIFY(!menu.action(u"miRelTalao"_s)->isEnabled());          // 187 opens an unbuilt screen
+    QVERIFY(menu.action(u"miMovGerarTaloes"_s)->isEnabled());     // 187 opens nothing: no effect, as ever
+    QVERIFY(menu.action(u"miCadClientes"_s)->isEnabled());        // an item without a screen
+    QVERIFY(menu.action(u"miSair"_s)->isEnabled());
+    QVERIFY(menu.action(u"miEncerrar"_s)->isEnabled());
+    ScreenRegistry::add<FakeScreen>(u"TfoCadTrilhos"_s);
+    ScreenRegistry::add<FakeScreen>(u"TfoRelTalaoYvosk"_s);
+    menu.updateItems();
+    QVERIFY(menu.action(u"miCadTrilhos"_s)->isEnabled());
+    QVERIFY(menu.action(u"miRelTalao"_s)->isEnabled());
+    pcp::Run().nFatModNf = 168;                                   // the item follows the branch's code
+    menu.updateItems();
+    QVERIFY(!menu.action(u"miRelTalao"_s)->isEnabled());
+}
+
+void TestMenuPcp::anItemOpensItsScreenOnce()
+{
+    ScreenRegistry::add<FakeScreen>(u"TfoCadTrilhos"_s);
+    TMenuPcp menu;
+    menu.choose(u"miCadTrilhos"_s);
+    auto* first = pcp::gui::Screens::find<FakeScreen>();
+    QVERIFY(first && first->isVisible());
+    menu.choose(u"miCadTrilhos"_s);
+    QCOMPARE(pcp::gui::Screens::find<FakeScreen>(), first);
+    QCOMPARE(FakeScreen::created, 1);
+    // Closed, it frees itself: the next choice makes a fresh one.
+    first->close();
+    menu.choose(u"miCadTrilhos"_s);
+    QCOMPARE(FakeScreen::created, 2);
+}
+
+void TestMenuPcp::codeWithoutScreenDoesNothing()
+{
+    ScreenRegistry::add<FakeScreen>(u"TfoRelTalaoYvosk"_s);
+    TMenuPcp menu;
+    pcp::Run().nFatModNf = 187;
+    menu.choose(u"miMovGerarTaloes"_s);   // nothing for 187
+    QCOMPARE(FakeScreen::created, 0);
+    menu.choose(u"miRelTalao"_s);
+    QCOMPARE(FakeScreen::created, 1);
+    pcp::Run().nFatModNf = 168;
+    menu.choose(u"miRelTalao"_s);         // not built: no effect
+    QCOMPARE(FakeScreen::created, 1);
+}
+
+void TestMenuPcp::productsOpenOnTheList()
+{
+    ScreenRegistry::add<FakeProduto>(u"TFoCadProduto"_s);
+    TMenuPcp menu;
+    for (int round = 0; round < 2; ++round) {
+        menu.choose(u"miCadProdutos"_s);
+        auto* p = pcp::gui::Screens::find<FakeProduto>();
+        QVERIFY(p);
+        QCOMPARE(p->tabs->tabText(p->tabs->currentIndex()), u"Lista"_s);
+        QStringList visible;
+        for (int i = 0; i < p->tabs->count(); ++i)
+            if (p->tabs->isTabVisible(i)) visible << p->tabs->tabText(i);
+        QCOMPARE(visible, (QStringList{u"Lista"_s, u"Preços"_s, u"Observações"_s}));
+        // The user moves on; the next choice puts the list back.
+        p->tabs->setTabVisible(1, true);
+        p->tabs->setCurrentIndex(1);
+    }
+}
+
+void TestMenuPcp::sairAndEncerrar()
+{
+    int ended = 0;
+    auto saved = TMenuPcp::encerrar();
+    TMenuPcp::encerrar() = [&] { ++ended; };
+    auto* menu = new TMenuPcp;
+    QPointer<TMenuPcp> guard(menu);
+    int left = 0;
+    connect(menu, &TMenuPcp::left, this, [&] { ++left; });
+    menu->action(u"miEncerrar"_s)->trigger();
+    QCOMPARE(ended, 1);
+    QCOMPARE(left, 0);
+    menu->action(u"miSair"_s)->trigger();
+    QCOMPARE(left, 1);
+    QTRY_VERIFY(guard.isNull());   // freed after "Sair"
+    TMenuPcp::encerrar() = saved;
+}
+
+QTEST_MAIN(TestMenuPcp)
+#include "TestMenuPcp.moc"

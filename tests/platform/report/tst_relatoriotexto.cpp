@@ -6,9 +6,15 @@
 #include "platform/report/Preview.h"
 #include "platform/sys/Paths.h"
 #include "printing/ExportaRelatorioExcel.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPaths.h"
+#include "printing/PrintSettings.h"
+#include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -122,6 +128,7 @@ private slots:
     void exportWithoutHeaderAndSavedLayout();
     void exportWithoutColumnsOpensNothing();
     void exportCancelled();
+    void throughTheTextEngine();
 };
 
 void TestRelatorioTexto::init()
@@ -428,6 +435,92 @@ void TestRelatorioTexto::exportCancelled()
     QVERIFY(fechou);
     QVERIFY(!QFile::exists(job_));
     QCOMPARE(QDir(tmp_.path()).entryList({QStringLiteral("*.xlsx")}), antes);
+}
+
+// A report of the text engine sent to "BROWSER" and to "EXCEL" arrives in the preview and in
+// the workbook whole.
+void TestRelatorioTexto::throughTheTextEngine()
+{
+    ResetPrintSettings();
+    LiberaTipoImpr();
+    Run().cNomeFilial = QStringLiteral("FILIAL UM");
+    for (const char* d : {"install", "jobs", "client", "root"})
+        QDir(tmp_.filePath(QString::fromLatin1(d))).removeRecursively();
+    SetInstallDir(tmp_.filePath(QStringLiteral("install")));
+    SetJobDir(tmp_.filePath(QStringLiteral("jobs")));
+    SetClientDir(tmp_.filePath(QStringLiteral("client")));
+    printpaths::setRaizPrinters(tmp_.filePath(QStringLiteral("root")));
+    Hooks() = PrintHooks{};
+    Hooks().impressorasSistema = [] { return QStringList{QStringLiteral("MATRICIAL")}; };
+    InstalaDestinosGraficos();
+    auto relatorio = [](const QString& destino) {
+        Hooks().dialogoImpressao = [destino](TfoTipoImpr& d) {
+            d.rbTexto->setChecked(true);
+            const int i = d.ComboBox1->findText(destino);
+            QVERIFY2(i >= 0, qPrintable(destino));
+            d.ComboBox1->setCurrentIndex(i);
+            Q_EMIT d.ComboBox1->activated(i);
+            QVERIFY(d.confirma());
+        };
+        auto& run = Run();
+        auto& ps = Print();
+        ps.cCompressao = kComprimido;
+        ps.cTipoImpressao = u'T';
+        EscolheImpressao();
+        run.nPagina = 0;
+        ps.nLinhasPag = ps.nLinhasPorPagina;
+        ps.nColunasPag = 80;
+        run.nLinhaAtual = 99;
+        AbreImpressao();
+        LimpaPagina();
+        for (int i = 1; i <= 150; ++i) {
+            if (NovaLinha(2)) {
+                CabecalhoPagina(QStringLiteral("MOVIMENTO DO DIA"), QString());
+                Escreve(++run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO           VALOR"));
+                Escreve(++run.nLinhaAtual, 1, ReguaPagina());
+            }
+            Escreve(++run.nLinhaAtual, 1, QStringLiteral("%1 AÇÃO %2").arg(i, 6, 10, QLatin1Char('0')).arg(i, -19)
+                                              + QStringLiteral("%1,00").arg(i));
+        }
+        ImprimePagina();
+        FechaImpressao();
+    };
+    {
+        report::ScopedPreviewCapture cap;
+        QVERIFY(ExecutaRelatorio([&] { relatorio(QStringLiteral("BROWSER")); }));
+        QCOMPARE(cap.documents.size(), 1);
+        const auto& d = cap.last();
+        QVERIFY(d.pageCount() >= 2);
+        QStringList corpo;
+        for (const auto& p : d.pages) {
+            QVERIFY(p.first(QStringLiteral("RLDBMemo1"))->text.startsWith(QStringLiteral("PCP:FILIAL UM")));
+            corpo += p.first(QStringLiteral("RLDBMemo2"))->lines();
+        }
+        QCOMPARE(corpo.size(), 150);
+        QVERIFY(corpo.first().startsWith(QStringLiteral("000001 AÇÃO 1 ")));
+        QVERIFY(corpo.last().startsWith(QStringLiteral("000150 AÇÃO 150")));
+        QVERIFY(QDir(JobDir()).entryList({QStringLiteral("*.IMP")}).isEmpty());
+    }
+    if (!temUnzip())
+        return;
+    const QString xlsx = tmp_.filePath(QStringLiteral("movimento.xlsx"));
+    HooksExcel().abrePlanilha = [](const QString&) {};
+    HooksExcel().janela = [](TfoExportarRelExcel& w) { w.btnExportar->click(); };
+    gui::ScopedScript script;
+    script->answerFile(xlsx);
+    QVERIFY(ExecutaRelatorio([&] { relatorio(QStringLiteral("EXCEL")); }));
+    const auto c = celulas(xlsx);
+    QCOMPARE(c.value(QStringLiteral("A4")), QStringLiteral("CODIGO"));
+    QCOMPARE(c.value(QStringLiteral("C4")), QStringLiteral("VALOR"));
+    QCOMPARE(c.value(QStringLiteral("A5")), QStringLiteral("000001"));
+    QCOMPARE(c.value(QStringLiteral("B5")), QStringLiteral("AÇÃO 1"));
+    QCOMPARE(c.value(QStringLiteral("C5")), QStringLiteral("1"));
+    QCOMPARE(c.value(QStringLiteral("A154")), QStringLiteral("000150"));
+    QCOMPARE(c.value(QStringLiteral("C154")), QStringLiteral("150"));
+    QVERIFY(!c.contains(QStringLiteral("A155")));
+    Hooks() = PrintHooks{};
+    LiberaTipoImpr();
+    printpaths::setRaizPrinters({});
 }
 
 QTEST_MAIN(TestRelatorioTexto)

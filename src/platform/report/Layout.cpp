@@ -430,7 +430,7 @@ void LayoutEngine::emitSplit(Band& b, Prepared& p, double x, const Record& row, 
             const double top = first ? e->rect.top() : 0;
             int fit = int(std::floor((avail - top + kEps) / pt.lineHeight));
             if (fit < 1)
-                fit = colHasContent_ || !first ? 0 : 1;
+                fit = colHasContent_ ? 0 : 1;   // a line taller than a whole page still prints, once
             fit = std::min(fit, int(pt.lines.size()) - from);
             if (fit > 0) {
                 const QStringList part = pt.lines.mid(from, fit);

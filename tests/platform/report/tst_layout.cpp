@@ -43,6 +43,7 @@ private slots:
     void beforePrintChangesHeight();
     void stretchedBandPushesNextBand();
     void stretchedBandContinuesOnNextPage();
+    void lineTallerThanPage();
     void twoTaloesPerPage();
     void pageOfPages();
     void pageOfPagesWhenStreamed();
@@ -216,6 +217,20 @@ void TestReportLayout::stretchedBandContinuesOnNextPage()
     for (const auto& p : doc.pages)
         fixed += int(p.byElement(QStringLiteral("fixo")).size());
     QCOMPARE(fixed, 1);
+}
+
+// On a small label a growing text whose lines are taller than the label takes a label a line.
+void TestReportLayout::lineTallerThanPage()
+{
+    Report r;
+    r.setCustomPaper({50, 20});
+    r.setSource(rows({QStringLiteral("T")}, {{QStringLiteral("A\nB\nC")}}));
+    auto& m = r.detail(QStringLiteral("d"), 5).addMemo(QStringLiteral("m"), {0, 0, 50, 5}, QStringLiteral("T"));
+    m.font.pointSize = 72;
+    m.wordWrap = false;
+    const Document doc = r.prepare();
+    QCOMPARE(doc.pageCount(), 3);
+    QCOMPARE(doc.pages[2].texts(QStringLiteral("m")), QStringList{QStringLiteral("C")});
 }
 
 // The production-sheet layout: A4, 10 mm margins, bands of 135.2 mm, two talões on a page.

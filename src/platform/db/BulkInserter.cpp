@@ -18,7 +18,11 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
 
 BulkInserter::~BulkInserter() = default;
 
-void BulkInserter::updateOnConflict(const QStringList& updateColumns) { update_ = updateColumns; }
+void BulkInserter::updateOnConflict(const QStringList& updateColumns)
+{
+    update_ = updateColumns;
+    full_ = nullptr;
+}
 
 QString BulkInserter::sqlFor(int rows) const
 {
@@ -49,7 +53,8 @@ void BulkInserter::add(const QVariantList& values)
 void BulkInserter::flush()
 {
     if (pendingRows_ == 0) return;
-    Statement& st = db_.statement(sqlFor(pendingRows_));
+    if (pendingRows_ == perStatement_ && !full_) full_ = &db_.statement(sqlFor(perStatement_));
+    Statement& st = pendingRows_ == perStatement_ ? *full_ : db_.statement(sqlFor(pendingRows_));
     st.bindAll(pending_);
     st.exec();
     st.finish();

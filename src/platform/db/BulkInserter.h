@@ -33,6 +33,7 @@ private:
     QVariantList pending_;
     int pendingRows_ = 0;
     qint64 written_ = 0;
+    Statement* full_ = nullptr;   // the statement of a full batch, prepared once
 };
 
 } // namespace pcp::db

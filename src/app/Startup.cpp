@@ -86,7 +86,7 @@ void ensureDemoInstallation()
     }
 }
 
-int run(int argc, char** argv)
+int run(int argc, char** argv, const StartedHook& started)
 {
     QApplication app(argc, argv);
     // The company choice ends the program; hidden windows in between do not.
@@ -117,6 +117,7 @@ int run(int argc, char** argv)
 
         QObject::connect(&single, &SingleInstance::activationRequested, &app, [] { bringToFront(); });
         QObject::connect(foMenuEmpresa, &pcp::gui::Form::closed, &app, [] { QCoreApplication::exit(0); });
+        if (started) started(shell);
         foMenuEmpresa->show();
         rc = QApplication::exec();
     }

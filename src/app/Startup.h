@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 namespace pcp::app {
 
@@ -33,7 +34,10 @@ private:
 // Creates the demo installation when the install folder is still empty (unless PCP_NO_DEMO=1).
 void ensureDemoInstallation();
 
+// Called once the start-up objects exist, before the event loop (benchmarks drive the road).
+using StartedHook = std::function<void(Shell&)>;
+
 // The whole program: returns its exit code.
-int run(int argc, char** argv);
+int run(int argc, char** argv, const StartedHook& started = {});
 
 } // namespace pcp::app

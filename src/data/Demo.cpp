@@ -77,10 +77,10 @@ struct Material {
     double custo;
 };
 const Material kMaterials[] = {
-    {9001, "COURO NAPA", "PRETO", "M2", 48.5},   {9002, "COURO NAPA", "CARAMELO", "M2", 51.0},
-    {9003, "FORRO SINTETICO", "BEGE", "M", 12.9}, {9004, "SOLA BORRACHA", "PRETA", "PR", 9.8},
-    {9005, "PALMILHA EVA", "NATURAL", "PR", 2.35}, {9006, "ETIQUETA TECIDO", "BRANCA", "UN", 0.12},
-    {9007, "CAIXA INDIVIDUAL", "PARDA", "UN", 1.9}, {9008, "LINHA NYLON 40", "PRETA", "CN", 6.4},
+    {900001, "COURO NAPA", "PRETO", "M2", 48.5},   {900002, "COURO NAPA", "CARAMELO", "M2", 51.0},
+    {900003, "FORRO SINTETICO", "BEGE", "M", 12.9}, {900004, "SOLA BORRACHA", "PRETA", "PR", 9.8},
+    {900005, "PALMILHA EVA", "NATURAL", "PR", 2.35}, {900006, "ETIQUETA TECIDO", "BRANCA", "UN", 0.12},
+    {900007, "CAIXA INDIVIDUAL", "PARDA", "UN", 1.9}, {900008, "LINHA NYLON 40", "PRETA", "CN", 6.4},
 };
 
 struct Application {

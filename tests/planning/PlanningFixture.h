@@ -53,6 +53,13 @@ public:
         }
     }
 
+    // A sales order header.
+    void header(int filial, int pedido, int cliente, int programa, const QString& ordCompCli = {})
+    {
+        db_.exec(QStringLiteral("INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Progr, ORDCOMPCLI) VALUES (?, '0', ?, ?, ?, ?)"),
+                 {filial, pedido, cliente, programa, ordCompCli});
+    }
+
     int lastItem() const { return item_; }
 
 private:

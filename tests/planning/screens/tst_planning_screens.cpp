@@ -1,5 +1,8 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/PlanningFixture.h"
+#include "planning/ProgramaPedidos.h"
+#include "platform/db/Query.h"
+#include "platform/gui/DBGrid.h"
 #include "platform/db/Table.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
@@ -84,6 +87,83 @@ private Q_SLOTS:
         w->btnOKClick();
         QCOMPARE(s->texts(), QStringList{message});   // no question: nothing is asked or done
         QVERIFY(w->isVisible());
+        delete w;
+    }
+
+    void programaPedidos()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        f.header(1, 10, 5, 7);
+        f.order(1, 10, 5, 1, 100, 7, QStringLiteral("34:1 35:1"));
+        f.order(1, 10, 5, 2, 100, 0, QStringLiteral("36:1"));       // one item without programme
+        f.header(1, 11, 6, 3, QStringLiteral("OC-9"));
+        f.order(1, 11, 6, 1, 100, 3, QStringLiteral("34:1 35:1 36:1 37:1 38:1"));
+        f.header(2, 10, 5, 7);                                       // another branch: never touched
+        f.order(2, 10, 5, 1, 100, 0, QStringLiteral("34:1"));
+
+        gui::ScopedScript s;
+        QPointer<TfoProgramaPedidos> w = new TfoProgramaPedidos(&*db, 1);
+        w->show();
+        // the header whose items are not all programmed shows 0; its items keep their numbers
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Num_Progr FROM PDCPS WHERE Filial = 1 AND Num_PdCp = 10")).toInt(), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND Num_PdCp = 10 AND Num_Progr = 7")).toInt(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Num_Progr FROM PDCPS WHERE Filial = 2")).toInt(), 7);
+        QCOMPARE(w->list()->RecordCount(), 2);
+        QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PDCP")).AsInteger(), 11);   // on the last row
+
+        // programme 12 for the five items of order 11, the list stays on it
+        w->edProgramar->setText(QStringLiteral("12"));
+        w->GravaClick();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Num_Progr FROM PDCPS WHERE Filial = 1 AND Num_PdCp = 11")).toInt(), 12);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND Num_PdCp = 11 AND Num_Progr = 12")).toInt(), 5);
+        QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PDCP")).AsInteger(), 11);
+        QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger(), 12);
+        QCOMPARE(w->edProgramar->text(), QStringLiteral("12"));
+
+        // the search follows the sort column: "Pedido" takes whole numbers
+        w->pesquisaForTest(QStringLiteral("10"));
+        QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PDCP")).AsInteger(), 10);
+        w->pesquisaForTest(QStringLiteral("1x"));
+        QCOMPARE(s->texts().last(), QStringLiteral("'1x' não é um valor inteiro válido"));
+        w->TitleClick(4);   // "Cliente": no order, the search does nothing
+        QCOMPARE(w->nOrdem, 4);
+        const int shown = int(s->shown.size());
+        w->pesquisaForTest(QStringLiteral("zz"));
+        QCOMPARE(int(s->shown.size()), shown);
+
+        // an empty number writes nothing
+        w->edProgramar->clear();
+        w->GravaClick();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Num_Progr = 12")).toInt(), 5);
+        delete w;
+    }
+
+    void programaPedidosSkipsHeldItem()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        f.header(1, 11, 6, 3);
+        f.order(1, 11, 6, 1, 100, 3, QStringLiteral("34:1 35:1 36:1"));
+        auto other = db.another();
+        for (const auto& t : pcp::data::sharedTables()) other->declare(t);
+        db::Table held(*other, QStringLiteral("PDCPI"));
+        held.Open();
+        held.Next();
+        held.Edit();   // another user holds the second item
+
+        gui::ScopedScript s;
+        QPointer<TfoProgramaPedidos> w = new TfoProgramaPedidos(&*db, 1);
+        w->show();
+        w->edProgramar->setText(QStringLiteral("9"));
+        s->answer(MsgButton::Cancel);   // give up that item
+        w->GravaClick();
+        QCOMPARE(s->shown.size(), 1);
+        QCOMPARE(s->shown[0].caption, QStringLiteral("Registro bloqueado"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Num_Progr = 9")).toInt(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Num_Progr FROM PDCPS")).toInt(), 9);
         delete w;
     }
 };

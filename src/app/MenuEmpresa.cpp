@@ -265,7 +265,7 @@ void TfoMenuEmpresa::ok()
         empresa_->GotoBookmark(chosen);
         empresa_->EnableControls();
         run.cDirDados = QDir(root).filePath(diretorio);
-        run.lMatriz = run.cDirDados.toUpper().contains(u"MATRIZ");
+        run.lMatriz = diretorio.toUpper().contains(u"MATRIZ");   // the folder's own name, not the root's
     }
     run.cDirAlias = alias.path();
     // Parameters are read again for the company chosen now.

@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/DMFilial.h"
+#include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
@@ -50,7 +51,17 @@ TMenuFilial::~TMenuFilial()
 
 void TMenuFilial::formShow()
 {
-    if (!DMFilial || !DMFilial->isBound()) return;
+    if (!DMFilial) return;
+    if (!DMFilial->isBound()) {
+        // No company was chosen (no company file): the branches of the alias's own folder.
+        try {
+            pcp::data::Alias::Quarvo().db();
+        } catch (const pcp::db::DbError& e) {
+            pcp::gui::Messages::error(e.message());
+            return;
+        }
+        if (!DMFilial->isBound()) return;
+    }
     for (auto* t : DMFilial->branchChoiceTables())
         if (t != DMFilial->TLimitCod && !t->Active()) t->Open();
     DMFilial->TLimitCod->Open();

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void demoIsNotBuiltTwice();
     void aliasConfigNeverKeepsAPassword();
     void aliasRepointsAndModulesFollow();
+    void aliasOnPostgres();
     void aliasRefusesUnsafeFolders_data();
     void aliasRefusesUnsafeFolders();
     void installUpgradeAddsColumnsAndStoreNumbers();
@@ -183,6 +184,31 @@ void TestModulos::aliasRepointsAndModulesFollow()
     a.close();
     QVERIFY(!dm.isBound());
     QVERIFY(dm.TFilial == nullptr);
+}
+
+void TestModulos::aliasOnPostgres()
+{
+    const QString pg = qEnvironmentVariable("PCP_TEST_PG");
+    if (pg.isEmpty()) QSKIP("PCP_TEST_PG not set");
+    AliasConfig c;
+    c.engine = pcp::db::Engine::PostgreSQL;
+    c.root = root_;
+    c.conninfo = pg + u" password=nunca"_s;
+    Alias& a = Alias::Quarvo();
+    a.configure(c);
+    QVERIFY(a.config().passwordIgnored);
+    QVERIFY(!a.config().conninfo.contains(u"nunca"_s));
+    TDMFilial dm(a);
+    a.repoint(u"Empresa_PG"_s);   // one schema per company folder
+    QCOMPARE(a.db().params().schema, u"empresa_pg"_s);
+    a.db().exec(u"DELETE FROM FILIAL"_s);
+    a.db().exec(u"INSERT INTO FILIAL (Filial, FATMODNF, NOME, TermServ) VALUES (1, 168, 'PG', ?)"_s, {true});
+    dm.TFilial->Open();
+    QCOMPARE(dm.TFilial->FieldByName(u"FATMODNF"_s).AsInteger(), 168);
+    QVERIFY(dm.TFilial->FieldByName(u"TermServ"_s).AsBoolean());
+    dm.TFilial->Close();
+    a.db().exec(u"DROP SCHEMA empresa_pg CASCADE"_s);
+    a.close();
 }
 
 void TestModulos::aliasRefusesUnsafeFolders_data()

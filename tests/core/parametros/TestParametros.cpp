@@ -10,8 +10,11 @@ using namespace pcp;
 using namespace Qt::StringLiterals;
 using pcp::db::Database;
 
+// Runs on SQLite, and again on PostgreSQL when PCP_TEST_PG names a server.
 class TestParametros : public QObject {
     Q_OBJECT
+public:
+    explicit TestParametros(QString pg = {}) : pg_(std::move(pg)) {}
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -31,6 +34,7 @@ private Q_SLOTS:
 
 private:
     void addRow(int filial, int cod, const QString& nome, const QString& str, bool b);
+    QString pg_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Database> db_;
 };
@@ -41,7 +45,12 @@ void TestParametros::init()
     ResetRunState();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    db_ = Database::openSqlite(dir_->filePath(u"quarvo.db"_s));
+    if (pg_.isEmpty()) {
+        db_ = Database::openSqlite(dir_->filePath(u"quarvo.db"_s));
+    } else {
+        db_ = Database::openPostgres(pg_, u"test_parametros"_s);
+        db_->dropTable(ParametrosEmpresaDef().name);
+    }
     db_->ensureTable(ParametrosEmpresaDef());
     Run().cDirDados = dir_->path();
     Run().nFilialAtual = 1;
@@ -243,5 +252,16 @@ void TestParametros::loadReadsDeviceSettings()
     QCOMPARE(Suite().PdvSerie, u"1"_s);
 }
 
-QTEST_GUILESS_MAIN(TestParametros)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TestParametros sqlite;
+    int rc = QTest::qExec(&sqlite, argc, argv);
+    const QString pg = qEnvironmentVariable("PCP_TEST_PG");
+    if (!pg.isEmpty()) {
+        TestParametros postgres(pg);
+        rc |= QTest::qExec(&postgres, argc, argv);
+    }
+    return rc;
+}
 #include "TestParametros.moc"

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace pcp::app {
@@ -23,9 +22,9 @@ QString SingleInstance::defaultName()
     if (display.isEmpty()) display = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("console"));
     const QByteArray key = QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     // The runtime folder is the user's own; the temp folder is shared, so the user goes in the name.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString user = qEnvironmentVariable("USER", QStringLiteral("user"));
-    if (dir.isEmpty()) dir = QDir::tempPath();
+    if (dir.isEmpty() || !QDir(dir).exists()) dir = QDir::tempPath();
     return QDir(dir).filePath(QStringLiteral("pcp-%1-%2.sock").arg(user, QString::fromLatin1(key)));
 }
 

@@ -1,6 +1,7 @@
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
+#include "app/ScreenRegistry.h"
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
@@ -107,6 +108,11 @@ void TfoMenuEmpresa::closeCompanies()
 
 void TfoMenuEmpresa::formShow()
 {
+    guarded([&] { formShowImpl(); });
+}
+
+void TfoMenuEmpresa::formShowImpl()
+{
     if (isMinimized()) showNormal();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     move(-1000, y());   // off screen until the timer decides
@@ -169,6 +175,11 @@ void TfoMenuEmpresa::endOnAccessDenied()
 
 void TfoMenuEmpresa::onTimer()
 {
+    guarded([&] { onTimerImpl(); });
+}
+
+void TfoMenuEmpresa::onTimerImpl()
+{
     timer_->stop();
     if (tag_ != 0) {
         if (nQtdEmpresas_ < 2) {
@@ -223,6 +234,11 @@ void TfoMenuEmpresa::onTimer()
 }
 
 void TfoMenuEmpresa::ok()
+{
+    guarded([&] { okImpl(); });
+}
+
+void TfoMenuEmpresa::okImpl()
 {
     if (choosing_) return;
     pcp::RunState& run = pcp::Run();
@@ -301,6 +317,11 @@ bool& TfoMenuEmpresa::ending()
 }
 
 void TfoMenuEmpresa::localizaEmpresa()
+{
+    guarded([&] { localizaEmpresaImpl(); });
+}
+
+void TfoMenuEmpresa::localizaEmpresaImpl()
 {
     if (!empresa_ || !empresa_->Active()) return;
     const auto answer = Messages::input(QStringLiteral("Nome Empresa"), QStringLiteral("Nome"), QString());

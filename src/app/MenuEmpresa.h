@@ -49,6 +49,10 @@ protected:
     void formClose() override;
 
 private:
+    void okImpl();
+    void onTimerImpl();
+    void localizaEmpresaImpl();
+    void formShowImpl();
     void openCompanies();
     void closeCompanies();
     void branchChoice();

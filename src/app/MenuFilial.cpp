@@ -1,6 +1,7 @@
 #include "app/MenuFilial.h"
 #include "app/MenuEmpresa.h"
 #include "app/MenuPcp.h"
+#include "app/ScreenRegistry.h"
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
@@ -51,6 +52,11 @@ TMenuFilial::~TMenuFilial()
 
 void TMenuFilial::formShow()
 {
+    guarded([&] { formShowImpl(); });
+}
+
+void TMenuFilial::formShowImpl()
+{
     if (!DMFilial) return;
     if (!DMFilial->isBound()) {
         // No company was chosen (no company file): the branches of the alias's own folder.
@@ -74,6 +80,11 @@ void TMenuFilial::formShow()
 }
 
 void TMenuFilial::ok()
+{
+    guarded([&] { okImpl(); });
+}
+
+void TMenuFilial::okImpl()
 {
     if (!DMFilial || !DMFilial->TFilial || !DMFilial->TFilial->Active() || cbFilial_->currentIndex() < 0) return;
     auto* f = DMFilial->TFilial;

@@ -30,6 +30,8 @@ protected:
     void formClose() override;
 
 private:
+    void okImpl();
+    void formShowImpl();
     QComboBox* cbFilial_ = nullptr;
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnSair_ = nullptr;

@@ -217,11 +217,21 @@ void TMenuPcp::updateItems()
 
 void TMenuPcp::formShow()
 {
+    guarded([&] { formShowImpl(); });
+}
+
+void TMenuPcp::formShowImpl()
+{
     updateItems();
     pcp::CarregaParametrosEmpresa(pcp::data::Alias::Quarvo().db(), pcp::ProgramDir());
 }
 
 void TMenuPcp::choose(const QString& itemName)
+{
+    guarded([&] { chooseImpl(itemName); });
+}
+
+void TMenuPcp::chooseImpl(const QString& itemName)
 {
     if (itemName == u"miSair") {
         close();

@@ -58,6 +58,8 @@ protected:
     void formClose() override;
 
 private:
+    void formShowImpl();
+    void chooseImpl(const QString& itemName);
     QMenuBar* bar_ = nullptr;
     QHash<QString, QAction*> actions_;
 };

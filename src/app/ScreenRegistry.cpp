@@ -1,5 +1,7 @@
 #include "app/ScreenRegistry.h"
+#include "platform/db/Errors.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MessageService.h"
 #include <QMap>
 
 namespace pcp::app {
@@ -58,6 +60,17 @@ QList<StartupEntry> StartupRegistry::entries()
 void StartupRegistry::clear()
 {
     startup().clear();
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const pcp::db::DbError& e) {
+        pcp::gui::Messages::error(e.message());
+    } catch (const std::exception& e) {
+        pcp::gui::Messages::error(QString::fromUtf8(e.what()));
+    }
 }
 
 void showScreen(QWidget* w)

@@ -42,6 +42,10 @@ public:
 // Registers the screens of every subsystem (Catalog.cpp). Runs once; later calls do nothing.
 void registerScreens();
 
+// Runs a handler of the shell; a failure of the data layer or any other error is shown in a
+// message box instead of leaving the event loop.
+void guarded(const std::function<void()>& handler);
+
 // Shows a screen without blocking and brings it to the front.
 void showScreen(QWidget* w);
 

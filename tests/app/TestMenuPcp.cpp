@@ -262,8 +262,12 @@ void TestMenuPcp::sairAndEncerrar()
     menu->action(u"miEncerrar"_s)->trigger();
     QCOMPARE(ended, 1);
     QCOMPARE(left, 0);
+    ScreenRegistry::add<FakeScreen>(u"TfoRelRemessa"_s);
+    menu->choose(u"miRelRemessa"_s);
     menu->action(u"miSair"_s)->trigger();
     QCOMPARE(left, 1);
+    // A report left open stays open.
+    QVERIFY(pcp::gui::Screens::find<FakeScreen>() && pcp::gui::Screens::find<FakeScreen>()->isVisible());
     QTRY_VERIFY(guard.isNull());   // freed after "Sair"
     TMenuPcp::encerrar() = saved;
 }

@@ -4,6 +4,7 @@
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
+#include "app/ScreenRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "data/DMFilial.h"
@@ -20,6 +21,13 @@
 
 using namespace pcp::app;
 using namespace shelltest;
+
+namespace {
+class FakeReport : public pcp::gui::Form {
+public:
+    FakeReport() { setCloseAction(pcp::gui::CloseAction::Free); }
+};
+} // namespace
 using namespace Qt::StringLiterals;
 
 class TestShell : public QObject {
@@ -331,16 +339,23 @@ void TestShell::branchChoice()
         MenuFilial->ok();   // a new menu bar for the same branch
         QVERIFY(MenuPcp && MenuPcp->isVisible());
         QCOMPARE(pcp::Run().nFilialAtual, 2);
+        MenuPcp->choose(u"miRelRemessa"_s);
+        QPointer<FakeReport> report = pcp::gui::Screens::find<FakeReport>();
+        QVERIFY(report && report->isVisible());
         MenuPcp->choose(u"miSair"_s);
+        QVERIFY(report && report->isVisible());   // screens stay open after "Sair"
 
-        // "No" keeps everything as it was; "Yes" ends the branch choice.
+        // "No" keeps everything as it was; "Yes" ends the branch choice, closing every screen.
         (*script_)->answer(pcp::gui::MsgButton::No);
         MenuFilial->close();
         QVERIFY(MenuFilial && MenuFilial->isVisible());
         done = true;
         MenuFilial->close();
+        QTRY_VERIFY(report.isNull());
     });
+    ScreenRegistry::add<FakeReport>(u"TfoRelRemessa"_s);
     QVERIFY(runUntilEnd());
+    ScreenRegistry::remove(u"TfoRelRemessa"_s);
     QVERIFY(done);
     QCOMPARE((*script_)->texts(), (QStringList{u"Deseja encerrar do programa?"_s, u"Deseja encerrar do programa?"_s}));
     // The branch tables are closed with the branch choice.

@@ -1,17 +1,32 @@
-// The screens of the subsystems that the shell opens by class name. Each subsystem adds one line
-// per screen here when its screen is built, e.g.
-//     ScreenRegistry::add<TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
-// and its start-up screens with their place in the fixed order, e.g.
-//     StartupRegistry::add(8, QStringLiteral("foTipoImpr"), [] { return pcp::gui::Screens::instance<TfoTipoImpr>(); });
+// The screens of the subsystems that the shell opens by class name, one line per screen, and
+// the start-up screens with their place in the fixed order.
 #include "app/ScreenRegistry.h"
+#include "data/Alias.h"
+#include "planning/GeraTaloesTolvek.h"
+#include "planning/ProgramaPedidos.h"
+#include "printing/TipoImpr.h"
+#include "printing/VisualizaRelatorioTexto.h"
+#include "techsheet/CadGrade.h"
 
 namespace pcp::app {
+
+using gui::Screens;
 
 void registerScreens()
 {
     static bool done = false;
     if (done) return;
     done = true;
+
+    // text jobs shown in the graphic preview and exported to spreadsheets
+    InstalaDestinosGraficos();
+
+    StartupRegistry::add(8, QStringLiteral("foTipoImpr"), [] { return static_cast<QObject*>(foTipoImpr()); });
+
+    ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
+                        [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
+    ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));
+    ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
 }
 
 } // namespace pcp::app

@@ -1,4 +1,6 @@
 #include "data/Tabelas.h"
+#include "data/Grade.h"
+#include "data/Taloes.h"
 #include "data/FieldList.h"
 #include "core/Parametros.h"
 #include "platform/db/Errors.h"
@@ -487,7 +489,8 @@ const QList<TableDef>& sharedTables()
         l << CARIMBO() << CODENQUADIPI() << CODLISTASERVICOS() << CONTAS() << DUPLICAT() << BAIXADPL()
           << FORMULA() << FORMULAI() << ORCAOFIC() << ORCAOFII()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
-          << pcp::ParametrosEmpresaDef();
+          << pcp::ParametrosEmpresaDef() << GRADE();
+        l << talaoTables();
         return l;
     }();
     return all;

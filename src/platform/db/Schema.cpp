@@ -104,7 +104,11 @@ QString addColumnSql(Engine e, const QString& table, const FieldDef& f)
 
 QString physicalIndexName(const TableDef& t, const IndexDef& ix)
 {
-    return t.name + QLatin1Char('_') + ix.name;
+    // the old index names may hold blanks and slashes: the engine's name keeps only safe characters
+    QString n = t.name + QLatin1Char('_') + ix.name;
+    for (QChar& c : n)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128)) c = QLatin1Char('_');
+    return n;
 }
 
 QString createIndexSql(Engine e, const TableDef& t, const IndexDef& ix, bool temporary)

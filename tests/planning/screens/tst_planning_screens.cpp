@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -43,6 +44,8 @@ private Q_SLOTS:
         w->Edit2->setText(QStringLiteral("5"));
         w->meParesTalao->setInteger(12);
         w->MaskEdit1->setInteger(10);
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoGeraTaloesTolvek.png"));
         s->answer(MsgButton::No);
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Confirma Processamento")});

@@ -505,7 +505,8 @@ private Q_SLOTS:
         TestDb db(engine);
         fill(*db);
         TableDef v2 = itemsDef();
-        v2.str(QStringLiteral("Obs"), 30).index(QStringLiteral("IdxQtd"), {QStringLiteral("Qtd")});
+        v2.str(QStringLiteral("Obs"), 30).index(QStringLiteral("IdxQtd"), {QStringLiteral("Qtd")})
+            .index(QStringLiteral("Por Obs/Qtd"), {QStringLiteral("Obs"), QStringLiteral("Qtd")});   // an old-style name
         db->ensureTable(v2);
         QVERIFY(db->existingColumns(QStringLiteral("PEDIT")).contains(QStringLiteral("Obs"), Qt::CaseInsensitive));
         Table t(*db, QStringLiteral("PEDIT"));
@@ -513,6 +514,8 @@ private Q_SLOTS:
         t.Open();
         QCOMPARE(t.RecordCount(), 5);
         QVERIFY(t[QStringLiteral("Obs")].IsNull());
+        t.SetIndexName(QStringLiteral("Por Obs/Qtd"));
+        QCOMPARE(t.RecordCount(), 5);
         QVERIFY_THROWS_EXCEPTION(DbError, db->ensureTable(TableDef(QStringLiteral("X; DROP TABLE PEDIT"))));
     }
 

@@ -15,6 +15,17 @@ inline const QString Carimbo = QStringLiteral("CARIMBO");
 inline const QString Caixinha = QStringLiteral("CAIXINHA");
 inline const QString Forro = QStringLiteral("FORRO");
 inline const QString Sola = QStringLiteral("SOLA");
+inline const QString Palmilha = QStringLiteral("PALMILHA");
+inline const QString Salto = QStringLiteral("SALTO");
+inline const QString Fivela = QStringLiteral("FIVELA");
+inline const QString Enfeite = QStringLiteral("ENFEITE");
+inline const QString Cepa = QStringLiteral("CEPA");
+inline const QString Avesso = QStringLiteral("AVESSO");
+inline const QString CapaDeSalto = QStringLiteral("CAPA DE SALTO");
+inline const QString DebrumBiqueira = QStringLiteral("DEBRUM/ BIQUEIRA");
+inline const QString Taloneira = QStringLiteral("TALONEIRA");
+inline const QString Pesponto = QStringLiteral("PESPONTO");
+inline const QString Massa = QStringLiteral("MASSA");
 }
 
 // True when the application's description, upper-cased, is exactly the fixed text.

@@ -2,6 +2,8 @@
 #include "data/Grade.h"
 #include "data/Taloes.h"
 #include "data/FieldList.h"
+#include "data/Aplicacoes.h"
+#include "data/Cores.h"
 #include "core/Parametros.h"
 #include "platform/db/Errors.h"
 
@@ -489,6 +491,7 @@ const QList<TableDef>& sharedTables()
         l << CARIMBO() << CODENQUADIPI() << CODLISTASERVICOS() << CONTAS() << DUPLICAT() << BAIXADPL()
           << FORMULA() << FORMULAI() << ORCAOFIC() << ORCAOFII()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
+          << GrupoApl() << GrpAplIt() << CORES()
           << pcp::ParametrosEmpresaDef() << GRADE();
         l << talaoTables();
         return l;

@@ -1,0 +1,34 @@
+#pragma once
+// The colour register CORES of the company, shared by all branches. Colour codes double as the
+// deposit code (Cod_Deposi) of invoice items, order items and stock balances, which is why a
+// colour in use anywhere in the installation is not deleted.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include <QStringList>
+
+namespace pcp::data {
+
+// CORES: Codigo (key), Descricao (35); index "Descricao" for the list by name.
+const db::TableDef& CORES();
+
+// True when no company of the installation (Run().aEmpresas, the current company's own tables
+// when the list is empty) has the colour in NOTAI, PDCPI or SLDPR. Otherwise shows which
+// companies use it and how often, and gives false. A company whose tables cannot be read raises
+// db::DbError to the caller, which then does not delete the colour.
+bool PodeExcluirCor(db::Database& db, int cor);
+
+// The store folders (below the data root) that receive every saved colour of installation 51:
+// key "LojasReplicacao" of section [Cores] in "ConfigQuarvo.ini" beside the program, folders
+// separated by ";"; without the key the seven stores "Loja01" to "Loja07". An empty value
+// replicates to none.
+QStringList LojasReplicacaoCores();
+QString ArquivoConfiguracaoCores();
+
+// Writes the colour, as saved in the current company, into the CORES of every store folder, one
+// transaction per store (its old row and the new one together, so no store is left without the
+// colour). The current company's own folder is skipped. The first failure is shown with the
+// engine's message and ends the run (false); the stores done before keep the colour.
+bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas);
+bool ReplicaCoresLojas(db::Database& db, int codigo);
+
+} // namespace pcp::data

@@ -7,6 +7,7 @@
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "techsheet/CadGrade.h"
+#include "techsheet/CadTrilhos.h"
 
 namespace pcp::app {
 
@@ -27,6 +28,7 @@ void registerScreens()
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
+    ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
 }
 
 } // namespace pcp::app

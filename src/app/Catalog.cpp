@@ -6,6 +6,7 @@
 #include "planning/ProgramaPedidos.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
 #include "techsheet/CadGrade.h"
 #include "techsheet/CadTrilhos.h"
@@ -31,6 +32,7 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
+    ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));
 }
 
 } // namespace pcp::app

@@ -9,6 +9,7 @@
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
 #include "techsheet/CadGrade.h"
+#include "techsheet/CadGrupoAplicacao.h"
 #include "techsheet/CadTrilhos.h"
 
 namespace pcp::app {
@@ -33,6 +34,7 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
     ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));
+    ScreenRegistry::add<techsheet::TfoCadGrupoAplicacao>(QStringLiteral("TfoCadGrupoAplicacao"));
 }
 
 } // namespace pcp::app

@@ -6,6 +6,8 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "platform/gui/Screens.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/gui/PageControl.h"
 #include <QAction>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +31,14 @@ private slots:
         Run().nFilialAtual = 1;
         Run().nFatModNf = 168;
         app::registerScreens();
+        db::Database& db = data::Alias::Quarvo().db();
+        db.exec(u"INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES "
+                "(1, 1, 'CORTE', 120, ?), (1, 2, 'PESPONTO', 85.5, ?), (1, 3, 'ATELIER EXTERNO', 40, ?)"_s,
+                {false, false, true});
+        db.exec(u"INSERT INTO CORES (Codigo, Descricao) VALUES (10, 'PRETO'), (11, 'BRANCO'), (12, 'CARAMELO')"_s);
+        db.exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, SAITALAO, CONSMATER) VALUES "
+                "(1, 'CABEDAL', 'S', 'S'), (2, 'FORRO', 'S', 'S'), (3, 'SOLA', 'N', 'S'), (4, 'ETIQUETA', 'S', 'N')"_s);
+        db.exec(u"INSERT INTO GrupoApl (Filial, CodGrupo, Descricao) VALUES (1, 1, 'SUPERIOR'), (1, 2, 'INFERIOR')"_s);
     }
     void cleanupTestCase()
     {
@@ -66,6 +76,15 @@ void TstMenu::itemsOpenTheRegisters()
     QCOMPARE(&s->database(), &data::Alias::Quarvo().db());
     QVERIFY(s->table().Active());
     QCOMPARE(s->table().TableName(), table);
+    // a picture of each register on its list, and of its form
+    const QString out = qEnvironmentVariable("PCP_SNAPSHOT_DIR", root_.path());
+    QVERIFY(gui::saveSnapshot(*s, out + u"/"_s + screen + u".png"_s));
+    QCOMPARE(QImage(out + u"/"_s + screen + u".png"_s).size(), s->size());
+    if (s->pages()) {
+        s->pages()->showOnly(u"tsCadastro"_s);
+        QVERIFY(gui::saveSnapshot(*s, out + u"/"_s + screen + u"_Cadastro.png"_s));
+        s->pages()->showOnly(u"tsLista"_s);
+    }
     menu.choose(item);   // once only
     QCOMPARE(app::ScreenRegistry::instance(screen), static_cast<QWidget*>(s));
     s->close();

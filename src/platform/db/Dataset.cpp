@@ -684,13 +684,20 @@ void Dataset::Delete()
     if (AfterDelete) AfterDelete(*this);
 }
 
+void Dataset::Restart()
+{
+    First();
+    if (disabled_) pendingNotify_ = true;
+    else Q_EMIT dataSetChanged();
+}
+
 void Dataset::SetOnFilterRecord(std::function<bool(Dataset&)> f) { filter_ = std::move(f); }
 
 void Dataset::SetFiltered(bool on)
 {
     if (filtered_ == on) return;
     filtered_ = on;
-    if (Active()) First();
+    if (Active()) Restart();
 }
 
 QStringList Dataset::detailFields() const { return {}; }

@@ -183,6 +183,8 @@ protected:
     virtual bool doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts);
 
     const QStringList& masterFieldNames() const { return masterFields_; }
+    // The rows changed (range, filter, index): back to the first row, and views reread.
+    void Restart();
     void setFieldDefs(const QList<FieldDef>& defs);   // physical fields (calc fields kept after)
     int physicalCount() const { return physicalCount_; }
     Row blankRow() const;

@@ -26,7 +26,7 @@ void MemTable::SetIndexFields(const QStringList& fields)
     indexCols_ = cols;
     rangeStart_.clear();
     rangeEnd_.clear();
-    if (Active()) { rebuildView(); First(); }
+    if (Active()) { rebuildView(); Restart(); }
 }
 
 int MemTable::compareKey(const Row& r, const QVariantList& key, int n) const
@@ -199,21 +199,21 @@ void MemTable::SetRange(const QVariantList& start, const QVariantList& end)
 {
     rangeStart_ = start.mid(0, indexCols_.size());
     rangeEnd_ = end.mid(0, indexCols_.size());
-    if (Active()) { rebuildView(); First(); }
+    if (Active()) { rebuildView(); Restart(); }
 }
 
 void MemTable::CancelRange()
 {
     rangeStart_.clear();
     rangeEnd_.clear();
-    if (Active()) { rebuildView(); First(); }
+    if (Active()) { rebuildView(); Restart(); }
 }
 
 void MemTable::EmptyTable()
 {
     if (Active() && State() != DsState::Browse) Cancel();
     rows_.clear();
-    if (Active()) { rebuildView(); First(); }
+    if (Active()) { rebuildView(); Restart(); }
 }
 
 void MemTable::CopyFrom(Dataset& src)
@@ -230,7 +230,7 @@ void MemTable::CopyFrom(Dataset& src)
         rows_.append(Stored{nextId_++, r});
         if (src.IsEmpty()) break;
     }
-    if (wasActive) { rebuildView(); First(); }
+    if (wasActive) { rebuildView(); Restart(); }
 }
 
 } // namespace pcp::db

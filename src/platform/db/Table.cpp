@@ -44,7 +44,7 @@ void Table::SetIndexName(const QString& name)
     setupOrder();
     rangeStart_.clear();
     rangeEnd_.clear();
-    if (wasActive) First();
+    if (wasActive) Restart();
 }
 
 QString Table::selectList() const
@@ -516,28 +516,28 @@ void Table::SetRange(const QVariantList& start, const QVariantList& end)
     rangeEnd_.clear();
     for (int i = 0; i < n && i < start.size(); ++i) rangeStart_ << convertToKind(fieldDef(orderCols_[i]).kind, 0, start[i]);
     for (int i = 0; i < n && i < end.size(); ++i) rangeEnd_ << convertToKind(fieldDef(orderCols_[i]).kind, 0, end[i]);
-    if (Active()) First();
+    if (Active()) Restart();
 }
 
 void Table::CancelRange()
 {
     rangeStart_.clear();
     rangeEnd_.clear();
-    if (Active()) First();
+    if (Active()) Restart();
 }
 
 void Table::SetSqlFilter(const QString& where, const QVariantList& binds)
 {
     sqlFilter_ = where;
     sqlFilterBinds_ = binds;
-    if (Active()) First();
+    if (Active()) Restart();
 }
 
 void Table::EmptyTable()
 {
     if (Active() && State() != DsState::Browse) Cancel();
     db_.exec(QStringLiteral("DELETE FROM ") + def_.name);
-    if (Active()) First();
+    if (Active()) Restart();
 }
 
 bool Table::doLocate(const QStringList& fields, const QVariantList& values, LocateOptions opts)

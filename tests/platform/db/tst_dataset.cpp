@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "support/TestDb.h"
 #include <QProcess>
+#include <QSignalSpy>
 
 using namespace pcp::db;
 using pcptest::TestDb;
@@ -156,7 +157,9 @@ private Q_SLOTS:
         Table t(*db, QStringLiteral("PEDIT"));
         t.SetPageSize(2);
         t.Open();
+        QSignalSpy changed(&t, &Dataset::dataSetChanged);
         t.SetRange({1}, {1});
+        QCOMPARE(changed.count(), 1);   // views over the table reread their rows
         QCOMPARE(walk(t), (QStringList{QStringLiteral("1/1/A"), QStringLiteral("1/1/B"), QStringLiteral("1/2/A")}));
         QCOMPARE(t.RecordCount(), 3);
         t.SetRange({1, 1}, {1, 1});

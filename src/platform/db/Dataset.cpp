@@ -360,6 +360,15 @@ void Dataset::setCurrentFromMove(bool found)
     }
 }
 
+void Dataset::toFirstAccepted()
+{
+    bool found = doFirst();
+    while (found && !acceptRow()) found = doNext();
+    setCurrentFromMove(found);
+    bof_ = true;
+    eof_ = !found;
+}
+
 void Dataset::Open()
 {
     if (Active()) return;
@@ -375,11 +384,7 @@ void Dataset::Open()
         else for (const QString& f : masterFields_) vals << master_->FieldByName(f).Value();
         doMasterChanged(vals);
     }
-    bool found = doFirst();
-    while (found && !acceptRow()) found = doNext();
-    setCurrentFromMove(found);
-    bof_ = true;
-    eof_ = !found;
+    toFirstAccepted();
     Q_EMIT stateChanged();
     if (AfterOpen) AfterOpen(*this);
     Q_EMIT dataSetChanged();
@@ -406,11 +411,7 @@ void Dataset::Refresh()
     if (!b.isEmpty() && doGoto(b) && acceptRow()) {
         empty_ = false;
     } else {
-        bool found = doFirst();
-        while (found && !acceptRow()) found = doNext();
-        setCurrentFromMove(found);
-        eof_ = !found;
-        bof_ = true;
+        toFirstAccepted();
     }
     Q_EMIT dataSetChanged();
     notifyScrolled();
@@ -420,11 +421,7 @@ void Dataset::First()
 {
     checkBrowse();
     if (BeforeScroll) BeforeScroll(*this);
-    bool found = doFirst();
-    while (found && !acceptRow()) found = doNext();
-    setCurrentFromMove(found);
-    bof_ = true;
-    eof_ = !found;
+    toFirstAccepted();
     notifyScrolled();
 }
 
@@ -721,11 +718,7 @@ void Dataset::applyMaster()
     if (master_->Active() && !master_->IsEmpty() && master_->State() != DsState::Insert)
         for (const QString& f : masterFields_) vals << master_->FieldByName(f).Value();
     doMasterChanged(vals);
-    bool found = doFirst();
-    while (found && !acceptRow()) found = doNext();
-    setCurrentFromMove(found);
-    bof_ = true;
-    eof_ = !found;
+    toFirstAccepted();
     Q_EMIT dataSetChanged();
     notifyScrolled();
 }

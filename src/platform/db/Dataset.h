@@ -204,6 +204,7 @@ private:
     void checkActive() const;
     void checkBrowse();
     bool moveFiltered(bool (Dataset::*step)(), bool forward);
+    void toFirstAccepted();   // the first row the filter accepts, or empty
     void applyMaster();
     void setState(DsState s);
 

@@ -3,6 +3,7 @@
 #include "app/ScreenRegistry.h"
 #include "data/Alias.h"
 #include "planning/GeraTaloesTolvek.h"
+#include "planning/GeraTaloesVariantes.h"
 #include "planning/ProgramaPedidos.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
@@ -30,6 +31,9 @@ void registerScreens()
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));
+    ScreenRegistry::add<planning::TfoGeraTaloesBolsas>(QStringLiteral("TfoGeraTaloesBolsas"));
+    ScreenRegistry::add<planning::TfoGeraTaloesBrinor>(QStringLiteral("TfoGeraTaloesBrinor"));
+    ScreenRegistry::add<planning::TfoGeraTaloesVelstrandor>(QStringLiteral("TfoGeraTaloesVelstrandor"));
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));

@@ -3,15 +3,22 @@
 #include "platform/gui/Convert.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
+#include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace pcp::planning {
 
 using gui::Messages;
 
-TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(db::Table* filial, QWidget* parent) : gui::Form(parent), filial_(filial)
+TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(db::Table* filial, QWidget* parent)
+    : TfoGeraTaloesTolvek(QStringLiteral("TfoGeraTaloesTolvek"), false, filial, parent)
 {
-    setObjectName(QStringLiteral("TfoGeraTaloesTolvek"));
+}
+
+TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(const QString& className, bool caixaExcluir, db::Table* filial, QWidget* parent)
+    : gui::Form(parent), filial_(filial)
+{
+    setObjectName(className);
     setWindowTitle(QStringLiteral("Gera Talões de Produção"));
     setCloseAction(gui::CloseAction::Free);
     setEnterMovesFocus(true);
@@ -25,6 +32,9 @@ TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(db::Table* filial, QWidget* parent) : g
     meParesTalao = grid.row(QStringLiteral("Pares p/ Talão"), gui::maskEdit(fields, QStringLiteral("meParesTalao"), QStringLiteral("9999;0; ")));
     MaskEdit1 = grid.row(QStringLiteral("% Limite a Maior"), gui::maskEdit(fields, QStringLiteral("MaskEdit1"), QStringLiteral("999999;0; ")));
     meTalaoIni = grid.row(QStringLiteral("Talão Inicial"), gui::maskEdit(fields, QStringLiteral("meTalaoIni"), QStringLiteral("999999;0; ")));
+    if (caixaExcluir)
+        cbExcluir = gui::checkBox(fields, QStringLiteral("cbExcluir"), QStringLiteral("Excluir Lotes Já Existentes"));
+    if (cbExcluir) grid.addWide(cbExcluir);
     box->addWidget(fields);
     btnOK = gui::button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), [this] { btnOKClick(); });
     btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
@@ -33,7 +43,12 @@ TfoGeraTaloesTolvek::TfoGeraTaloesTolvek(db::Table* filial, QWidget* parent) : g
     setTabOrder(Edit2, meParesTalao);
     setTabOrder(meParesTalao, MaskEdit1);
     setTabOrder(MaskEdit1, meTalaoIni);
-    setTabOrder(meTalaoIni, btnOK);
+    if (cbExcluir) {
+        setTabOrder(meTalaoIni, cbExcluir);
+        setTabOrder(cbExcluir, btnOK);
+    } else {
+        setTabOrder(meTalaoIni, btnOK);
+    }
     setTabOrder(btnOK, btnCancelar);
 }
 
@@ -73,6 +88,7 @@ void TfoGeraTaloesTolvek::btnOKClick()
     p.paresTalao = *pares;
     p.talaoIni = *talao;
     p.limitePerc = *limite;
+    p.excluirExistentes = cbExcluir && cbExcluir->isChecked();
     try {
         p.filial = filial().FieldByName(QStringLiteral("Filial")).AsInteger();
     } catch (const db::DbError& e) {

@@ -5,6 +5,7 @@
 #include "planning/TalaoRun.h"
 #include "platform/gui/Form.h"
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 namespace pcp::gui { class MaskEdit; }
@@ -22,12 +23,15 @@ public:
     gui::MaskEdit* meParesTalao = nullptr;
     gui::MaskEdit* MaskEdit1 = nullptr;  // "% Limite a Maior"
     gui::MaskEdit* meTalaoIni = nullptr;
+    QCheckBox* cbExcluir = nullptr;      // "Excluir Lotes Já Existentes" (variants that delete on request)
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancelar = nullptr;
 
     void btnOKClick();
 
 protected:
+    // The variants: their own class name and, for some, the deletion box.
+    TfoGeraTaloesTolvek(const QString& className, bool caixaExcluir, db::Table* filial, QWidget* parent);
     void formShow() override;
     // What differs between installations (none here).
     virtual const TalaoVariant* variant() const { return nullptr; }

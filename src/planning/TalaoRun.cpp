@@ -67,7 +67,7 @@ QString TalaoRun::validate(const TalaoRunParams& p)
     return {};
 }
 
-QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p)
+QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p, QString* erro)
 {
     auto bindRange = [&](Query& q) {
         q.SetParam(QStringLiteral("fil"), p.filial);
@@ -96,17 +96,21 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p)
             Materials& m = mats[q.Fields(0).AsInteger()];
             const QString d = q.Fields(1).AsString();
             const QString nome = q.Fields(2).AsString();
+            const bool todas = variant_->procuraEtiquetaECaixa();
             if (AplicacaoE(d, aplicacao::Cabedal)) { m.cab = nome; m.temCab = true; }
-            else if (AplicacaoE(d, aplicacao::Etiqueta) || AplicacaoE(d, aplicacao::Carimbo)) { m.etq = nome; m.temEtq = true; }
-            else if (AplicacaoE(d, aplicacao::Caixinha)) { m.cxa = nome; m.temCxa = true; }
+            else if (todas && (AplicacaoE(d, aplicacao::Etiqueta) || AplicacaoE(d, aplicacao::Carimbo))) { m.etq = nome; m.temEtq = true; }
+            else if (todas && AplicacaoE(d, aplicacao::Caixinha)) { m.cxa = nome; m.temCxa = true; }
         }
     }
     const QString sem = QStringLiteral("SEM CADASTRO");
 
     QVector<WorkRow> rows;
     Query q(db_, QStringLiteral("SELECT i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.SEQUENCIA, i.GEROU_LOTE, i.QUANTIDADE, "
-                                "i.TAMANHO, i.NUM_ITEM, i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA "
+                                "i.TAMANHO, i.NUM_ITEM, i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA, "
+                                "h.ORDCOMPCLI "
                                 "FROM PDCPI i LEFT JOIN ESTPROMA p ON p.Filial = i.FILIAL AND p.Cod_Reduz = i.COD_REDUZ "
+                                "LEFT JOIN PDCPS h ON h.Filial = i.FILIAL AND h.SISTEMA = i.SISTEMA AND h.Num_PdCp = i.NUM_PDCP "
+                                "AND h.Cod_Clifor = i.COD_CLIFOR "
                                 "WHERE i.FILIAL = :fil AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN :ini AND :fim "
                                 "ORDER BY i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.NUM_ITEM"));
     bindRange(q);
@@ -130,11 +134,17 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p)
         r.dtEntItem = q.Fields(11).AsDate();
         r.codReduz = q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
         r.referencia = q.Fields(13).AsString();
+        r.ordCompCli = q.Fields(14).AsString();
+        r.itemNumPdcp = r.numPdcp;
         const Materials m = mats.value(r.itemCodReduz);
         r.cabedal = m.temCab ? m.cab : sem;
         r.etiqueta = m.temEtq ? m.etq : sem;
         r.caixa = m.temCxa ? m.cxa : sem;
-        variant_->complete(r);
+        const QString e = variant_->complete(r);
+        if (!e.isEmpty()) {
+            if (erro) *erro = e;
+            return {};
+        }
         rows.append(r);
     }
     // the rows of a group adjacent, in the order they were read
@@ -151,7 +161,9 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p)
 
 QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
 {
-    const QVector<WorkRow> rows = workRows(p);
+    QString erroLinhas;
+    const QVector<WorkRow> rows = workRows(p, &erroLinhas);
+    if (!erroLinhas.isEmpty()) return erroLinhas;
 
     // the first sheet of every product of the range gives its rails
     QHash<int, QString> trilhos;
@@ -235,7 +247,9 @@ void TalaoRun::checkLocks(const TalaoRunParams& p)
     if (!db_.lockedByOthers(QStringLiteral("FILIAL"), {Database::lockKeyOf({p.filial})}).isEmpty()) throw db::RecordLocked();
     const QString range = QStringLiteral(" WHERE Filial = :fil AND Num_Progr BETWEEN :ini AND :fim");
     check(QStringLiteral("PDCPI"), QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM ") + QString::fromLatin1(kItemsInRange));
-    if (variant_->deletesRange()) {
+    // on request, only what the run may delete is checked: the talões of the range and the
+    // forecasts and postings of the range (those of talões written again are among them)
+    if (variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes) {
         check(QStringLiteral("LOTE2PCP"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP") + range);
         check(QStringLiteral("PREVPRO2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev FROM PREVPRO2") + range);
         check(QStringLiteral("BXPRVPR2"),
@@ -246,8 +260,11 @@ void TalaoRun::checkLocks(const TalaoRunParams& p)
 void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res)
 {
     const QVariantList range{p.filial, p.programaIni, p.programaFim};
-    if (variant_->deletesRange()) {
+    const bool faixa = variant_->exclusao() == TalaoVariant::Exclusao::Faixa;
+    const bool porTalao = !faixa && p.excluirExistentes;
+    if (faixa || porTalao)
         db_.exec(QStringLiteral("DELETE FROM LOTE2PCP WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+    if (faixa) {
         db_.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         db_.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
     }
@@ -272,6 +289,13 @@ void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& group
                 lotes.add({p.filial, g.numProgr, numero, part.tamanho, g.codReduz, part.item.codClifor, part.item.numPdcp,
                            part.item.sequencia, part.item.numItem, double(part.pares)});
                 ++res.linhasTalao;
+            }
+            if (porTalao) {
+                // the talão's old forecasts and their postings make way for the new ones
+                prev.flush();
+                const QVariantList key{p.filial, g.numProgr, numero, g.codReduz};
+                db_.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
+                db_.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
             }
             if (g.semTrilhos)
                 res.avisos << QStringLiteral("Produto: %1 sem trilhos na ficha técnica!").arg(g.codReduz);

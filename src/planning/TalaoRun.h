@@ -20,6 +20,7 @@ struct TalaoRunParams {
     int paresTalao = 0;   // P
     int limitePerc = 0;   // L, percent
     int talaoIni = 0;     // first talão number
+    bool excluirExistentes = false;   // "Excluir Lotes Já Existentes" of the variants that ask
 };
 
 // One order item of the run, with what the grouping needs.
@@ -41,17 +42,25 @@ struct WorkRow {
     QDate dtEntItem;
     int codCliente = 0;
     int itemCodReduz = 0;  // the product code of the order item itself
+    int itemNumPdcp = 0;   // the order item's own order number
+    QString ordCompCli;    // the customer's purchase-order number of the order header
 };
 
 class TalaoVariant {
 public:
+    // What goes before writing: always the talões, postings and forecasts of the range; or, on
+    // request only, the talões of the range and, per talão written, its old forecasts and postings.
+    enum class Exclusao { Faixa, APedido };
+
     virtual ~TalaoVariant() = default;
     // Values compared to tell groups apart, in the order compared.
     virtual QVariantList groupKey(const WorkRow& r) const;
-    // Fills the variant's own fields of a work row (reference, size, customer...).
-    virtual void complete(WorkRow& r) const { Q_UNUSED(r); }
-    // Whether the talões, postings and forecasts of the range go before writing.
-    virtual bool deletesRange() const { return true; }
+    // Fills the variant's own fields of a work row (order number, reference, size, customer);
+    // gives the message that stops the run, or empty.
+    virtual QString complete(WorkRow& r) const { Q_UNUSED(r); return {}; }
+    virtual Exclusao exclusao() const { return Exclusao::Faixa; }
+    // Whether the label and the box are looked for among the sheet lines (else only the upper).
+    virtual bool procuraEtiquetaECaixa() const { return true; }
 };
 
 struct RunResult {
@@ -77,7 +86,7 @@ public:
     RunResult run(const TalaoRunParams& p);
 
     // The work rows of the range, ordered so the rows of a group are adjacent.
-    QVector<WorkRow> workRows(const TalaoRunParams& p);
+    QVector<WorkRow> workRows(const TalaoRunParams& p, QString* erro = nullptr);
 
 private:
     struct PlannedGroup {

@@ -1,4 +1,6 @@
 #include "planning/GeraTaloesTolvek.h"
+#include "planning/GeraTaloesVariantes.h"
+#include <QCheckBox>
 #include "planning/PlanningFixture.h"
 #include "planning/ProgramaPedidos.h"
 #include "platform/db/Query.h"
@@ -57,6 +59,30 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());   // a completed run closes and frees the screen
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT Num_Talao) FROM LOTE2PCP")).toInt(), 3);
         QCOMPARE(filial[QStringLiteral("NumLotePcp")].AsInteger(), 53);
+    }
+
+    void variantScreens()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1, 7);
+        db::Table filial(*db, QStringLiteral("FILIAL"));
+        filial.Open();
+        TfoGeraTaloesBolsas bolsas(&filial);
+        bolsas.show();
+        QCOMPARE(bolsas.objectName(), QStringLiteral("TfoGeraTaloesBolsas"));
+        QCOMPARE(bolsas.windowTitle(), QStringLiteral("Gera Talões de Produção"));
+        QVERIFY(bolsas.cbExcluir && !bolsas.cbExcluir->isChecked());
+        QCOMPARE(bolsas.cbExcluir->text(), QStringLiteral("Excluir Lotes Já Existentes"));
+        QApplication::setActiveWindow(&bolsas);
+        QVERIFY(QTest::qWaitForWindowActive(&bolsas));
+        bolsas.meTalaoIni->setFocus();
+        QTest::keyClick(bolsas.meTalaoIni, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bolsas.cbExcluir));   // between Talão Inicial and OK
+        TfoGeraTaloesBrinor brinor(&filial);
+        QVERIFY(brinor.cbExcluir == nullptr);
+        TfoGeraTaloesVelstrandor vel(&filial);
+        QVERIFY(vel.cbExcluir != nullptr);
     }
 
     void geraTaloesRefusesBadInput_data()

@@ -1,0 +1,159 @@
+#include "planning/PlanningFixture.h"
+#include "planning/TalaoVariants.h"
+#include "platform/db/Query.h"
+#include "support/TestDb.h"
+
+using namespace pcp::planning;
+using namespace pcp::db;
+using pcptest::PlanningFixture;
+using pcptest::TestDb;
+
+namespace {
+
+TalaoRunParams params(int talao, bool excluir = false)
+{
+    TalaoRunParams p;
+    p.filial = 1;
+    p.programaIni = p.programaFim = 5;
+    p.paresTalao = 12;
+    p.limitePerc = 0;
+    p.talaoIni = talao;
+    p.excluirExistentes = excluir;
+    return p;
+}
+
+QStringList rows(Database& db, const QString& sql)
+{
+    QStringList out;
+    Query q(db, sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QStringList v;
+        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
+        out << v.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace
+
+class TstTalaoVariants : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bolsasGroupsPerCustomer()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QString(), QStringLiteral("1"));   // no reference: known by its code
+        f.header(1, 10, 7, 5, QStringLiteral("4455"));
+        f.header(1, 11, 8, 5);
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral(":5"));   // an item without size
+        f.order(1, 11, 8, 1, 100, 5, QStringLiteral("36:5"));
+        VarianteBolsas v;
+        TalaoRun run(*db, &v);
+        const RunResult r = run.run(params(1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        // two customers, two series; the purchase-order number where the order has one
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, TAMANHO, Num_PdCp, Cod_Clifor FROM LOTE2PCP ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("1 U 4455 7"), QStringLiteral("2 36 11 8")}));
+    }
+
+    void bolsasKeepsOrReplaces_data() { pcptest::engineRows(); }
+    void bolsasKeepsOrReplaces()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.header(1, 10, 7, 5);
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("34:6"));
+        // an old talão 1 with its forecast (moved by the scheduler) and a posting; an old talão 9
+        db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, QUANTIDADE) VALUES (1, 5, 9, '40', 100, 2)"));
+        db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, Ini_Prev) "
+                                "VALUES (1, 5, 1, 100, 1, 9, 3, 3, ?), (1, 5, 9, 100, 1, 9, 2, 2, NULL)"),
+                 {db->toStorage(FieldKind::DateTime, QDateTime(QDate(2026, 3, 1), QTime(8, 0)))});
+        db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz) VALUES (1, 5, 1, 100, 1, 1, 1)"));
+
+        VarianteBolsas v;
+        TalaoRun run(*db, &v);
+        // box unticked: old talões stay, the forecast of the same key keeps its start
+        QVERIFY(run.run(params(1)).ok);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP WHERE Num_Talao = 9")).toInt(), 1);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Cod_Trilho, Quantidade, Qtd_Saldo FROM PREVPRO2 WHERE Num_Talao = 1")),
+                 QStringList{QStringLiteral("1 6 6")});
+        Query ini(*db, QStringLiteral("SELECT Ini_Prev FROM PREVPRO2 WHERE Num_Talao = 1"));
+        ini.Open();
+        QCOMPARE(ini.Fields(0).AsDateTime(), QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")).toInt(), 1);
+
+        // box ticked: the range's talões go; the talão written again loses its old forecast and
+        // posting; talão 9's forecast stays
+        QVERIFY(run.run(params(1, true)).ok);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao FROM LOTE2PCP")), QStringList{QStringLiteral("1")});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")).toInt(), 0);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao FROM PREVPRO2 ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("9")}));
+        Query ini2(*db, QStringLiteral("SELECT Ini_Prev FROM PREVPRO2 WHERE Num_Talao = 1"));
+        ini2.Open();
+        QCOMPARE(ini2.Fields(0).AsDateTime(), QDateTime(QDate(2026, 12, 20), QTime(7, 0)));
+    }
+
+    void brinorGroupsPerPurchaseOrder()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("COURO"));
+        f.header(1, 10, 7, 5, QStringLiteral("900"));
+        f.header(1, 11, 8, 5, QStringLiteral("900"));
+        f.header(1, 12, 8, 5);
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("34:6"));
+        f.order(1, 11, 8, 1, 100, 5, QStringLiteral("35:6"));
+        f.order(1, 12, 8, 1, 100, 5, QStringLiteral("36:6"));
+        VarianteBrinor v;
+        TalaoRun run(*db, &v);
+        QVERIFY(run.run(params(1)).ok);
+        // orders 10 and 11 share purchase order 900: one talão of 12; order 12 its own
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, TAMANHO, Num_PdCp FROM LOTE2PCP ORDER BY Num_Talao, TAMANHO")),
+                 (QStringList{QStringLiteral("1 36 12"), QStringLiteral("2 34 900"), QStringLiteral("2 35 900")}));
+    }
+
+    void velstrandorSeriesPerLine()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.header(1, 10, 7, 5, QStringLiteral("900"));
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("34:6"));
+        f.order(1, 10, 7, 2, 100, 5, QStringLiteral("35:6"));
+        VarianteVelstrandor v;
+        TalaoRun run(*db, &v);
+        QVERIFY(run.run(params(1)).ok);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, TAMANHO, Num_PdCp, Sequencia FROM LOTE2PCP ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("1 34 10 1"), QStringLiteral("2 35 10 2")}));
+    }
+
+    void badPurchaseOrderRefusedBeforeDeleting()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.header(1, 10, 7, 5, QStringLiteral("OC-9"));
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("34:6"));
+        db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, QUANTIDADE) VALUES (1, 5, 9, '33', 1)"));
+        const QStringList before = pcptest::snapshot(*db);
+        VarianteBrinor v;
+        TalaoRun run(*db, &v);
+        const RunResult r = run.run(params(1));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("'OC-9' não é um valor inteiro válido"));
+        QCOMPARE(pcptest::snapshot(*db), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTalaoVariants)
+#include "tst_talaovariants.moc"

@@ -1,10 +1,12 @@
 #pragma once
 // Grid column layouts and screen placement, one ini file per grid and per screen in the
 // program's "ini/" folder (cDirIni of the run state).
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+class QEvent;
 class QWidget;
 namespace pcp::gui { class DBGrid; }
 

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QEventLoop;
+
 namespace pcp::gui {
 
 enum class CloseAction { Hide, Free };
@@ -62,7 +64,7 @@ private:
     bool enterMoves_ = false;
     bool centered_ = false;
     int result_ = mrNone;
-    class QEventLoop* loop_ = nullptr;
+    QEventLoop* loop_ = nullptr;
 };
 
 // Installed once on the application: makes Enter act as Tab on forms that ask for it.

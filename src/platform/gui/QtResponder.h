@@ -4,6 +4,7 @@
 #include "platform/gui/MessageService.h"
 
 class QMessageBox;
+class QWidget;
 
 namespace pcp::gui {
 

@@ -31,6 +31,7 @@ void registerScreens()
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));
+    ScreenRegistry::add<planning::TfoGeraTaloesPelquin>(QStringLiteral("TfoGeraTaloesPelquin"));
     ScreenRegistry::add<planning::TfoGeraTaloesBolsas>(QStringLiteral("TfoGeraTaloesBolsas"));
     ScreenRegistry::add<planning::TfoGeraTaloesBrinor>(QStringLiteral("TfoGeraTaloesBrinor"));
     ScreenRegistry::add<planning::TfoGeraTaloesVelstrandor>(QStringLiteral("TfoGeraTaloesVelstrandor"));

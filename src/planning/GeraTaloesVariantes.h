@@ -42,4 +42,16 @@ private:
     VarianteVelstrandor v_;
 };
 
+// Installation 130.
+class TfoGeraTaloesPelquin : public TfoGeraTaloesTolvek {
+    Q_OBJECT
+public:
+    explicit TfoGeraTaloesPelquin(db::Table* filial = nullptr, QWidget* parent = nullptr)
+        : TfoGeraTaloesTolvek(QStringLiteral("TfoGeraTaloesPelquin"), false, filial, parent) {}
+protected:
+    const TalaoVariant* variant() const override { return &v_; }
+private:
+    VariantePelquin v_;
+};
+
 } // namespace pcp::planning

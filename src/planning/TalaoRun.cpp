@@ -107,7 +107,7 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p, QString* erro)
     QVector<WorkRow> rows;
     Query q(db_, QStringLiteral("SELECT i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.SEQUENCIA, i.GEROU_LOTE, i.QUANTIDADE, "
                                 "i.TAMANHO, i.NUM_ITEM, i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA, "
-                                "h.ORDCOMPCLI "
+                                "h.ORDCOMPCLI, i.COMPLFICHA "
                                 "FROM PDCPI i LEFT JOIN ESTPROMA p ON p.Filial = i.FILIAL AND p.Cod_Reduz = i.COD_REDUZ "
                                 "LEFT JOIN PDCPS h ON h.Filial = i.FILIAL AND h.SISTEMA = i.SISTEMA AND h.Num_PdCp = i.NUM_PDCP "
                                 "AND h.Cod_Clifor = i.COD_CLIFOR "
@@ -132,7 +132,8 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p, QString* erro)
         r.itemCodReduz = q.Fields(9).AsInteger();
         r.numProgr = q.Fields(10).AsInteger();
         r.dtEntItem = q.Fields(11).AsDate();
-        r.codReduz = q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
+        r.codReduz = !variant_->produtoDoCadastro() ? r.itemCodReduz : q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
+        r.complFicha = q.Fields(15).AsString();
         r.referencia = q.Fields(13).AsString();
         r.ordCompCli = q.Fields(14).AsString();
         r.itemNumPdcp = r.numPdcp;
@@ -165,10 +166,12 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
     const QVector<WorkRow> rows = workRows(p, &erroLinhas);
     if (!erroLinhas.isEmpty()) return erroLinhas;
 
-    // the first sheet of every product of the range gives its rails
-    QHash<int, QString> trilhos;
+    // the rails of every sheet of the products of the range; the product's first sheet answers
+    // when the variant does not name the sheet by the item's complement
+    QHash<QString, QString> trilhos;
+    auto sheetKey = [](int produto, const QString& complemento) { return QString::number(produto) + QChar(0x1f) + complemento; };
     {
-        Query q(db_, QStringLiteral("SELECT Cod_Reduz, Trilhos FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
+        Query q(db_, QStringLiteral("SELECT Cod_Reduz, Trilhos, COMPLFICHA FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
                                     "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItemsInRange)
                         + QStringLiteral(") ORDER BY Cod_Reduz DESC, COMPLFICHA DESC"));
         q.SetParam(QStringLiteral("fil"), p.filial);
@@ -176,14 +179,18 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         q.SetParam(QStringLiteral("fim"), p.programaFim);
         q.SetUniDirectional(true);
         q.Open();
-        for (; !q.Eof(); q.Next()) trilhos.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+        for (; !q.Eof(); q.Next()) {
+            trilhos.insert(sheetKey(q.Fields(0).AsInteger(), q.Fields(2).AsString()), q.Fields(1).AsString());
+            trilhos.insert(QString::number(q.Fields(0).AsInteger()), q.Fields(1).AsString());
+        }
     }
-    QHash<int, QList<int>> rails;
-    auto railsOf = [&](int produto, QString* erro) -> std::optional<QList<int>> {
-        auto it = rails.find(produto);
+    QHash<QString, QList<int>> rails;
+    auto railsOf = [&](int produto, const QString& complemento, QString* erro) -> std::optional<QList<int>> {
+        const QString key = variant_->fichaDoComplemento() ? sheetKey(produto, complemento) : QString::number(produto);
+        auto it = rails.find(key);
         if (it != rails.end()) return *it;
         QString e;
-        const auto l = SeparaTrilhos(trilhos.value(produto), &e);
+        const auto l = SeparaTrilhos(trilhos.value(key), &e);
         if (!l) {
             *erro = QStringLiteral("Trilhos da ficha técnica do produto %1: %2").arg(produto).arg(e);
             return std::nullopt;
@@ -192,7 +199,7 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
             *erro = QStringLiteral("A ficha técnica do produto %1 tem mais de %2 trilhos.").arg(produto).arg(MaxTrilhos);
             return std::nullopt;
         }
-        rails.insert(produto, *l);
+        rails.insert(key, *l);
         return l;
     };
 
@@ -215,7 +222,7 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         g.codCliFor = last->codClifor;
         g.entrega = last->dtEntItem;
         QString erro;
-        const auto l = railsOf(g.codReduz, &erro);
+        const auto l = railsOf(g.codReduz, last->complFicha, &erro);
         if (!l) return erro;
         g.trilhos = *l;
         g.semTrilhos = l->isEmpty();

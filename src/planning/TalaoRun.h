@@ -44,6 +44,7 @@ struct WorkRow {
     int itemCodReduz = 0;  // the product code of the order item itself
     int itemNumPdcp = 0;   // the order item's own order number
     QString ordCompCli;    // the customer's purchase-order number of the order header
+    QString complFicha;    // the sheet complement the item names ('' for the main sheet)
 };
 
 class TalaoVariant {
@@ -61,6 +62,10 @@ public:
     virtual Exclusao exclusao() const { return Exclusao::Faixa; }
     // Whether the label and the box are looked for among the sheet lines (else only the upper).
     virtual bool procuraEtiquetaECaixa() const { return true; }
+    // The talão's product: as found in the product register (0 when missing), or the item's own.
+    virtual bool produtoDoCadastro() const { return true; }
+    // The rails: of the sheet the item's complement names, or of the product's first sheet.
+    virtual bool fichaDoComplemento() const { return false; }
 };
 
 struct RunResult {

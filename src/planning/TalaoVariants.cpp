@@ -54,4 +54,9 @@ QString VarianteVelstrandor::complete(WorkRow& r) const
     return {};
 }
 
+QVariantList VariantePelquin::groupKey(const WorkRow& r) const
+{
+    return {r.itemNumPdcp, r.codClifor, r.sequencia};
+}
+
 } // namespace pcp::planning

@@ -30,4 +30,13 @@ public:
     Exclusao exclusao() const override { return Exclusao::APedido; }
 };
 
+// Installation 130: every order line (order, customer, line) cut on its own, with the product
+// of the item and the rails of the sheet its complement names.
+class VariantePelquin : public TalaoVariant {
+public:
+    QVariantList groupKey(const WorkRow& r) const override;
+    bool produtoDoCadastro() const override { return false; }
+    bool fichaDoComplemento() const override { return true; }
+};
+
 } // namespace pcp::planning

@@ -136,6 +136,36 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("1 34 10 1"), QStringLiteral("2 35 10 2")}));
     }
 
+    void pelquinCutsEveryOrderLine()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1, 40);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1/2"));
+        db->exec(QStringLiteral("INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, Trilhos) VALUES (1, 100, '01', '5')"));
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("35:10 36:14 37:6"));
+        f.order(1, 10, 7, 2, 100, 5, QStringLiteral("35:4"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET COMPLFICHA = '01' WHERE Sequencia = 2"));
+        f.order(1, 11, 7, 1, 777, 5, QStringLiteral("40:3"));   // a product missing from the register keeps its code
+        VariantePelquin v;
+        TalaoRun run(*db, &v);
+        TalaoRunParams p = params(41);
+        const RunResult r = run.run(p);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        // 30 pairs at 12: 2.5 gives 3 talões of 11, 10 and 9; then one talão per other line
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, SUM(QUANTIDADE), MIN(Sequencia), MIN(Cod_Reduz) FROM LOTE2PCP "
+                                          "GROUP BY Num_Talao ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("41 11 1 100"), QStringLiteral("42 10 1 100"), QStringLiteral("43 9 1 100"),
+                              QStringLiteral("44 4 2 100"), QStringLiteral("45 3 1 777")}));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT QUANTIDADE FROM LOTE2PCP WHERE TAMANHO = '36' ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("4")}));
+        // the rails of the sheet the line's complement names
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Cod_Trilho FROM PREVPRO2 WHERE Num_Talao = 44")), QStringList{QStringLiteral("5")});
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Cod_Trilho FROM PREVPRO2 WHERE Num_Talao = 41 ORDER BY Seq_Prev")),
+                 (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT NumLotePcp FROM FILIAL")).toInt(), 45);
+    }
+
     void badPurchaseOrderRefusedBeforeDeleting()
     {
         TestDb db(QStringLiteral("sqlite"));

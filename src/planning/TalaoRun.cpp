@@ -1,4 +1,5 @@
 #include "planning/TalaoRun.h"
+#include "planning/RunSupport.h"
 #include "core/SheetHelpers.h"
 #include "data/Taloes.h"
 #include "platform/db/BulkInserter.h"
@@ -39,21 +40,6 @@ int compareKeys(const QVariantList& a, const QVariantList& b)
     return 0;
 }
 
-// Holds the branch's generator lock for the length of a run: two planners of one branch never
-// cut at the same time.
-class RunLock {
-public:
-    RunLock(Database& db, int filial) : db_(db), key_(QString::number(filial)) { db_.lockRecord(table(), key_); }
-    ~RunLock() { try { db_.unlockRecord(table(), key_); } catch (...) {} }
-    static QString table() { return QStringLiteral("GERATALAO"); }
-private:
-    Database& db_;
-    QString key_;
-};
-
-const char* const kItemsInRange =
-    "FROM PDCPI WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR BETWEEN :ini AND :fim";
-
 } // namespace
 
 TalaoRun::TalaoRun(Database& db, const TalaoVariant* variant) : db_(db), variant_(variant ? variant : &defaultVariant()) {}
@@ -74,7 +60,7 @@ QVector<WorkRow> TalaoRun::workRows(const TalaoRunParams& p, QString* erro)
         q.SetParam(QStringLiteral("ini"), p.programaIni);
         q.SetParam(QStringLiteral("fim"), p.programaFim);
     };
-    const QString products = QStringLiteral("(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItemsInRange) + QLatin1Char(')');
+    const QString products = QStringLiteral("(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItensDaFaixa) + QLatin1Char(')');
 
     // upper, label and box of every product of the range: a later sheet line overwrites; a
     // component missing from the product register gives an empty name
@@ -172,7 +158,7 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
     auto sheetKey = [](int produto, const QString& complemento) { return QString::number(produto) + QChar(0x1f) + complemento; };
     {
         Query q(db_, QStringLiteral("SELECT Cod_Reduz, Trilhos, COMPLFICHA FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
-                                    "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItemsInRange)
+                                    "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItensDaFaixa)
                         + QStringLiteral(") ORDER BY Cod_Reduz DESC, COMPLFICHA DESC"));
         q.SetParam(QStringLiteral("fil"), p.filial);
         q.SetParam(QStringLiteral("ini"), p.programaIni);
@@ -235,33 +221,9 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
 
 void TalaoRun::checkLocks(const TalaoRunParams& p)
 {
-    // what another user holds in edit mode is not changed under them: the run stops first
-    auto check = [&](const QString& table, const QString& keySql) {
-        QStringList keys;
-        Query q(db_, keySql);
-        q.SetParam(QStringLiteral("fil"), p.filial);
-        q.SetParam(QStringLiteral("ini"), p.programaIni);
-        q.SetParam(QStringLiteral("fim"), p.programaFim);
-        q.SetUniDirectional(true);
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            QVariantList pk;
-            for (int i = 0; i < q.FieldCount(); ++i) pk << q.Fields(i).Value();
-            keys << Database::lockKeyOf(pk);
-        }
-        if (!db_.lockedByOthers(table, keys).isEmpty()) throw db::RecordLocked();
-    };
-    if (!db_.lockedByOthers(QStringLiteral("FILIAL"), {Database::lockKeyOf({p.filial})}).isEmpty()) throw db::RecordLocked();
-    const QString range = QStringLiteral(" WHERE Filial = :fil AND Num_Progr BETWEEN :ini AND :fim");
-    check(QStringLiteral("PDCPI"), QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM ") + QString::fromLatin1(kItemsInRange));
     // on request, only what the run may delete is checked: the talões of the range and the
     // forecasts and postings of the range (those of talões written again are among them)
-    if (variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes) {
-        check(QStringLiteral("LOTE2PCP"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP") + range);
-        check(QStringLiteral("PREVPRO2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev FROM PREVPRO2") + range);
-        check(QStringLiteral("BXPRVPR2"),
-              QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa FROM BXPRVPR2") + range);
-    }
+    VerificaBloqueios(db_, p, variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes);
 }
 
 void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res)
@@ -320,13 +282,7 @@ void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& group
     db_.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
              range);
     res.ultimoTalao = numero - 1;
-    if (filial_) {
-        filial_->Edit();
-        filial_->FieldByName(QStringLiteral("NumLotePcp")) = res.ultimoTalao;
-        filial_->Post();
-    } else {
-        db_.exec(QStringLiteral("UPDATE FILIAL SET NumLotePcp = ? WHERE Filial = ?"), {res.ultimoTalao, p.filial});
-    }
+    GravaContador(db_, filial_, p.filial, res.ultimoTalao);
 }
 
 RunResult TalaoRun::run(const TalaoRunParams& p)
@@ -334,29 +290,17 @@ RunResult TalaoRun::run(const TalaoRunParams& p)
     RunResult res;
     res.error = validate(p);
     if (!res.error.isEmpty()) return res;
+    QVector<PlannedGroup> groups;
     try {
-        QVector<PlannedGroup> groups;
         res.error = plan(p, groups);   // everything is checked before anything is deleted
-        if (!res.error.isEmpty()) return res;
-
-        std::unique_ptr<RunLock> lock;
-        try {
-            lock = std::make_unique<RunLock>(db_, p.filial);
-        } catch (const db::RecordLocked&) {
-            res.error = QStringLiteral("Outro usuário está gerando talões nesta filial. Aguarde o fim da outra geração e tente novamente.");
-            return res;
-        }
-        db::Transaction tr(db_);
-        checkLocks(p);
-        write(p, groups, res);
-        tr.commit();
-        res.ok = true;
     } catch (const DbError& e) {
-        if (filial_ && filial_->State() != db::DsState::Browse) filial_->Cancel();
-        res = RunResult{};
         res.error = e.message();
     }
-    return res;
+    if (!res.error.isEmpty()) return res;
+    return ExecutaGeracao(db_, filial_, p.filial, [&](RunResult& r) {
+        checkLocks(p);
+        write(p, groups, r);
+    });
 }
 
 } // namespace pcp::planning

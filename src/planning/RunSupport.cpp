@@ -1,0 +1,86 @@
+#include "planning/RunSupport.h"
+#include "platform/db/Query.h"
+#include <memory>
+
+namespace pcp::planning {
+
+using db::Database;
+
+const char* const kItensDaFaixa = "FROM PDCPI WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR BETWEEN :ini AND :fim";
+
+namespace {
+
+// Held for the length of a run: two planners of one branch never cut at the same time.
+class RunLock {
+public:
+    RunLock(Database& db, int filial) : db_(db), key_(QString::number(filial)) { db_.lockRecord(table(), key_); }
+    ~RunLock() { try { db_.unlockRecord(table(), key_); } catch (...) {} }
+    static QString table() { return QStringLiteral("GERATALAO"); }
+private:
+    Database& db_;
+    QString key_;
+};
+
+} // namespace
+
+void VerificaBloqueios(Database& db, const TalaoRunParams& p, bool taloesDaFaixa)
+{
+    auto check = [&](const QString& table, const QString& keySql) {
+        QStringList keys;
+        db::Query q(db, keySql);
+        q.SetParam(QStringLiteral("fil"), p.filial);
+        q.SetParam(QStringLiteral("ini"), p.programaIni);
+        q.SetParam(QStringLiteral("fim"), p.programaFim);
+        q.SetUniDirectional(true);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            QVariantList pk;
+            for (int i = 0; i < q.FieldCount(); ++i) pk << q.Fields(i).Value();
+            keys << Database::lockKeyOf(pk);
+        }
+        if (!db.lockedByOthers(table, keys).isEmpty()) throw db::RecordLocked();
+    };
+    if (!db.lockedByOthers(QStringLiteral("FILIAL"), {Database::lockKeyOf({p.filial})}).isEmpty()) throw db::RecordLocked();
+    check(QStringLiteral("PDCPI"), QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM ") + QString::fromLatin1(kItensDaFaixa));
+    if (!taloesDaFaixa) return;
+    const QString range = QStringLiteral(" WHERE Filial = :fil AND Num_Progr BETWEEN :ini AND :fim");
+    check(QStringLiteral("LOTE2PCP"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP") + range);
+    check(QStringLiteral("PREVPRO2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev FROM PREVPRO2") + range);
+    check(QStringLiteral("BXPRVPR2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa FROM BXPRVPR2") + range);
+}
+
+void GravaContador(Database& db, db::Table* filial, int codFilial, int ultimo)
+{
+    if (filial) {
+        filial->Edit();
+        filial->FieldByName(QStringLiteral("NumLotePcp")) = ultimo;
+        filial->Post();
+    } else {
+        db.exec(QStringLiteral("UPDATE FILIAL SET NumLotePcp = ? WHERE Filial = ?"), {ultimo, codFilial});
+    }
+}
+
+RunResult ExecutaGeracao(Database& db, db::Table* filial, int codFilial, const std::function<void(RunResult&)>& corpo)
+{
+    RunResult res;
+    try {
+        std::unique_ptr<RunLock> lock;
+        try {
+            lock = std::make_unique<RunLock>(db, codFilial);
+        } catch (const db::RecordLocked&) {
+            res.error = QStringLiteral("Outro usuário está gerando talões nesta filial. Aguarde o fim da outra geração e tente novamente.");
+            return res;
+        }
+        db::Transaction tr(db);
+        corpo(res);
+        tr.commit();
+        res.ok = true;
+    } catch (const db::DbError& e) {
+        if (filial && filial->State() != db::DsState::Browse) filial->Cancel();
+        res = RunResult{};
+        res.error = e.message();
+    }
+    return res;
+}
+
+} // namespace pcp::planning

@@ -2,6 +2,7 @@
 // the start-up screens with their place in the fixed order.
 #include "app/ScreenRegistry.h"
 #include "data/Alias.h"
+#include "planning/GeraTaloesPorItem.h"
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
 #include "planning/ProgramaPedidos.h"
@@ -31,6 +32,8 @@ void registerScreens()
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));
+    ScreenRegistry::add<planning::TfoGeraTaloesTanquivelos>(QStringLiteral("TfoGeraTaloesTanquivelos"));
+    ScreenRegistry::add<planning::TfoGeraTaloesSolados>(QStringLiteral("TfoGeraTaloesSolados"));
     ScreenRegistry::add<planning::TfoGeraTaloesPelquin>(QStringLiteral("TfoGeraTaloesPelquin"));
     ScreenRegistry::add<planning::TfoGeraTaloesBolsas>(QStringLiteral("TfoGeraTaloesBolsas"));
     ScreenRegistry::add<planning::TfoGeraTaloesBrinor>(QStringLiteral("TfoGeraTaloesBrinor"));

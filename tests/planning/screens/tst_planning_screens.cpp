@@ -1,5 +1,6 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
+#include "planning/GeraTaloesPorItem.h"
 #include <QCheckBox>
 #include "planning/PlanningFixture.h"
 #include "planning/ProgramaPedidos.h"
@@ -83,6 +84,36 @@ private Q_SLOTS:
         QVERIFY(brinor.cbExcluir == nullptr);
         TfoGeraTaloesVelstrandor vel(&filial);
         QVERIFY(vel.cbExcluir != nullptr);
+    }
+
+    void perRowScreens()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1, 30);
+        f.order(1, 20, 7, 1, 100, 5, QStringLiteral("34:1"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET Quantid2 = 25"));
+        db::Table filial(*db, QStringLiteral("FILIAL"));
+        filial.Open();
+        gui::ScopedScript s;
+        QPointer<TfoGeraTaloesTanquivelos> w = new TfoGeraTaloesTanquivelos(&filial);
+        w->show();
+        QCOMPARE(w->meTalaoIni->integer(false), std::optional<int>(31));
+        QCOMPARE(w->edTrilhos->placeholderText(), QStringLiteral("(1/2/3...)"));
+        w->edIni->setText(QStringLiteral("5"));
+        w->edFim->setText(QStringLiteral("5"));
+        w->meQuantTalao->setInteger(10);
+        w->meLimite->setInteger(20);
+        w->edTrilhos->setText(QStringLiteral("1"));
+        s->answer(MsgButton::Yes);
+        w->btnOKClick();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP")).toInt(), 2);
+        QCOMPARE(filial[QStringLiteral("NumLotePcp")].AsInteger(), 32);
+
+        TfoGeraTaloesSolados solados(&filial);
+        QCOMPARE(solados.cbExcluir->text(), QStringLiteral("Excluir Talões já Existentes"));
+        QVERIFY(solados.meQuantTalao == nullptr && solados.edTrilhos == nullptr);
     }
 
     void geraTaloesRefusesBadInput_data()

@@ -6,6 +6,7 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
 #include "planning/ProgramaPedidos.h"
+#include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "techsheet/CadAplicacao.h"
@@ -39,6 +40,7 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoGeraTaloesBrinor>(QStringLiteral("TfoGeraTaloesBrinor"));
     ScreenRegistry::add<planning::TfoGeraTaloesVelstrandor>(QStringLiteral("TfoGeraTaloesVelstrandor"));
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
+    ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
     ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));

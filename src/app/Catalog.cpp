@@ -6,6 +6,7 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
 #include "planning/ProgramaPedidos.h"
+#include "planning/RelPrevProducao.h"
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
@@ -41,6 +42,7 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoGeraTaloesVelstrandor>(QStringLiteral("TfoGeraTaloesVelstrandor"));
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
     ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
+    ScreenRegistry::add<planning::TfoRelPrevProducao>(QStringLiteral("TfoRelPrevProducao"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
     ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));

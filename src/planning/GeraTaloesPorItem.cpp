@@ -1,4 +1,5 @@
 #include "planning/GeraTaloesPorItem.h"
+#include "planning/ScreenSupport.h"
 #include "data/DMFilial.h"
 #include "platform/gui/Convert.h"
 #include "platform/gui/MessageService.h"
@@ -60,16 +61,6 @@ void TfoGeraTaloesPorItem::formShow()
 void TfoGeraTaloesPorItem::btnOKClick()
 {
     TalaoRunParams p;
-    auto whole = [](QLineEdit* e, int* out) {
-        try {
-            *out = gui::ToInteger(e->text());
-            return true;
-        } catch (const gui::ConvertError& err) {
-            Messages::error(err.message());
-            e->setFocus();
-            return false;
-        }
-    };
     if (meQuantTalao) {
         const auto q = meQuantTalao->integer();
         if (!q) return;
@@ -80,7 +71,7 @@ void TfoGeraTaloesPorItem::btnOKClick()
     }
     const auto talao = meTalaoIni->integer();
     if (!talao) return;
-    if (!whole(edIni, &p.programaIni) || !whole(edFim, &p.programaFim)) return;
+    if (!LeInteiro(edIni, &p.programaIni) || !LeInteiro(edFim, &p.programaFim)) return;
     p.talaoIni = *talao;
     p.excluirExistentes = cbExcluir && cbExcluir->isChecked();
     TalaoRunPorItem run(filial().database(), modo_);

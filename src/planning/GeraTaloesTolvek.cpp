@@ -1,4 +1,5 @@
 #include "planning/GeraTaloesTolvek.h"
+#include "planning/ScreenSupport.h"
 #include "data/DMFilial.h"
 #include "platform/gui/Convert.h"
 #include "platform/gui/MessageService.h"
@@ -68,23 +69,13 @@ void TfoGeraTaloesTolvek::btnOKClick()
 {
     // every typed value is read before anything happens
     TalaoRunParams p;
-    auto whole = [](QLineEdit* e, int* out) {
-        try {
-            *out = gui::ToInteger(e->text());
-            return true;
-        } catch (const gui::ConvertError& err) {
-            Messages::error(err.message());
-            e->setFocus();
-            return false;
-        }
-    };
     const auto pares = meParesTalao->integer();
     if (!pares) return;
     const auto talao = meTalaoIni->integer();
     if (!talao) return;
     const auto limite = MaskEdit1->integer();
     if (!limite) return;
-    if (!whole(Edit1, &p.programaIni) || !whole(Edit2, &p.programaFim)) return;
+    if (!LeInteiro(Edit1, &p.programaIni) || !LeInteiro(Edit2, &p.programaFim)) return;
     p.paresTalao = *pares;
     p.talaoIni = *talao;
     p.limitePerc = *limite;

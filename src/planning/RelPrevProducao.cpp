@@ -1,4 +1,5 @@
 #include "planning/RelPrevProducao.h"
+#include "planning/ScreenSupport.h"
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
@@ -65,15 +66,8 @@ QString pares(double v)
 void TfoRelPrevProducao::ImprimirClick()
 {
     int trilhoIni = 0, trilhoFim = 0, progIni = 0, progFim = 0;
-    for (auto [e, v] : {std::pair{edTrilhoIni, &trilhoIni}, {edTrilhoFim, &trilhoFim}, {edProgIni, &progIni}, {edProgFim, &progFim}}) {
-        try {
-            *v = gui::ToInteger(e->text());
-        } catch (const gui::ConvertError& err) {
-            Messages::error(err.message());
-            e->setFocus();
-            return;
-        }
-    }
+    for (auto [e, v] : {std::pair{edTrilhoIni, &trilhoIni}, {edTrilhoFim, &trilhoFim}, {edProgIni, &progIni}, {edProgFim, &progFim}})
+        if (!LeInteiro(e, v)) return;
     if (trilhoFim < trilhoIni) {
         Messages::plain(QStringLiteral("Trilho Final maior que Inicial!"));
         edTrilhoFim->setFocus();
@@ -90,13 +84,7 @@ void TfoRelPrevProducao::ImprimirClick()
     }
     db::Database* db = db_;
     int filial = filial_;
-    try {
-        if (!db) db = &data::FilialAtual().database();
-        if (filial < 0) filial = data::FilialAtual().FieldByName(QStringLiteral("Filial")).AsInteger();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
+    if (!EmpresaEFilial(db, filial)) return;
     RunState& run = Run();
     PrintSettings& ps = Print();
     ps.cTipoImpressao = QLatin1Char('T');

@@ -1,4 +1,5 @@
 #include "planning/RelProducaoPorRemessa.h"
+#include "planning/ScreenSupport.h"
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
@@ -39,24 +40,11 @@ void TfoRelProducaoPorRemessa::btnOKClick()
 {
     // the range is read as whole numbers before anything is asked
     int ini = 0, fim = 0;
-    for (auto [e, v] : {std::pair{edRemessaIni, &ini}, {edRemessaFim, &fim}}) {
-        try {
-            *v = gui::ToInteger(e->text());
-        } catch (const gui::ConvertError& err) {
-            Messages::error(err.message());
-            e->setFocus();
-            return;
-        }
-    }
+    for (auto [e, v] : {std::pair{edRemessaIni, &ini}, {edRemessaFim, &fim}})
+        if (!LeInteiro(e, v)) return;
     db::Database* db = db_;
     int filial = filial_;
-    try {
-        if (!db) db = &data::FilialAtual().database();
-        if (filial < 0) filial = data::FilialAtual().FieldByName(QStringLiteral("Filial")).AsInteger();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
+    if (!EmpresaEFilial(db, filial)) return;
     EscolheImpressao();
     if (!Messages::yesNo(QStringLiteral("Confirma Emissao"))) return;
 

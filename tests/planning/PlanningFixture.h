@@ -4,6 +4,7 @@
 #include "data/Taloes.h"
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include <QDate>
 
 namespace pcptest {
@@ -66,6 +67,20 @@ private:
     pcp::db::Database& db_;
     int item_ = 0;
 };
+
+// The rows of a query, each as its values' texts joined by blanks.
+inline QStringList rows(pcp::db::Database& db, const QString& sql)
+{
+    QStringList out;
+    pcp::db::Query q(db, sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QStringList v;
+        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
+        out << v.join(QLatin1Char(' '));
+    }
+    return out;
+}
 
 // Every row of the run's tables as text, to compare a database before and after.
 inline QStringList snapshot(pcp::db::Database& db)

@@ -7,21 +7,9 @@ using namespace pcp::planning;
 using namespace pcp::db;
 using pcptest::PlanningFixture;
 using pcptest::TestDb;
+using pcptest::rows;
 
 namespace {
-
-QStringList rows(Database& db, const QString& sql)
-{
-    QStringList out;
-    Query q(db, sql);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        QStringList v;
-        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
-        out << v.join(QLatin1Char(' '));
-    }
-    return out;
-}
 
 QString join(const QVector<qint64>& v) { QStringList l; for (qint64 x : v) l << QString::number(x); return l.join(QLatin1Char(',')); }
 QString join(const QVector<double>& v) { QStringList l; for (double x : v) l << QString::number(x); return l.join(QLatin1Char(',')); }

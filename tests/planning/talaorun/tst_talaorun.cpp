@@ -8,6 +8,7 @@ using namespace pcp::planning;
 using namespace pcp::db;
 using pcptest::PlanningFixture;
 using pcptest::TestDb;
+using pcptest::rows;
 
 namespace {
 
@@ -21,19 +22,6 @@ TalaoRunParams params(int ini, int fim, int P, int L, int talao, int filial = 1)
     p.limitePerc = L;
     p.talaoIni = talao;
     return p;
-}
-
-QStringList rows(Database& db, const QString& sql)
-{
-    QStringList out;
-    Query q(db, sql);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        QStringList v;
-        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
-        out << v.join(QLatin1Char(' '));
-    }
-    return out;
 }
 
 int count(Database& db, const QString& sql) { return db.scalar(sql).toInt(); }

@@ -7,6 +7,7 @@ using namespace pcp::planning;
 using namespace pcp::db;
 using pcptest::PlanningFixture;
 using pcptest::TestDb;
+using pcptest::rows;
 
 namespace {
 
@@ -20,19 +21,6 @@ TalaoRunParams params(int talao, bool excluir = false)
     p.talaoIni = talao;
     p.excluirExistentes = excluir;
     return p;
-}
-
-QStringList rows(Database& db, const QString& sql)
-{
-    QStringList out;
-    Query q(db, sql);
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-        QStringList v;
-        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
-        out << v.join(QLatin1Char(' '));
-    }
-    return out;
 }
 
 } // namespace

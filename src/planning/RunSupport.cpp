@@ -1,4 +1,5 @@
 #include "planning/RunSupport.h"
+#include "data/Taloes.h"
 #include "platform/db/Query.h"
 #include <memory>
 
@@ -81,6 +82,26 @@ RunResult ExecutaGeracao(Database& db, db::Table* filial, int codFilial, const s
         res.error = e.message();
     }
     return res;
+}
+
+std::unique_ptr<db::BulkInserter> EscritorTaloes(Database& db)
+{
+    return std::make_unique<db::BulkInserter>(
+        db, data::LOTE2PCP(),
+        QStringList{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO"),
+                    QStringLiteral("Cod_Reduz"), QStringLiteral("Cod_Clifor"), QStringLiteral("Num_PdCp"), QStringLiteral("Sequencia"),
+                    QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE"), QStringLiteral("Seq_Talao")});
+}
+
+std::unique_ptr<db::BulkInserter> EscritorPrevisoes(Database& db)
+{
+    auto w = std::make_unique<db::BulkInserter>(
+        db, data::PREVPRO2(),
+        QStringList{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
+                    QStringLiteral("Seq_Prev"), QStringLiteral("Cod_CliFor"), QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"),
+                    QStringLiteral("Qtd_Saldo"), QStringLiteral("Ini_Prev"), QStringLiteral("Fim_Prev"), QStringLiteral("Tempo_Fixo")});
+    w->updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Tempo_Fixo")});
+    return w;
 }
 
 } // namespace pcp::planning

@@ -2,7 +2,9 @@
 // What every talão generator's run does around its own cutting: one planner of a branch at a
 // time, nothing changed under another user's open edit, one transaction, the branch's counter.
 #include "planning/TalaoRun.h"
+#include "platform/db/BulkInserter.h"
 #include <functional>
+#include <memory>
 
 namespace pcp::planning {
 
@@ -18,5 +20,13 @@ void GravaContador(db::Database& db, db::Table* filial, int codFilial, int ultim
 
 // Runs `corpo` under the branch's generator lock, in one transaction: it all lands or nothing does.
 RunResult ExecutaGeracao(db::Database& db, db::Table* filial, int codFilial, const std::function<void(RunResult&)>& corpo);
+
+// Talão rows: Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia,
+// Num_Item, QUANTIDADE, Seq_Talao.
+std::unique_ptr<db::BulkInserter> EscritorTaloes(db::Database& db);
+// Forecasts: Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade,
+// Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo. A forecast that exists is edited: its rail, pairs,
+// balance and fixed mark change, its start, end and customer stay.
+std::unique_ptr<db::BulkInserter> EscritorPrevisoes(db::Database& db);
 
 } // namespace pcp::planning

@@ -163,18 +163,10 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
             db_.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
             db_.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         }
-        db::BulkInserter lotes(db_, data::LOTE2PCP(),
-                               {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO"),
-                                QStringLiteral("Cod_Reduz"), QStringLiteral("Cod_Clifor"), QStringLiteral("Num_PdCp"),
-                                QStringLiteral("Sequencia"), QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE"),
-                                QStringLiteral("Seq_Talao")});
-        db::BulkInserter prev(db_, data::PREVPRO2(),
-                              {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
-                               QStringLiteral("Seq_Prev"), QStringLiteral("Cod_CliFor"), QStringLiteral("Cod_Trilho"),
-                               QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Ini_Prev"),
-                               QStringLiteral("Fim_Prev"), QStringLiteral("Tempo_Fixo")});
-        prev.updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"),
-                               QStringLiteral("Tempo_Fixo")});
+        auto lotesW = EscritorTaloes(db_);
+        auto prevW = EscritorPrevisoes(db_);
+        db::BulkInserter& lotes = *lotesW;
+        db::BulkInserter& prev = *prevW;
         int numero = p.talaoIni;
         for (const Linha& l : linhas) {
             const int n = int(l.taloes.size());

@@ -237,18 +237,10 @@ void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& group
         db_.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         db_.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
     }
-    BulkInserter lotes(db_, data::LOTE2PCP(),
-                       {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO"),
-                        QStringLiteral("Cod_Reduz"), QStringLiteral("Cod_Clifor"), QStringLiteral("Num_PdCp"),
-                        QStringLiteral("Sequencia"), QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE")});
-    BulkInserter prev(db_, data::PREVPRO2(),
-                      {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
-                       QStringLiteral("Seq_Prev"), QStringLiteral("Cod_CliFor"), QStringLiteral("Cod_Trilho"),
-                       QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Ini_Prev"),
-                       QStringLiteral("Fim_Prev"), QStringLiteral("Tempo_Fixo")});
-    // an existing forecast keeps its start, end and customer
-    prev.updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"),
-                           QStringLiteral("Tempo_Fixo")});
+    auto lotesW = EscritorTaloes(db_);
+    auto prevW = EscritorPrevisoes(db_);
+    db::BulkInserter& lotes = *lotesW;
+    db::BulkInserter& prev = *prevW;
 
     int numero = p.talaoIni;
     for (const PlannedGroup& g : groups) {
@@ -256,7 +248,7 @@ void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& group
         for (const CutTalao& t : g.cut.taloes) {
             for (const TalaoPart& part : t.parts) {
                 lotes.add({p.filial, g.numProgr, numero, part.tamanho, g.codReduz, part.item.codClifor, part.item.numPdcp,
-                           part.item.sequencia, part.item.numItem, double(part.pares)});
+                           part.item.sequencia, part.item.numItem, double(part.pares), QVariant()});
                 ++res.linhasTalao;
             }
             if (porTalao) {

@@ -1,0 +1,205 @@
+#include "planning/Programador.h"
+#include "platform/text/Format.h"
+#include <algorithm>
+#include <cmath>
+
+namespace pcp::planning {
+
+namespace {
+
+constexpr qint64 kMsPorDezMilesimo = 360;   // 1/10000 h = 0.36 s
+
+// Quantities as whole ten-thousandths, so equal typed values compare equal.
+qint64 escala(double v) { return std::llround(v * 10000.0); }
+
+// a / b rounded to the nearest, halves away from zero; b > 0.
+qint64 divArred(qint64 a, qint64 b)
+{
+    return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
+}
+
+qint64 horasEntre(qint64 de, qint64 ate) { return divArred(ate - de, kMsPorDezMilesimo); }
+
+bool antes(const Previsao& a, const Previsao& b)
+{
+    if (a.ini.isNull() != b.ini.isNull()) return a.ini.isNull();
+    if (!a.ini.isNull() && a.ini != b.ini) return instante(a.ini) < instante(b.ini);
+    const auto k = [](const ChavePrevisao& c) { return std::tuple(c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev); };
+    return k(a.chave) < k(b.chave);
+}
+
+} // namespace
+
+qint64 instante(const QDateTime& dt) { return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch(); }
+
+QDateTime dataHora(qint64 ms)
+{
+    const QDateTime u = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime(u.date(), u.time());
+}
+
+qint64 CalculaHoras(double quantidade, double qtdHora)
+{
+    const qint64 q = escala(quantidade), h = escala(qtdHora);
+    if (q <= 0 || h <= 0) return 0;
+    return divArred(q * 10000, h);
+}
+
+QString HorasMinutos(qint64 horas)
+{
+    const qint64 minutos = divArred(horas * 60, 10000);
+    const double v = double(minutos / 60) + double(minutos % 60) / 100.0;
+    return Format(QStringLiteral("%10.2n"), {v});
+}
+
+QDateTime ArredondaFim(const QDateTime& fim)
+{
+    if (fim.isNull()) return fim;
+    qint64 s = instante(fim);
+    s -= ((s % 1000) + 1000) % 1000;                    // whole seconds
+    const qint64 seg = ((s / 1000) % 60 + 60) % 60;
+    s -= seg * 1000;
+    if (seg >= 30) s += 60000;
+    return dataHora(s);
+}
+
+FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& inicio, qint64 horas)
+{
+    FimCalculado r;
+    const qint64 ini = instante(inicio);
+    if (horas == 0) {   // nothing to place: it ends where it starts
+        r.achou = true;
+        r.fim = inicio;
+        return r;
+    }
+    qint64 saldo = horas;
+    for (const Turno& t : turnos) {
+        const qint64 ti = instante(t.ini), tf = instante(t.fim);
+        qint64 noTurno;
+        if (ti < ini && tf <= ini) continue;
+        if (ti <= ini && ini < tf) noTurno = horasEntre(ini, tf);
+        else noTurno = horasEntre(ti, tf);
+        if (saldo > noTurno) {
+            saldo -= noTurno;
+            continue;
+        }
+        r.achou = true;
+        r.fim = dataHora(tf - (noTurno - saldo) * kMsPorDezMilesimo);
+        return r;
+    }
+    r.faltam = saldo;
+    return r;
+}
+
+QString MensagemFaltaTurnos(qint64 faltam)
+{
+    return Format(QStringLiteral("%10.2n"), {double(faltam) / 10000.0}) + QStringLiteral(" horas não foram programadas por falta de turnos!");
+}
+
+bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio)
+{
+    const qint64 e = instante(inicio);
+    for (const Previsao& r : outras) {
+        if (r.ini.isNull()) continue;
+        const qint64 ri = instante(r.ini);
+        if (ri == e && r.fixo) return false;
+        if (!r.fim.isNull() && ri < e && e < instante(r.fim)) return false;
+    }
+    return true;
+}
+
+bool VerificaTurno(const QList<Turno>& turnos, const QDateTime& inicio)
+{
+    const qint64 e = instante(inicio);
+    return std::any_of(turnos.begin(), turnos.end(), [e](const Turno& t) { return instante(t.ini) <= e && e < instante(t.fim); });
+}
+
+Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, double saldoAbertura, const Digitado& d,
+                  const QList<Previsao>& outras)
+{
+    Proposta p;
+    auto recusa = [&p](const QString& msg, Foco foco = Foco::Nenhum) {
+        p.mensagens << msg;
+        p.foco = foco;
+        return p;
+    };
+    if (d.ini.isNull() || !d.ini.isValid() || instante(d.ini) == instante(QDateTime(QDate(1899, 12, 30), QTime(0, 0))))
+        return recusa(QStringLiteral("Data Início inválida"), Foco::DataInicio);
+    // A negative quantity is as meaningless as zero.
+    if (escala(d.quantidade) <= 0) return recusa(QStringLiteral("Quantidade inválida"), Foco::Quantidade);
+    if (escala(d.quantidade) > escala(saldoAbertura)) return recusa(QStringLiteral("Quantidade maior que o saldo!"));
+    if (!externo && !VerificaPeriodo(outras, d.ini)) return recusa(QStringLiteral("Já existe uma previsão dentro deste período!"));
+    if (turnos.isEmpty()) p.mensagens << QStringLiteral("Não há turnos cadastrados");
+    if (!VerificaTurno(turnos, d.ini)) return recusa(QStringLiteral("A Data Início está fora dos turnos cadastrados!"));
+
+    Previsao e = aberta;
+    e.ini = d.ini;
+    e.quantidade = d.quantidade;
+    e.qtdSaldo = d.quantidade;
+    e.qtdHora = d.qtdHora;
+    e.fixo = externo ? true : d.fixo;
+    if (externo) {
+        e.fim = d.fim;
+        p.ok = true;
+        p.editada = e;
+        return p;
+    }
+
+    const FimCalculado fe = CalculaFimPrevisao(turnos, e.ini, CalculaHoras(e.quantidade, e.qtdHora));
+    if (!fe.achou) return recusa(MensagemFaltaTurnos(fe.faltam));
+    const qint64 eIni = instante(e.ini), eFim = instante(fe.fim);
+    for (const Previsao& r : outras) {
+        if (!r.fixo || r.ini.isNull()) continue;
+        const qint64 ri = instante(r.ini);
+        if (ri > eIni && ri < eFim) return recusa(QStringLiteral("Existem previsões com tempo fixo depois desta!"), Foco::DataInicio);
+    }
+    e.fim = ArredondaFim(fe.fim);
+    p.ok = true;
+    p.editada = e;
+
+    // The fixed forecasts a pushed one hops over, in order of start.
+    QList<Previsao> fixas;
+    for (const Previsao& r : outras) if (r.fixo && !r.ini.isNull()) fixas << r;
+    if (e.fixo) fixas << e;
+    std::sort(fixas.begin(), fixas.end(), antes);
+
+    QList<Previsao> ordem = outras;
+    std::stable_sort(ordem.begin(), ordem.end(), antes);
+    QDateTime final = e.fim;
+    for (const Previsao& r : ordem) {
+        if (r.fixo) continue;
+        if (!r.ini.isNull() && eIni > instante(r.ini)) continue;
+        const qint64 horas = CalculaHoras(r.quantidade, r.qtdHora);
+        QDateTime inicio = final;
+        FimCalculado fr;
+        for (;;) {
+            fr = CalculaFimPrevisao(turnos, inicio, horas);
+            if (!fr.achou) break;
+            const qint64 ri = instante(inicio), rf = instante(fr.fim);
+            const Previsao* obstaculo = nullptr;
+            for (const Previsao& f : fixas) {
+                const qint64 fi = instante(f.ini);
+                if (fi < ri || fi >= rf) continue;
+                // A fixed forecast that ends at or before this start takes no time from it; hopping to
+                // its end would never move the start on.
+                if (f.fim.isNull() || instante(f.fim) <= ri) continue;
+                obstaculo = &f;
+                break;
+            }
+            if (!obstaculo) break;
+            inicio = obstaculo->fim;
+        }
+        if (!fr.achou) {
+            p.mensagens << MensagemFaltaTurnos(fr.faltam);
+            break;
+        }
+        Previsao m = r;
+        m.ini = inicio;
+        m.fim = ArredondaFim(fr.fim);
+        final = m.fim;
+        p.movidas << m;
+    }
+    return p;
+}
+
+} // namespace pcp::planning

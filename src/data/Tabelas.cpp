@@ -326,7 +326,7 @@ PCP_TABLE(HISTEST, makeTable(QStringLiteral("HISTEST"),
     keys({"Est_Hist"})))
 
 PCP_TABLE(DEPOSITO, makeTable(QStringLiteral("DEPOSITO"),
-        "Filial:s Cod_Deposi:i DESC_DEPOS:t30 ",
+        "Filial:s Cod_Deposi:i DESC_DEPOS:t30 AbateSaldo:b ",
     keys({"Filial", "Cod_Deposi"}), {ix("Nome", {"Filial", "DESC_DEPOS"})}))
 
 // Goods out for processing: no key of its own.

@@ -1,0 +1,147 @@
+#include "planning/PrevisaoGravacao.h"
+#include "planning/Prevprod.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/gui/Convert.h"
+#include <QHash>
+
+namespace pcp::planning {
+
+using db::Database;
+
+namespace {
+
+struct LinhaPlanejada {
+    const LinhaPedido* linha = nullptr;
+    int numItemPed = 0;
+    bool apaga = false;
+    QVector<PrevisaoPlanejada> previsoes;
+};
+
+QVariantList chaveLinha(const LinhaPedido& l)
+{
+    return {l.filial, l.sistema, l.codClifor, l.numPdcp, l.sequencia};
+}
+
+const QString kDaLinha = QStringLiteral(" WHERE Filial = ? AND Sistema = ? AND Cod_CliFor = ? AND Num_PdCp = ? AND Sequencia = ?");
+
+QStringList chaves(Database& db, const QString& sql, const QVariantList& binds)
+{
+    QStringList out;
+    db::Query q(db, sql);
+    for (int i = 0; i < binds.size(); ++i) q.SetParam(QStringLiteral("p%1").arg(i), binds[i]);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QVariantList pk;
+        for (int i = 0; i < q.FieldCount(); ++i) pk << q.Fields(i).Value();
+        out << Database::lockKeyOf(pk);
+    }
+    return out;
+}
+
+} // namespace
+
+PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, const PrevisoesParams& p)
+{
+    PrevisoesResult res;
+    if (linhas.isEmpty()) {
+        res.erro = QStringLiteral("Nenhum item selecionado");
+        return res;
+    }
+    if (p.nMax <= 0) {
+        res.erro = QStringLiteral("Máx.p/Talão deve ser maior que zero!");
+        return res;
+    }
+    try {
+        garantePrevprod(db);
+        QHash<int, DadosTrilho> trilhos;
+        auto trilho = [&](int codigo) {
+            auto it = trilhos.find(codigo);
+            if (it != trilhos.end()) return *it;
+            DadosTrilho t;
+            db::Query q(db, QStringLiteral("SELECT QtdHora, Externo FROM TRILHO WHERE Filial = :fil AND Cod_Trilho = :cod"));
+            q.SetParam(QStringLiteral("fil"), p.filial);
+            q.SetParam(QStringLiteral("cod"), codigo);
+            q.Open();
+            if (!q.IsEmpty()) {
+                t.existe = true;
+                t.qtdHora = q.Fields(0).AsFloat();
+                t.externo = q.Fields(1).AsBoolean();
+            }
+            trilhos.insert(codigo, t);
+            return t;
+        };
+
+        // Everything is planned before anything is written.
+        QList<LinhaPlanejada> plano;
+        QStringList chavesPrev, chavesItens;
+        for (const LinhaPedido& l : linhas) {
+            const QVariant ficha = db.scalar(QStringLiteral("SELECT Trilhos FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? "
+                                                            "ORDER BY Filial, Cod_Reduz, COMPLFICHA"),
+                                             {l.filial, l.codReduz});
+            const QString texto = ficha.toString();
+            if (texto.trimmed().isEmpty()) {
+                res.avisos << QStringLiteral("Produto: %1 sem trilhos na ficha técnica!").arg(l.codReduz);
+                continue;
+            }
+            QString peca;
+            const auto codigos = LeTrilhos(texto, &peca);
+            if (!codigos) {
+                res.erro = QStringLiteral("Produto: %1 - trilhos \"%2\" da ficha técnica: ").arg(l.codReduz).arg(texto)
+                           + gui::invalidIntegerText(peca);
+                return res;
+            }
+            LinhaPlanejada lp;
+            lp.linha = &l;
+            lp.numItemPed = db.scalar(QStringLiteral("SELECT MIN(Num_Item) FROM PDCPI WHERE Filial = ? AND SISTEMA = ? AND Num_Pdcp = ? "
+                                                     "AND Cod_Clifor = ? AND Sequencia = ?"),
+                                      {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia}).toInt();
+            lp.apaga = p.regerar && l.gerouLote == QLatin1String("S");
+            // Earlier forecasts of the line that are not replaced stay: the new ones follow them.
+            const int seqInicial = lp.apaga ? 0
+                : db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq_Prev), 0) FROM PREVPROD") + kDaLinha, chaveLinha(l)).toInt();
+            lp.previsoes = PlanejaLinha(LotesDaLinha(l.quantidade, p.nMin, p.nMax), *codigos, trilho, p.fatModNf, seqInicial);
+            if (lp.apaga)
+                chavesPrev << chaves(db, QStringLiteral("SELECT Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev FROM PREVPROD "
+                                                        "WHERE Filial = :p0 AND Sistema = :p1 AND Cod_CliFor = :p2 AND Num_PdCp = :p3 "
+                                                        "AND Sequencia = :p4"), chaveLinha(l));
+            chavesItens << chaves(db, QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM FROM PDCPI WHERE FILIAL = :p0 "
+                                                     "AND SISTEMA = :p1 AND NUM_PDCP = :p2 AND COD_CLIFOR = :p3 AND SEQUENCIA = :p4"),
+                                  {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia});
+            plano << lp;
+        }
+        // Nothing is changed under another user's open edit.
+        if (!db.lockedByOthers(QStringLiteral("PREVPROD"), chavesPrev).isEmpty()
+            || !db.lockedByOthers(QStringLiteral("PDCPI"), chavesItens).isEmpty())
+            throw db::RecordLocked();
+
+        db::Transaction tr(db);
+        const QString insert = QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, "
+                                              "Cod_Trilho, NumItemPed, Quantidade, Qtd_Saldo, Qtd_Hora, Tempo_Fixo) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const LinhaPlanejada& lp : plano) {
+            const LinhaPedido& l = *lp.linha;
+            if (lp.apaga) db.exec(QStringLiteral("DELETE FROM PREVPROD") + kDaLinha, chaveLinha(l));
+            for (const PrevisaoPlanejada& pv : lp.previsoes) {
+                QVariantList v = chaveLinha(l);
+                v << pv.seqPrev << l.numProgr << pv.trilho << lp.numItemPed << double(pv.quantidade) << double(pv.quantidade)
+                  << (pv.qtdHora ? QVariant(*pv.qtdHora) : QVariant())
+                  << db.toStorage(db::FieldKind::Boolean, pv.tempoFixo);
+                db.exec(insert, v);
+                ++res.previsoes;
+            }
+            db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = ? AND NUM_PDCP = ? AND COD_CLIFOR = ? "
+                                   "AND SEQUENCIA = ?"),
+                    {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia});
+            ++res.linhas;
+        }
+        tr.commit();
+        res.ok = true;
+    } catch (const db::DbError& e) {
+        res = PrevisoesResult{};
+        res.erro = e.message();
+    }
+    return res;
+}
+
+} // namespace pcp::planning

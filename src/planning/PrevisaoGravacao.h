@@ -1,0 +1,42 @@
+#pragma once
+// Writes the forecasts of the chosen order lines into PREVPROD: everything is read and checked
+// first, then written in one transaction, so a refused run leaves the tables as they were.
+#include "planning/PrevisaoPlano.h"
+#include <QStringList>
+
+namespace pcp::db { class Database; }
+
+namespace pcp::planning {
+
+// One row of the item list: an order line with the pairs of its rows that share one mark.
+struct LinhaPedido {
+    int filial = 0;
+    QString sistema = QStringLiteral("0");
+    int numPdcp = 0;
+    int codClifor = 0;
+    int sequencia = 0;
+    int numProgr = 0;
+    int codReduz = 0;
+    QString gerouLote;
+    double quantidade = 0;
+};
+
+struct PrevisoesParams {
+    int filial = 0;       // the current branch (its rails)
+    int fatModNf = 0;
+    int nMin = 1;
+    int nMax = 99999;
+    bool regerar = false; // "Gerar novos p/ existentes"
+};
+
+struct PrevisoesResult {
+    bool ok = false;
+    QString erro;          // why nothing was written
+    QStringList avisos;    // lines skipped, shown after the run
+    int linhas = 0;        // lines generated
+    int previsoes = 0;     // rows written
+};
+
+PrevisoesResult GeraPrevisoes(db::Database& db, const QList<LinhaPedido>& linhas, const PrevisoesParams& p);
+
+} // namespace pcp::planning

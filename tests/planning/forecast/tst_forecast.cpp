@@ -1,0 +1,346 @@
+#include "planning/GeraPrevisoes.h"
+#include "planning/PlanningFixture.h"
+#include "planning/PrevisaoGravacao.h"
+#include "planning/PrevisaoPlano.h"
+#include "planning/Prevprod.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/MessageService.h"
+#include "support/TestDb.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace pcp;
+using namespace pcp::planning;
+using pcptest::PlanningFixture;
+using pcptest::TestDb;
+
+Q_DECLARE_METATYPE(QVector<int>)
+
+namespace {
+
+QStringList rows(db::Database& db, const QString& sql)
+{
+    QStringList out;
+    db::Query q(db, sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        QStringList v;
+        for (int i = 0; i < q.FieldCount(); ++i) v << q.Fields(i).AsString();
+        out << v.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+QStringList forecasts(db::Database& db)
+{
+    return rows(db, QStringLiteral("SELECT Num_PdCp, Sequencia, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, Num_Lote, NumItemPed "
+                                   "FROM PREVPROD ORDER BY Num_PdCp, Sequencia, Seq_Prev"));
+}
+
+LinhaPedido linha(int pedido, int cliente, int seq, int produto, int programa, double q, const QString& mark = {})
+{
+    LinhaPedido l;
+    l.filial = 1;
+    l.numPdcp = pedido;
+    l.codClifor = cliente;
+    l.sequencia = seq;
+    l.codReduz = produto;
+    l.numProgr = programa;
+    l.quantidade = q;
+    l.gerouLote = mark;
+    return l;
+}
+
+PrevisoesParams params(int nMin = 1, int nMax = 99999, bool regerar = false, int fatModNf = 168)
+{
+    PrevisoesParams p;
+    p.filial = 1;
+    p.nMin = nMin;
+    p.nMax = nMax;
+    p.regerar = regerar;
+    p.fatModNf = fatModNf;
+    return p;
+}
+
+// A company with two rails, a product on both and one without rails.
+void company(db::Database& db, PlanningFixture& f)
+{
+    garantePrevprod(db);
+    f.branch(1);
+    db.exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES "
+                           "(1, 1, 'MONTAGEM', 40, ?), (1, 3, 'ATELIER', 25, ?)"),
+            {db.toStorage(db::FieldKind::Boolean, false), db.toStorage(db::FieldKind::Boolean, true)});
+    f.product(1, 100, QStringLiteral("R100"), QStringLiteral("1/3"));
+    f.product(1, 200, QStringLiteral("R200"), QString());
+}
+
+} // namespace
+
+class TstForecast : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lots_data()
+    {
+        QTest::addColumn<double>("q");
+        QTest::addColumn<int>("nMin");
+        QTest::addColumn<int>("nMax");
+        QTest::addColumn<QVector<int>>("lots");
+        QTest::newRow("rest makes a lot") << 250.0 << 1 << 100 << QVector<int>{100, 100, 50};
+        QTest::newRow("rest below minimum joins") << 250.0 << 60 << 100 << QVector<int>{100, 150};
+        QTest::newRow("exact multiple") << 200.0 << 1 << 100 << QVector<int>{100, 100};
+        QTest::newRow("minimum only for a rest") << 80.0 << 90 << 100 << QVector<int>{80};
+        QTest::newRow("half pair rest") << 100.5 << 1 << 100 << QVector<int>{100};
+        QTest::newRow("initial values") << 1234.0 << 1 << 99999 << QVector<int>{1234};
+        QTest::newRow("rest equal to minimum") << 160.0 << 60 << 100 << QVector<int>{100, 60};
+        QTest::newRow("decimals cut") << 99.9 << 1 << 100 << QVector<int>{99};
+    }
+    void lots()
+    {
+        QFETCH(double, q);
+        QFETCH(int, nMin);
+        QFETCH(int, nMax);
+        QFETCH(QVector<int>, lots);
+        QCOMPARE(LotesDaLinha(q, nMin, nMax), lots);
+    }
+
+    void rails_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QString>("piece");
+        QTest::newRow("three") << QStringLiteral("1/2/3") << true << QList<int>{1, 2, 3} << QString();
+        QTest::newRow("one") << QStringLiteral("7") << true << QList<int>{7} << QString();
+        QTest::newRow("empty") << QString() << true << QList<int>{} << QString();
+        QTest::newRow("more than ten") << QStringLiteral("1/2/3/4/5/6/7/8/9/10/11") << true
+                                       << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11} << QString();
+        QTest::newRow("empty piece") << QStringLiteral("1//2") << false << QList<int>{} << QString();
+        QTest::newRow("trailing slash") << QStringLiteral("1/2/") << false << QList<int>{} << QString();
+        QTest::newRow("letter") << QStringLiteral("1/A") << false << QList<int>{} << QStringLiteral("A");
+    }
+    void rails()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QList<int>, codes);
+        QFETCH(QString, piece);
+        QString bad = QStringLiteral("?");
+        const auto r = LeTrilhos(text, &bad);
+        QCOMPARE(r.has_value(), ok);
+        if (ok) QCOMPARE(*r, codes);
+        else QCOMPARE(bad, piece);
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<int>("fatModNf");
+        QTest::newRow("other installations") << 168;
+        QTest::newRow("161") << 161;
+    }
+    void numbering()
+    {
+        QFETCH(int, fatModNf);
+        auto trilho = [](int c) {
+            DadosTrilho t;
+            t.existe = c != 9;
+            t.qtdHora = c * 10;
+            t.externo = c == 3;
+            return t;
+        };
+        const auto p = PlanejaLinha({100, 100, 50}, {1, 3, 9}, trilho, fatModNf);
+        QCOMPARE(p.size(), 9);
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(p[i].seqPrev, i + 1);   // running on across the rails
+            QCOMPARE(p[i].trilho, QList<int>({1, 3, 9})[i / 3]);
+            QCOMPARE(p[i].quantidade, (QVector<int>{100, 100, 50})[i % 3]);
+            if (fatModNf == 161) {
+                QVERIFY(!p[i].qtdHora);
+                QCOMPARE(p[i].tempoFixo, p[i].trilho == 3);
+            } else {
+                QVERIFY(!p[i].tempoFixo);
+                // a rail the register lacks gives no pairs per hour, not the previous rail's
+                QCOMPARE(p[i].qtdHora, p[i].trilho == 9 ? std::optional<double>() : std::optional<double>(p[i].trilho * 10.0));
+            }
+        }
+    }
+
+    void generation_data() { pcptest::engineRows(); }
+    void generation()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100 35:150"));   // 250 pairs
+        f.order(1, 500, 77, 2, 200, 5, QStringLiteral("34:10"));           // no rails
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("36:80"));
+
+        const auto r = GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 250), linha(500, 77, 2, 200, 5, 10), linha(501, 88, 1, 100, 5, 80)},
+                                     params(1, 100));
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.avisos, QStringList{QStringLiteral("Produto: 200 sem trilhos na ficha técnica!")});
+        QCOMPARE(forecasts(*db), (QStringList{QStringLiteral("500 1 1 1 100 100 5 1"), QStringLiteral("500 1 2 1 100 100 5 1"),
+                                              QStringLiteral("500 1 3 1 50 50 5 1"), QStringLiteral("500 1 4 3 100 100 5 1"),
+                                              QStringLiteral("500 1 5 3 100 100 5 1"), QStringLiteral("500 1 6 3 50 50 5 1"),
+                                              QStringLiteral("501 1 1 1 80 80 5 4"), QStringLiteral("501 1 2 3 80 80 5 4")}));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT DISTINCT Cod_Trilho, Qtd_Hora FROM PREVPROD ORDER BY Cod_Trilho")),
+                 (QStringList{QStringLiteral("1 40"), QStringLiteral("3 25")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPROD WHERE Tempo_Fixo = ?"),
+                            {db->toStorage(db::FieldKind::Boolean, false)}).toInt(), 8);
+        // the skipped line stays unmarked
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Pdcp, Sequencia, TAMANHO, GEROU_LOTE FROM PDCPI ORDER BY Num_Item")),
+                 (QStringList{QStringLiteral("500 1 34 S"), QStringLiteral("500 1 35 S"), QStringLiteral("500 2 34 "),
+                              QStringLiteral("501 1 36 S")}));
+
+        // again with "Gerar novos p/ existentes": the old forecasts of the line go, new ones from 1
+        const auto r2 = GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 250, QStringLiteral("S"))}, params(60, 100, true));
+        QVERIFY2(r2.ok, qPrintable(r2.erro));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Prev, Cod_Trilho, Quantidade FROM PREVPROD WHERE Num_PdCp = 500 ORDER BY Seq_Prev")),
+                 (QStringList{QStringLiteral("1 1 100"), QStringLiteral("2 1 150"), QStringLiteral("3 3 100"),
+                              QStringLiteral("4 3 150")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPROD WHERE Num_PdCp = 501")).toInt(), 2);
+    }
+
+    // A size row added after generation: the line's unmarked rows get forecasts after the old ones.
+    void addedSizeKeepsEarlierForecasts_data() { pcptest::engineRows(); }
+    void addedSizeKeepsEarlierForecasts()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100"));
+        QVERIFY(GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100)}, params()).ok);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("35:30"));
+        const auto r = GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 30)}, params());
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Prev, Cod_Trilho, Quantidade FROM PREVPROD ORDER BY Seq_Prev")),
+                 (QStringList{QStringLiteral("1 1 100"), QStringLiteral("2 3 100"), QStringLiteral("3 1 30"),
+                              QStringLiteral("4 3 30")}));
+    }
+
+    void refusedRunWritesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("trilhos");
+        QTest::addColumn<int>("nMax");
+        QTest::addColumn<bool>("nenhum");
+        QTest::addColumn<QString>("erro");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" empty rail piece"))) << e << QStringLiteral("1//3") << 100 << false
+                << QStringLiteral("Produto: 300 - trilhos \"1//3\" da ficha técnica: '' não é um valor inteiro válido");
+            QTest::newRow(qPrintable(e + QStringLiteral(" trailing slash"))) << e << QStringLiteral("1/") << 100 << false
+                << QStringLiteral("Produto: 300 - trilhos \"1/\" da ficha técnica: '' não é um valor inteiro válido");
+            QTest::newRow(qPrintable(e + QStringLiteral(" maximum zero"))) << e << QStringLiteral("1") << 0 << false
+                << QStringLiteral("Máx.p/Talão deve ser maior que zero!");
+            QTest::newRow(qPrintable(e + QStringLiteral(" no line"))) << e << QStringLiteral("1") << 100 << true
+                << QStringLiteral("Nenhum item selecionado");
+        }
+    }
+    void refusedRunWritesNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, trilhos);
+        QFETCH(int, nMax);
+        QFETCH(bool, nenhum);
+        QFETCH(QString, erro);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.product(1, 300, QStringLiteral("R300"), trilhos);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100"));
+        f.order(1, 500, 77, 2, 300, 5, QStringLiteral("34:100"));
+        QVERIFY(GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100)}, params()).ok);
+        const QStringList before = pcptest::snapshot(*db) + forecasts(*db);
+        // the good line comes first: it must not be written either
+        QList<LinhaPedido> ls;
+        if (!nenhum) ls = {linha(500, 77, 1, 100, 5, 100, QStringLiteral("S")), linha(500, 77, 2, 300, 5, 100)};
+        const auto r = GeraPrevisoes(*db, ls, params(1, nMax, true));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.erro, erro);
+        QCOMPARE(pcptest::snapshot(*db) + forecasts(*db), before);
+    }
+
+    void lockedItemStopsTheRun_data() { pcptest::engineRows(); }
+    void lockedItemStopsTheRun()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100"));
+        f.order(1, 501, 77, 1, 100, 5, QStringLiteral("34:100"));
+        auto other = db.another();
+        other->ensureTables(pcp::data::sharedTables());
+        db::Table items(*other, QStringLiteral("PDCPI"));
+        items.Open();
+        items.Last();
+        items.Edit();   // another user holds the second order's item
+        const QStringList before = pcptest::snapshot(*db) + forecasts(*db);
+        const auto r = GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100), linha(501, 77, 1, 100, 5, 100)}, params());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.erro, db::RecordLocked().message());
+        QCOMPARE(pcptest::snapshot(*db) + forecasts(*db), before);
+        items.Cancel();
+        QVERIFY(GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100), linha(501, 77, 1, 100, 5, 100)}, params()).ok);
+    }
+
+    void screen()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.header(1, 500, 77, 5);
+        f.header(1, 501, 88, 6);
+        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 77, 'ZETA CALCADOS'), (1, 88, 'ALFA')"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100 35:150"));
+        f.order(1, 500, 77, 2, 100, 5, QStringLiteral("36:20"));
+        f.order(1, 501, 88, 1, 100, 6, QStringLiteral("34:10"));
+
+        gui::ScopedScript s;
+        QPointer<TfoGeraPrevisoes> w = new TfoGeraPrevisoes(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gera Previsões de Produção"));
+        QCOMPARE(w->programas()->RecordCount(), 2);
+        QCOMPARE(w->edMin->text(), QStringLiteral("1"));
+        QCOMPARE(w->edMax->text(), QStringLiteral("99999"));
+        // sorted by customer, the search finds a part of the name whatever its case
+        w->TitleClick(2);
+        QCOMPARE(w->programas()->FieldByName(QStringLiteral("FANTASIA")).AsString(), QStringLiteral("ALFA"));
+        QTest::keyClicks(w->edPesquisa, QStringLiteral("zet"));
+        QCOMPARE(w->programas()->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger(), 5);
+
+        QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
+        QCOMPARE(w->itens()->RecordCount(), 2);
+        w->grdItens->clearSelection();
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Nenhum item selecionado")});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPROD")).toInt(), 0);
+
+        w->grdItens->selectRow(0);
+        w->edMax->setText(QStringLiteral("100"));
+        s->clear();
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPROD WHERE Sequencia = 1")).toInt(), 6);
+        // the generated line leaves the list
+        QCOMPARE(w->itens()->RecordCount(), 1);
+        QCOMPARE(w->itens()->FieldByName(QStringLiteral("Sequencia")).AsInteger(), 2);
+        // ticked, it shows again
+        w->cbGerarNovos->setChecked(true);
+        QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
+        QCOMPARE(w->itens()->RecordCount(), 2);
+        QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TstForecast)
+#include "tst_forecast.moc"

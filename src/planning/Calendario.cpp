@@ -1,0 +1,108 @@
+#include "planning/Calendario.h"
+#include "platform/db/Database.h"
+#include <limits>
+
+namespace pcp::planning {
+
+using db::FieldKind;
+using db::TableDef;
+
+const TableDef& CALENDAR()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("CALENDAR"));
+        d.add(QStringLiteral("Filial"), FieldKind::Integer)
+            .add(QStringLiteral("Data"), FieldKind::Date)
+            .add(QStringLiteral("Turno"), FieldKind::Integer)
+            .add(QStringLiteral("Hora_Ini"), FieldKind::DateTime)
+            .add(QStringLiteral("Hora_Fim"), FieldKind::DateTime)
+            .add(QStringLiteral("Trilho"), FieldKind::Integer)
+            .key({QStringLiteral("Filial"), QStringLiteral("Trilho"), QStringLiteral("Data"), QStringLiteral("Turno")});
+        return d;
+    }();
+    return t;
+}
+
+namespace {
+
+QString conversao(const QString& texto, const char* tipo)
+{
+    return QStringLiteral("'%1' is not a valid %2").arg(texto.trimmed(), QString::fromLatin1(tipo));
+}
+
+// "hh:mm" as a time of day; 24:00 and beyond are not times.
+bool hora(const QString& texto, QTime* t)
+{
+    *t = QTime::fromString(texto.trimmed(), QStringLiteral("H:mm"));
+    return t->isValid();
+}
+
+} // namespace
+
+PlanoCalendario PlanejaLote(const LoteCalendario& lote)
+{
+    PlanoCalendario p;
+    if (lote.trilhos.isEmpty()) { p.mensagem = QStringLiteral("Nenhum trilho selecionado"); return p; }
+    if (lote.turno.trimmed().isEmpty()) { p.mensagem = QStringLiteral("O turno deve ser informado"); return p; }
+    const QDate ini = QDate::fromString(lote.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate fim = QDate::fromString(lote.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!ini.isValid()) { p.mensagem = conversao(lote.dataInicial, "date"); return p; }
+    if (!fim.isValid()) { p.mensagem = conversao(lote.dataFinal, "date"); return p; }
+    if (fim < ini) { p.mensagem = QStringLiteral("Data final é menor que a inicial"); return p; }
+    bool okTurno = false;
+    const int turno = lote.turno.trimmed().toInt(&okTurno);
+    if (!okTurno || turno < std::numeric_limits<qint16>::min() || turno > std::numeric_limits<qint16>::max()) {
+        p.mensagem = conversao(lote.turno, "integer value");
+        return p;
+    }
+    QTime hIni, dur;
+    if (!hora(lote.horaInicial, &hIni)) { p.mensagem = conversao(lote.horaInicial, "time"); return p; }
+    if (!hora(lote.qtdHoras, &dur)) { p.mensagem = conversao(lote.qtdHoras, "time"); return p; }
+    const qint64 duracao = qint64(dur.msecsSinceStartOfDay());
+    for (int trilho : lote.trilhos) {
+        for (QDate d = ini; d <= fim; d = d.addDays(1)) {
+            if (d.dayOfWeek() == Qt::Saturday && !lote.sabado) continue;
+            if (d.dayOfWeek() == Qt::Sunday && !lote.domingo) continue;
+            LinhaCalendario l;
+            l.filial = lote.filial;
+            l.trilho = trilho;
+            l.data = d;
+            l.turno = turno;
+            l.horaIni = QDateTime(d, hIni);
+            // Wall-clock arithmetic: a shift over midnight ends on the next day at the typed length.
+            const QDateTime u = QDateTime(d, hIni, Qt::UTC).addMSecs(duracao);
+            l.horaFim = QDateTime(u.date(), u.time());
+            p.linhas << l;
+        }
+    }
+    p.ok = true;
+    return p;
+}
+
+GravacaoCalendario GravaLote(db::Database& db, const QList<LinhaCalendario>& linhas)
+{
+    GravacaoCalendario g;
+    try {
+        db::Transaction tr(db);
+        const QString existe = QStringLiteral("SELECT COUNT(*) FROM CALENDAR WHERE Filial = ? AND Trilho = ? AND Data = ? AND Turno = ?");
+        const QString insere = QStringLiteral("INSERT INTO CALENDAR (Filial, Trilho, Data, Turno, Hora_Ini, Hora_Fim) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const LinhaCalendario& l : linhas) {
+            const QVariant data = db.toStorage(FieldKind::Date, l.data);
+            if (db.scalar(existe, {l.filial, l.trilho, data, l.turno}).toInt() > 0) {
+                g.duplicadas << QStringLiteral("Trilho %1, %2, turno %3").arg(l.trilho).arg(l.data.toString(QStringLiteral("dd/MM/yyyy"))).arg(l.turno);
+                continue;
+            }
+            db.exec(insere, {l.filial, l.trilho, data, l.turno, db.toStorage(FieldKind::DateTime, l.horaIni),
+                             db.toStorage(FieldKind::DateTime, l.horaFim)});
+            ++g.gravadas;
+        }
+        tr.commit();
+        g.ok = true;
+    } catch (const db::DbError& e) {
+        g = GravacaoCalendario{};
+        g.erro = e.message();
+    }
+    return g;
+}
+
+} // namespace pcp::planning

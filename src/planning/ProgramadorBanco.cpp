@@ -1,0 +1,120 @@
+#include "planning/ProgramadorBanco.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+namespace pcp::planning {
+
+using db::Database;
+using db::FieldKind;
+using db::Query;
+
+namespace {
+
+const QString kCampos = QStringLiteral("Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Quantidade, Qtd_Saldo, Qtd_Hora, Ini_Prev, "
+                                       "Fim_Prev, Tempo_Fixo");
+
+Previsao previsaoDe(Query& q)
+{
+    Previsao p;
+    p.chave = {q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(), q.Fields(4).AsInteger()};
+    p.quantidade = q.Fields(5).AsFloat();
+    p.qtdSaldo = q.Fields(6).AsFloat();
+    p.qtdHora = q.Fields(7).AsFloat();
+    if (!q.Fields(8).IsNull()) p.ini = q.Fields(8).AsDateTime();
+    if (!q.Fields(9).IsNull()) p.fim = q.Fields(9).AsDateTime();
+    p.fixo = !q.Fields(10).IsNull() && q.Fields(10).AsBoolean();
+    return p;
+}
+
+QVariantList chaveBinds(const ChavePrevisao& c) { return {c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev}; }
+
+const QString kOndeChave = QStringLiteral(" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?");
+
+} // namespace
+
+QList<Turno> LeTurnos(Database& db, int filial, int trilho)
+{
+    QList<Turno> out;
+    Query q(db, QStringLiteral("SELECT Hora_Ini, Hora_Fim FROM CALENDAR WHERE Filial = :fil AND Trilho = :tri ORDER BY Data, Turno"));
+    q.SetParam(QStringLiteral("fil"), filial);
+    q.SetParam(QStringLiteral("tri"), trilho);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        // A row without a start or an end is no working time.
+        if (q.Fields(0).IsNull() || q.Fields(1).IsNull()) continue;
+        out << Turno{q.Fields(0).AsDateTime(), q.Fields(1).AsDateTime()};
+    }
+    return out;
+}
+
+QList<Previsao> LePrevisoesTrilho(Database& db, int filial, int trilho, const ChavePrevisao& fora)
+{
+    QList<Previsao> out;
+    Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2 WHERE Filial = :fil AND Cod_Trilho = :tri ORDER BY Ini_Prev DESC"));
+    q.SetParam(QStringLiteral("fil"), filial);
+    q.SetParam(QStringLiteral("tri"), trilho);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        Previsao p = previsaoDe(q);
+        if (!(p.chave == fora)) out << p;
+    }
+    return out;
+}
+
+bool LePrevisao(Database& db, const ChavePrevisao& c, Previsao* p)
+{
+    Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2 WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c "
+                                                                     "AND Cod_Reduz = :d AND Seq_Prev = :e"));
+    const QVariantList v = chaveBinds(c);
+    const char* nomes[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) q.SetParam(QString::fromLatin1(nomes[i]), v[i]);
+    q.Open();
+    if (q.IsEmpty()) return false;
+    *p = previsaoDe(q);
+    return true;
+}
+
+QString ChaveBloqueio(const ChavePrevisao& c) { return Database::lockKeyOf(chaveBinds(c)); }
+
+Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrevisao& chave, double saldoAbertura, const Digitado& d)
+{
+    Gravacao g;
+    try {
+        db::Transaction tr(db);
+        Previsao aberta;
+        if (!LePrevisao(db, chave, &aberta)) {
+            g.mensagens << QStringLiteral("A previsão não existe mais; outro usuário a excluiu.");
+            return g;
+        }
+        const QList<Turno> turnos = LeTurnos(db, chave.filial, trilho);
+        const QList<Previsao> outras = LePrevisoesTrilho(db, chave.filial, trilho, chave);
+        g.proposta = Programa(externo, turnos, aberta, saldoAbertura, d, outras);
+        g.foco = g.proposta.foco;
+        if (!g.proposta.ok) {
+            g.mensagens = g.proposta.mensagens;
+            return g;
+        }
+        QStringList chaves{ChaveBloqueio(chave)};
+        for (const Previsao& m : g.proposta.movidas) chaves << ChaveBloqueio(m.chave);
+        if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), chaves).isEmpty()) throw db::RecordLocked();
+
+        const Previsao& e = g.proposta.editada;
+        db.exec(QStringLiteral("UPDATE PREVPRO2 SET Ini_Prev = ?, Fim_Prev = ?, Quantidade = ?, Qtd_Saldo = ?, Qtd_Hora = ?, Tempo_Fixo = ?")
+                    + kOndeChave,
+                QVariantList{db.toStorage(FieldKind::DateTime, e.ini), db.toStorage(FieldKind::DateTime, e.fim), e.quantidade,
+                             e.qtdSaldo, e.qtdHora, db.toStorage(FieldKind::Boolean, e.fixo)}
+                    + chaveBinds(e.chave));
+        for (const Previsao& m : g.proposta.movidas)
+            db.exec(QStringLiteral("UPDATE PREVPRO2 SET Ini_Prev = ?, Fim_Prev = ?") + kOndeChave,
+                    QVariantList{db.toStorage(FieldKind::DateTime, m.ini), db.toStorage(FieldKind::DateTime, m.fim)} + chaveBinds(m.chave));
+        tr.commit();
+        g.ok = true;
+        g.mensagens = g.proposta.mensagens;
+    } catch (const db::DbError& e) {
+        g.ok = false;
+        g.mensagens = QStringList{e.message()};
+    }
+    return g;
+}
+
+} // namespace pcp::planning

@@ -27,7 +27,7 @@ namespace {
 
 QString conversao(const QString& texto, const char* tipo)
 {
-    return QStringLiteral("'%1' is not a valid %2").arg(texto.trimmed(), QString::fromLatin1(tipo));
+    return QStringLiteral("'%1' is not a valid %2").arg(texto, QString::fromLatin1(tipo));
 }
 
 // "hh:mm" as a time of day; 24:00 and beyond are not times.

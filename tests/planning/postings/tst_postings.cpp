@@ -1,0 +1,373 @@
+#include "core/RunState.h"
+#include "planning/AtualizaSaldoPrevisoes.h"
+#include "planning/BaixaProducao.h"
+#include "planning/BaixasPrevisao.h"
+#include "planning/PlanningFixture.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/PageControl.h"
+#include "support/TestDb.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace pcp;
+using namespace pcp::planning;
+using pcp::gui::MsgButton;
+using pcptest::PlanningFixture;
+using pcptest::TestDb;
+
+namespace {
+
+enum Setor { Conta = 10, NaoConta = 20 };
+
+// A branch with a rail, two sectors (one counting) and talão forecasts on the rail.
+void company(db::Database& db, PlanningFixture& f)
+{
+    f.branch(1);
+    f.product(1, 100, QStringLiteral("R100"), QStringLiteral("1"));
+    db.exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora) VALUES (1, 1, 'MONTAGEM', 40), (1, 2, 'CORTE', 10)"));
+    db.exec(QStringLiteral("INSERT INTO DEPOSITO (Filial, Cod_Deposi, DESC_DEPOS, AbateSaldo) VALUES (1, ?, 'ACABAMENTO', ?), (1, ?, 'ALMOXARIFADO', ?)"),
+            {int(Conta), db.toStorage(db::FieldKind::Boolean, true), int(NaoConta), db.toStorage(db::FieldKind::Boolean, false)});
+    db.exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 77, 'ZETA')"));
+}
+
+void forecast(db::Database& db, int talao, double qtd, double saldo = -1, int trilho = 1)
+{
+    db.exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, "
+                           "Qtd_Saldo) VALUES (1, 5, ?, 100, 1, 77, ?, ?, ?)"),
+            {talao, trilho, qtd, saldo < 0 ? qtd : saldo});
+}
+
+void posting(db::Database& db, int talao, int seq, double qtd, int setor, bool comFim = true)
+{
+    const QDateTime ini(QDate(2026, 12, 1), QTime(8, 0));
+    db.exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz, Ini_Prod, Fim_Prod, "
+                           "Cod_Deposi) VALUES (1, 5, ?, 100, 1, ?, ?, ?, ?, ?)"),
+            {talao, seq, qtd, db.toStorage(db::FieldKind::DateTime, ini),
+             comFim ? db.toStorage(db::FieldKind::DateTime, ini.addSecs(3600)) : QVariant(), setor});
+}
+
+ChavePrevisao chave(int talao)
+{
+    ChavePrevisao k;
+    k.filial = 1;
+    k.numProgr = 5;
+    k.numTalao = talao;
+    k.codReduz = 100;
+    k.seqPrev = 1;
+    return k;
+}
+
+Lancamento lanc(double qtd, int setor)
+{
+    Lancamento l;
+    l.fim = QDateTime(QDate(2026, 12, 2), QTime(10, 0));
+    l.ini = l.fim.addSecs(-3600);
+    l.qtd = qtd;
+    l.deposito = setor;
+    return l;
+}
+
+double saldo(db::Database& db, int talao)
+{
+    return db.scalar(QStringLiteral("SELECT Qtd_Saldo FROM PREVPRO2 WHERE Num_Talao = ?"), {talao}).toDouble();
+}
+
+QStringList postings(db::Database& db)
+{
+    QStringList out;
+    db::Query q(db, QStringLiteral("SELECT Num_Talao, Seq_Baixa, Qtd_Produz, Cod_Deposi FROM BXPRVPR2 ORDER BY Num_Talao, Seq_Baixa"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        out << QStringLiteral("%1 %2 %3 %4").arg(q.Fields(0).AsInteger()).arg(q.Fields(1).AsInteger()).arg(q.Fields(2).AsFloat())
+                   .arg(q.Fields(3).AsInteger());
+    return out;
+}
+
+} // namespace
+
+class TstPostings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void checks_data()
+    {
+        QTest::addColumn<int>("fatModNf");
+        QTest::addColumn<bool>("ini");
+        QTest::addColumn<bool>("fim");
+        QTest::addColumn<int>("fimMinutos");   // end relative to start
+        QTest::addColumn<double>("qtd");
+        QTest::addColumn<int>("setor");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<int>("foco");
+        const int ini = int(CampoBaixa::Inicio), fim = int(CampoBaixa::Fim), qt = int(CampoBaixa::Quantidade), st = int(CampoBaixa::Setor);
+        QTest::newRow("valid") << 1 << true << true << 60 << 10.0 << 10 << QString() << int(CampoBaixa::Nenhum);
+        QTest::newRow("no start") << 1 << false << true << 60 << 10.0 << 10 << QStringLiteral("Data Início inválida!") << ini;
+        QTest::newRow("no end") << 1 << true << false << 0 << 10.0 << 10 << QStringLiteral("Data Fim inválida!") << fim;
+        QTest::newRow("no end on 168") << 168 << true << false << 0 << 0.0 << 10 << QString() << int(CampoBaixa::Nenhum);
+        QTest::newRow("zero pairs") << 1 << true << true << 60 << 0.0 << 10 << QStringLiteral("Qtd.Produzida inválida!") << qt;
+        QTest::newRow("zero pairs on 168") << 168 << true << true << 60 << 0.0 << 10 << QString() << int(CampoBaixa::Nenhum);
+        QTest::newRow("below a ten-thousandth") << 1 << true << true << 60 << 0.00004 << 10 << QStringLiteral("Qtd.Produzida inválida!") << qt;
+        QTest::newRow("end equal to start") << 1 << true << true << 0 << 10.0 << 10 << QStringLiteral("Data Início e Fim incompatíveis!") << fim;
+        QTest::newRow("end before start") << 168 << true << true << -5 << 10.0 << 10 << QStringLiteral("Data Início e Fim incompatíveis!") << fim;
+        QTest::newRow("no sector") << 1 << true << true << 60 << 10.0 << 0 << QStringLiteral("Depósito inválido!") << st;
+        QTest::newRow("first failure wins") << 1 << false << false << 0 << 0.0 << 0 << QStringLiteral("Data Início inválida!") << ini;
+    }
+    void checks()
+    {
+        QFETCH(int, fatModNf);
+        QFETCH(bool, ini);
+        QFETCH(bool, fim);
+        QFETCH(int, fimMinutos);
+        QFETCH(double, qtd);
+        QFETCH(int, setor);
+        QFETCH(QString, erro);
+        QFETCH(int, foco);
+        const QDateTime t0(QDate(2026, 12, 2), QTime(9, 0));
+        Lancamento l;
+        if (ini) l.ini = t0;
+        if (fim) l.fim = t0.addSecs(fimMinutos * 60);
+        l.qtd = qtd;
+        l.deposito = setor;
+        CampoBaixa f = CampoBaixa::Nenhum;
+        QCOMPARE(ValidaLancamento(l, fatModNf, &f), erro);
+        QCOMPARE(int(f), foco);
+    }
+
+    void balance_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("setor");
+        QTest::addColumn<QList<double>>("saldos");   // after add 50, add 20, change the first to 60, delete the first
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" counting sector"))) << e << int(Conta) << QList<double>{70, 50, 40, 100};
+            QTest::newRow(qPrintable(e + QStringLiteral(" sector that does not count"))) << e << int(NaoConta)
+                << QList<double>{120, 120, 120, 120};
+        }
+    }
+    void balance()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, setor);
+        QFETCH(QList<double>, saldos);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        gui::ScopedScript s;
+        QCOMPARE(ProximaBaixa(*db, chave(51)), 1);
+        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, setor)));
+        QCOMPARE(saldo(*db, 51), saldos[0]);
+        QCOMPARE(ProximaBaixa(*db, chave(51)), 2);
+        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(20, setor)));
+        QCOMPARE(saldo(*db, 51), saldos[1]);
+        QVERIFY(GravaBaixa(*db, chave(51), 1, lanc(60, setor)));
+        QCOMPARE(saldo(*db, 51), saldos[2]);
+        QCOMPARE(postings(*db), (QStringList{QStringLiteral("51 1 60 %1").arg(setor), QStringLiteral("51 2 20 %1").arg(setor)}));
+        QVERIFY(ExcluiBaixa(*db, chave(51), 1));
+        QCOMPARE(saldo(*db, 51), saldos[3]);
+        QCOMPARE(postings(*db), QStringList{QStringLiteral("51 2 20 %1").arg(setor)});
+        // the next number follows the last posting left
+        QCOMPARE(ProximaBaixa(*db, chave(51)), 3);
+        QCOMPARE(s->texts(), QStringList{});
+    }
+
+    // Two users post on the same forecast: each posting lowers the balance that is stored then.
+    void twoUsersKeepEachOthersPostings_data() { pcptest::engineRows(); }
+    void twoUsersKeepEachOthersPostings()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        auto other = db.another();
+        other->ensureTables(pcp::data::sharedTables());
+        gui::ScopedScript s;
+        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
+        QVERIFY(GravaBaixa(*other, chave(51), 0, lanc(30, Conta)));
+        QVERIFY(GravaBaixa(*db, chave(51), 1, lanc(40, Conta)));   // changed from 50
+        QCOMPARE(saldo(*db, 51), 50.0);
+        QCOMPARE(postings(*db), (QStringList{QStringLiteral("51 1 40 10"), QStringLiteral("51 2 30 10")}));
+    }
+
+    // A forecast another user holds: the retry is offered; giving up writes nothing.
+    void heldForecastWritesNothing_data() { pcptest::engineRows(); }
+    void heldForecastWritesNothing()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        posting(*db, 51, 1, 20, Conta);
+        auto other = db.another();
+        other->ensureTables(pcp::data::sharedTables());
+        db::Table prev(*other, QStringLiteral("PREVPRO2"));
+        prev.Open();
+        prev.Edit();
+        gui::ScopedScript s;
+        s->answer(MsgButton::Cancel);
+        QVERIFY(!GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
+        s->answer(MsgButton::Cancel);
+        QVERIFY(!ExcluiBaixa(*db, chave(51), 1));
+        QCOMPARE(s->texts(), (QStringList{QStringLiteral("Existe outro usuário alterando este registro"),
+                                          QStringLiteral("Existe outro usuário alterando este registro")}));
+        QCOMPARE(saldo(*db, 51), 120.0);
+        QCOMPARE(postings(*db), QStringList{QStringLiteral("51 1 20 10")});
+        prev.Cancel();
+        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
+        QCOMPARE(saldo(*db, 51), 70.0);
+    }
+
+    void refresh_data() { pcptest::engineRows(); }
+    void refresh()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 100, 100);   // postings never counted
+        posting(*db, 51, 1, 30, Conta);
+        posting(*db, 51, 2, 20, Conta, false);   // no end yet
+        posting(*db, 51, 3, 15, NaoConta);
+        forecast(*db, 52, 80, 60);     // already right
+        posting(*db, 52, 1, 20, Conta);
+        forecast(*db, 53, 40, 0);      // postings deleted behind its back
+        const QStringList before = postings(*db);
+        QList<int> passos;
+        const auto r = AtualizaSaldos(*db, [&](int pos, int total) { passos << pos << total; });
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.previsoes, 3);
+        QCOMPARE(r.alteradas, 2);
+        QCOMPARE(passos, (QList<int>{1, 2, 2, 2}));
+        QCOMPARE(saldo(*db, 51), 50.0);   // 100 - 30 - 20; the sector that does not count is left out
+        QCOMPARE(saldo(*db, 52), 60.0);
+        QCOMPARE(saldo(*db, 53), 40.0);
+        QCOMPARE(postings(*db), before);  // typed quantities stay
+    }
+
+    void refreshStopsOnAHeldForecast_data() { pcptest::engineRows(); }
+    void refreshStopsOnAHeldForecast()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 100, 100);
+        posting(*db, 51, 1, 30, Conta);
+        forecast(*db, 52, 80, 10);
+        auto other = db.another();
+        other->ensureTables(pcp::data::sharedTables());
+        db::Table prev(*other, QStringLiteral("PREVPRO2"));
+        prev.Open();
+        prev.Last();
+        prev.Edit();
+        const auto r = AtualizaSaldos(*db);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.erro, db::RecordLocked().message());
+        QCOMPARE(saldo(*db, 51), 100.0);
+        QCOMPARE(saldo(*db, 52), 10.0);
+    }
+
+    void screen()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        forecast(*db, 52, 30, 0);
+        forecast(*db, 60, 10, 10, 2);   // another rail
+        Run().nFatModNf = 1;
+
+        gui::ScopedScript s;
+        QPointer<TfoBaixaProducao> w = new TfoBaixaProducao(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->pnTrilhos->isVisible());
+        QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Baixa Quantidades Produzidas - MONTAGEM"));
+        QCOMPARE(w->previsoes()->RecordCount(), 2);
+        QVERIFY(!w->btnAlterar->isEnabled());
+
+        const QDateTime antes = QDateTime::currentDateTime();
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));
+        QCOMPARE(w->edQtdProduz->text(), QStringLiteral("120,000"));
+        QCOMPARE(w->edSaldo->text(), QStringLiteral("   120,000"));
+        QVERIFY(w->cbSetor->isEnabled());
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Depósito inválido!")});
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));   // kept for correction
+        w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+        w->edQtdProduz->setText(QStringLiteral("50"));
+        s->clear();
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
+        QCOMPARE(saldo(*db, 51), 70.0);
+        // the proposed times stay to the second: end now, start 8.64 seconds before
+        db::Table bx(*db, QStringLiteral("BXPRVPR2"));
+        bx.Open();
+        const QDateTime ini = bx[QStringLiteral("Ini_Prod")].AsDateTime(), fim = bx[QStringLiteral("Fim_Prod")].AsDateTime();
+        QVERIFY(qAbs(fim.msecsTo(antes)) < 5000);
+        QVERIFY(qAbs(ini.msecsTo(fim) - 8640) < 1000);
+        // back on the same forecast, now with its posting
+        QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 51);
+        QCOMPARE(w->baixas()->RecordCount(), 1);
+        QVERIFY(w->btnAlterar->isEnabled());
+
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(w->edSaldo->text(), QStringLiteral("   120,000"));   // the balance before this posting
+        QVERIFY(!w->cbSetor->isEnabled());
+        w->edQtdProduz->setText(QStringLiteral("60"));
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(saldo(*db, 51), 60.0);
+
+        s->answer(MsgButton::Yes);
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Confirma eliminação deste registro ?")});
+        QCOMPARE(saldo(*db, 51), 120.0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")).toInt(), 0);
+
+        // the talão search orders by talão and finds the forecast with nothing left
+        w->edTalao->setFocus();
+        QCOMPARE(w->nOrdPrev, 2);
+        QTest::keyClicks(w->edTalao, QStringLiteral("52"));
+        QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 52);
+        s->clear();
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Toda quantidade já está baixada!")});
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
+
+        QTest::mouseClick(w->btnFechar, Qt::LeftButton);
+        QVERIFY(w->pnTrilhos->isVisible());
+        QTest::mouseClick(w->btnTrilhoFechar, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void refreshScreen()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 100, 100);
+        posting(*db, 51, 1, 30, Conta);
+        gui::ScopedScript s;
+        QPointer<TfoAtualizaSaldoPrevisoes> w = new TfoAtualizaSaldoPrevisoes(&*db);
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("foAtualizaSaldoPrevisoes"));
+        QTest::mouseClick(w->btnIniciar, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());   // closes itself at the end
+        QCOMPARE(saldo(*db, 51), 70.0);
+        QCOMPARE(s->texts(), QStringList{});
+    }
+};
+
+QTEST_MAIN(TstPostings)
+#include "tst_postings.moc"

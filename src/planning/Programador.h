@@ -19,17 +19,17 @@ struct Turno {
     QDateTime fim;
 };
 
-struct ChavePrevisao {
+struct ChavePrev {
     int filial = 0;
     int numProgr = 0;
     int numTalao = 0;
     int codReduz = 0;
     int seqPrev = 0;
-    bool operator==(const ChavePrevisao&) const = default;
+    bool operator==(const ChavePrev&) const = default;
 };
 
 struct Previsao {
-    ChavePrevisao chave;
+    ChavePrev chave;
     double quantidade = 0;
     double qtdSaldo = 0;
     double qtdHora = 0;

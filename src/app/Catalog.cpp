@@ -2,6 +2,9 @@
 // the start-up screens with their place in the fixed order.
 #include "app/ScreenRegistry.h"
 #include "data/Alias.h"
+#include "planning/AtualizaSaldoPrevisoes.h"
+#include "planning/BaixaProducao.h"
+#include "planning/GeraPrevisoes.h"
 #include "planning/GeraTaloesPorItem.h"
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
@@ -41,6 +44,9 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoGeraTaloesBrinor>(QStringLiteral("TfoGeraTaloesBrinor"));
     ScreenRegistry::add<planning::TfoGeraTaloesVelstrandor>(QStringLiteral("TfoGeraTaloesVelstrandor"));
     ScreenRegistry::add<planning::TfoProgramaPedidos>(QStringLiteral("TfoProgramaPedidos"));
+    ScreenRegistry::add<planning::TfoGeraPrevisoes>(QStringLiteral("TfoGeraPrevisoes"));
+    ScreenRegistry::add<planning::TfoBaixaProducao>(QStringLiteral("TfoBaixaProducao"));
+    ScreenRegistry::add<planning::TfoAtualizaSaldoPrevisoes>(QStringLiteral("TfoAtualizaSaldoPrevisoes"));
     ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
     ScreenRegistry::add<planning::TfoRelPrevProducao>(QStringLiteral("TfoRelPrevProducao"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));

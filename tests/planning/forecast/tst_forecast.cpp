@@ -337,6 +337,16 @@ private Q_SLOTS:
         w->cbGerarNovos->setChecked(true);
         QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
         QCOMPARE(w->itens()->RecordCount(), 2);
+        // a size row added after generation: the line shows once per mark, each with its own pairs
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("36:30"));
+        QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
+        QStringList lista;
+        for (w->itens()->First(); !w->itens()->Eof(); w->itens()->Next())
+            lista << QStringLiteral("%1 %2 %3").arg(w->itens()->FieldByName(QStringLiteral("Sequencia")).AsInteger())
+                         .arg(w->itens()->FieldByName(QStringLiteral("Gerou_Lote")).AsString())
+                         .arg(w->itens()->FieldByName(QStringLiteral("Quantidade")).AsFloat());
+        lista.sort();
+        QCOMPARE(lista, (QStringList{QStringLiteral("1  30"), QStringLiteral("1 S 250"), QStringLiteral("2  20")}));
         QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }

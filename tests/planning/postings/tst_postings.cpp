@@ -345,6 +345,31 @@ private Q_SLOTS:
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Toda quantidade já está baixada!")});
         QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
 
+        // installation 168: an end cleared with "Apagar" and no pairs are accepted; others refuse the empty end
+        w->edPrograma->setFocus();
+        QTest::keyClicks(w->edPrograma, QStringLiteral("5"));
+        QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 51);
+        for (int inst : {1, 168}) {
+            Run().nFatModNf = inst;
+            s->clear();
+            QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+            QTest::mouseClick(w->btnApagar, Qt::LeftButton);
+            QVERIFY(w->meFimProd->isBlank());
+            w->edQtdProduz->setText(QStringLiteral("0"));
+            w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            if (inst == 1) {
+                QCOMPARE(s->texts(), QStringList{QStringLiteral("Data Fim inválida!")});
+                QCOMPARE(QApplication::focusWidget(), w->meFimProd);
+                QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
+            } else {
+                QCOMPARE(s->texts(), QStringList{});
+            }
+            QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2 WHERE Fim_Prod IS NULL AND Qtd_Produz = 0")).toInt(), 1);
+        QCOMPARE(saldo(*db, 51), 120.0);
+
         QTest::mouseClick(w->btnFechar, Qt::LeftButton);
         QVERIFY(w->pnTrilhos->isVisible());
         QTest::mouseClick(w->btnTrilhoFechar, Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -319,6 +320,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
         QCOMPARE(w->itens()->RecordCount(), 2);
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoGeraPrevisoes.png"));
         w->grdItens->clearSelection();
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Nenhum item selecionado")});

@@ -9,6 +9,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QComboBox>
@@ -301,6 +302,8 @@ private Q_SLOTS:
         QCOMPARE(w->edQtdProduz->text(), QStringLiteral("120,000"));
         QCOMPARE(w->edSaldo->text(), QStringLiteral("   120,000"));
         QVERIFY(w->cbSetor->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoBaixaProducao.png"));
         QTest::mouseClick(w->btnGravar, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Depósito inválido!")});
         QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));   // kept for correction
@@ -321,6 +324,8 @@ private Q_SLOTS:
         QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 51);
         QCOMPARE(w->baixas()->RecordCount(), 1);
         QVERIFY(w->btnAlterar->isEnabled());
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoBaixaProducao-Lista.png"));
 
         QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
         QCOMPARE(w->edSaldo->text(), QStringLiteral("   120,000"));   // the balance before this posting

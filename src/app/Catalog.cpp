@@ -4,6 +4,8 @@
 #include "data/Alias.h"
 #include "planning/AtualizaSaldoPrevisoes.h"
 #include "planning/BaixaProducao.h"
+#include "planning/CadCalendario.h"
+#include "planning/CadPrevProducao.h"
 #include "planning/GeraPrevisoes.h"
 #include "planning/GeraTaloesPorItem.h"
 #include "planning/GeraTaloesTolvek.h"
@@ -49,6 +51,8 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoAtualizaSaldoPrevisoes>(QStringLiteral("TfoAtualizaSaldoPrevisoes"));
     ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
     ScreenRegistry::add<planning::TfoRelPrevProducao>(QStringLiteral("TfoRelPrevProducao"));
+    ScreenRegistry::add<planning::TfoCadCalendario>(QStringLiteral("TfoCadCalendario"));
+    ScreenRegistry::add<planning::TfoCadPrevProducao>(QStringLiteral("TfoCadPrevProducao"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
     ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));

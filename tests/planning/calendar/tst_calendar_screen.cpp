@@ -1,0 +1,114 @@
+#include "planning/CadCalendario.h"
+#include "planning/Calendario.h"
+#include "planning/PlanningFixture.h"
+#include "platform/db/Query.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
+#include "platform/gui/MessageService.h"
+#include "support/TestDb.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace pcp;
+using namespace pcp::planning;
+using pcp::gui::MsgButton;
+
+namespace {
+int linhas(db::Database& db, const QString& where = QStringLiteral("1 = 1"))
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CALENDAR WHERE ") + where).toInt();
+}
+} // namespace
+
+class TstCalendarScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void caminhoPrincipal()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 3, 'COSTURA'), (1, 4, 'MONTAGEM')"));
+        gui::ScopedScript s;
+        QPointer<TfoCadCalendario> w = new TfoCadCalendario(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
+
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de datas - COSTURA"));
+        QCOMPARE(w->paginas->currentWidget(), w->tsDatas);
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsInclusao);
+
+        // nothing chosen, then no shift: told, nothing written
+        QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Nenhum trilho selecionado")});
+        w->grTrilhosInc->selectAll();
+        QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
+        QCOMPARE(s->texts().last(), QStringLiteral("O turno deve ser informado"));
+
+        w->edTurno->setText(QStringLiteral("1"));
+        w->meDataIni->setDate(QDate(2026, 12, 14));
+        w->meDataFim->setDate(QDate(2026, 12, 20));
+        w->meHoraIni->setTime(QTime(7, 0));
+        w->meQtdHoras->setTime(QTime(8, 30));
+        w->cbSabado->setChecked(true);
+        s->clear();
+        QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(linhas(*db), 12);   // Monday to Saturday on both rails
+        QCOMPARE(linhas(*db, QStringLiteral("Trilho = 4 AND Filial = 1")), 6);
+        QCOMPARE(w->paginas->currentWidget(), w->tsInclusao);
+        QVERIFY(w->edTurno->text().isEmpty());
+        QVERIFY(w->meDataIni->isBlank());
+        QCOMPARE(w->lista()->RecordCount(), 6);   // the chosen rail's shifts
+
+        // the same batch again: reported, nothing new
+        w->edTurno->setText(QStringLiteral("1"));
+        w->meDataIni->setDate(QDate(2026, 12, 14));
+        w->meDataFim->setDate(QDate(2026, 12, 15));
+        w->meHoraIni->setTime(QTime(7, 0));
+        w->meQtdHoras->setTime(QTime(8, 30));
+        QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
+        QCOMPARE(s->texts().size(), 1);
+        QVERIFY(s->texts().first().startsWith(QStringLiteral("Registro ja existe - ")));
+        QCOMPARE(linhas(*db), 12);
+
+        // change the first shift of the list: its end may even come before its start
+        QTest::mouseClick(w->btnCancelarInc, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsDatas);
+        w->lista()->First();
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsAlteracao);
+        QCOMPARE(w->meData->date(false), std::optional<QDate>(QDate(2026, 12, 14)));
+        w->meHoraFimAlt->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(6, 0)));
+        QTest::mouseClick(w->btnGravarAlt, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsDatas);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM CALENDAR WHERE Hora_Fim < Hora_Ini")).toInt(), 1);
+
+        // delete: No keeps it, Yes deletes it
+        w->lista()->First();
+        s->answer(MsgButton::No);
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(s->texts().last(), QStringLiteral("Confirma eliminação desta data ?"));
+        QCOMPARE(linhas(*db), 12);
+        w->lista()->First();
+        s->answer(MsgButton::Yes);
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(linhas(*db), 11);
+        QCOMPARE(linhas(*db, QStringLiteral("Hora_Fim < Hora_Ini")), 0);
+        QCOMPARE(w->lista()->RecordCount(), 5);
+
+        QTest::mouseClick(w->btnFechar, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TstCalendarScreen)
+#include "tst_calendar_screen.moc"

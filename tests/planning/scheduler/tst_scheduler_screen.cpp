@@ -1,0 +1,130 @@
+#include "planning/CadPrevProducao.h"
+#include "planning/Calendario.h"
+#include "planning/PlanningFixture.h"
+#include "planning/ProgramadorBanco.h"
+#include "platform/db/Query.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
+#include "platform/gui/MessageService.h"
+#include "support/TestDb.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+using namespace pcp;
+using namespace pcp::planning;
+using pcp::gui::MsgButton;
+
+namespace {
+
+QDateTime at(int dia, int h, int m = 0) { return QDateTime(QDate(2026, 12, dia), QTime(h, m)); }
+
+void previsao(db::Database& db, int talao, const QDateTime& ini, const QDateTime& fim, double qtd, double saldo, int cliente = 77)
+{
+    db.exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, "
+                           "Qtd_Saldo, Qtd_Hora, Ini_Prev, Fim_Prev, Tempo_Fixo) VALUES (1, 5, ?, 100, 1, ?, 3, ?, ?, 0, ?, ?, ?)"),
+            {talao, cliente, qtd, saldo, db.toStorage(db::FieldKind::DateTime, ini), db.toStorage(db::FieldKind::DateTime, fim),
+             db.toStorage(db::FieldKind::Boolean, false)});
+}
+
+QString periodo(db::Database& db, int talao)
+{
+    db::Query q(db, QStringLiteral("SELECT Ini_Prev, Fim_Prev, Qtd_Hora FROM PREVPRO2 WHERE Num_Talao = :t"));
+    q.SetParam(QStringLiteral("t"), talao);
+    q.Open();
+    return q.Fields(0).AsDateTime().toString(QStringLiteral("d HH:mm")) + QLatin1Char('-') + q.Fields(1).AsDateTime().toString(QStringLiteral("d HH:mm"))
+         + QLatin1Char(' ') + q.Fields(2).AsString();
+}
+
+} // namespace
+
+class TstSchedulerScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void caminhoPrincipal()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        db->ensureTable(CALENDAR());
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("3"));
+        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_CliFor, FANTASIA) VALUES (1, 77, 'LOJA A')"));
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES (1, 3, 'COSTURA', 125, ?)"),
+                 {db->toStorage(db::FieldKind::Boolean, false)});
+        QList<LinhaCalendario> turnos;
+        for (int d = 14; d <= 18; ++d)
+            turnos << LinhaCalendario{1, 3, QDate(2026, 12, d), 1, at(d, 7), at(d, 11)} << LinhaCalendario{1, 3, QDate(2026, 12, d), 2, at(d, 12), at(d, 17)};
+        QVERIFY(GravaLote(*db, turnos).ok);
+        previsao(*db, 1, at(20, 7), at(20, 7), 1000, 1000);
+        previsao(*db, 2, at(20, 7), at(20, 7), 250, 250);
+        previsao(*db, 3, at(20, 7), at(20, 7), 100, 40);     // in production
+        previsao(*db, 4, at(20, 7), at(20, 7), 100, 100, 99);  // its customer does not exist: not listed
+
+        gui::ScopedScript s;
+        QPointer<TfoCadPrevProducao> w = new TfoCadPrevProducao(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Previsões de Produção - COSTURA"));
+        QCOMPARE(w->paginas->currentWidget(), w->tsLista);
+        QCOMPARE(w->lista()->RecordCount(), 2);   // open forecasts only
+        w->cbAbertas->setChecked(false);
+        QCOMPARE(w->lista()->RecordCount(), 3);
+
+        // a forecast with counted postings cannot be rescheduled
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 3));
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Item em produção!")});
+        QCOMPARE(w->paginas->currentWidget(), w->tsLista);
+
+        // open talão 1 and schedule it from Monday 07:00: 8 hours end at 16:00, talão 2 follows
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 1));
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+        QCOMPARE(w->edProduto->text(), QStringLiteral("Produto 100"));
+        QCOMPARE(w->edQtdHora->text(), QStringLiteral("125"));   // the rail's pairs per hour
+        QCOMPARE(w->edQtdeHoras->text(), QStringLiteral("8,00"));
+        QVERIFY(w->meDataInicio->hasFocus());
+        QVERIFY(!w->meDataFim->isEnabled());
+        // another user holds the forecast while it is open
+        auto outro = db.another();
+        QVERIFY_THROWS_EXCEPTION(db::RecordLocked, outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio({1, 5, 1, 100, 1})));
+
+        s->clear();
+        w->meDataInicio->setDateTime(at(14, 11, 30));
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("A Data Início está fora dos turnos cadastrados!")});
+        QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);   // kept for correction
+        QCOMPARE(periodo(*db, 1), QStringLiteral("20 07:00-20 07:00 0"));
+
+        s->clear();
+        w->meDataInicio->setDateTime(at(14, 7));
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(w->paginas->currentWidget(), w->tsLista);
+        QCOMPARE(periodo(*db, 1), QStringLiteral("14 07:00-14 16:00 125"));
+        QCOMPARE(periodo(*db, 2), QStringLiteral("14 16:00-14 16:00 0"));   // no pairs per hour: ends at its start
+        QCOMPARE(w->lista()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 1);
+        outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio({1, 5, 1, 100, 1}));   // released after the save
+        outro->unlockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio({1, 5, 1, 100, 1}));
+
+        // delete talão 2 after the question
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 2));
+        s->answer(MsgButton::Yes);
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(s->texts().last(), QStringLiteral("Confirma eliminação deste registro ?"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 2")).toInt(), 0);
+
+        QTest::mouseClick(w->btnVoltar, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
+        QTest::mouseClick(w->btnFecharTrilhos, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TstSchedulerScreen)
+#include "tst_scheduler_screen.moc"

@@ -343,8 +343,8 @@ void TfoCadPrevProducao::BuscaPrevisoesTrilho()
     qrOutras_->SetParam(QStringLiteral("seq"), aberta_.seqPrev);
     qrOutras_->Open();
     grOutras->setDataset(qrOutras_.get());
-    grOutras->setColumns({{QStringLiteral("Ini_Prev"), QStringLiteral("Início Previsão"), 120},
-                          {QStringLiteral("Fim_Prev"), QStringLiteral("Fim Previsão"), 120},
+    grOutras->setColumns({{QStringLiteral("Ini_Prev"), QStringLiteral("Início Previsão"), 130},
+                          {QStringLiteral("Fim_Prev"), QStringLiteral("Fim Previsão"), 130},
                           {QStringLiteral("Num_Progr"), QStringLiteral("Programa"), 70},
                           {QStringLiteral("Num_Talao"), QStringLiteral("Talão"), 70},
                           {QStringLiteral("Seq_Prev"), QStringLiteral("Seq"), 40},

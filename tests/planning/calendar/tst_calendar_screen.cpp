@@ -5,6 +5,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,11 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de datas - COSTURA"));
         QCOMPARE(w->paginas->currentWidget(), w->tsDatas);
+        // an empty list: nothing to change or delete
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsDatas);
+        QCOMPARE(s->texts(), QStringList{});
         QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
         QCOMPARE(w->paginas->currentWidget(), w->tsInclusao);
 
@@ -60,6 +66,8 @@ private Q_SLOTS:
         w->meQtdHoras->setTime(QTime(8, 30));
         w->cbSabado->setChecked(true);
         s->clear();
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoCadCalendario.png"));
         QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{});
         QCOMPARE(linhas(*db), 12);   // Monday to Saturday on both rails

@@ -6,6 +6,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,8 @@ private Q_SLOTS:
 
         s->clear();
         w->meDataInicio->setDateTime(at(14, 7));
+        if (!qEnvironmentVariableIsEmpty("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + QStringLiteral("/TfoCadPrevProducao.png"));
         QTest::mouseClick(w->btnGravar, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{});
         QCOMPARE(w->paginas->currentWidget(), w->tsLista);

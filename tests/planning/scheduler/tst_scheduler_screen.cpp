@@ -127,6 +127,46 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnFecharTrilhos, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }
+
+    // An outsourced rail: the planner types the end; the forecast is always fixed.
+    void trilhoExterno()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        db->ensureTable(CALENDAR());
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("3"));
+        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_CliFor, FANTASIA) VALUES (1, 77, 'LOJA A')"));
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES (1, 3, 'ATELIE', 40, ?)"),
+                 {db->toStorage(db::FieldKind::Boolean, true)});
+        QVERIFY(GravaLote(*db, {LinhaCalendario{1, 3, QDate(2026, 12, 14), 1, at(14, 0), at(14, 23)}}).ok);
+        previsao(*db, 1, at(20, 7), at(20, 7), 100, 100);
+        previsao(*db, 2, at(20, 7), at(20, 7), 100, 0);   // fully posted
+
+        gui::ScopedScript s;
+        TfoCadPrevProducao w(&*db, 1);
+        w.show();
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        w.cbAbertas->setChecked(false);
+        QVERIFY(w.lista()->Locate(QStringLiteral("Num_Talao"), 2));
+        QTest::mouseClick(w.btnAlterar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Item já produzido!")});
+
+        QVERIFY(w.lista()->Locate(QStringLiteral("Num_Talao"), 1));
+        QTest::mouseClick(w.btnAlterar, Qt::LeftButton);
+        QCOMPARE(w.paginas->currentWidget(), w.tsLancamentos);
+        QVERIFY(w.meDataFim->isEnabled());
+        QVERIFY(!w.edQtdHora->isEnabled());
+        QVERIFY(w.cbFixo->isChecked());
+        QVERIFY(!w.cbFixo->isEnabled());
+        w.meDataInicio->setDateTime(at(14, 9));
+        w.meDataFim->setDateTime(at(16, 18));
+        s->clear();
+        QTest::mouseClick(w.btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(periodo(*db, 1), QStringLiteral("14 09:00-16 18:00 40"));
+        QVERIFY(db->scalar(QStringLiteral("SELECT Tempo_Fixo FROM PREVPRO2 WHERE Num_Talao = 1")).toBool());
+    }
 };
 
 QTEST_MAIN(TstSchedulerScreen)

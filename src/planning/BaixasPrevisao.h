@@ -3,6 +3,7 @@
 // a sector that counts (AbateSaldo) lowers Qtd_Saldo by its pairs; changing or deleting it gives
 // them back. The balance moves by the difference on the stored value, inside the transaction
 // that writes the posting, so another user's posting on the same forecast is never lost.
+#include "planning/ChavePrevisao.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
@@ -15,16 +16,6 @@ namespace pcp::planning {
 // Quantities in fixed point with four decimals.
 double Arredonda4(double v);
 
-// The five key fields of a forecast of PREVPRO2.
-struct ChavePrevisao {
-    int filial = 0;
-    int numProgr = 0;
-    int numTalao = 0;
-    int codReduz = 0;
-    int seqPrev = 0;
-    QVariantList valores() const { return {filial, numProgr, numTalao, codReduz, seqPrev}; }
-    bool operator==(const ChavePrevisao&) const = default;
-};
 
 // What the planner typed for a posting.
 struct Lancamento {

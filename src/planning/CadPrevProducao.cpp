@@ -285,7 +285,7 @@ void TfoCadPrevProducao::Pesquisa(const QString& text)
     }
 }
 
-bool TfoCadPrevProducao::chaveDaLista(ChavePrev* c)
+bool TfoCadPrevProducao::chaveDaLista(ChavePrevisao* c)
 {
     if (!qrLista_ || qrLista_->IsEmpty()) return false;
     db::Query& q = *qrLista_;
@@ -297,7 +297,7 @@ bool TfoCadPrevProducao::chaveDaLista(ChavePrev* c)
 
 void TfoCadPrevProducao::AlterarClick()
 {
-    ChavePrev c;
+    ChavePrevisao c;
     if (!chaveDaLista(&c)) return;
     try {
         Previsao p;
@@ -386,7 +386,7 @@ void TfoCadPrevProducao::GravarClick()
         else if (g.foco == Foco::Quantidade) edQuantidade->setFocus();
         return;
     }
-    const ChavePrev volta = aberta_;
+    const ChavePrevisao volta = aberta_;
     libera();
     ListaPrevisoes();
     if (qrLista_)
@@ -404,7 +404,7 @@ void TfoCadPrevProducao::CancelarClick()
 
 void TfoCadPrevProducao::ExcluirClick()
 {
-    ChavePrev c;
+    ChavePrevisao c;
     if (!chaveDaLista(&c)) return;
     try {
         Previsao p;

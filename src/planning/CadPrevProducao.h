@@ -72,7 +72,7 @@ private:
     void BuscaPrevisoesTrilho();
     void mostra(QWidget* pagina, QWidget* foco);
     void libera();
-    bool chaveDaLista(ChavePrev* c);
+    bool chaveDaLista(ChavePrevisao* c);
     db::Database& db() const;
     int filial() const;
 
@@ -80,7 +80,7 @@ private:
     int filial_;
     int trilho_ = 0;
     double qtdHoraTrilho_ = 0;
-    ChavePrev aberta_;
+    ChavePrevisao aberta_;
     bool bloqueada_ = false;
     std::unique_ptr<db::Table> trilhos_;
     std::unique_ptr<db::Query> qrLista_;

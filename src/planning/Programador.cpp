@@ -24,7 +24,7 @@ bool antes(const Previsao& a, const Previsao& b)
 {
     if (a.ini.isNull() != b.ini.isNull()) return a.ini.isNull();
     if (!a.ini.isNull() && a.ini != b.ini) return instante(a.ini) < instante(b.ini);
-    const auto k = [](const ChavePrev& c) { return std::tuple(c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev); };
+    const auto k = [](const ChavePrevisao& c) { return std::tuple(c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev); };
     return k(a.chave) < k(b.chave);
 }
 

@@ -2,6 +2,7 @@
 // Scheduling of forecasts on a rail: hours in whole ten-thousandths of an hour, times on the
 // wall clock in milliseconds, so the same inputs always give the same minute. Nothing here
 // touches the database: rails, shifts and forecasts come in, the new starts and ends go out.
+#include "planning/ChavePrevisao.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -19,17 +20,8 @@ struct Turno {
     QDateTime fim;
 };
 
-struct ChavePrev {
-    int filial = 0;
-    int numProgr = 0;
-    int numTalao = 0;
-    int codReduz = 0;
-    int seqPrev = 0;
-    bool operator==(const ChavePrev&) const = default;
-};
-
 struct Previsao {
-    ChavePrev chave;
+    ChavePrevisao chave;
     double quantidade = 0;
     double qtdSaldo = 0;
     double qtdHora = 0;

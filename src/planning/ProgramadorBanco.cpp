@@ -26,7 +26,7 @@ Previsao previsaoDe(Query& q)
     return p;
 }
 
-QVariantList chaveBinds(const ChavePrev& c) { return {c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev}; }
+QVariantList chaveBinds(const ChavePrevisao& c) { return {c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev}; }
 
 const QString kOndeChave = QStringLiteral(" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?");
 
@@ -47,7 +47,7 @@ QList<Turno> LeTurnos(Database& db, int filial, int trilho)
     return out;
 }
 
-QList<Previsao> LePrevisoesTrilho(Database& db, int filial, int trilho, const ChavePrev& fora)
+QList<Previsao> LePrevisoesTrilho(Database& db, int filial, int trilho, const ChavePrevisao& fora)
 {
     QList<Previsao> out;
     Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2 WHERE Filial = :fil AND Cod_Trilho = :tri ORDER BY Ini_Prev DESC"));
@@ -61,7 +61,7 @@ QList<Previsao> LePrevisoesTrilho(Database& db, int filial, int trilho, const Ch
     return out;
 }
 
-bool LePrevisao(Database& db, const ChavePrev& c, Previsao* p)
+bool LePrevisao(Database& db, const ChavePrevisao& c, Previsao* p)
 {
     Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2 WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c "
                                                                      "AND Cod_Reduz = :d AND Seq_Prev = :e"));
@@ -74,9 +74,9 @@ bool LePrevisao(Database& db, const ChavePrev& c, Previsao* p)
     return true;
 }
 
-QString ChaveBloqueio(const ChavePrev& c) { return Database::lockKeyOf(chaveBinds(c)); }
+QString ChaveBloqueio(const ChavePrevisao& c) { return Database::lockKeyOf(chaveBinds(c)); }
 
-Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrev& chave, double saldoAbertura, const Digitado& d)
+Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrevisao& chave, double saldoAbertura, const Digitado& d)
 {
     Gravacao g;
     try {

@@ -10,11 +10,11 @@ namespace pcp::planning {
 // The rail's shifts of the branch, in order of day and shift.
 QList<Turno> LeTurnos(db::Database& db, int filial, int trilho);
 // The forecasts of the branch on the rail, except `fora`.
-QList<Previsao> LePrevisoesTrilho(db::Database& db, int filial, int trilho, const ChavePrev& fora);
+QList<Previsao> LePrevisoesTrilho(db::Database& db, int filial, int trilho, const ChavePrevisao& fora);
 // False when the forecast no longer exists.
-bool LePrevisao(db::Database& db, const ChavePrev& chave, Previsao* p);
+bool LePrevisao(db::Database& db, const ChavePrevisao& chave, Previsao* p);
 // The record-lock key of a forecast.
-QString ChaveBloqueio(const ChavePrev& c);
+QString ChaveBloqueio(const ChavePrevisao& c);
 
 struct Gravacao {
     bool ok = false;            // true: the forecast and the pushed ones are written
@@ -25,7 +25,7 @@ struct Gravacao {
 
 // "Gravar": nothing is written when a check refuses, when a forecast it would change is held by
 // another user, or when the database fails.
-Gravacao GravaPrevisao(db::Database& db, bool externo, int trilho, const ChavePrev& chave, double saldoAbertura,
+Gravacao GravaPrevisao(db::Database& db, bool externo, int trilho, const ChavePrevisao& chave, double saldoAbertura,
                        const Digitado& d);
 
 } // namespace pcp::planning

@@ -37,7 +37,7 @@ void previsao(Database& db, int talao, const QDateTime& ini, const QDateTime& fi
              db.toStorage(FieldKind::Boolean, fixo)});
 }
 
-ChavePrev chave(int talao, int filial = 1) { return {filial, 5, talao, 100, 1}; }
+ChavePrevisao chave(int talao, int filial = 1) { return {filial, 5, talao, 100, 1}; }
 
 QStringList previsoes(Database& db)
 {

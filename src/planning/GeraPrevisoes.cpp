@@ -1,4 +1,5 @@
 #include "planning/GeraPrevisoes.h"
+#include "planning/ScreenSupport.h"
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "planning/PrevisaoGravacao.h"
@@ -33,15 +34,6 @@ private:
     QString inicial_;
 };
 
-class ClearOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn) if (auto* l = qobject_cast<QLineEdit*>(o)) l->clear();
-        return false;
-    }
-};
 } // namespace
 
 TfoGeraPrevisoes::TfoGeraPrevisoes(db::Database* db, int filial, QWidget* parent)
@@ -89,7 +81,7 @@ TfoGeraPrevisoes::TfoGeraPrevisoes(db::Database* db, int filial, QWidget* parent
     btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
     box->addLayout(gui::buttonRow({btnOK, btnCancelar}));
 
-    edPesquisa->installEventFilter(new ClearOnFocus(edPesquisa));
+    LimpaAoEntrar(edPesquisa);
     connect(edPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { pesquisa(t); });
     connect(grdProgramas, &gui::DBGrid::titleClicked, this, [this](int column, const QString&) { TitleClick(column); });
 }

@@ -1,4 +1,5 @@
 #include "planning/ProgramaPedidos.h"
+#include "planning/ScreenSupport.h"
 #include "core/RecordHelpers.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
@@ -19,16 +20,6 @@ using gui::Messages;
 namespace {
 const QStringList kSortFields{QStringLiteral("NUM_PDCP"), QStringLiteral("ORDCOMPCLI"), QStringLiteral("NUM_PROGR")};
 
-// Clears the search text when the field is entered.
-class ClearOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn) if (auto* l = qobject_cast<QLineEdit*>(o)) l->clear();
-        return false;
-    }
-};
 } // namespace
 
 TfoProgramaPedidos::TfoProgramaPedidos(db::Database* db, int filial, QWidget* parent)
@@ -55,7 +46,7 @@ TfoProgramaPedidos::TfoProgramaPedidos(db::Database* db, int filial, QWidget* pa
     btnFechar = gui::button(this, QStringLiteral("btnFechar"), QStringLiteral("Fechar"), [this] { close(); });
     box->addLayout(gui::buttonRow({btnGrava, btnFechar}));
 
-    edPesquisa->installEventFilter(new ClearOnFocus(edPesquisa));
+    LimpaAoEntrar(edPesquisa);
     connect(edPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { pesquisa(t); });
     connect(DBGrid1, &gui::DBGrid::titleClicked, this, [this](int column, const QString&) { TitleClick(column + 1); });
 }

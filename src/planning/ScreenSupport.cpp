@@ -2,6 +2,7 @@
 #include "data/DMFilial.h"
 #include "platform/gui/Convert.h"
 #include "platform/gui/MessageService.h"
+#include <QEvent>
 #include <QLineEdit>
 
 namespace pcp::planning {
@@ -29,5 +30,20 @@ bool EmpresaEFilial(db::Database*& db, int& filial)
         return false;
     }
 }
+
+namespace {
+class ClearOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* l = qobject_cast<QLineEdit*>(o)) l->clear();
+        return false;
+    }
+};
+} // namespace
+
+void LimpaAoEntrar(QLineEdit* campo) { campo->installEventFilter(new ClearOnFocus(campo)); }
 
 } // namespace pcp::planning

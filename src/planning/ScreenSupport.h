@@ -15,4 +15,7 @@ bool LeInteiro(QLineEdit* campo, int* valor);
 // shared current branch record. False (after the message) when there is no branch.
 bool EmpresaEFilial(db::Database*& db, int& filial);
 
+// The search field is emptied each time it is entered.
+void LimpaAoEntrar(QLineEdit* campo);
+
 } // namespace pcp::planning

@@ -11,6 +11,7 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
 #include "planning/ProgramaPedidos.h"
+#include "planning/RelPrevMatriz.h"
 #include "planning/RelPrevProducao.h"
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
@@ -51,6 +52,9 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoAtualizaSaldoPrevisoes>(QStringLiteral("TfoAtualizaSaldoPrevisoes"));
     ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
     ScreenRegistry::add<planning::TfoRelPrevProducao>(QStringLiteral("TfoRelPrevProducao"));
+    ScreenRegistry::add<planning::TfoRelBaixaPrevProducaoPorDataTolvek>(QStringLiteral("TfoRelBaixaPrevProducaoPorDataTolvek"));
+    ScreenRegistry::add<planning::TfoRelPrevProducaoTolvekNew>(QStringLiteral("TfoRelPrevProducaoTolvekNew"));
+    ScreenRegistry::add<planning::TfoRelPrevProducaoDVMorvenk>(QStringLiteral("TfoRelPrevProducaoDVMorvenk"));
     ScreenRegistry::add<planning::TfoCadCalendario>(QStringLiteral("TfoCadCalendario"));
     ScreenRegistry::add<planning::TfoCadPrevProducao>(QStringLiteral("TfoCadPrevProducao"));
     ScreenRegistry::add<techsheet::TfoCadTrilhos>(QStringLiteral("TfoCadTrilhos"));

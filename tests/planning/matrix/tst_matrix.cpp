@@ -150,6 +150,41 @@ private Q_SLOTS:
         for (const QString& l : page) QVERIFY2(l.size() <= 203, qPrintable(l));
     }
 
+    // A long programme goes over pages: each page repeats the header and its lines follow the rule.
+    void paginas()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        Matriz m(*db);
+        for (int t = 1; t <= 30; ++t) {
+            m.prev(10, t, 8, 1, 2, 10, 0);
+            m.baixa(10, t, 8, 1, 1, at(7, 3, 8), at(8, 3, 9));
+        }
+        CapturaRelatorio cap(24);
+        gui::ScopedScript s;
+        TfoRelBaixaPrevProducaoPorDataTolvek w(&*db, 1);
+        datas(w);
+        w.ImprimirClick();
+        const QList<QStringList> pages = cap.paginas();
+        QVERIFY(pages.size() > 1);
+        int taloes = 0;
+        for (const QStringList& page : pages) {
+            const int cab = indice(page, QStringLiteral("REMESS TALAO"));
+            QVERIFY(cab > 0);
+            QVERIFY(page[cab + 1].startsWith(QStringLiteral("-----")));
+            QVERIFY(page.value(cab + 2).startsWith(QStringLiteral("10 ")));
+            for (int i = 0; i < page.size(); ++i)
+                if (page[i].startsWith(QStringLiteral("10 "))) {
+                    ++taloes;
+                    QVERIFY(i < 24 - 4);   // the margin of the page is kept
+                }
+        }
+        QCOMPARE(taloes, 30);
+        const QStringList last = pages.last();
+        const int tot = indice(last, QString(69, QLatin1Char(' ')) + QStringLiteral("TOTAIS:"));
+        QVERIFY(tot > 0);
+        QCOMPARE(last[tot].mid(77, 5), QStringLiteral("  300"));
+    }
+
     // A talão number seen again in the next programme still adds its pairs to that programme.
     void talaoRepetidoNoProgramaSeguinte()
     {
@@ -179,7 +214,10 @@ private Q_SLOTS:
         QTest::newRow("one programme, all") << QStringLiteral("10") << 2 << QStringList{QStringLiteral("10     100"), QStringLiteral("10     101"), QStringLiteral("10     102")};
         QTest::newRow("list, open") << QStringLiteral("10, 12") << 0 << QStringList{QStringLiteral("10     101"), QStringLiteral("12     300")};
         QTest::newRow("list, produced") << QStringLiteral("10,11,12") << 1
-                                          << QStringList{QStringLiteral("10     100"), QStringLiteral("10     102"), QStringLiteral("11     200")};
+                                          << QStringList{QStringLiteral("10     100"), QStringLiteral("10     102"), QStringLiteral("11     200"),
+                                                         QStringLiteral("11     202")};
+        // "Todas" looks at the start of the first posting before its end
+        QTest::newRow("all, by start") << QStringLiteral("11") << 2 << QStringList{QStringLiteral("11     200")};
     }
     void tolvekProgramas()
     {
@@ -197,6 +235,8 @@ private Q_SLOTS:
         m.baixa(11, 200, 8, 1, 1, at(7, 3, 8), at(8, 3, 9));
         m.prev(11, 201, 8, 1, 1, 30, 10);
         m.baixa(11, 201, 8, 1, 1, at(7, 4, 8), at(8, 4, 9));       // posted outside the dates
+        m.prev(11, 202, 8, 1, 1, 30, 10);
+        m.baixa(11, 202, 8, 1, 1, at(27, 2, 8), at(5, 3, 9));      // started before the dates, ended within
         m.prev(12, 300, 8, 1, 1, 30, 30);
         CapturaRelatorio cap;
         gui::ScopedScript s;

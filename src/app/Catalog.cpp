@@ -10,6 +10,7 @@
 #include "planning/GeraTaloesPorItem.h"
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
+#include "planning/MapaCompras.h"
 #include "planning/ProgramaPedidos.h"
 #include "planning/RelPrevMatriz.h"
 #include "planning/RelPrevProducao.h"
@@ -52,6 +53,7 @@ void registerScreens()
     ScreenRegistry::add<planning::TfoAtualizaSaldoPrevisoes>(QStringLiteral("TfoAtualizaSaldoPrevisoes"));
     ScreenRegistry::add<planning::TfoRelProducaoPorRemessa>(QStringLiteral("TfoRelProducaoPorRemessa"));
     ScreenRegistry::add<planning::TfoRelPrevProducao>(QStringLiteral("TfoRelPrevProducao"));
+    ScreenRegistry::add<planning::TfoRelMapaDeCompras>(QStringLiteral("TfoRelMapaDeCompras"));
     ScreenRegistry::add<planning::TfoRelBaixaPrevProducaoPorDataTolvek>(QStringLiteral("TfoRelBaixaPrevProducaoPorDataTolvek"));
     ScreenRegistry::add<planning::TfoRelPrevProducaoTolvekNew>(QStringLiteral("TfoRelPrevProducaoTolvekNew"));
     ScreenRegistry::add<planning::TfoRelPrevProducaoDVMorvenk>(QStringLiteral("TfoRelPrevProducaoDVMorvenk"));

@@ -1,0 +1,286 @@
+#include "core/RunState.h"
+#include "planning/MapaCompras.h"
+#include "planning/PlanningFixture.h"
+#include "planning/Prevprod.h"
+#include "platform/gui/MessageService.h"
+#include "printing/PrintEngine.h"
+#include "printing/TextCapture.h"
+#include "support/TestDb.h"
+#include <QLineEdit>
+
+using namespace pcp;
+using namespace pcp::planning;
+using pcp::gui::MsgButton;
+
+namespace {
+
+// A programme 3 of branch 1: product 7 (reference R7, with supplier codes) on two rails, product 8
+// whose reference is missing from RefOskel, and orders that must stay out.
+void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
+{
+    f.branch(1);
+    garantePrevprod(db);
+    db.ensureTable(RefOskel());
+    db.exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, CORTEAVIAM) VALUES (5, 'ENFEITE', 'n'), (7, 'LINHA', 'S')"));
+    f.product(1, 7, QStringLiteral("R7"), QStringLiteral("1/2"));
+    f.product(1, 8, QStringLiteral("R8"), QStringLiteral("1"));
+    db.exec(QStringLiteral("INSERT INTO RefOskel (Referencia, Sola, Palmilha, Tira) VALUES ('R7', 'A', 'P1', 'T1')"));
+    const char* comp = "INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, NOME2) VALUES (1, ?, ?, ?)";
+    db.exec(QString::fromLatin1(comp), {101, QStringLiteral("SOLA BORRACHA"), QStringLiteral("PRETO")});
+    db.exec(QString::fromLatin1(comp), {102, QStringLiteral("PALMILHA"), QStringLiteral("BEGE")});
+    db.exec(QString::fromLatin1(comp), {103, QStringLiteral("ENFEITE"), QStringLiteral("OURO")});
+    db.exec(QString::fromLatin1(comp), {104, QStringLiteral("LINHA"), QStringLiteral("BRANCO")});
+    db.exec(QString::fromLatin1(comp), {106, QStringLiteral("SOLA COURO"), QStringLiteral("CARAMELO")});
+    const char* line = "INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, APLICACAO) VALUES (1, ?, ?, ?, ?, ?)";
+    auto l = [&](int prod, const char* complemento, int ord, int c, int apl) {
+        db.exec(QString::fromLatin1(line), {prod, QString::fromLatin1(complemento), ord, c, apl});
+    };
+    l(7, "", 1, 101, 1);
+    l(7, "", 2, 102, 3);
+    l(7, "", 3, 103, 5);      // cut trimming "n": left out
+    l(7, "", 4, 104, 7);      // no supplier code for this application
+    l(7, "", 5, 7, 1);        // the product itself
+    l(7, "", 1000, 105, 1);   // not a line of the product's own sheet
+    db.exec(QStringLiteral("INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 7, 'A')"));
+    l(7, "A", 1, 106, 1);     // another sheet of the product
+    l(8, "", 1, 101, 1);
+
+    f.order(1, 10, 5, 1, 7, 3, QStringLiteral("34:10 35:12 36:8"));
+    f.order(1, 11, 5, 1, 8, 3, QStringLiteral("34:5"));
+    f.order(1, 12, 5, 1, 7, 4, QStringLiteral("34:50"));   // another programme
+    f.order(1, 13, 5, 1, 7, 3, QStringLiteral("34:70"));   // no forecast
+    f.order(1, 14, 6, 1, 7, 3, QStringLiteral("37:2"));
+    db.exec(QStringLiteral("UPDATE PDCPI SET COMPLFICHA = 'A' WHERE Num_Pdcp = 14"));
+    const char* prev = "INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, Cod_Trilho, Quantidade) "
+                       "VALUES (?, '0', ?, ?, 1, ?, ?, ?, ?)";
+    db.exec(QString::fromLatin1(prev), {1, 5, 10, 1, 3, 1, 20.0});   // two lots on rail 1
+    db.exec(QString::fromLatin1(prev), {1, 5, 10, 2, 3, 1, 10.0});
+    db.exec(QString::fromLatin1(prev), {1, 5, 10, 3, 3, 2, 30.0});   // and rail 2
+    db.exec(QString::fromLatin1(prev), {1, 5, 11, 1, 3, 1, 5.0});
+    db.exec(QString::fromLatin1(prev), {1, 5, 12, 1, 4, 1, 50.0});
+    db.exec(QString::fromLatin1(prev), {1, 6, 14, 1, 3, 1, 2.0});
+    db.exec(QString::fromLatin1(prev), {2, 5, 10, 1, 3, 1, 30.0});   // another branch
+}
+
+QString item(const ItemMapaCompras& i)
+{
+    return QStringLiteral("%1 %2 [%3] %4 %5:%6").arg(i.aplicacao).arg(i.componente).arg(i.referencia, i.cor, i.tamanho).arg(i.quantidade);
+}
+
+ItemMapaCompras it(int apl, int comp, const QString& ref, const QString& cor, const QString& tam, double q)
+{
+    return ItemMapaCompras{apl, comp, ref, cor, tam, q};
+}
+
+// The pages of the last job with their trailing blanks.
+QList<QStringList> paginasBrutas(const CapturaRelatorio& cap) { return cap.trabalhos.isEmpty() ? QList<QStringList>{} : cap.trabalhos.last().paginas; }
+
+int linhaQueComeca(const QStringList& page, const QString& inicio, int from = 0)
+{
+    for (int i = from; i < page.size(); ++i) if (page[i].startsWith(inicio)) return i;
+    return -1;
+}
+
+} // namespace
+
+class TstMapaCompras : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Run().cNomeFilial = QStringLiteral("FILIAL UM"); Run().cModulo = QStringLiteral("PCP"); }
+
+    void calculo_data() { pcptest::engineRows(); }
+    void calculo()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        company(*db, f);
+
+        const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
+        QStringList got;
+        for (const auto& i : d.itens) got << item(i);
+        // Order 10 counts once although it has three forecasts; order 14 uses the sheet "A".
+        QCOMPARE(got, (QStringList{
+            QStringLiteral("1 101 [] PRETO 34:5"),
+            QStringLiteral("1 101 [A] PRETO 34:10"),
+            QStringLiteral("1 101 [A] PRETO 35:12"),
+            QStringLiteral("1 101 [A] PRETO 36:8"),
+            QStringLiteral("1 106 [A] CARAMELO 37:2"),
+            QStringLiteral("3 102 [P1] BEGE 34:10"),
+            QStringLiteral("3 102 [P1] BEGE 35:12"),
+            QStringLiteral("3 102 [P1] BEGE 36:8"),
+            QStringLiteral("7 104 [] BRANCO 34:10"),
+            QStringLiteral("7 104 [] BRANCO 35:12"),
+            QStringLiteral("7 104 [] BRANCO 36:8")}));
+        QCOMPARE(d.totalGeral, 37.0);
+        QCOMPARE(d.linhas, 3);
+        QCOMPARE(d.avisos, QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11")});
+        QCOMPARE(d.nomes.value(101), QStringLiteral("SOLA BORRACHA"));
+        // the work table holds what was read back, and a second run starts it empty
+        QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*), SUM(Quantidade) FROM TMP033")), QStringList{QStringLiteral("11 97")});
+        QVERIFY(CalculaMapaCompras(*db, 1, 9).itens.isEmpty());
+        QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*) FROM TMP033")), QStringList{QStringLiteral("0")});
+    }
+
+    // Two supplier codes of the soles: one page each, groups with their size rows, totals and
+    // the delivery line; the last group of the report is separated by bars.
+    void paginasPorCodigo()
+    {
+        MapaComprasDados d;
+        d.itens = {it(1, 101, QStringLiteral("A"), QStringLiteral("PRETO"), QStringLiteral("34"), 10),
+                   it(1, 101, QStringLiteral("A"), QStringLiteral("PRETO"), QStringLiteral("35"), 12),
+                   it(1, 101, QStringLiteral("A"), QStringLiteral("PRETO"), QStringLiteral("36"), 8.5),
+                   it(1, 102, QStringLiteral("A"), QStringLiteral("AZUL"), QStringLiteral("33"), 1),
+                   it(1, 101, QStringLiteral("B"), QStringLiteral("PRETO"), QStringLiteral("34"), 4)};
+        d.nomes = {{101, QStringLiteral("SOLA BORRACHA")}, {102, QStringLiteral("SOLA PU")}};
+        d.totalGeral = 25;
+        CapturaRelatorio cap;
+        EscolheImpressao();
+        QVERIFY(ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); }));
+        const QList<QStringList> pages = paginasBrutas(cap);
+        QCOMPARE(pages.size(), 2);
+        for (const QStringList& p : pages) QCOMPARE(p.size(), 66);
+        const QStringList& p1 = pages[0];
+        QVERIFY(p1[2].startsWith(QStringLiteral("MAPA DE COMPRAS - PROGRAMA: 3")));
+        QCOMPARE(p1[4].left(6), QStringLiteral("CODIGO"));
+        QCOMPARE(p1[4].mid(7, 20), QStringLiteral("DESCRICAO DO PRODUTO"));
+        QCOMPARE(p1[4].mid(38, 3), QStringLiteral("COR"));
+        QCOMPARE(p1[4].mid(64, 10), QStringLiteral("REFERENCIA"));
+        QCOMPARE(p1[5].trimmed(), QString(78, QLatin1Char('-')));
+        // first group right under the rule
+        QCOMPARE(p1[6].left(21), QStringLiteral("000101 SOLA BORRACHA "));
+        QCOMPARE(p1[6].mid(38, 5), QStringLiteral("PRETO"));
+        QCOMPARE(p1[6].mid(64).trimmed(), QStringLiteral("A"));
+        QCOMPARE(p1[7].left(16), QStringLiteral("|  34   35   36 "));
+        QCOMPARE(p1[7].mid(16).trimmed(), QStringLiteral("TOT"));
+        QCOMPARE(p1[7].mid(75, 3), QStringLiteral("TOT"));
+        QCOMPARE(p1[8].trimmed(), QString(16, QLatin1Char('-')));
+        QCOMPARE(p1[9].left(16), QStringLiteral("|  10   12    8 "));
+        QCOMPARE(p1[9].mid(74).trimmed(), QStringLiteral("30"));   // 30.5 pairs: whole part
+        QCOMPARE(p1[9].mid(74, 4), QStringLiteral("  30"));
+        QCOMPARE(p1[12].left(14), QStringLiteral("000102 SOLA PU"));
+        QCOMPARE(p1[13].left(6), QStringLiteral("|  33 "));
+        const int tot = linhaQueComeca(p1, QString(54, QLatin1Char(' ')) + QStringLiteral("TOTAL:"));
+        QCOMPARE(tot, 15 + 4);
+        QCOMPARE(p1[tot].mid(73, 5), QStringLiteral("   31"));
+        QCOMPARE(p1[tot + 2].trimmed(), QStringLiteral("DATA ENVIO:___/___/_____  DATA ENTREGA:___/___/_____  FATURAMENTO____DIAS"));
+        QVERIFY(!p1.join(QLatin1Char('\n')).contains(QStringLiteral("TOTAL GERAL")));
+
+        const QStringList& p2 = pages[1];
+        QCOMPARE(p2[6].mid(64).trimmed(), QStringLiteral("B"));
+        QCOMPARE(p2[7].left(6), QStringLiteral("|  34|"));
+        QCOMPARE(p2[9].left(6), QStringLiteral("|   4|"));
+        QCOMPARE(p2[13].mid(54, 6), QStringLiteral("TOTAL:"));
+        QCOMPARE(p2[13].mid(73, 5), QStringLiteral("    4"));
+        QCOMPARE(p2[15].mid(54, 12), QStringLiteral("TOTAL GERAL:"));
+        QCOMPARE(p2[15].mid(73, 5), QStringLiteral("   25"));
+        QCOMPARE(p2[17].trimmed(), QStringLiteral("DATA ENVIO:___/___/_____  DATA ENTREGA:___/___/_____  FATURAMENTO____DIAS"));
+    }
+
+    void dezesseisTamanhos()
+    {
+        MapaComprasDados d;
+        for (int t = 20; t < 36; ++t) d.itens << it(2, 300, QStringLiteral("T1"), QStringLiteral("X"), QString::number(t), 1);
+        d.totalGeral = 16;
+        CapturaRelatorio cap;
+        EscolheImpressao();
+        ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); });
+        const QStringList p = paginasBrutas(cap).value(0);
+        QVERIFY(p[7].startsWith(QStringLiteral("|  20|  21|")));
+        QVERIFY(p[7].contains(QStringLiteral("  34")));
+        QVERIFY(!p[7].contains(QStringLiteral("  35")));   // the 16th size is not shown
+        QCOMPARE(p[7].mid(75, 3), QStringLiteral("TOT"));
+        QCOMPARE(p[9].mid(74, 4), QStringLiteral("  16"));   // but its pairs count
+        QCOMPARE(p[13].mid(73, 5), QStringLiteral("   16"));
+    }
+
+    // A component under two applications with no supplier code is printed on each block's page
+    // with that block's pairs, not merged into one group.
+    void componenteEmDuasAplicacoes()
+    {
+        MapaComprasDados d;
+        d.itens = {it(4, 200, QString(), QString(), QStringLiteral("34"), 3),
+                   it(6, 200, QString(), QString(), QStringLiteral("34"), 2)};
+        d.totalGeral = 5;
+        CapturaRelatorio cap;
+        EscolheImpressao();
+        ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); });
+        const QList<QStringList> pages = paginasBrutas(cap);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0][9].left(6), QStringLiteral("|   3 "));
+        QCOMPARE(pages[0][13].mid(73, 5), QStringLiteral("    3"));
+        QCOMPARE(pages[1][9].left(6), QStringLiteral("|   2|"));
+        QCOMPARE(pages[1][13].mid(73, 5), QStringLiteral("    2"));
+    }
+
+    // Pages are 66 lines: a longer page chosen in the dialog must not lose groups past line 66.
+    void paginaLongaNaoPerdeLinhas()
+    {
+        MapaComprasDados d;
+        for (int c = 1; c <= 20; ++c) d.itens << it(1, c, QStringLiteral("A"), QString(), QStringLiteral("34"), 1);
+        d.totalGeral = 20;
+        CapturaRelatorio cap(80);
+        EscolheImpressao();
+        ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); });
+        int grupos = 0;
+        bool geral = false;
+        for (const QStringList& p : paginasBrutas(cap)) {
+            QCOMPARE(p.size(), 66);
+            for (const QString& l : p) {
+                if (l.startsWith(QStringLiteral("0000"))) ++grupos;
+                if (l.contains(QStringLiteral("TOTAL GERAL:"))) geral = true;
+            }
+        }
+        QCOMPARE(grupos, 20);
+        QVERIFY(geral);
+    }
+
+    void tela()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        company(*db, f);
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelMapaDeCompras w(&*db, 1);
+        w.show();
+        QCOMPARE(w.width(), 241);
+        QCOMPARE(w.edPrograma->text(), QStringLiteral("0"));
+
+        // No to the confirmation: nothing runs
+        s->answer(MsgButton::No);
+        w.edPrograma->setText(QStringLiteral("3"));
+        w.btnOKClick();
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Confirma Emissao")});
+        QVERIFY(cap.trabalhos.isEmpty());
+
+        s->clear();
+        s->answer(MsgButton::Yes);
+        w.btnOKClick();
+        QCOMPARE(s->texts(), (QStringList{QStringLiteral("Confirma Emissao"),
+                                          QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11")}));
+        const QList<QStringList> pages = cap.paginas();
+        QCOMPARE(pages.size(), 4);   // soles without code, soles A, insoles P1, application 7
+        QCOMPARE(pages[1][6].left(20), QStringLiteral("000101 SOLA BORRACHA"));
+        QCOMPARE(pages[1][12].left(17), QStringLiteral("000106 SOLA COURO"));
+        QVERIFY(!cap.texto().contains(QStringLiteral("ENFEITE")));
+        QVERIFY(pages[3].join(QLatin1Char('\n')).contains(QStringLiteral("TOTAL GERAL:")));
+
+        // a programme with no forecasts prints nothing
+        cap.trabalhos.clear();
+        s->clear();
+        s->answer(MsgButton::Yes);
+        w.edPrograma->setText(QStringLiteral("9"));
+        w.btnOKClick();
+        QVERIFY(cap.trabalhos.isEmpty());
+
+        s->clear();
+        w.edPrograma->setText(QStringLiteral("a1"));
+        w.btnOKClick();
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("'a1' não é um valor inteiro válido")});
+        QVERIFY(cap.trabalhos.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstMapaCompras)
+#include "tst_mapa_compras.moc"

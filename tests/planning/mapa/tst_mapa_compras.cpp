@@ -213,6 +213,28 @@ private Q_SLOTS:
         QCOMPARE(pages[1][13].mid(73, 5), QStringLiteral("    2"));
     }
 
+    // A last group without pairs is not printed, but its block keeps its total and the report
+    // its grand total.
+    void ultimoGrupoSemPares()
+    {
+        MapaComprasDados d;
+        d.itens = {it(1, 1, QStringLiteral("A"), QString(), QStringLiteral("34"), 5),
+                   it(1, 2, QStringLiteral("A"), QString(), QStringLiteral("34"), 0)};
+        d.totalGeral = 5;
+        CapturaRelatorio cap;
+        EscolheImpressao();
+        ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); });
+        const QList<QStringList> pages = paginasBrutas(cap);
+        QCOMPARE(pages.size(), 1);
+        const QStringList& p = pages[0];
+        QCOMPARE(linhaQueComeca(p, QStringLiteral("000002")), -1);
+        QCOMPARE(p[9].left(6), QStringLiteral("|   5 "));
+        QCOMPARE(p[13].mid(54, 6), QStringLiteral("TOTAL:"));
+        QCOMPARE(p[13].mid(73, 5), QStringLiteral("    5"));
+        QCOMPARE(p[15].mid(54, 12), QStringLiteral("TOTAL GERAL:"));
+        QVERIFY(p[17].startsWith(QStringLiteral("DATA ENVIO:")));
+    }
+
     // Pages are 66 lines: a longer page chosen in the dialog must not lose groups past line 66.
     void paginaLongaNaoPerdeLinhas()
     {

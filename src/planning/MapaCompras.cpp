@@ -40,9 +40,13 @@ const db::TableDef& TMP033()
 
 namespace {
 
+// A line of an order item's production order: a line of the product's sheet, or of the sheet
+// of a sub-assembly it uses (`produto` is then the sub-assembly).
 struct LinhaFicha {
+    int produto = 0;
     int componente = 0;
     int aplicacao = 0;
+    bool semCorte = false;   // the application's CorteAviam is "N"
     QString cor;
 };
 
@@ -71,12 +75,15 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
     db::Query tamanhos(db, QStringLiteral(
         "SELECT Num_Pdcp, Cod_Reduz, COMPLFICHA, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = :sis "
         "AND Cod_Clifor = :cli AND Num_Pdcp = :ped AND Sequencia = :seq ORDER BY Num_Item"));
-    db::Query ficha(db, QStringLiteral(
+    // The product's own sheet stops at line 999; a sub-assembly's main sheet gives all its lines.
+    const QString sqlFicha = QStringLiteral(
         "SELECT t.Componente, t.APLICACAO, a.CORTEAVIAM, c.NOME2, c.NOME1 FROM FICHATIT t "
         "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
         "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
         "WHERE t.Filial = :fil AND t.Cod_Reduz = :prod AND COALESCE(t.COMPLFICHA, '') = :comp "
-        "AND t.OrdComp <= 999 AND t.Componente <> t.Cod_Reduz ORDER BY t.OrdComp"));
+        "AND t.Componente <> t.Cod_Reduz ");
+    db::Query ficha(db, sqlFicha + QStringLiteral("AND t.OrdComp <= 999 ORDER BY t.OrdComp"));
+    db::Query subFicha(db, sqlFicha + QStringLiteral("ORDER BY t.OrdComp"));
     db::Query produto(db, QStringLiteral(
         "SELECT e.REFERENCIA, r.Referencia, r.Sola, r.Tira, r.Palmilha FROM ESTPROMA e "
         "LEFT JOIN RefOskel r ON r.Referencia = e.REFERENCIA WHERE e.Filial = :fil AND e.Cod_Reduz = :prod"));
@@ -86,6 +93,43 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
     struct Codigos { bool produto = false, cadastrado = false; QString sola, tira, palmilha; };
     QHash<int, Codigos> codigos;
     std::map<Chave, double> soma;
+
+    auto leFicha = [&](db::Query& q, int prod, const QString& complemento) {
+        QList<LinhaFicha> l;
+        q.Close();
+        q.SetParam(QStringLiteral("fil"), filial);
+        q.SetParam(QStringLiteral("prod"), prod);
+        q.SetParam(QStringLiteral("comp"), texto(complemento));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            LinhaFicha lf{prod, q.Fields(0).AsInteger(), q.Fields(1).AsInteger(),
+                          q.Fields(2).AsString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0, q.Fields(3).AsString()};
+            res.nomes.insert(lf.componente, q.Fields(4).AsString());
+            l << lf;
+        }
+        q.Close();
+        return l;
+    };
+    // Sub-assemblies are exploded level after level; a chain of sheets leading back to a product
+    // already on its way down is not followed again.
+    QHash<int, QList<LinhaFicha>> subLinhas;
+    auto linhasDaOrdem = [&](int prod, const QString& complemento) {
+        QList<LinhaFicha> out = leFicha(ficha, prod, complemento);
+        QList<QList<int>> caminhos(out.size(), QList<int>{prod});
+        for (int i = 0; i < out.size(); ++i) {
+            const int sub = out[i].componente;
+            if (caminhos[i].contains(sub)) continue;
+            auto si = subLinhas.find(sub);
+            if (si == subLinhas.end()) si = subLinhas.insert(sub, leFicha(subFicha, sub, QString()));
+            QList<int> caminho = caminhos[i];
+            caminho << sub;
+            const QList<LinhaFicha> filhas = *si;
+            for (const LinhaFicha& f : filhas) {
+                out << f;
+                caminhos << caminho;
+            }
+        }
+        return out;
+    };
 
     // Each result is read whole before the next statement runs on the connection.
     struct Tamanho { int pedido = 0, produto = 0; QString complemento, tamanho; double pares = 0; };
@@ -117,45 +161,31 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
 
             const QString chaveFicha = QString::number(prod) + QLatin1Char('\x1f') + complemento;
             auto fi = fichas.find(chaveFicha);
-            if (fi == fichas.end()) {
-                QList<LinhaFicha> l;
-                ficha.Close();
-                ficha.SetParam(QStringLiteral("fil"), filial);
-                ficha.SetParam(QStringLiteral("prod"), prod);
-                ficha.SetParam(QStringLiteral("comp"), texto(complemento));
-                for (ficha.Open(); !ficha.Eof(); ficha.Next()) {
-                    if (ficha.Fields(2).AsString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0) continue;
-                    LinhaFicha lf{ficha.Fields(0).AsInteger(), ficha.Fields(1).AsInteger(), ficha.Fields(3).AsString()};
-                    res.nomes.insert(lf.componente, ficha.Fields(4).AsString());
-                    l << lf;
-                }
-                ficha.Close();
-                fi = fichas.insert(chaveFicha, l);
-            }
-            if (fi->isEmpty()) continue;
-
-            auto ci = codigos.find(prod);
-            if (ci == codigos.end()) {
-                Codigos c;
-                produto.Close();
-                produto.SetParam(QStringLiteral("fil"), filial);
-                produto.SetParam(QStringLiteral("prod"), prod);
-                produto.Open();
-                if (!produto.Eof()) {
-                    c.produto = true;
-                    c.cadastrado = !produto.Fields(1).IsNull();
-                    c.sola = produto.Fields(2).AsString();
-                    c.tira = produto.Fields(3).AsString();
-                    c.palmilha = produto.Fields(4).AsString();
-                }
-                produto.Close();
-                ci = codigos.insert(prod, c);
-            }
-            if (ci->produto && !ci->cadastrado) {
-                const QString aviso = QStringLiteral("Referencia não cadastrada (RefOskel): Produto: %1 Pedido: %2").arg(prod).arg(pedido);
-                if (!res.avisos.contains(aviso)) res.avisos << aviso;
-            }
+            if (fi == fichas.end()) fi = fichas.insert(chaveFicha, linhasDaOrdem(prod, complemento));
             for (const LinhaFicha& lf : *fi) {
+                if (lf.semCorte) continue;
+                const int feito = lf.produto;   // the product whose sheet gave the line
+                auto ci = codigos.find(feito);
+                if (ci == codigos.end()) {
+                    Codigos c;
+                    produto.Close();
+                    produto.SetParam(QStringLiteral("fil"), filial);
+                    produto.SetParam(QStringLiteral("prod"), feito);
+                    produto.Open();
+                    if (!produto.Eof()) {
+                        c.produto = true;
+                        c.cadastrado = !produto.Fields(1).IsNull();
+                        c.sola = produto.Fields(2).AsString();
+                        c.tira = produto.Fields(3).AsString();
+                        c.palmilha = produto.Fields(4).AsString();
+                    }
+                    produto.Close();
+                    ci = codigos.insert(feito, c);
+                }
+                if (ci->produto && !ci->cadastrado) {
+                    const QString aviso = QStringLiteral("Referencia não cadastrada (RefOskel): Produto: %1 Pedido: %2").arg(feito).arg(pedido);
+                    if (!res.avisos.contains(aviso)) res.avisos << aviso;
+                }
                 QString ref;
                 if (ci->cadastrado) {
                     if (lf.aplicacao == 1) ref = ci->sola;

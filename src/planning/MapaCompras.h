@@ -36,8 +36,9 @@ struct MapaComprasDados {
 };
 
 // The pairs needed per component of the programme: the forecast order lines of the branch, each
-// line counted once, their size rows times the lines of the item's technical sheet. Fills the
-// session work table TMP033 and reads it back. Engine failures raise db::DbError.
+// line counted once, their size rows times the lines of the item's technical sheet and of the
+// main sheets of its sub-assemblies. Fills the session work table TMP033 and reads it back.
+// Engine failures raise db::DbError.
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
 
 // Prints the map on a new job (nothing when there is no item). Runs inside ExecutaRelatorio.

@@ -122,6 +122,43 @@ private Q_SLOTS:
         QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*) FROM TMP033")), QStringList{QStringLiteral("0")});
     }
 
+    // A sole made from its own sheet: its lines join the order's, with the sole as the product
+    // whose reference gives the supplier code; a sheet chain back to the sole stops there.
+    void subconjuntos()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        garantePrevprod(*db);
+        db->ensureTable(RefOskel());
+        f.product(1, 7, QStringLiteral("R7"), QStringLiteral("1"));
+        db->exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (7, 'MATERIAL')"));
+        db->exec(QStringLiteral("INSERT INTO RefOskel (Referencia, Sola) VALUES ('R7', 'A')"));
+        db->exec(QStringLiteral("INSERT INTO ESTPROMA (Filial, Cod_Reduz, REFERENCIA, NOME1, NOME2) VALUES (1, 50, 'S50', 'SOLA', 'PRETO'), "
+                                "(1, 60, NULL, 'BORRACHA', 'NATURAL'), (1, 61, NULL, 'PIGMENTO', 'AZUL')"));
+        const char* line = "INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, APLICACAO) VALUES (1, ?, ?, ?, ?, ?)";
+        auto l = [&](int prod, const char* complemento, int ord, int c, int apl) {
+            db->exec(QString::fromLatin1(line), {prod, QString::fromLatin1(complemento), ord, c, apl});
+        };
+        l(7, "", 1, 50, 1);
+        l(50, "", 1, 60, 7);
+        l(50, "", 2, 50, 7);      // the sole itself
+        l(50, "", 1500, 61, 7);   // every line of a sub-assembly's sheet
+        l(50, "A", 1, 99, 7);     // not its main sheet
+        l(60, "", 1, 50, 7);      // back to the sole: not exploded again
+        f.order(1, 10, 5, 1, 7, 3, QStringLiteral("34:4"));
+        db->exec(QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, Cod_Trilho, Quantidade) "
+                                "VALUES (1, '0', 5, 10, 1, 1, 3, 1, 4)"));
+        const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
+        QStringList got;
+        for (const auto& i : d.itens) got << item(i);
+        QCOMPARE(got, (QStringList{QStringLiteral("1 50 [A] PRETO 34:4"), QStringLiteral("7 50 [] PRETO 34:4"),
+                                   QStringLiteral("7 60 [] NATURAL 34:4"), QStringLiteral("7 61 [] AZUL 34:4")}));
+        QCOMPARE(d.avisos, (QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 50 Pedido: 10"),
+                                        QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 60 Pedido: 10")}));
+        QCOMPARE(d.totalGeral, 4.0);
+    }
+
     // Two supplier codes of the soles: one page each, groups with their size rows, totals and
     // the delivery line; the last group of the report is separated by bars.
     void paginasPorCodigo()

@@ -273,6 +273,7 @@ void TfoRelPrevMatriz::ImprimirClick()
             }
             if (cols.size() >= est->maxColunas) continue;   // no place on the page
             const int cod = ch.digitValue();
+            if (trilhos.contains(cod)) continue;   // a second column of a rail would stay empty
             t.Close();
             t.SetParam(QStringLiteral("fil"), filial);
             t.SetParam(QStringLiteral("cod"), cod);

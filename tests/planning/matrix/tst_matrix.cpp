@@ -359,6 +359,12 @@ private Q_SLOTS:
         w.edRemessa->setText(QStringLiteral("99"));
         w.ImprimirClick();
         QVERIFY(cap.trabalhos.isEmpty());
+        // a rail typed twice gets one column
+        w.edRemessa->setText(QStringLiteral("10"));
+        w.edTrilhos->setText(QStringLiteral("1/1"));
+        w.ImprimirClick();
+        const QStringList cab = linhas(cap, QStringLiteral("TALAO  REFERENC  QTDE"));
+        QCOMPARE(cab.value(0).mid(23), QStringLiteral("CORT INICIO FIM"));
     }
 };
 

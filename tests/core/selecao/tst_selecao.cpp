@@ -1,0 +1,356 @@
+#include "core/RunState.h"
+#include "core/SelecaoRegistros.h"
+#include "data/Tabelas.h"
+#include "platform/gui/MessageService.h"
+#include "support/TestDb.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace pcp;
+
+namespace {
+
+db::TableDef enquad()
+{
+    db::TableDef t(u"ENQUAD"_s);
+    t.integer(u"Cod"_s).str(u"Nome"_s, 40).str(u"Tipo"_s, 10).key({u"Cod"_s});
+    return t;
+}
+
+void povoa(db::Database& db)
+{
+    db.ensureTable(enquad());
+    const QList<std::tuple<int, QString, QString>> rows{
+        {10, u"ALFA"_s, u"A"_s}, {12, u"BETA PARAFUSO"_s, u"B"_s}, {15, u"GAMA PARAFUSO"_s, u"A"_s},
+        {20, u"DELTA"_s, u"B"_s}, {31, u"parafuso fino"_s, u"C"_s}};
+    for (const auto& [c, n, t] : rows)
+        db.exec(u"INSERT INTO ENQUAD (Cod, Nome, Tipo) VALUES (?, ?, ?)"_s, {c, n, t});
+}
+
+const QString kSelect = u" SELECT Cod as Codigo, Nome as Descricao, Tipo FROM ENQUAD "_s;
+
+template <class T> T* filho(QWidget* w, const char* nome)
+{
+    T* c = w->findChild<T*>(QString::fromUtf8(nome));
+    if (!c) qFatal("control %s missing", nome);
+    return c;
+}
+
+void clica(QWidget* w, const char* nome) { QTest::mouseClick(filho<QPushButton>(w, nome), Qt::LeftButton); }
+
+QStringList selecionados(TFoSelecaoMultipla& f)
+{
+    QStringList l;
+    for (f.selecao().First(); !f.selecao().Eof(); f.selecao().Next()) l << f.selecao().FieldByName(u"Codigo"_s).AsString();
+    return l;
+}
+
+} // namespace
+
+class TstSelecao : public QObject {
+    Q_OBJECT
+    QTemporaryDir ini_;
+    std::unique_ptr<pcptest::TestDb> db_;
+
+    TFoSelecaoMultipla* abre(QLineEdit* edit, const QString& delim = {}, int max = 100, const QString& where = {})
+    {
+        auto* f = new TFoSelecaoMultipla(db_->db());
+        f->configura(kSelect, where, u"ORDER BY Codigo"_s, u"Cod"_s, u"Nome"_s, u"Codigo"_s, delim, edit, max);
+        return f;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Run().cDirIni = ini_.path() + u"/ini/"_s;
+        db_ = std::make_unique<pcptest::TestDb>(u"sqlite"_s);
+        povoa(db_->db());
+    }
+
+    void preselecaoComDelimitadorVoltaIgual()
+    {
+        QLineEdit edit;
+        edit.setText(u"'12','15'"_s);
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, u"'"_s));
+        QCOMPARE(selecionados(*f), (QStringList{u"12"_s, u"15"_s}));
+        QCOMPARE(f->resultado(), u"'12','15'"_s);
+        f->confirma();
+        QCOMPARE(edit.text(), u"'12','15'"_s);
+        QVERIFY(s->shown.isEmpty());
+    }
+
+    void preselecaoRespeitaMaximoEIgnoraDesconhecidos()
+    {
+        QLineEdit edit;
+        edit.setText(u"99,10,abc,12,15"_s);
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 2));
+        QCOMPARE(selecionados(*f), (QStringList{u"10"_s, u"12"_s}));
+        QCOMPARE(s->texts(), QStringList{u"O numero máximo de registros possiveis de selecionar já foi ultrapassado!"_s});
+    }
+
+    void adicionarDuasVezesIgnoraSegunda()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        QVERIFY(f->lista().Locate(u"Codigo"_s, 20));
+        clica(f.get(), "btAdiciona");
+        QVERIFY(f->lista().Locate(u"Codigo"_s, 20));
+        clica(f.get(), "btAdiciona");
+        QCOMPARE(selecionados(*f), QStringList{u"20"_s});
+        // the list moved on after the first add
+        f->lista().First();
+        clica(f.get(), "btAdiciona");
+        clica(f.get(), "btConfirma");
+        QCOMPARE(edit.text(), u"20,10"_s);
+    }
+
+    void pesquisa_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("logico");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("contendo") << u"Descricao"_s << u"Contendo"_s << u"parafuso"_s << QStringList{u"12"_s, u"15"_s, u"31"_s};
+        QTest::newRow("iniciando") << u"Descricao"_s << u"Iniciando"_s << u"PARAF"_s << QStringList{u"31"_s};
+        QTest::newRow("codigo inteiro") << u"Codigo"_s << u"Contendo"_s << u"15"_s << QStringList{u"15"_s};
+        QTest::newRow("apostrofo") << u"Descricao"_s << u"Contendo"_s << u"O'BRIEN"_s << QStringList{};
+        QTest::newRow("vazio") << u"Descricao"_s << u"Contendo"_s << QString() << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s};
+    }
+    void pesquisa()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, logico);
+        QFETCH(QString, valor);
+        QFETCH(QStringList, codigos);
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        filho<QComboBox>(f.get(), "cbPesquisarEm")->setCurrentText(campo);
+        filho<QComboBox>(f.get(), "cbLogico")->setCurrentText(logico);
+        auto* ed = filho<QLineEdit>(f.get(), "edValor");
+        QTest::keyClicks(ed, valor);
+        QCOMPARE(ed->text(), valor.toUpper());
+        clica(f.get(), "btLocalizar");
+        QVERIFY(s->shown.isEmpty());
+        QStringList achados;
+        for (f->lista().First(); !f->lista().Eof(); f->lista().Next()) achados << f->lista().FieldByName(u"Codigo"_s).AsString();
+        QCOMPARE(achados, codigos);
+    }
+
+    void codigoNaoNumericoReclama()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        filho<QComboBox>(f.get(), "cbPesquisarEm")->setCurrentText(u"Codigo"_s);
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"1X"_s);
+        clica(f.get(), "btLocalizar");
+        QCOMPARE(s->shown.size(), 1);
+        QCOMPARE(f->lista().RecordCount(), 5);
+    }
+
+    void whereDoChamadorSeJuntaComPesquisa()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 100, u"Where Cod between 11 and 19"_s));
+        QCOMPARE(f->lista().RecordCount(), 2);
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"gama"_s);
+        clica(f.get(), "btLocalizar");
+        QCOMPARE(f->lista().RecordCount(), 1);
+        QCOMPARE(f->lista().FieldByName(u"Codigo"_s).AsInteger(), 15);
+    }
+
+    void inserirTodos()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 2));
+        // nothing marked, no value: the message and nothing added
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(s->texts(), QStringList{u"Selecione um ou mais registros, ou faça alguma pesquisa para selecionar os registros!"_s});
+        QCOMPARE(f->selecao().RecordCount(), 0);
+        s->clear();
+        // a search: all its rows up to the maximum
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"parafuso"_s);
+        clica(f.get(), "btLocalizar");
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(selecionados(*f), (QStringList{u"12"_s, u"15"_s}));
+        QCOMPARE(s->shown.size(), 1);
+        clica(f.get(), "btConfirma");
+        QCOMPARE(edit.text(), u"12,15"_s);
+    }
+
+    void inserirMarcadas()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        f->show();
+        auto* g = f->grade();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(3, 0)).center());
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(selecionados(*f), (QStringList{u"12"_s, u"20"_s}));
+        QVERIFY(s->shown.isEmpty());
+    }
+
+    void maximoUmDuploCliqueConfirma()
+    {
+        QLineEdit edit;
+        edit.setText(u"antigo"_s);
+        gui::ScopedScript s;
+        auto* f = abre(&edit, {}, 1);
+        QPointer<TFoSelecaoMultipla> vivo(f);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        auto* g = f->grade();
+        const QPoint p = g->visualRect(g->model()->index(2, 0)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(edit.text(), u"15"_s);
+        QTRY_VERIFY(vivo.isNull());   // frees itself on close
+    }
+
+    void confirmarVazio()
+    {
+        QLineEdit edit;
+        edit.setText(u"10"_s);
+        gui::ScopedScript s;
+        {
+            // the preselected row removed, no row clicked: the field empties
+            std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+            QCOMPARE(f->selecao().RecordCount(), 1);
+            clica(f.get(), "btRemove");
+            f->confirma();
+            QCOMPARE(edit.text(), QString());
+        }
+        {
+            // a row clicked and nothing selected: that row is taken
+            auto* f = abre(&edit);
+            f->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+            auto* g = f->grade();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 0)).center());
+            QTest::keyClick(f, Qt::Key_F3);
+            QCOMPARE(edit.text(), u"20"_s);
+        }
+        {
+            // after emptying the selection, the clicked row is not taken
+            edit.setText(u"10,12"_s);
+            auto* f = abre(&edit);
+            f->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+            auto* g = f->grade();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 0)).center());
+            clica(f, "btLimpa");
+            QCOMPARE(f->selecao().RecordCount(), 0);
+            clica(f, "btConfirma");
+            QCOMPARE(edit.text(), QString());
+        }
+    }
+
+    void cancelarNaoMexe()
+    {
+        QLineEdit edit;
+        edit.setText(u"10"_s);
+        gui::ScopedScript s;
+        auto* f = abre(&edit);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->lista().Last();
+        clica(f, "btAdiciona");
+        QTest::keyClick(f, Qt::Key_Escape);
+        QCOMPARE(edit.text(), u"10"_s);
+    }
+
+    void ordenarPorTitulo()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        emit f->grade()->titleClicked(1, u"Descricao"_s);
+        QCOMPARE(f->ordem(), u"ORDER BY Descricao"_s);
+        f->lista().First();
+        QCOMPARE(f->lista().FieldByName(u"Codigo"_s).AsInteger(), 10);   // ALFA
+        f->lista().Last();
+        QCOMPARE(f->lista().FieldByName(u"Codigo"_s).AsInteger(), 31);   // lower case sorts last
+        QCOMPARE(f->grade()->datasetModel()->titleColor(1), QColor(Qt::blue));
+        QVERIFY(!f->grade()->datasetModel()->titleColor(0).isValid());
+    }
+
+    void selectFixoDeProdutos()
+    {
+        db_->db().ensureTable(data::ESTPROMA());
+        db_->db().exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, MARCA) VALUES (1, 7, 'BOTA', 'X')"_s);
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(db_->db()));
+        f->configura(u"select * from estproma"_s, {}, {}, u"Cod_Reduz"_s, u"Nome1"_s, u"Codigo"_s, {}, &edit, 10);
+        QVERIFY(s->shown.isEmpty());
+        QCOMPARE(f->lista().RecordCount(), 1);
+        QCOMPARE(f->lista().FieldByName(u"Descricao"_s).AsString(), u"BOTA"_s);
+        auto* cb = filho<QComboBox>(f.get(), "cbPesquisarEm");
+        QCOMPARE(cb->currentText(), u"Descricao"_s);
+        QVERIFY(cb->findText(u"Saldo"_s) >= 0);
+        cb->setCurrentText(u"Marca"_s);
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"x"_s);
+        clica(f.get(), "btLocalizar");
+        QCOMPARE(f->lista().RecordCount(), 1);
+    }
+
+    void colunasPorTabela()
+    {
+        auto titulos = [](const QString& sql) {
+            QStringList t;
+            for (const auto& c : TFoSelecaoMultipla::colunas(sql)) t << c.title;
+            return t;
+        };
+        QCOMPARE(titulos(u"SELECT x FROM CodEnquadIPI"_s), (QStringList{u"Codigo"_s, u"Descricao"_s}));
+        QCOMPARE(titulos(TFoSelecaoMultipla::selectFixo(u"from natuoper"_s)),
+                 (QStringList{u"Código"_s, u"COMPLNATOP"_s, u"Descricao"_s}));
+        QCOMPARE(TFoSelecaoMultipla::colunas(u"x manutequip compress"_s).size(), 2 + 3 + 1);
+        QCOMPARE(TFoSelecaoMultipla::colunas(u"FROM ESTPROMANCM"_s).at(1).width, 390);
+        QVERIFY(TFoSelecaoMultipla::selectFixo(u"from ESTPROMANCM"_s) == u"from ESTPROMANCM"_s);
+    }
+
+    void listaParaTabela_data()
+    {
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QStringList>("itens");
+        QTest::newRow("vazio no meio") << u","_s << u"1,,3"_s << QStringList{u"1"_s, QString(), u"3"_s};
+        QTest::newRow("separador final") << u","_s << u"1,2,"_s << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("separador longo") << u"||"_s << u"a||b|c"_s << QStringList{u"a"_s, u"b|c"_s};
+        QTest::newRow("lista vazia") << u","_s << QString() << QStringList{};
+    }
+    void listaParaTabela()
+    {
+        QFETCH(QString, sep);
+        QFETCH(QString, lista);
+        QFETCH(QStringList, itens);
+        db::MemTable t({{u"Codigo"_s, db::FieldKind::String, 20}});
+        t.Open();
+        t.Append();
+        t.FieldByName(u"Codigo"_s).SetValue(u"velho"_s);
+        t.Post();
+        ListaParaTabela(sep, lista, t);
+        QStringList l;
+        for (t.First(); !t.Eof(); t.Next()) l << t.FieldByName(u"Codigo"_s).AsString();
+        QCOMPARE(l, itens);
+    }
+};
+
+QTEST_MAIN(TstSelecao)
+#include "tst_selecao.moc"

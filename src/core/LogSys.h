@@ -1,0 +1,30 @@
+#pragma once
+// The suite's audit log: one row per audited action in a table of the month, plus a small
+// dictionary of the screen names, action words and table names ever logged.
+#include "platform/db/Database.h"
+#include <QDateTime>
+#include <functional>
+
+namespace pcp {
+
+// "LogSys_" + month + "_" + year of a date; empty when the name would not be a safe identifier.
+QString LogSysTabela(const QDate& d);
+pcp::db::TableDef LogSysDef(const QString& nome);
+const pcp::db::TableDef& LogSysTiposDef();
+// The word the dictionary keeps for an action letter ("" for an unknown letter).
+QString LogSysPalavra(const QString& acao);
+
+// Appends one row to the month's table (created when missing). Failures are shown, never raised.
+void GravaLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
+                     const QString& usuario, const QString& tabela, const QString& log);
+// The company database of the alias (see SetLogSysDatabase).
+void GravaLogSistema(int filial, const QString& janela, const QString& acao, const QString& usuario,
+                     const QString& tabela, const QString& log);
+
+// Where the company database comes from (set at start-up) and the clock (tests).
+void SetLogSysDatabase(std::function<pcp::db::Database&()> f);
+void SetLogSysRelogio(std::function<QDateTime()> f);
+// The pauses before and after the writes, in milliseconds (500 and 100).
+void SetLogSysPausas(int antes, int depois);
+
+} // namespace pcp

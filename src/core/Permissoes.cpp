@@ -1,0 +1,214 @@
+#include "core/Permissoes.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/gui/MessageService.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+using namespace pcp::db;
+
+namespace pcp {
+
+const TableDef& GruposPorUsuarioDef()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("GruposPorUsuario"));
+        d.integer(QStringLiteral("CodFilGrupo")).integer(QStringLiteral("CodGrupo")).str(QStringLiteral("CodUsuario"), 6);
+        d.key({QStringLiteral("CodFilGrupo"), QStringLiteral("CodGrupo"), QStringLiteral("CodUsuario")});
+        return d;
+    }();
+    return t;
+}
+
+const TableDef& PermissoesPorGrupoDef()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("PermissoesPorGrupo"));
+        d.integer(QStringLiteral("CodGrupoUsuario")).str(QStringLiteral("Permissao"), 1)
+            .str(QStringLiteral("NomePermissao"), 60).str(QStringLiteral("DescPermissao"), 100);
+        d.key({QStringLiteral("CodGrupoUsuario"), QStringLiteral("NomePermissao")});
+        return d;
+    }();
+    return t;
+}
+
+const TableDef& GruposUsuariosDef()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("GruposUsuarios"));
+        d.integer(QStringLiteral("CodigoGrupo")).str(QStringLiteral("DescGrupo"), 40).str(QStringLiteral("Ativo"), 1);
+        d.key({QStringLiteral("CodigoGrupo")});
+        return d;
+    }();
+    return t;
+}
+
+const TableDef& PermissoesDef()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("permissoes"));
+        d.str(QStringLiteral("NomePermissao"), 60).str(QStringLiteral("DescPermissao"), 100);
+        d.key({QStringLiteral("NomePermissao")});
+        return d;
+    }();
+    return t;
+}
+
+QString loginDatabaseFile(const QString& dirLogin)
+{
+    return QDir(dirLogin).filePath(QStringLiteral("quarvo.db"));
+}
+
+bool EhBloqueio(const QString& nome)
+{
+    return nome.startsWith(QStringLiteral("Bloqueia(o)"));
+}
+
+namespace {
+
+struct PermissaoUsuario {
+    int CodGrupoUsuario = 0;
+    QString Permissao, DescPermissao, NomePermissao;
+};
+
+// The caches. They belong to one login database, branch and user: a check for another one
+// reloads them, so a user never answers with someone else's groups.
+struct CacheUsuario {
+    QString chave;
+    QList<PermissaoUsuario> linhas;
+    QSet<QString> nomes;
+};
+std::optional<CacheUsuario> jmPermissoesUsuario;
+std::optional<QHash<QString, QString>> jmPermissoes;   // NomePermissao -> DescPermissao
+
+QString chaveDe(Database& login, const QString& filial, const QString& usuario)
+{
+    const auto& p = login.params();
+    return p.file + QChar(0x1f) + p.conninfo + QChar(0x1f) + p.schema + QChar(0x1f) + filial.trimmed()
+           + QChar(0x1f) + usuario;
+}
+
+void carregaUsuario(Database& login, const QString& filial, const QString& usuario)
+{
+    bool ok = false;
+    const int codFilial = filial.trimmed().toInt(&ok);
+    if (!ok) throw DbError(QStringLiteral("Filial inválida: ") + filial);
+    CacheUsuario c;
+    c.chave = chaveDe(login, filial, usuario);
+    Query qrPermissoes(login);
+    qrPermissoes.SetSQL(QStringLiteral(
+        "SELECT p.CodGrupoUsuario, p.Permissao, p.DescPermissao, p.NomePermissao "
+        "FROM PermissoesPorGrupo p "
+        "JOIN GruposPorUsuario g ON g.CodGrupo = p.CodGrupoUsuario "
+        "JOIN GruposUsuarios u ON u.CodigoGrupo = g.CodGrupo "
+        "WHERE g.CodFilGrupo = :filial AND g.CodUsuario = :usuario AND u.Ativo = 'S'"));
+    qrPermissoes.SetParam(QStringLiteral("filial"), codFilial);
+    qrPermissoes.SetParam(QStringLiteral("usuario"), usuario);
+    qrPermissoes.Open();
+    for (; !qrPermissoes.Eof(); qrPermissoes.Next()) {
+        PermissaoUsuario r;
+        r.CodGrupoUsuario = qrPermissoes.FieldByName(QStringLiteral("CodGrupoUsuario")).Value().toInt();
+        r.Permissao = qrPermissoes.FieldByName(QStringLiteral("Permissao")).AsString();
+        r.DescPermissao = qrPermissoes.FieldByName(QStringLiteral("DescPermissao")).AsString();
+        r.NomePermissao = qrPermissoes.FieldByName(QStringLiteral("NomePermissao")).AsString();
+        c.nomes.insert(r.NomePermissao);
+        c.linhas.append(r);
+    }
+    qrPermissoes.Close();
+    jmPermissoesUsuario = std::move(c);
+}
+
+void carregaPermissoes(Database& login)
+{
+    QHash<QString, QString> h;
+    Query qrPermissoes(login, QStringLiteral("SELECT NomePermissao, DescPermissao FROM permissoes"));
+    qrPermissoes.Open();
+    for (; !qrPermissoes.Eof(); qrPermissoes.Next())
+        h.insert(qrPermissoes.FieldByName(QStringLiteral("NomePermissao")).AsString(),
+                 qrPermissoes.FieldByName(QStringLiteral("DescPermissao")).AsString());
+    qrPermissoes.Close();
+    jmPermissoes = std::move(h);
+}
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+bool VerificaPermissao(Database& login, const QString& filial, const QString& usuario, const QString& nome,
+                       const QString& nivel, bool mostraMensagem)
+{
+    try {
+        if (!jmPermissoesUsuario || jmPermissoesUsuario->chave != chaveDe(login, filial, usuario)) {
+            jmPermissoesUsuario.reset();
+            jmPermissoes.reset();
+            carregaUsuario(login, filial, usuario);
+        }
+        if (!jmPermissoes) carregaPermissoes(login);
+
+        const bool bloqueio = EhBloqueio(nome);
+        const bool possui = jmPermissoesUsuario->nomes.contains(nome);
+        bool result = possui;
+        if (!possui && !bloqueio) result = nivel == QStringLiteral("SUP");
+        const QString desc = jmPermissoes->value(nome);
+
+        if (mostraMensagem) {
+            if (!bloqueio && !result) {
+                gui::Messages::warning(QStringLiteral("O usuário ") + usuario
+                    + QStringLiteral(" não possui permissão de acesso para esta função! ") + kCrLf + kCrLf
+                    + QStringLiteral("Nome Permissão : ") + desc + kCrLf
+                    + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
+                    + QStringLiteral("Entre em contato com o administrador de sistema para que atribua esta "
+                                     "permissão ao seu grupo de usuários!"));
+            } else if (bloqueio && result) {
+                gui::Messages::warning(QStringLiteral("O usuário ") + usuario
+                    + QStringLiteral(" possui BLOQUEIO de acesso para esta função! ") + kCrLf + kCrLf
+                    + QStringLiteral("Nome Bloqueio : ") + desc + kCrLf
+                    + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
+                    + QStringLiteral("Entre em contato com o administrador de sistema!"));
+            }
+        }
+        return result;
+    } catch (const std::exception& e) {
+        jmPermissoesUsuario.reset();
+        jmPermissoes.reset();
+        const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
+                                                              : QString::fromLocal8Bit(e.what());
+        gui::Messages::error(QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg);
+        return false;
+    }
+}
+
+bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario, const QString& nome,
+                       const QString& nivel, bool mostraMensagem)
+{
+    try {
+        const QString file = loginDatabaseFile(dirLogin);
+        if (dirLogin.trimmed().isEmpty() || !QFileInfo::exists(file))
+            throw DbError(QStringLiteral("Base de login não encontrada: ") + file);
+        // One connection per run of the login folder.
+        static std::unique_ptr<Database> db;
+        static QString aberto;
+        if (!db || aberto != file) {
+            db.reset();
+            db = Database::openSqlite(file);
+            aberto = file;
+        }
+        return VerificaPermissao(*db, filial, usuario, nome, nivel, mostraMensagem);
+    } catch (const std::exception& e) {
+        const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
+                                                              : QString::fromLocal8Bit(e.what());
+        gui::Messages::error(QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg);
+        return false;
+    }
+}
+
+void LiberaPermissoes()
+{
+    jmPermissoesUsuario.reset();
+    jmPermissoes.reset();
+}
+
+} // namespace pcp

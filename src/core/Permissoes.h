@@ -1,0 +1,30 @@
+#pragma once
+// Named permissions and blocks of the suite's user administration, read from the login
+// database. This module only reads them: groups, users and permissions are kept elsewhere.
+#include "platform/db/Database.h"
+#include <QString>
+
+namespace pcp {
+
+// The login database tables (declared so tests and tools can build a login database).
+const pcp::db::TableDef& GruposPorUsuarioDef();
+const pcp::db::TableDef& PermissoesPorGrupoDef();
+const pcp::db::TableDef& GruposUsuariosDef();
+const pcp::db::TableDef& PermissoesDef();
+
+// The database file of the login folder.
+QString loginDatabaseFile(const QString& dirLogin);
+
+// A name starting with "Bloqueia(o)" is a block: holding it forbids the action.
+bool EhBloqueio(const QString& nome);
+
+// Permission: true = allowed. Block: true = blocked. Errors are shown and give false.
+bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
+                       const QString& nome, const QString& nivel, bool mostraMensagem);
+bool VerificaPermissao(pcp::db::Database& login, const QString& filial, const QString& usuario,
+                       const QString& nome, const QString& nivel, bool mostraMensagem);
+
+// Drops both caches; the next check loads them again.
+void LiberaPermissoes();
+
+} // namespace pcp

@@ -1,0 +1,71 @@
+#include "app/EscolheDeposito.h"
+#include "core/RunState.h"
+#include "data/Alias.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/gui/MessageService.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace pcp::app {
+
+TfoEscolheDeposito* foEscolheDeposito = nullptr;
+
+TfoEscolheDeposito::TfoEscolheDeposito(pcp::db::Database* db, QWidget* parent) : Form(parent), db_(db)
+{
+    setObjectName(QStringLiteral("foEscolheDeposito"));
+    setWindowTitle(QStringLiteral("Seleção do Deposito"));
+    setCentered(true);
+    auto* form = new QFormLayout(this);
+    cbDeposito = new QComboBox(this);
+    cbDeposito->setObjectName(QStringLiteral("cbDeposito"));
+    form->addRow(QStringLiteral("Deposito"), cbDeposito);
+    edCFOP = new QLineEdit(QStringLiteral("0"), this);
+    edCFOP->setObjectName(QStringLiteral("edCFOP"));
+    form->addRow(QStringLiteral("CFOP"), edCFOP);
+    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btOK->setObjectName(QStringLiteral("btOK"));
+    form->addRow(btOK);
+    connect(btOK, &QPushButton::clicked, this, [this] {
+        setModalResult(pcp::gui::mrOk);
+        if (!isShowingModal()) close();
+    });
+}
+
+TfoEscolheDeposito::~TfoEscolheDeposito()
+{
+    if (foEscolheDeposito == this) foEscolheDeposito = nullptr;
+}
+
+QVariant TfoEscolheDeposito::deposito() const { return cbDeposito->currentData(); }
+
+QString TfoEscolheDeposito::cfop() const { return edCFOP->text(); }
+
+void TfoEscolheDeposito::formShow()
+{
+    const QVariant antes = cbDeposito->currentData();
+    cbDeposito->clear();
+    try {
+        pcp::db::Database& db = db_ ? *db_ : pcp::data::Alias::Quarvo().db();
+        qrDeposito_ = std::make_unique<pcp::db::Query>(db);
+        qrDeposito_->SetSQL(QStringLiteral("SELECT Cod_Deposi, DESC_DEPOS FROM DEPOSITO WHERE Filial = :fil "
+                                           "ORDER BY DESC_DEPOS"));
+        qrDeposito_->SetParam(QStringLiteral("fil"), pcp::Run().nFilialAtual);
+        qrDeposito_->Open();
+        for (; !qrDeposito_->Eof(); qrDeposito_->Next())
+            cbDeposito->addItem(qrDeposito_->Fields(1).AsString(), qrDeposito_->Fields(0).AsInteger());
+    } catch (const pcp::db::DbError& e) {
+        pcp::gui::Messages::error(e.message());
+    }
+    // the warehouse chosen last stays chosen while the branch still has it
+    cbDeposito->setCurrentIndex(antes.isValid() ? cbDeposito->findData(antes) : -1);
+}
+
+void TfoEscolheDeposito::formClose()
+{
+    if (qrDeposito_) qrDeposito_->Close();
+}
+
+} // namespace pcp::app

@@ -1,0 +1,60 @@
+#pragma once
+// "Cadastro de Filiais": edits the current branch record, its complementary row and the branch's
+// settings row of the running module, guarded by the per-operation passwords 9 (open) and 51
+// (save). It serves every module of the suite, so the settings table follows cSistemaAtivo.
+#include "core/Register.h"
+#include "platform/db/Table.h"
+
+class QLineEdit;
+
+namespace pcp::gui { class DBImage; }
+
+namespace pcp::app {
+
+class TFoCadFilial : public RegisterScreen {
+    Q_OBJECT
+public:
+    explicit TFoCadFilial(QWidget* parent = nullptr);
+    explicit TFoCadFilial(db::Database& db, QWidget* parent = nullptr);
+    ~TFoCadFilial() override;
+    static RegisterConfig configuracao();
+    // The settings table of a module name ("FATURAMENTO" -> "FATURCFG" ...).
+    static QString tabelaConfiguracao(const QString& sistema);
+
+    db::Table& complemento() const { return *compl_; }
+    db::Table* configuracaoFilial() const { return conf_; }
+    db::Table& codEnquadIPI() const { return *enquad_; }
+    bool senhaNegada() const { return negada_; }
+
+public Q_SLOTS:
+    void aplicarNosProdutos();
+    void escolherLogo();
+    void salvarLogo();
+    void limparLogo();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    bool validate() override;
+    void afterSave() override;
+
+private:
+    void montaPaginas();
+    void pesquisa(QLineEdit* edit, db::Dataset& ds, const QString& campo, const QString& select,
+                  const QString& where, const QString& ordem, const QString& campoCodigo,
+                  const QString& campoDescricao);
+    void cancelaDemais();
+    bool abreConfiguracao();
+
+    db::Table* compl_ = nullptr;
+    db::Table* conf_ = nullptr;
+    db::Table* enquad_ = nullptr;
+    gui::DBImage* logo_ = nullptr;
+    QWidget* dataSistema_ = nullptr;
+    bool negada_ = false;
+};
+
+// The screen while it exists (it frees itself on close).
+TFoCadFilial* FoCadFilial();
+
+} // namespace pcp::app

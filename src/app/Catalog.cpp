@@ -1,6 +1,10 @@
 // The screens of the subsystems that the shell opens by class name, one line per screen, and
 // the start-up screens with their place in the fixed order.
+#include "app/EscolheDeposito.h"
+#include "app/GeraBoletoWebBB.h"
+#include "app/LimiteCodigo.h"
 #include "app/ScreenRegistry.h"
+#include "app/SenhaEmpresa.h"
 #include "core/LogSys.h"
 #include "core/Senha.h"
 #include "data/Alias.h"
@@ -38,11 +42,27 @@ void registerScreens()
     // text jobs shown in the graphic preview and exported to spreadsheets
     InstalaDestinosGraficos();
 
+    StartupRegistry::add(5, QStringLiteral("LimiteCodigo"), [] {
+        if (!LimiteCodigo) LimiteCodigo = new TLimiteCodigo;
+        return static_cast<QObject*>(LimiteCodigo);
+    });
     // password dialog and audit log reach the company database through the alias
     SetSenhaDatabase([]() -> db::Database& { return data::Alias::Quarvo().db(); });
     SetLogSysDatabase([]() -> db::Database& { return data::Alias::Quarvo().db(); });
     StartupRegistry::add(6, QStringLiteral("FormSenha"), [] { return static_cast<QObject*>(CriaFormSenha()); });
     StartupRegistry::add(8, QStringLiteral("foTipoImpr"), [] { return static_cast<QObject*>(foTipoImpr()); });
+    StartupRegistry::add(10, QStringLiteral("foEscolheDeposito"), [] {
+        if (!foEscolheDeposito) foEscolheDeposito = new TfoEscolheDeposito;
+        return static_cast<QObject*>(foEscolheDeposito);
+    });
+    StartupRegistry::add(15, QStringLiteral("foSenhaEmpresa"), [] {
+        if (!foSenhaEmpresa) foSenhaEmpresa = new TfoSenhaEmpresa;
+        return static_cast<QObject*>(foSenhaEmpresa);
+    });
+    StartupRegistry::add(18, QStringLiteral("foGeraBoletoWebBB"), [] {
+        if (!foGeraBoletoWebBB) foGeraBoletoWebBB = new TfoGeraBoletoWebBB;
+        return static_cast<QObject*>(foGeraBoletoWebBB);
+    });
 
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });

@@ -87,8 +87,8 @@ void TestShell::startupOrder()
 {
     shell_ = std::make_unique<Shell>(QStringList{});
     shell_->create();
-    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"DMMovEst"_s,
-                                             u"DMMovPed"_s, u"MenuPcp"_s, u"MenuFilial"_s}));
+    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
+                                             u"DMMovPed"_s, u"MenuPcp"_s, u"foSenhaEmpresa"_s, u"MenuFilial"_s, u"foGeraBoletoWebBB"_s}));
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void nomeDoLog();
     void semTabelaRecusa();
     void teclasEnter();
+    void instalacao164MostraInfUsuario();
+    void formularioRecriadoPelaBaseDaSessao();
 };
 
 void TestSenha::semSenhaNaoPergunta()
@@ -330,6 +332,43 @@ void TestSenha::teclasEnter()
     QCOMPARE(f->edSenhaUsu->echoMode(), QLineEdit::Password);
     QCOMPARE(f->edUsuario->maxLength(), 6);
     QCOMPARE(f->edSenhaUsu->maxLength(), 8);
+}
+
+void TestSenha::instalacao164MostraInfUsuario()
+{
+    TestDb db(u"sqlite"_s);
+    montaDados(*db);
+    Run().nFatModNf = 164;
+    pcp::gui::ScopedScript s;
+    Visto v;
+    responde(v, u"abc"_s);
+    QVERIFY(AutorizaSenha(*db, 3));
+    responde(v, u"seg"_s, u"000007"_s, u"Pw1"_s);
+    QVERIFY(AutorizaSenha(*db, 4));
+    QCOMPARE(s->texts(), (QStringList{u"N"_s, u"s"_s}));
+    QCOMPARE(s->shown[0].kind, pcp::gui::MsgKind::Plain);
+}
+
+void TestSenha::formularioRecriadoPelaBaseDaSessao()
+{
+    TestDb db(u"sqlite"_s);
+    montaDados(*db);
+    delete CriaFormSenha();
+    QVERIFY(!FormSenha());
+    pcp::gui::ScopedScript s;
+    // without a database for the session the operation does not go on
+    SetSenhaDatabase({});
+    contexto();
+    QVERIFY(!AutorizaSenha(3));
+    QVERIFY(contextoLimpo());
+    QCOMPARE(s->shown.size(), 1);
+    SetSenhaDatabase([&]() -> pcp::db::Database& { return *db; });
+    Visto v;
+    responde(v, u"abc"_s);
+    QVERIFY(FormSenha());
+    QVERIFY(AutorizaSenha(3));
+    QCOMPARE(v.vezes, 1);
+    SetSenhaDatabase({});
 }
 
 QTEST_MAIN(TestSenha)

@@ -1,5 +1,6 @@
 // The screens of the subsystems that the shell opens by class name, one line per screen, and
 // the start-up screens with their place in the fixed order.
+#include "app/CadFilial.h"
 #include "app/EscolheDeposito.h"
 #include "app/GeraBoletoWebBB.h"
 #include "app/LimiteCodigo.h"
@@ -42,6 +43,10 @@ void registerScreens()
     // text jobs shown in the graphic preview and exported to spreadsheets
     InstalaDestinosGraficos();
 
+    // bound to the open company's data: before a company is open the menu creates it on demand
+    StartupRegistry::add(4, QStringLiteral("FoCadFilial"), [] {
+        return data::Alias::Quarvo().isOpen() ? static_cast<QObject*>(Screens::instance<TFoCadFilial>()) : nullptr;
+    });
     StartupRegistry::add(5, QStringLiteral("LimiteCodigo"), [] {
         if (!LimiteCodigo) LimiteCodigo = new TLimiteCodigo;
         return static_cast<QObject*>(LimiteCodigo);
@@ -64,6 +69,7 @@ void registerScreens()
         return static_cast<QObject*>(foGeraBoletoWebBB);
     });
 
+    ScreenRegistry::add<TFoCadFilial>(QStringLiteral("TFoCadFilial"));
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));

@@ -87,7 +87,7 @@ void TestShell::startupOrder()
 {
     shell_ = std::make_unique<Shell>(QStringList{});
     shell_->create();
-    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
+    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"FoCadFilial"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
                                              u"DMMovPed"_s, u"MenuPcp"_s, u"foSenhaEmpresa"_s, u"MenuFilial"_s, u"foGeraBoletoWebBB"_s}));
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);

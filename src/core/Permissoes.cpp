@@ -1,4 +1,5 @@
 #include "core/Permissoes.h"
+#include "core/RunState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/gui/MessageService.h"
@@ -203,6 +204,20 @@ bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QSt
         gui::Messages::error(QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg);
         return false;
     }
+}
+
+bool PermiteAcao(const QString& nome, const QString& nivel, bool mostraMensagem)
+{
+    const RunState& run = Run();
+    if (!run.lOsExec || !run.lUsuarioLogado) return true;
+    const QString filial = run.cFilialAtual.trimmed().isEmpty() ? QString::number(run.nFilialAtual) : run.cFilialAtual;
+    const bool r = VerificaPermissao(run.cDirLogin, filial, run.cUsuario, nome, nivel, mostraMensagem);
+    return EhBloqueio(nome) ? !r : r;
+}
+
+bool PermiteAcao(const QString& nome, bool mostraMensagem)
+{
+    return PermiteAcao(nome, Run().cNivelUsuario, mostraMensagem);
 }
 
 void LiberaPermissoes()

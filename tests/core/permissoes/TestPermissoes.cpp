@@ -1,5 +1,6 @@
 // Named permissions and blocks read from the login database, with their messages and caches.
 #include "core/Permissoes.h"
+#include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 #include "support/TestDb.h"
 #include <QtTest>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void cacheAteLiberar_data() { pcptest::engineRows(); }
     void cacheAteLiberar();
     void pastaDeLogin();
+    void soComUsuarioDoLancador();
 };
 
 void TestPermissoes::resultado_data()
@@ -200,6 +202,36 @@ void TestPermissoes::pastaDeLogin()
     s->clear();
     QVERIFY(VerificaPermissao(dir.path() + u"/"_s, u"1"_s, u"000001"_s, u"CadProduto"_s, u"USU"_s, true));
     QVERIFY(s->shown.isEmpty());
+}
+
+void TestPermissoes::soComUsuarioDoLancador()
+{
+    QTemporaryDir dir;
+    {
+        auto db = pcp::db::Database::openSqlite(loginDatabaseFile(dir.path()));
+        montaLogin(*db);
+    }
+    ResetRunState();
+    Run().cDirLogin = dir.path() + u"/"_s;
+    Run().nFilialAtual = 1;
+    Run().cUsuario = u"000001"_s;
+    Run().cNivelUsuario = u"SUP"_s;
+    pcp::gui::ScopedScript s;
+    // interactive run: no checks at all
+    QVERIFY(PermiteAcao(u"NaoTem"_s, u"USU"_s, true));
+    QVERIFY(PermiteAcao(u"Bloqueia(o)Estoque"_s, true));
+    QVERIFY(s->shown.isEmpty());
+    // started by the launcher with a user
+    Run().lOsExec = true;
+    Run().lUsuarioLogado = true;
+    QVERIFY(PermiteAcao(u"CadProduto"_s, true));
+    QVERIFY(PermiteAcao(u"NaoTem"_s, true));              // supervisor
+    QVERIFY(!PermiteAcao(u"NaoTem"_s, u"USU"_s, true));   // the constant level some screens pass
+    QVERIFY(!PermiteAcao(u"Bloqueia(o)Estoque"_s, false));
+    QVERIFY(PermiteAcao(u"Bloqueia(o)Outro"_s, true));
+    QCOMPARE(s->shown.size(), 1);
+    QVERIFY(s->shown[0].text.contains(u"Nome Interno   : NaoTem"_s));
+    ResetRunState();
 }
 
 QTEST_MAIN(TestPermissoes)

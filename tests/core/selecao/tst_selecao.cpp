@@ -58,10 +58,12 @@ class TstSelecao : public QObject {
     Q_OBJECT
     QTemporaryDir ini_;
     std::unique_ptr<pcptest::TestDb> db_;
+    std::unique_ptr<pcptest::TestDb> pg_;   // when a PostgreSQL server is given
 
-    TFoSelecaoMultipla* abre(QLineEdit* edit, const QString& delim = {}, int max = 100, const QString& where = {})
+    TFoSelecaoMultipla* abre(QLineEdit* edit, const QString& delim = {}, int max = 100, const QString& where = {},
+                             db::Database* base = nullptr)
     {
-        auto* f = new TFoSelecaoMultipla(db_->db());
+        auto* f = new TFoSelecaoMultipla(base ? *base : db_->db());
         f->configura(kSelect, where, u"ORDER BY Codigo"_s, u"Cod"_s, u"Nome"_s, u"Codigo"_s, delim, edit, max);
         return f;
     }
@@ -72,6 +74,10 @@ private Q_SLOTS:
         Run().cDirIni = ini_.path() + u"/ini/"_s;
         db_ = std::make_unique<pcptest::TestDb>(u"sqlite"_s);
         povoa(db_->db());
+        if (pcptest::engines().contains(u"pg"_s)) {
+            pg_ = std::make_unique<pcptest::TestDb>(u"pg"_s);
+            povoa(pg_->db());
+        }
     }
 
     void preselecaoComDelimitadorVoltaIgual()
@@ -116,25 +122,30 @@ private Q_SLOTS:
 
     void pesquisa_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("logico");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QStringList>("codigos");
-        QTest::newRow("contendo") << u"Descricao"_s << u"Contendo"_s << u"parafuso"_s << QStringList{u"12"_s, u"15"_s, u"31"_s};
-        QTest::newRow("iniciando") << u"Descricao"_s << u"Iniciando"_s << u"PARAF"_s << QStringList{u"31"_s};
-        QTest::newRow("codigo inteiro") << u"Codigo"_s << u"Contendo"_s << u"15"_s << QStringList{u"15"_s};
-        QTest::newRow("apostrofo") << u"Descricao"_s << u"Contendo"_s << u"O'BRIEN"_s << QStringList{};
-        QTest::newRow("vazio") << u"Descricao"_s << u"Contendo"_s << QString() << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s};
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* nome) { return &(QTest::newRow(qPrintable(e + u' ' + QString::fromUtf8(nome))) << e); };
+            *row("contendo") << u"Descricao"_s << u"Contendo"_s << u"parafuso"_s << QStringList{u"12"_s, u"15"_s, u"31"_s};
+            *row("iniciando") << u"Descricao"_s << u"Iniciando"_s << u"PARAF"_s << QStringList{u"31"_s};
+            *row("codigo inteiro") << u"Codigo"_s << u"Contendo"_s << u"15"_s << QStringList{u"15"_s};
+            *row("apostrofo") << u"Descricao"_s << u"Contendo"_s << u"O'BRIEN"_s << QStringList{};
+            *row("vazio") << u"Descricao"_s << u"Contendo"_s << QString() << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s};
+        }
     }
     void pesquisa()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, campo);
         QFETCH(QString, logico);
         QFETCH(QString, valor);
         QFETCH(QStringList, codigos);
         QLineEdit edit;
         gui::ScopedScript s;
-        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit));
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 100, {}, engine == u"pg"_s ? &pg_->db() : nullptr));
         filho<QComboBox>(f.get(), "cbPesquisarEm")->setCurrentText(campo);
         filho<QComboBox>(f.get(), "cbLogico")->setCurrentText(logico);
         auto* ed = filho<QLineEdit>(f.get(), "edValor");

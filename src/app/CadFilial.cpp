@@ -27,7 +27,8 @@ namespace {
 db::Database& comTabelas(db::Database& db)
 {
     db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ESCRICFG(),
-                     data::CONTCFG(), data::CODENQUADIPI(), data::ACESSO(), data::ESTPROMA()});
+                     data::CONTCFG(), data::CODENQUADIPI(), data::ACESSO(), data::ESTPROMA(),
+                     data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
     return db;
 }
 
@@ -113,6 +114,10 @@ TFoCadFilial::TFoCadFilial(db::Database& db, QWidget* parent) : RegisterScreen(c
     compl_->setObjectName(u"TDadosFilialCompl"_s);
     enquad_ = new db::Table(db, u"CODENQUADIPI"_s, this);
     enquad_->setObjectName(u"tbCodEnquadIPI"_s);
+    socios_ = new db::Table(db, u"ECF_SOCIOSTITULARES"_s, this);
+    socios_->setObjectName(u"TbEcfSociosTitulares"_s);
+    rendimentos_ = new db::Table(db, u"ECF_RENDIMENTOSSOCIOS"_s, this);
+    rendimentos_->setObjectName(u"TbEcfRendimentos"_s);
     try {
         enquad_->Open();
     } catch (const db::DbError& e) {
@@ -271,6 +276,25 @@ void TFoCadFilial::montaPaginas()
     campos(pages()->addPage(u"tsEFD"_s, u"EFD"_s),
            {{"SpedEFD_IndNatPessJur", "Natureza pessoa jurídica"}, {"SpedEFD_AtivPredom", "Atividade preponderante"},
             {"ECF_CodNat", "Cód. natureza"}, {"ECF_IndAvalEstoque", "Avaliação de estoque (Bloco L)"}});
+
+    // "Sped ECF" > "BlocoY": the branch's partners and their income
+    QWidget* ecf = pages()->addPage(u"tsSpedECF"_s, u"Sped ECF"_s);
+    auto* xl = new QVBoxLayout(ecf);
+    auto* blocoY = new gui::PageControl(ecf);
+    blocoY->setObjectName(u"pcBlocoY"_s);
+    xl->addWidget(blocoY);
+    auto grade = [](QWidget* page, const QString& nome, db::Table* t, const QList<gui::ColumnSpec>& cols) {
+        auto* l = new QVBoxLayout(page);
+        auto* g = new gui::DBGrid(t, cols, page);
+        g->setObjectName(nome);
+        l->addWidget(g);
+    };
+    grade(blocoY->addPage(u"tsY600"_s, u"Y600-Socios ou titulares"_s), u"grSocios"_s, socios_,
+          {{u"Codigo"_s, u"Código"_s, 50}, {u"CpfCnpj"_s, u"CPF/CNPJ"_s, 110}, {u"Nome"_s, u"Nome"_s, 220},
+           {u"Qualif"_s, u"Qualif."_s, 50}, {u"PercCapTot"_s, u"% Cap. Total"_s, 80}, {u"PercCapVot"_s, u"% Cap. Votante"_s, 80}});
+    grade(blocoY->addPage(u"tsY611"_s, u"Y611 - Rendimentos"_s), u"grRendimentos"_s, rendimentos_,
+          {{u"Codigo"_s, u"Código"_s, 50}, {u"CpfCnpj"_s, u"CPF/CNPJ"_s, 110}, {u"Nome"_s, u"Nome"_s, 220},
+           {u"VlRemTrab"_s, u"Rem. Trabalho"_s, 90}, {u"VlLucDividendo"_s, u"Lucros/Div."_s, 90}, {u"VlIR"_s, u"IR"_s, 80}});
 }
 
 void TFoCadFilial::pesquisa(QLineEdit* edit, db::Dataset& ds, const QString& campo, const QString& select,
@@ -305,9 +329,23 @@ bool TFoCadFilial::abreConfiguracao()
     return EditaRegistro(*conf_);
 }
 
+void TFoCadFilial::abreSocios()
+{
+    for (db::Table* t : {socios_, rendimentos_}) {
+        if (t->Active()) continue;
+        try {
+            t->SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
+            t->Open();
+        } catch (const db::DbError& e) {
+            gui::Messages::error(e.message());
+        }
+    }
+}
+
 void TFoCadFilial::formShow()
 {
     negada_ = false;
+    abreSocios();
     if (!AutorizaSenha(database(), 9)) {
         negada_ = true;
         // the screen goes as soon as it paints, without editing anything
@@ -349,7 +387,7 @@ void TFoCadFilial::formShow()
     } catch (const db::DbError& e) {
         gui::Messages::error(e.message());
     }
-    for (const QString& p : {u"tsTributacao"_s, u"tsContabil"_s, u"tsEFD"_s}) pages()->setPageVisible(p, true);
+    for (const QString& p : {u"tsTributacao"_s, u"tsContabil"_s, u"tsEFD"_s, u"tsSpedECF"_s}) pages()->setPageVisible(p, true);
     pages()->setActivePage(u"tsCadastro"_s);
 }
 
@@ -390,7 +428,8 @@ void TFoCadFilial::formClose()
 {
     cancelaDemais();
     for (db::Dataset* ds : {static_cast<db::Dataset*>(compl_), static_cast<db::Dataset*>(conf_),
-                            static_cast<db::Dataset*>(enquad_)}) {
+                            static_cast<db::Dataset*>(enquad_), static_cast<db::Dataset*>(socios_),
+                            static_cast<db::Dataset*>(rendimentos_)}) {
         if (!ds) continue;
         try {
             ds->Close();

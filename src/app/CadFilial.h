@@ -24,6 +24,8 @@ public:
     db::Table& complemento() const { return *compl_; }
     db::Table* configuracaoFilial() const { return conf_; }
     db::Table& codEnquadIPI() const { return *enquad_; }
+    db::Table& sociosTitulares() const { return *socios_; }
+    db::Table& rendimentos() const { return *rendimentos_; }
     bool senhaNegada() const { return negada_; }
 
 public Q_SLOTS:
@@ -44,11 +46,14 @@ private:
                   const QString& where, const QString& ordem, const QString& campoCodigo,
                   const QString& campoDescricao);
     void cancelaDemais();
+    void abreSocios();
     bool abreConfiguracao();
 
     db::Table* compl_ = nullptr;
     db::Table* conf_ = nullptr;
     db::Table* enquad_ = nullptr;
+    db::Table* socios_ = nullptr;        // Y600
+    db::Table* rendimentos_ = nullptr;   // Y611
     gui::DBImage* logo_ = nullptr;
     QWidget* dataSistema_ = nullptr;
     bool negada_ = false;

@@ -221,6 +221,21 @@ private Q_SLOTS:
         QVERIFY(s->shown.isEmpty());
     }
 
+    void sociosDaFilial()
+    {
+        auto& db = db_->db();
+        db.exec(u"DELETE FROM ECF_SOCIOSTITULARES"_s);
+        db.exec(u"INSERT INTO ECF_SOCIOSTITULARES (Filial, Codigo, Nome) VALUES (1, 1, 'ANA')"_s);
+        db.exec(u"INSERT INTO ECF_SOCIOSTITULARES (Filial, Codigo, Nome) VALUES (2, 1, 'BRUNO')"_s);
+        gui::ScopedScript s;
+        auto f = abre();
+        QVERIFY(f);
+        QCOMPARE(f->sociosTitulares().RecordCount(), 1);
+        QCOMPARE(f->sociosTitulares().FieldByName(u"Nome"_s).AsString(), u"ANA"_s);
+        QVERIFY(f->rendimentos().Active());
+        f->close();
+    }
+
     void limparLogo()
     {
         db_->db().exec(u"UPDATE FILIAL SET Logomarca = ? WHERE Filial = 1"_s, {QByteArray("abc")});

@@ -221,6 +221,27 @@ private Q_SLOTS:
         QVERIFY(s->shown.isEmpty());
     }
 
+    void falhaAoGravarNaoDizQueGravou()
+    {
+        gui::ScopedScript s;
+        auto f = abre();
+        QVERIFY(f && f->editing());
+        QCOMPARE(f->complemento().State(), db::DsState::Insert);
+        // another station creates the complementary row meanwhile: this one's insert is refused
+        auto outra = db_->another();
+        outra->exec(u"INSERT INTO FILIAL2 (Filial, Nire) VALUES (1, 'DELA')"_s);
+        auto* nome = f->findChild<QLineEdit*>(u"edNOME"_s);
+        nome->selectAll();
+        QTest::keyClicks(nome, u"ZZZ"_s);
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QVERIFY(!s->texts().contains(u"Saia do sistema para que as alterações tenham efeito!!!"_s));
+        QVERIFY(!s->shown.isEmpty());
+        QVERIFY(f);
+        QVERIFY(f->editing());
+        QCOMPARE(db_->db().scalar(u"SELECT NOME FROM FILIAL WHERE Filial = 1"_s).toString(), u"MATRIZ"_s);
+        QCOMPARE(db_->db().scalar(u"SELECT Nire FROM FILIAL2 WHERE Filial = 1"_s).toString(), u"DELA"_s);
+    }
+
     void sociosDaFilial()
     {
         auto& db = db_->db();

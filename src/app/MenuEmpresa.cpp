@@ -3,6 +3,7 @@
 #include "app/MenuPcp.h"
 #include "app/ScreenRegistry.h"
 #include "core/Parametros.h"
+#include "core/Permissoes.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/DMFilial.h"
@@ -146,6 +147,7 @@ void TfoMenuEmpresa::formShowImpl()
     run.cNivelUsuario = arg(4);
     run.lUsuarioLogado = true;
     pcp::LiberaParametros();
+    pcp::LiberaPermissoes();
     timer_->stop();
     bool ok = false;
     const int codigo = arg(1).toInt(&ok);

@@ -50,11 +50,7 @@ db::Table& TfoGeraTaloesPorItem::filial() const { return filial_ ? *filial_ : da
 
 void TfoGeraTaloesPorItem::formShow()
 {
-    try {
-        meTalaoIni->setInteger(filial().FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
+    PropoeTalaoInicial(meTalaoIni, filial());
     edIni->setFocus();
 }
 
@@ -82,21 +78,8 @@ void TfoGeraTaloesPorItem::btnOKClick()
         Messages::error(e.message());
         return;
     }
-    const QString invalid = run.validate(p);
-    if (!invalid.isEmpty()) {
-        Messages::error(invalid);
-        return;
-    }
-    if (!Messages::yesNo(QStringLiteral("Confirma Processamento"))) return;
     run.setFilialRecord(&filial());
-    setCursor(Qt::WaitCursor);
-    const RunResult r = run.run(p);
-    unsetCursor();
-    if (!r.ok) {
-        Messages::error(r.error);
-        return;
-    }
-    for (const QString& a : r.avisos) Messages::plain(a);
+    if (!ConfirmaEGera(this, run.validate(p), [&] { return run.run(p); })) return;
     close();
 }
 

@@ -57,11 +57,7 @@ db::Table& TfoGeraTaloesTolvek::filial() const { return filial_ ? *filial_ : dat
 
 void TfoGeraTaloesTolvek::formShow()
 {
-    try {
-        meTalaoIni->setInteger(filial().FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
+    PropoeTalaoInicial(meTalaoIni, filial());
     Edit1->setFocus();
 }
 
@@ -86,23 +82,9 @@ void TfoGeraTaloesTolvek::btnOKClick()
         Messages::error(e.message());
         return;
     }
-    const QString invalid = TalaoRun::validate(p);
-    if (!invalid.isEmpty()) {
-        Messages::error(invalid);
-        return;
-    }
-    if (!Messages::yesNo(QStringLiteral("Confirma Processamento"))) return;
-
     TalaoRun run(filial().database(), variant());
     run.setFilialRecord(&filial());
-    setCursor(Qt::WaitCursor);
-    const RunResult r = run.run(p);
-    unsetCursor();
-    if (!r.ok) {
-        Messages::error(r.error);
-        return;
-    }
-    for (const QString& a : r.avisos) Messages::plain(a);
+    if (!ConfirmaEGera(this, TalaoRun::validate(p), [&] { return run.run(p); })) return;
     close();
 }
 

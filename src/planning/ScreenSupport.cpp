@@ -1,6 +1,7 @@
 #include "planning/ScreenSupport.h"
 #include "data/DMFilial.h"
 #include "platform/gui/Convert.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include <QEvent>
 #include <QLineEdit>
@@ -29,6 +30,33 @@ bool EmpresaEFilial(db::Database*& db, int& filial)
         gui::Messages::error(e.message());
         return false;
     }
+}
+
+void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial)
+{
+    try {
+        campo->setInteger(filial.FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
+    } catch (const db::DbError& e) {
+        gui::Messages::error(e.message());
+    }
+}
+
+bool ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera)
+{
+    if (!recusa.isEmpty()) {
+        gui::Messages::error(recusa);
+        return false;
+    }
+    if (!gui::Messages::yesNo(QStringLiteral("Confirma Processamento"))) return false;
+    tela->setCursor(Qt::WaitCursor);
+    const RunResult r = gera();
+    tela->unsetCursor();
+    if (!r.ok) {
+        gui::Messages::error(r.error);
+        return false;
+    }
+    for (const QString& a : r.avisos) gui::Messages::plain(a);
+    return true;
 }
 
 namespace {

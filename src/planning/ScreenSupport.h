@@ -1,8 +1,12 @@
 #pragma once
 // Small things the planning screens share.
+#include "planning/TalaoRun.h"
 #include <QString>
+#include <functional>
 
 class QLineEdit;
+class QWidget;
+namespace pcp::gui { class MaskEdit; }
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -14,6 +18,13 @@ bool LeInteiro(QLineEdit* campo, int* valor);
 // The company database and the branch a screen works on: those it was given, else those of the
 // shared current branch record. False (after the message) when there is no branch.
 bool EmpresaEFilial(db::Database*& db, int& filial);
+
+// "Talão Inicial" proposed as the branch's last talão number + 1.
+void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial);
+
+// The end of every talão generator's "OK": a refusal shown, else "Confirma Processamento", the run
+// with a wait cursor, its error or its messages. True when the run landed (the screen then closes).
+bool ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera);
 
 // The search field is emptied each time it is entered.
 void LimpaAoEntrar(QLineEdit* campo);

@@ -69,6 +69,13 @@ QString TalaoRunPorItem::validate(const TalaoRunParams& p) const
 
 namespace {
 
+RunResult recusado(const QString& mensagem)
+{
+    RunResult r;
+    r.error = mensagem;
+    return r;
+}
+
 struct Linha {
     int numProgr, numPdcp, codClifor, sequencia, numItem, codReduz;
     QString tamanho;
@@ -119,8 +126,8 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
                     const int pares = q.Fields(10).AsInteger();
                     const double quant = q.Fields(11).AsFloat();
                     if (pares < 0 || quant < 0)
-                        return RunResult{false, QStringLiteral("O tamanho %1 do produto %2 tem quantidade p/ talão negativa.")
-                                                    .arg(l.tamanho).arg(l.codReduz)};
+                        return recusado(QStringLiteral("O tamanho %1 do produto %2 tem quantidade p/ talão negativa.")
+                                                    .arg(l.tamanho).arg(l.codReduz));
                     if (pares == 0 && quant == 0) {
                         avisosLeitura << QStringLiteral("O item %1 está sem quantidade p/ talão no tamanho.").arg(l.sequencia);
                         l.marca = false;
@@ -144,14 +151,14 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
             for (auto it = texto.begin(); it != texto.end(); ++it) {
                 QString erro;
                 const auto l = SeparaTrilhos(*it, &erro);
-                if (!l) return RunResult{false, QStringLiteral("Trilhos da ficha técnica do produto %1: %2").arg(it.key()).arg(erro)};
+                if (!l) return recusado(QStringLiteral("Trilhos da ficha técnica do produto %1: %2").arg(it.key()).arg(erro));
                 if (l->size() > MaxTrilhos)
-                    return RunResult{false, QStringLiteral("A ficha técnica do produto %1 tem mais de %2 trilhos.").arg(it.key()).arg(MaxTrilhos)};
+                    return recusado(QStringLiteral("A ficha técnica do produto %1 tem mais de %2 trilhos.").arg(it.key()).arg(MaxTrilhos));
                 trilhosProduto.insert(it.key(), *l);
             }
         }
     } catch (const db::DbError& e) {
-        return RunResult{false, e.message()};
+        return recusado(e.message());
     }
 
     const bool excluiFaixa = modo_ == Modo::QuantidadePorTalao || p.excluirExistentes;

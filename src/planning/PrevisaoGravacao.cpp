@@ -14,8 +14,8 @@ namespace {
 struct LinhaPlanejada {
     const LinhaPedido* linha = nullptr;
     int numItemPed = 0;
-    bool apaga = false;
-    QVector<PrevisaoPlanejada> previsoes;
+    QVector<int> lotes;
+    QList<int> trilhos;
 };
 
 QVariantList chaveLinha(const LinhaPedido& l)
@@ -74,6 +74,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
 
         // Everything is planned before anything is written.
         QList<LinhaPlanejada> plano;
+        QList<QVariantList> apagar;   // lines generated again: their old forecasts go
         QStringList chavesPrev, chavesItens;
         for (const LinhaPedido& l : linhas) {
             const QVariant ficha = db.scalar(QStringLiteral("SELECT Trilhos FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? "
@@ -96,15 +97,16 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             lp.numItemPed = db.scalar(QStringLiteral("SELECT MIN(Num_Item) FROM PDCPI WHERE Filial = ? AND SISTEMA = ? AND Num_Pdcp = ? "
                                                      "AND Cod_Clifor = ? AND Sequencia = ?"),
                                       {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia}).toInt();
-            lp.apaga = p.regerar && l.gerouLote == QLatin1String("S");
-            // Earlier forecasts of the line that are not replaced stay: the new ones follow them.
-            const int seqInicial = lp.apaga ? 0
-                : db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq_Prev), 0) FROM PREVPROD") + kDaLinha, chaveLinha(l)).toInt();
-            lp.previsoes = PlanejaLinha(LotesDaLinha(l.quantidade, p.nMin, p.nMax), *codigos, trilho, p.fatModNf, seqInicial);
-            if (lp.apaga)
+            lp.lotes = LotesDaLinha(l.quantidade, p.nMin, p.nMax);
+            lp.trilhos = *codigos;
+            for (int c : lp.trilhos) trilho(c);   // the rail records are read before the write
+            const bool apaga = p.regerar && l.gerouLote == QLatin1String("S");
+            if (apaga && !apagar.contains(chaveLinha(l))) {
+                apagar << chaveLinha(l);
                 chavesPrev << chaves(db, QStringLiteral("SELECT Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev FROM PREVPROD "
                                                         "WHERE Filial = :p0 AND Sistema = :p1 AND Cod_CliFor = :p2 AND Num_PdCp = :p3 "
                                                         "AND Sequencia = :p4"), chaveLinha(l));
+            }
             chavesItens << chaves(db, QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, NUM_ITEM FROM PDCPI WHERE FILIAL = :p0 "
                                                      "AND SISTEMA = :p1 AND NUM_PDCP = :p2 AND COD_CLIFOR = :p3 AND SEQUENCIA = :p4"),
                                   {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia});
@@ -119,10 +121,14 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
         const QString insert = QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, "
                                               "Cod_Trilho, NumItemPed, Quantidade, Qtd_Saldo, Qtd_Hora, Tempo_Fixo) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        // A line can come as two list rows, one per mark (a size added after generation): its old
+        // forecasts go once, before any forecast of this run is written for it.
+        for (const QVariantList& linha : std::as_const(apagar)) db.exec(QStringLiteral("DELETE FROM PREVPROD") + kDaLinha, linha);
         for (const LinhaPlanejada& lp : plano) {
             const LinhaPedido& l = *lp.linha;
-            if (lp.apaga) db.exec(QStringLiteral("DELETE FROM PREVPROD") + kDaLinha, chaveLinha(l));
-            for (const PrevisaoPlanejada& pv : lp.previsoes) {
+            // numbered after the forecasts the line holds now: those kept and those of its other row
+            const int ultimo = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq_Prev), 0) FROM PREVPROD") + kDaLinha, chaveLinha(l)).toInt();
+            for (const PrevisaoPlanejada& pv : PlanejaLinha(lp.lotes, lp.trilhos, trilho, p.fatModNf, ultimo)) {
                 QVariantList v = chaveLinha(l);
                 v << pv.seqPrev << l.numProgr << pv.trilho << lp.numItemPed << double(pv.quantidade) << double(pv.quantidade)
                   << (pv.qtdHora ? QVariant(*pv.qtdHora) : QVariant())

@@ -225,6 +225,53 @@ private Q_SLOTS:
                               QStringLiteral("4 3 30")}));
     }
 
+    // Generated again with "Gerar novos p/ existentes", a line with a size added after its first
+    // generation comes as two list rows, one per mark, in either order (the engines sort an empty
+    // mark apart): its old forecasts go once and every pair of the line gets its forecasts.
+    void lineInTwoRowsGeneratedAgain_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("marcadaPrimeiro");
+        QTest::addColumn<QStringList>("previsoes");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" marked row first"))) << e << true
+                << QStringList{QStringLiteral("1 1 50"), QStringLiteral("2 1 50"), QStringLiteral("3 3 50"), QStringLiteral("4 3 50"),
+                               QStringLiteral("5 1 30"), QStringLiteral("6 3 30")};
+            QTest::newRow(qPrintable(e + QStringLiteral(" new size first"))) << e << false
+                << QStringList{QStringLiteral("1 1 30"), QStringLiteral("2 3 30"), QStringLiteral("3 1 50"), QStringLiteral("4 1 50"),
+                               QStringLiteral("5 3 50"), QStringLiteral("6 3 50")};
+        }
+    }
+    void lineInTwoRowsGeneratedAgain()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, marcadaPrimeiro);
+        QFETCH(QStringList, previsoes);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("34:40"));
+        QVERIFY(GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100), linha(501, 88, 1, 100, 5, 40)}, params()).ok);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("35:30"));
+
+        const LinhaPedido marcada = linha(500, 77, 1, 100, 5, 100, QStringLiteral("S"));
+        const LinhaPedido nova = linha(500, 77, 1, 100, 5, 30);
+        const auto r = GeraPrevisoes(*db, marcadaPrimeiro ? QList<LinhaPedido>{marcada, nova} : QList<LinhaPedido>{nova, marcada},
+                                     params(1, 50, true));
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.previsoes, 6);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Prev, Cod_Trilho, Quantidade FROM PREVPROD WHERE Num_PdCp = 500 ORDER BY Seq_Prev")),
+                 previsoes);
+        // all 130 pairs of the line on each of its rails; the other order's line untouched
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Cod_Trilho, SUM(Quantidade) FROM PREVPROD WHERE Num_PdCp = 500 GROUP BY Cod_Trilho "
+                                          "ORDER BY Cod_Trilho")),
+                 (QStringList{QStringLiteral("1 130"), QStringLiteral("3 130")}));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Prev, Cod_Trilho, Quantidade FROM PREVPROD WHERE Num_PdCp = 501 ORDER BY Seq_Prev")),
+                 (QStringList{QStringLiteral("1 1 40"), QStringLiteral("2 3 40")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Num_Pdcp = 500 AND GEROU_LOTE = 'S'")).toInt(), 2);
+    }
+
     void refusedRunWritesNothing_data()
     {
         QTest::addColumn<QString>("engine");

@@ -50,6 +50,14 @@ void VerificaBloqueios(Database& db, const TalaoRunParams& p, bool taloesDaFaixa
     check(QStringLiteral("BXPRVPR2"), QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa FROM BXPRVPR2") + range);
 }
 
+void VerificaPrevisoes(Database& db, const QList<QVariantList>& chaves)
+{
+    QStringList keys;
+    keys.reserve(chaves.size());
+    for (const QVariantList& c : chaves) keys << Database::lockKeyOf(c);
+    if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), keys).isEmpty()) throw db::RecordLocked();
+}
+
 void GravaContador(Database& db, db::Table* filial, int codFilial, int ultimo)
 {
     if (filial) {

@@ -15,6 +15,10 @@ extern const char* const kItensDaFaixa;
 // or, when `taloesDaFaixa`, a talão, forecast or posting of the range.
 void VerificaBloqueios(db::Database& db, const TalaoRunParams& p, bool taloesDaFaixa);
 
+// Stops with RecordLocked when another user holds one of the forecasts (their primary keys) that
+// the run writes: an existing one is edited in place.
+void VerificaPrevisoes(db::Database& db, const QList<QVariantList>& chaves);
+
 // The branch's last talão number, on the shared current branch record when there is one.
 void GravaContador(db::Database& db, db::Table* filial, int codFilial, int ultimo);
 

@@ -83,6 +83,7 @@ struct Linha {
     QDate entrega;
     QVector<double> taloes;   // empty: no talão (zero pairs, or skipped)
     bool marca = true;        // skipped rows keep their mark
+    int primeiro = 0;         // number of the row's first talão
 };
 
 } // namespace
@@ -111,6 +112,7 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
         q.SetParam(QStringLiteral("fim"), p.programaFim);
         q.SetUniDirectional(true);
         q.Open();
+        int proximo = p.talaoIni;   // the number the next talão takes
         for (; !q.Eof(); q.Next()) {
             Linha l{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
                     q.Fields(4).AsInteger(), q.Fields(5).AsInteger(), q.Fields(6).AsString(), 0, q.Fields(9).AsDate(), {}, true};
@@ -136,6 +138,8 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
                     }
                 }
             }
+            l.primeiro = proximo;
+            proximo += int(l.taloes.size());
             linhas << l;
         }
         if (modo_ == Modo::ParesDoTamanho) {
@@ -161,9 +165,23 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
         return recusado(e.message());
     }
 
+    // the forecasts the run writes, which it edits where they exist
+    QList<QVariantList> previsoes;
+    for (const Linha& l : std::as_const(linhas)) {
+        if (l.taloes.isEmpty()) continue;
+        if (modo_ == Modo::QuantidadePorTalao) {
+            for (int k = 0; k < l.taloes.size(); ++k)
+                for (int i = 0; i < trilhosDigitados.size(); ++i) previsoes << QVariantList{p.filial, l.numProgr, l.primeiro + k, l.codReduz, i + 1};
+        } else {
+            const QList<int> tr = trilhosProduto.value(l.codReduz);
+            for (int i = 0; i < tr.size(); ++i) previsoes << QVariantList{p.filial, l.numProgr, l.primeiro, l.codReduz, i + 1};
+        }
+    }
+
     const bool excluiFaixa = modo_ == Modo::QuantidadePorTalao || p.excluirExistentes;
     RunResult r = ExecutaGeracao(db_, filial_, p.filial, [&](RunResult& out) {
         VerificaBloqueios(db_, p, excluiFaixa);
+        VerificaPrevisoes(db_, previsoes);
         const QVariantList range{p.filial, p.programaIni, p.programaFim};
         if (excluiFaixa) db_.exec(QStringLiteral("DELETE FROM LOTE2PCP WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         if (modo_ == Modo::QuantidadePorTalao) {

@@ -189,6 +189,7 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         return l;
     };
 
+    int proximo = p.talaoIni;   // the number the next talão takes
     for (int i = 0; i < rows.size();) {
         const QVariantList key = variant_->groupKey(rows[i]);
         SizeGrid grid;
@@ -213,17 +214,25 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         g.trilhos = *l;
         g.semTrilhos = l->isEmpty();
         g.cut = CortaGrupo(grid, p.paresTalao, p.limitePerc);
+        g.primeiro = proximo;
+        proximo += int(g.cut.taloes.size());
         groups.append(g);
         i = j;
     }
     return {};
 }
 
-void TalaoRun::checkLocks(const TalaoRunParams& p)
+void TalaoRun::check(const TalaoRunParams& p, const QVector<PlannedGroup>& groups)
 {
     // on request, only what the run may delete is checked: the talões of the range and the
     // forecasts and postings of the range (those of talões written again are among them)
     VerificaBloqueios(db_, p, variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes);
+    // and the forecasts it writes, which it edits where they exist
+    QList<QVariantList> previsoes;
+    for (const PlannedGroup& g : groups)
+        for (int k = 0; k < g.cut.taloes.size(); ++k)
+            for (int i = 0; i < g.trilhos.size(); ++i) previsoes << QVariantList{p.filial, g.numProgr, g.primeiro + k, g.codReduz, i + 1};
+    VerificaPrevisoes(db_, previsoes);
 }
 
 void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res)
@@ -244,6 +253,7 @@ void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& group
 
     int numero = p.talaoIni;
     for (const PlannedGroup& g : groups) {
+        Q_ASSERT(numero == g.primeiro);
         const QVariant inicio = g.entrega.isValid() ? QVariant(QDateTime(g.entrega, QTime(7, 0))) : QVariant();
         for (const CutTalao& t : g.cut.taloes) {
             for (const TalaoPart& part : t.parts) {
@@ -290,7 +300,7 @@ RunResult TalaoRun::run(const TalaoRunParams& p)
     }
     if (!res.error.isEmpty()) return res;
     return ExecutaGeracao(db_, filial_, p.filial, [&](RunResult& r) {
-        checkLocks(p);
+        check(p, groups);
         write(p, groups, r);
     });
 }

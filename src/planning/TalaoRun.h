@@ -102,10 +102,11 @@ private:
         QList<int> trilhos;
         bool semTrilhos = false;
         GroupCut cut;
+        int primeiro = 0;       // number of the group's first talão
     };
     QString plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups);
     void write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res);
-    void checkLocks(const TalaoRunParams& p);
+    void check(const TalaoRunParams& p, const QVector<PlannedGroup>& groups);
 
     db::Database& db_;
     const TalaoVariant* variant_;

@@ -1,6 +1,8 @@
 #include "planning/PlanningFixture.h"
+#include "planning/TalaoPorItem.h"
 #include "planning/TalaoVariants.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "support/TestDb.h"
 
 using namespace pcp::planning;
@@ -86,6 +88,71 @@ private Q_SLOTS:
         Query ini2(*db, QStringLiteral("SELECT Ini_Prev FROM PREVPRO2 WHERE Num_Talao = 1"));
         ini2.Open();
         QCOMPARE(ini2.Fields(0).AsDateTime(), QDateTime(QDate(2026, 12, 20), QTime(7, 0)));
+    }
+
+    // Without the deletion box the generators that keep old talões (bags, 225/409 and the soles
+    // of 185) edit the forecasts of the talões they write where they exist. One held by another
+    // user stops the run before anything is written; one the run does not write holds nothing up.
+    void heldForecastStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("gerador");
+        QTest::addColumn<int>("retido");   // talão of the forecast another user holds
+        QTest::addColumn<bool>("para");
+        for (const QString& e : pcptest::engines())
+            for (const char* g : {"bolsas", "velstrandor", "solados"}) {
+                const QString nome = e + QLatin1Char(' ') + QLatin1String(g);
+                QTest::newRow(qPrintable(nome + QStringLiteral(", its forecast held"))) << e << QString::fromLatin1(g) << 1 << true;
+                QTest::newRow(qPrintable(nome + QStringLiteral(", another forecast held"))) << e << QString::fromLatin1(g) << 9 << false;
+            }
+    }
+    void heldForecastStopsTheRun()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, gerador);
+        QFETCH(int, retido);
+        QFETCH(bool, para);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("4"));
+        f.header(1, 10, 7, 5);
+        f.order(1, 10, 7, 1, 100, 5, QStringLiteral("34:6"));
+        db->exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao) VALUES (1, 100, '34', 12)"));
+        // forecasts left by earlier runs whose talões are gone
+        db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo) "
+                                "VALUES (1, 5, 1, 100, 1, 9, 3, 3), (1, 5, 9, 100, 1, 9, 2, 2)"));
+
+        auto other = db.another();
+        for (const auto& t : pcp::data::talaoTables()) other->declare(t);
+        Table prev(*other, QStringLiteral("PREVPRO2"));
+        prev.Open();
+        QVERIFY(prev.FindKey({1, 5, retido, 100, 1}));
+        prev.Edit();
+
+        VarianteBolsas bolsas;
+        VarianteVelstrandor velstrandor;
+        auto gera = [&] {
+            if (gerador == QLatin1String("solados")) {
+                TalaoRunPorItem run(*db, TalaoRunPorItem::Modo::ParesDoTamanho);
+                return run.run(params(1));
+            }
+            TalaoRun run(*db, gerador == QLatin1String("bolsas") ? static_cast<const TalaoVariant*>(&bolsas) : &velstrandor);
+            return run.run(params(1));
+        };
+        const QStringList before = pcptest::snapshot(*db);
+        RunResult r = gera();
+        if (para) {
+            QVERIFY(!r.ok);
+            QCOMPARE(r.error, RecordLocked().message());
+            QCOMPARE(pcptest::snapshot(*db), before);
+            prev.Cancel();
+            r = gera();
+        }
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Cod_Trilho, Quantidade, Qtd_Saldo FROM PREVPRO2 ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("1 4 6 6"), QStringLiteral("9 9 2 2")}));
+        if (!para) prev.Cancel();
     }
 
     void brinorGroupsPerPurchaseOrder()

@@ -58,6 +58,38 @@ void VerificaPrevisoes(Database& db, const QList<QVariantList>& chaves)
     if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), keys).isEmpty()) throw db::RecordLocked();
 }
 
+void VerificaNumerosLivres(Database& db, const TalaoRunParams& p, qint64 quantidade, bool apagaFaixa)
+{
+    if (quantidade <= 0) return;
+    QString sql = QStringLiteral("SELECT Num_Progr, MIN(Num_Talao), MAX(Num_Talao) FROM LOTE2PCP "
+                                 "WHERE Filial = :fil AND Num_Talao BETWEEN :de AND :ate");
+    if (apagaFaixa) sql += QStringLiteral(" AND (Num_Progr < :ini OR Num_Progr > :fim)");
+    sql += QStringLiteral(" GROUP BY Num_Progr ORDER BY MIN(Num_Talao), Num_Progr");
+    db::Query q(db, sql);
+    q.SetParam(QStringLiteral("fil"), p.filial);
+    q.SetParam(QStringLiteral("de"), qint64(p.talaoIni));
+    q.SetParam(QStringLiteral("ate"), qint64(p.talaoIni) + quantidade - 1);
+    if (apagaFaixa) {
+        q.SetParam(QStringLiteral("ini"), p.programaIni);
+        q.SetParam(QStringLiteral("fim"), p.programaFim);
+    }
+    q.Open();
+    if (q.IsEmpty()) return;
+    const int programa = q.Fields(0).AsInteger();
+    const int de = q.Fields(1).AsInteger();
+    const int ate = q.Fields(2).AsInteger();
+    QStringList outros;
+    for (q.Next(); !q.Eof(); q.Next()) outros << QString::number(q.Fields(0).AsInteger());
+    // the counter as another planner's run left it, not as the screen read it when it opened
+    const int ultimo = db.scalar(QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = ?"), {p.filial}).toInt();
+    QString m = de == ate ? QStringLiteral("O talão %1 já pertence ao programa %2 desta filial.").arg(de).arg(programa)
+                          : QStringLiteral("Os talões %1 a %2 já pertencem ao programa %3 desta filial.").arg(de).arg(ate).arg(programa);
+    if (outros.size() == 1) m += QStringLiteral(" Também há talões desta numeração no programa %1.").arg(outros.first());
+    else if (!outros.isEmpty()) m += QStringLiteral(" Também há talões desta numeração nos programas %1.").arg(outros.join(QStringLiteral(", ")));
+    m += QStringLiteral(" O último talão gerado na filial é o %1: informe outro Talão Inicial.").arg(ultimo);
+    throw GeracaoRecusada(m);
+}
+
 void GravaContador(Database& db, db::Table* filial, int codFilial, int ultimo)
 {
     if (filial) {
@@ -84,6 +116,10 @@ RunResult ExecutaGeracao(Database& db, db::Table* filial, int codFilial, const s
         corpo(res);
         tr.commit();
         res.ok = true;
+    } catch (const GeracaoRecusada& e) {
+        if (filial && filial->State() != db::DsState::Browse) filial->Cancel();
+        res = RunResult{};
+        res.error = e.mensagem();
     } catch (const db::DbError& e) {
         if (filial && filial->State() != db::DsState::Browse) filial->Cancel();
         res = RunResult{};

@@ -5,11 +5,21 @@
 #include "platform/db/BulkInserter.h"
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace pcp::planning {
 
 // The order items of a programme range (":fil", ":ini", ":fim").
 extern const char* const kItensDaFaixa;
+
+// A run refused under the generator lock, before anything is written: its message.
+class GeracaoRecusada : public std::runtime_error {
+public:
+    explicit GeracaoRecusada(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+    const QString& mensagem() const { return mensagem_; }
+private:
+    QString mensagem_;
+};
 
 // Stops with RecordLocked when another user holds the branch record, an order item of the range
 // or, when `taloesDaFaixa`, a talão, forecast or posting of the range.
@@ -19,10 +29,16 @@ void VerificaBloqueios(db::Database& db, const TalaoRunParams& p, bool taloesDaF
 // the run writes: an existing one is edited in place.
 void VerificaPrevisoes(db::Database& db, const QList<QVariantList>& chaves);
 
+// The `quantidade` talão numbers from the first typed one must be free in the branch: talões of
+// the branch that the run does not delete (those of the range go when `apagaFaixa`) and that hold
+// one of them refuse the run, naming their programme and the branch's counter as it is now.
+void VerificaNumerosLivres(db::Database& db, const TalaoRunParams& p, qint64 quantidade, bool apagaFaixa);
+
 // The branch's last talão number, on the shared current branch record when there is one.
 void GravaContador(db::Database& db, db::Table* filial, int codFilial, int ultimo);
 
-// Runs `corpo` under the branch's generator lock, in one transaction: it all lands or nothing does.
+// Runs `corpo` under the branch's generator lock, in one transaction: it all lands or nothing does
+// (a GeracaoRecusada or a database error gives the run's error).
 RunResult ExecutaGeracao(db::Database& db, db::Table* filial, int codFilial, const std::function<void(RunResult&)>& corpo);
 
 // Talão rows: Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia,

@@ -167,7 +167,9 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
 
     // the forecasts the run writes, which it edits where they exist
     QList<QVariantList> previsoes;
+    qint64 taloes = 0;
     for (const Linha& l : std::as_const(linhas)) {
+        taloes += l.taloes.size();
         if (l.taloes.isEmpty()) continue;
         if (modo_ == Modo::QuantidadePorTalao) {
             for (int k = 0; k < l.taloes.size(); ++k)
@@ -182,6 +184,7 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
     RunResult r = ExecutaGeracao(db_, filial_, p.filial, [&](RunResult& out) {
         VerificaBloqueios(db_, p, excluiFaixa);
         VerificaPrevisoes(db_, previsoes);
+        VerificaNumerosLivres(db_, p, taloes, excluiFaixa);
         const QVariantList range{p.filial, p.programaIni, p.programaFim};
         if (excluiFaixa) db_.exec(QStringLiteral("DELETE FROM LOTE2PCP WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         if (modo_ == Modo::QuantidadePorTalao) {

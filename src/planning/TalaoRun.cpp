@@ -226,13 +226,18 @@ void TalaoRun::check(const TalaoRunParams& p, const QVector<PlannedGroup>& group
 {
     // on request, only what the run may delete is checked: the talões of the range and the
     // forecasts and postings of the range (those of talões written again are among them)
-    VerificaBloqueios(db_, p, variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes);
+    const bool apagaFaixa = variant_->exclusao() == TalaoVariant::Exclusao::Faixa || p.excluirExistentes;
+    VerificaBloqueios(db_, p, apagaFaixa);
     // and the forecasts it writes, which it edits where they exist
     QList<QVariantList> previsoes;
-    for (const PlannedGroup& g : groups)
+    qint64 taloes = 0;
+    for (const PlannedGroup& g : groups) {
         for (int k = 0; k < g.cut.taloes.size(); ++k)
             for (int i = 0; i < g.trilhos.size(); ++i) previsoes << QVariantList{p.filial, g.numProgr, g.primeiro + k, g.codReduz, i + 1};
+        taloes += g.cut.taloes.size();
+    }
     VerificaPrevisoes(db_, previsoes);
+    VerificaNumerosLivres(db_, p, taloes, apagaFaixa);
 }
 
 void TalaoRun::write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res)

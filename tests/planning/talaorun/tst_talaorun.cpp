@@ -1,8 +1,11 @@
 #include "planning/PlanningFixture.h"
+#include "planning/TalaoPorItem.h"
 #include "planning/TalaoRun.h"
+#include "planning/TalaoVariants.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "support/TestDb.h"
+#include <QProcess>
 
 using namespace pcp::planning;
 using namespace pcp::db;
@@ -235,6 +238,119 @@ private Q_SLOTS:
         f.branch(2);
         other->lockRecord(QStringLiteral("GERATALAO"), QStringLiteral("1"));
         QVERIFY(run.run(params(1, 1, 12, 0, 1, 2)).ok);
+    }
+
+    // A run never gives a talão a number that a talão of the branch it does not delete already
+    // holds: refused, naming the programme, with the database as it was.
+    void numbersHeldElsewhere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("variante");
+        QTest::addColumn<bool>("excluir");
+        QTest::addColumn<QString>("existentes");   // "filial:programa:talão ..."
+        QTest::addColumn<QString>("message");      // empty: the run goes
+        const QString fim = QStringLiteral(" O último talão gerado na filial é o 60: informe outro Talão Inicial.");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("another programme holds them all") << "tolvek" << false << "1:6:51 1:6:52 1:6:53"
+                << QStringLiteral("Os talões 51 a 53 já pertencem ao programa 6 desta filial.") + fim;
+            row("only the last number") << "tolvek" << false << "1:6:53 1:6:54"
+                << QStringLiteral("O talão 53 já pertence ao programa 6 desta filial.") + fim;
+            row("two programmes") << "tolvek" << false << "1:7:52 1:6:53"
+                << QStringLiteral("O talão 52 já pertence ao programa 7 desta filial. Também há talões desta numeração no programa 6.") + fim;
+            row("three programmes") << "tolvek" << false << "1:8:51 1:7:52 1:6:53"
+                << QStringLiteral("O talão 51 já pertence ao programa 8 desta filial. Também há talões desta numeração nos programas 7, 6.") + fim;
+            row("the programme's own numbers kept by a variant") << "bolsas" << false << "1:5:52"
+                << QStringLiteral("O talão 52 já pertence ao programa 5 desta filial.") + fim;
+            row("the range written again") << "tolvek" << false << "1:5:51 1:5:52 1:5:53" << QString();
+            row("the range deleted on request") << "bolsas" << true << "1:5:51 1:5:52" << QString();
+            row("another branch") << "tolvek" << false << "2:6:51 2:6:52" << QString();
+            row("numbers before and after") << "tolvek" << false << "1:6:50 1:6:54" << QString();
+            row("soles, another programme") << "solados" << false << "1:6:52"
+                << QStringLiteral("O talão 52 já pertence ao programa 6 desta filial.") + fim;
+            row("soles, the range deleted on request") << "solados" << true << "1:5:51 1:5:53" << QString();
+        }
+    }
+    void numbersHeldElsewhere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, variante);
+        QFETCH(bool, excluir);
+        QFETCH(QString, existentes);
+        QFETCH(QString, message);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 60);
+        f.branch(2);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.header(1, 500, 77, 5);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:30"));   // three talões, numbered 51 to 53
+        for (const QString& t : existentes.split(QLatin1Char(' '))) {
+            const QStringList k = t.split(QLatin1Char(':'));
+            db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, QUANTIDADE) VALUES (?, ?, ?, '33', 100, 1)"),
+                     {k[0].toInt(), k[1].toInt(), k[2].toInt()});
+        }
+        db->exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao) VALUES (1, 100, '34', 12)"));
+        const QStringList before = pcptest::snapshot(*db);
+        TalaoRunParams p = params(5, 5, 12, 0, 51);
+        p.excluirExistentes = excluir;
+        RunResult r;
+        if (variante == QLatin1String("solados")) {
+            r = TalaoRunPorItem(*db, TalaoRunPorItem::Modo::ParesDoTamanho).run(p);
+        } else {
+            VarianteBolsas bolsas;
+            r = TalaoRun(*db, variante == QLatin1String("bolsas") ? &bolsas : nullptr).run(p);
+        }
+        if (message.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP WHERE Filial = 1 AND Num_Progr = 5 AND TAMANHO = '34'")), 3);
+            return;
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QCOMPARE(pcptest::snapshot(*db), before);
+    }
+
+    // Two planners open the screen and are both proposed the same first talão; the one who runs
+    // second, in another process, is refused and then goes with the number the counter gives now.
+    void secondPlannerOnStaleProposal_data() { pcptest::engineRows(); }
+    void secondPlannerOnStaleProposal()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 50);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:30"));
+        f.order(1, 501, 88, 1, 100, 6, QStringLiteral("35:30"));
+        Table filial(*db, QStringLiteral("FILIAL"));
+        filial.Open();
+        const int proposto = filial[QStringLiteral("NumLotePcp")].AsInteger() + 1;
+        QCOMPARE(proposto, 51);
+
+        QProcess outro;
+        outro.start(QStringLiteral(PCP_GERATALAO),
+                    (engine == QLatin1String("pg") ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
+                                                   : QStringList{QStringLiteral("sqlite"), db.file()})
+                        << QStringLiteral("5") << QString::number(proposto));
+        QVERIFY(outro.waitForFinished(60000));
+        QCOMPARE(outro.readAllStandardOutput().trimmed(), QByteArray("ok 53"));
+
+        const QStringList before = pcptest::snapshot(*db);
+        TalaoRun run(*db);
+        run.setFilialRecord(&filial);
+        RunResult r = run.run(params(6, 6, 12, 0, proposto));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("Os talões 51 a 53 já pertencem ao programa 5 desta filial. "
+                                         "O último talão gerado na filial é o 53: informe outro Talão Inicial."));
+        QCOMPARE(pcptest::snapshot(*db), before);
+        QCOMPARE(filial.State(), DsState::Browse);
+
+        r = run.run(params(6, 6, 12, 0, 54));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Progr, MIN(Num_Talao), MAX(Num_Talao) FROM LOTE2PCP GROUP BY Num_Progr ORDER BY Num_Progr")),
+                 (QStringList{QStringLiteral("5 51 53"), QStringLiteral("6 54 56")}));
+        QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 56);
     }
 
     void counterThroughCurrentBranchRecord()

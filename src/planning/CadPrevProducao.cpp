@@ -302,8 +302,8 @@ void TfoCadPrevProducao::AlterarClick()
     try {
         Previsao p;
         if (!LePrevisao(db(), c, &p)) return;
-        if (std::llround(p.quantidade * 10000) != std::llround(p.qtdSaldo * 10000)) {
-            Messages::plain(p.qtdSaldo != 0 ? QStringLiteral("Item em produção!") : QStringLiteral("Item já produzido!"));
+        if (!Aberta(p)) {
+            Messages::plain(MotivoNaoAberta(p));
             return;
         }
         libera();

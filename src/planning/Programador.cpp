@@ -20,6 +20,9 @@ qint64 divArred(qint64 a, qint64 b)
 
 qint64 horasEntre(qint64 de, qint64 ate) { return divArred(ate - de, kMsPorDezMilesimo); }
 
+// Fixed in time, or already in production: the push goes round it and never moves it.
+bool imovel(const Previsao& p) { return p.fixo || !Aberta(p); }
+
 bool antes(const Previsao& a, const Previsao& b)
 {
     if (a.ini.isNull() != b.ini.isNull()) return a.ini.isNull();
@@ -36,6 +39,13 @@ QDateTime dataHora(qint64 ms)
 {
     const QDateTime u = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     return QDateTime(u.date(), u.time());
+}
+
+bool Aberta(const Previsao& p) { return escala(p.qtdSaldo) == escala(p.quantidade); }
+
+QString MotivoNaoAberta(const Previsao& p)
+{
+    return escala(p.qtdSaldo) != 0 ? QStringLiteral("Item em produção!") : QStringLiteral("Item já produzido!");
 }
 
 qint64 CalculaHoras(double quantidade, double qtdHora)
@@ -102,7 +112,7 @@ bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio)
     for (const Previsao& r : outras) {
         if (r.ini.isNull()) continue;
         const qint64 ri = instante(r.ini);
-        if (ri == e && r.fixo) return false;
+        if (ri == e && imovel(r)) return false;
         if (!r.fim.isNull() && ri < e && e < instante(r.fim)) return false;
     }
     return true;
@@ -123,6 +133,8 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
         p.foco = foco;
         return p;
     };
+    // Postings may have come in since it was opened: rescheduling it now would wipe them from the balance.
+    if (!Aberta(aberta)) return recusa(MotivoNaoAberta(aberta));
     if (d.ini.isNull() || !d.ini.isValid() || instante(d.ini) == instante(QDateTime(QDate(1899, 12, 30), QTime(0, 0))))
         return recusa(QStringLiteral("Data Início inválida"), Foco::DataInicio);
     // A negative quantity is as meaningless as zero.
@@ -149,7 +161,7 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     if (!fe.achou) return recusa(MensagemFaltaTurnos(fe.faltam));
     const qint64 eIni = instante(e.ini), eFim = instante(fe.fim);
     for (const Previsao& r : outras) {
-        if (!r.fixo || r.ini.isNull()) continue;
+        if (!imovel(r) || r.ini.isNull()) continue;
         const qint64 ri = instante(r.ini);
         if (ri > eIni && ri < eFim) return recusa(QStringLiteral("Existem previsões com tempo fixo depois desta!"), Foco::DataInicio);
     }
@@ -157,9 +169,9 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     p.ok = true;
     p.editada = e;
 
-    // The fixed forecasts a pushed one hops over, in order of start.
+    // The forecasts a pushed one hops over, in order of start.
     QList<Previsao> fixas;
-    for (const Previsao& r : outras) if (r.fixo && !r.ini.isNull()) fixas << r;
+    for (const Previsao& r : outras) if (imovel(r) && !r.ini.isNull()) fixas << r;
     if (e.fixo) fixas << e;
     std::sort(fixas.begin(), fixas.end(), antes);
 
@@ -167,7 +179,7 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     std::stable_sort(ordem.begin(), ordem.end(), antes);
     QDateTime final = e.fim;
     for (const Previsao& r : ordem) {
-        if (r.fixo) continue;
+        if (imovel(r)) continue;
         if (!r.ini.isNull() && eIni > instante(r.ini)) continue;
         const qint64 horas = CalculaHoras(r.quantidade, r.qtdHora);
         QDateTime inicio = final;

@@ -30,6 +30,12 @@ struct Previsao {
     bool fixo = false;
 };
 
+// Open: nothing counted against it yet (`Qtd_Saldo` equal to `Quantidade`). Only open forecasts
+// are scheduled; one in production or produced stays where it is, like a fixed one.
+bool Aberta(const Previsao& p);
+// Why a forecast that is not open cannot be scheduled: "Item em produção!" or "Item já produzido!".
+QString MotivoNaoAberta(const Previsao& p);
+
 // Pairs over pairs per hour, in ten-thousandths of an hour rounded to the nearest; 0 unless both are above zero.
 qint64 CalculaHoras(double quantidade, double qtdHora);
 // "Qtde. Horas": whole hours, then the minutes as two decimals ("%10.2n"; 2 h 30 min is "      2,30").
@@ -47,7 +53,7 @@ FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& ini
 // "      1,00 horas não foram programadas por falta de turnos!"
 QString MensagemFaltaTurnos(qint64 faltam);
 
-// False when another forecast of the rail is fixed at exactly this start, or runs across it.
+// False when another forecast of the rail that stays put starts at exactly this start, or any runs across it.
 bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio);
 // True when the start lies in a shift (start included, end excluded).
 bool VerificaTurno(const QList<Turno>& turnos, const QDateTime& inicio);
@@ -72,7 +78,8 @@ struct Proposta {
 };
 
 // The save of a forecast: checks, its end, and the push of the later forecasts of the rail.
-// `aberta` is the forecast as it was opened (its balance then is the ceiling of the quantity);
+// `aberta` is the forecast as it is now (refused unless still open); `saldoAbertura` its balance when
+// the planner opened it, the ceiling of the quantity;
 // `outras` are the rail's other forecasts of the branch with their current values.
 Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, double saldoAbertura,
                   const Digitado& d, const QList<Previsao>& outras);

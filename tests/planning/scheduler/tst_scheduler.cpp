@@ -29,7 +29,8 @@ QList<Turno> semana(int ultimoDia = 18)
     return t;
 }
 
-// "seq|start|end|quantity|pairs per hour|F": one forecast of the rail; F marks it fixed.
+// "seq|start|end|quantity|pairs per hour|marks": one forecast of the rail; the marks are F (fixed),
+// P (in production: one pair posted) and Z (produced: no balance left).
 Previsao prev(const QString& spec)
 {
     const QStringList f = spec.split(QLatin1Char('|'));
@@ -38,9 +39,10 @@ Previsao prev(const QString& spec)
     p.ini = at(f[1]);
     p.fim = at(f[2]);
     p.quantidade = f[3].toDouble();
-    p.qtdSaldo = p.quantidade;
     p.qtdHora = f[4].toDouble();
-    p.fixo = f.value(5) == QLatin1String("F");
+    const QString marcas = f.value(5);
+    p.fixo = marcas.contains(QLatin1Char('F'));
+    p.qtdSaldo = marcas.contains(QLatin1Char('Z')) ? 0 : marcas.contains(QLatin1Char('P')) ? p.quantidade - 1 : p.quantidade;
     return p;
 }
 
@@ -232,6 +234,27 @@ private Q_SLOTS:
         QTest::newRow("fixed E is no obstacle to the next") << false << QStringLiteral("14 07:00") << 125.0 << 125.0 << true
                                                             << QStringLiteral("2|14 09:00|14 10:00|125|125") << QStringList{}
                                                             << QStringLiteral("14 08:00") << QStringList{QStringLiteral("2 14 08:00 14 09:00")};
+        // A forecast with postings keeps its place: the push goes round it as round a fixed one.
+        QTest::newRow("in production, not moved") << false << QStringLiteral("14 07:00") << 250.0 << 125.0 << false
+                                                  << QStringLiteral("2|14 09:30|14 10:30|100|100|P; 3|14 08:00|14 09:00|125|125")
+                                                  << QStringList{} << QStringLiteral("14 09:00")
+                                                  << QStringList{QStringLiteral("3 14 10:30 14 12:30")};
+        QTest::newRow("produced, not moved") << false << QStringLiteral("14 07:00") << 125.0 << 125.0 << false
+                                             << QStringLiteral("2|14 09:00|14 10:00|100|100|Z; 3|14 10:00|14 11:00|125|125")
+                                             << QStringList{} << QStringLiteral("14 08:00")
+                                             << QStringList{QStringLiteral("3 14 08:00 14 09:00")};
+        QTest::newRow("produced in the pushed one's way") << false << QStringLiteral("14 07:00") << 125.0 << 125.0 << false
+                                                          << QStringLiteral("2|14 08:30|14 09:30|100|100|Z; 3|14 08:00|14 09:00|125|125")
+                                                          << QStringList{} << QStringLiteral("14 08:00")
+                                                          << QStringList{QStringLiteral("3 14 09:30 14 10:30")};
+        QTest::newRow("in production at the same start") << false << QStringLiteral("14 07:00") << 250.0 << 125.0 << false
+                                                         << QStringLiteral("2|14 07:00|14 09:00|100|50|P")
+                                                         << QStringList{QStringLiteral("Já existe uma previsão dentro deste período!")}
+                                                         << QString() << QStringList{};
+        QTest::newRow("in production within E's span") << false << QStringLiteral("14 07:00") << 1000.0 << 125.0 << false
+                                                       << QStringLiteral("2|14 13:00|14 14:00|100|100|P")
+                                                       << QStringList{QStringLiteral("Existem previsões com tempo fixo depois desta!")}
+                                                       << QString() << QStringList{};
         QTest::newRow("external keeps the typed end") << true << QStringLiteral("14 07:00") << 1000.0 << 0.0 << false
                                                       << QStringLiteral("2|14 06:00|14 20:00|100|50; 3|14 08:00|14 09:00|100|50")
                                                       << QStringList{} << QStringLiteral("20 18:00") << QStringList{};
@@ -270,6 +293,29 @@ private Q_SLOTS:
         QCOMPARE(p.editada.qtdSaldo, quantidade);
         QCOMPARE(p.editada.fixo, externo || fixo);
         QCOMPARE(p.editada.chave, aberta.chave);
+    }
+
+    // Postings made by another user after the forecast was opened: it is no longer open, and
+    // saving it would set its balance back to its quantity.
+    void postadaDepoisDeAberta_data()
+    {
+        QTest::addColumn<QString>("aberta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("part posted") << QStringLiteral("1|20 07:00|20 07:00|1000|0|P") << QStringLiteral("Item em produção!");
+        QTest::newRow("all posted") << QStringLiteral("1|20 07:00|20 07:00|1000|0|Z") << QStringLiteral("Item já produzido!");
+    }
+    void postadaDepoisDeAberta()
+    {
+        QFETCH(QString, aberta);
+        QFETCH(QString, mensagem);
+        Digitado d;
+        d.ini = at(QStringLiteral("14 07:00"));
+        d.quantidade = 125;
+        d.qtdHora = 125;
+        const Proposta p = Programa(false, semana(), prev(aberta), 1000, d, prevs(QStringLiteral("2|14 09:00|14 10:00|100|100")));
+        QVERIFY(!p.ok);
+        QCOMPARE(p.mensagens, QStringList{mensagem});
+        QVERIFY(p.movidas.isEmpty());
     }
 
     void semTurnos()

@@ -90,6 +90,30 @@ private Q_SLOTS:
             QStringLiteral("2/2 14 07:00-14 08:00 50/50 50 -")}));
     }
 
+    // A later forecast in production is not moved: its times, balance and postings stay; the
+    // push goes round it.
+    void emProducaoFica_data() { pcptest::engineRows(); }
+    void emProducaoFica()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        prepara(*db);
+        previsao(*db, 1, at(20, 7), at(20, 7), 1000, 0);
+        previsao(*db, 2, at(14, 10), at(14, 11), 100, 100, false, 1, 50);
+        previsao(*db, 3, at(14, 12), at(14, 14), 250, 125);
+        db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz, Ini_Prod, "
+                                "Fim_Prod, Cod_Trilho, Cod_Deposi) VALUES (1, 5, 2, 100, 1, 1, 50, ?, ?, 3, 1)"),
+                 {db->toStorage(FieldKind::DateTime, at(14, 10)), db->toStorage(FieldKind::DateTime, at(14, 10, 30))});
+        const QString baixas = pcptest::snapshot(*db).filter(QStringLiteral("BXPRVPR2")).join(QLatin1Char('\n'));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(at(14, 7), 250, 125));
+        QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
+        QCOMPARE(previsoes(*db), (QStringList{
+            QStringLiteral("1/1 14 07:00-14 09:00 250/250 125 -"),
+            QStringLiteral("1/2 14 10:00-14 11:00 100/50 100 -"),
+            QStringLiteral("1/3 14 11:00-14 14:00 250/250 125 -")}));   // from 09:00 it would run into talão 2
+        QCOMPARE(pcptest::snapshot(*db).filter(QStringLiteral("BXPRVPR2")).join(QLatin1Char('\n')), baixas);
+    }
+
     void recusas_data()
     {
         QTest::addColumn<QString>("engine");
@@ -100,6 +124,7 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(e + QStringLiteral(" out of shift"))) << e << 1 << QStringLiteral("A Data Início está fora dos turnos cadastrados!");
             QTest::newRow(qPrintable(e + QStringLiteral(" held"))) << e << 2 << QStringLiteral("Record locked by another user.");
             QTest::newRow(qPrintable(e + QStringLiteral(" held itself"))) << e << 3 << QStringLiteral("Record locked by another user.");
+            QTest::newRow(qPrintable(e + QStringLiteral(" posted since opened"))) << e << 4 << QStringLiteral("Item em produção!");
         }
     }
     // Whatever stops the save, the database stays as it was.
@@ -116,6 +141,7 @@ private Q_SLOTS:
         auto outro = db.another();
         if (caso == 2) outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(3)));   // a forecast the push would move
         if (caso == 3) outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(1)));
+        if (caso == 4) outro->exec(QStringLiteral("UPDATE PREVPRO2 SET Qtd_Saldo = 600 WHERE Filial = 1 AND Num_Talao = 1"));
         const QStringList antes = pcptest::snapshot(*db);
         const QDateTime ini = caso == 0 ? at(14, 9) : caso == 1 ? at(14, 11, 30) : at(14, 10);
         const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(ini, 1000, 125));

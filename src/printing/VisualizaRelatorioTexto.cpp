@@ -85,13 +85,14 @@ QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& 
             paginas.append(PaginaTexto());
             noCabecalho = 6;   // text before any header is body
         }
-        if (vazia(l))
-            continue;
+        // a blank line counts among the six of the header (the standard grid report leaves
+        // one under its titles) but is kept in neither part
         PaginaTexto& p = paginas.last();
         if (noCabecalho < 6) {
-            p.cabecalho.append(l);
             ++noCabecalho;
-        } else {
+            if (!vazia(l))
+                p.cabecalho.append(l);
+        } else if (!vazia(l)) {
             p.corpo.append(l);
         }
     }

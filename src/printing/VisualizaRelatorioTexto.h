@@ -12,13 +12,14 @@ namespace pcp {
 
 // One page of a text job.
 struct PaginaTexto {
-    QStringList cabecalho;   // the first six lines from the line with cModulo + ":"
+    QStringList cabecalho;   // the first six lines from the line with cModulo + ":", without blank ones
     QStringList corpo;       // the lines after them
 };
 
 // Cuts the lines of a job file into pages at every line that holds `modulo` + ":": the text
 // before `modulo` on that line (the printer prefix) is dropped and the line cut to 255
-// characters. Empty and blank lines are dropped and do not count among the six of the header.
+// characters. The first six lines from that line are the page's header, blank ones included;
+// empty and blank lines are then dropped from header and body alike.
 // Lines before the first header line form a page without header, so nothing is lost.
 QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& modulo);
 

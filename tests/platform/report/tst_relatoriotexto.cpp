@@ -2,6 +2,7 @@
 // engine writes them (pages of a fixed number of CR LF lines, the printer prefix before the
 // first line of each page).
 #include "core/RunState.h"
+#include "platform/db/MemTable.h"
 #include "platform/gui/MessageService.h"
 #include "platform/report/Preview.h"
 #include "platform/sys/Paths.h"
@@ -9,6 +10,7 @@
 #include "printing/PrintEngine.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
+#include "printing/RelatorioPadronizado.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include <QApplication>
@@ -113,10 +115,47 @@ class TestRelatorioTexto : public QObject {
     QString job_;
     QList<QStringList> duasPaginas_;
 
+    // The text engine with the preview and the spreadsheet as destinations, in folders of the test.
+    void preparaMotor()
+    {
+        ResetPrintSettings();
+        LiberaTipoImpr();
+        Run().cNomeFilial = QStringLiteral("FILIAL UM");
+        for (const char* d : {"install", "jobs", "client", "root"})
+            QDir(tmp_.filePath(QString::fromLatin1(d))).removeRecursively();
+        SetInstallDir(tmp_.filePath(QStringLiteral("install")));
+        SetJobDir(tmp_.filePath(QStringLiteral("jobs")));
+        SetClientDir(tmp_.filePath(QStringLiteral("client")));
+        printpaths::setRaizPrinters(tmp_.filePath(QStringLiteral("root")));
+        Hooks() = PrintHooks{};
+        Hooks().impressorasSistema = [] { return QStringList{QStringLiteral("MATRICIAL")}; };
+        InstalaDestinosGraficos();
+    }
+    void soltaMotor()
+    {
+        Hooks() = PrintHooks{};
+        LiberaTipoImpr();
+        printpaths::setRaizPrinters({});
+    }
+    // The print dialog answers text mode to `destino`.
+    static void escolheDestino(const QString& destino)
+    {
+        Hooks().dialogoImpressao = [destino](TfoTipoImpr& d) {
+            d.rbTexto->setChecked(true);
+            const int i = d.ComboBox1->findText(destino);
+            QVERIFY2(i >= 0, qPrintable(destino));
+            d.ComboBox1->setCurrentIndex(i);
+            Q_EMIT d.ComboBox1->activated(i);
+            QVERIFY(d.confirma());
+        };
+    }
+
 private slots:
     void init();
     void cleanup();
+    void pageSplit_data();
     void pageSplit();
+    void compressedPrefix();
     void previewShowsPagesWithBoldHeaders();
     void previewOfMissingFile();
     void saveFormats();
@@ -129,6 +168,7 @@ private slots:
     void exportWithoutColumnsOpensNothing();
     void exportCancelled();
     void throughTheTextEngine();
+    void standardGridReportWhole();
 };
 
 void TestRelatorioTexto::init()
@@ -157,23 +197,74 @@ void TestRelatorioTexto::cleanup()
     QFile::remove(job_);
 }
 
+void TestRelatorioTexto::pageSplit_data()
+{
+    QTest::addColumn<QStringList>("linhas");
+    QTest::addColumn<QList<QStringList>>("cabecalhos");
+    QTest::addColumn<QList<QStringList>>("corpos");
+    // the standard grid report: three lines, the rule, the column titles, one blank line
+    auto grade = [](int pagina, const QStringList& dados) {
+        return QStringList{QStringLiteral("PCP:MATRIZ"), QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"),
+                           QStringLiteral("CADASTRO DE CORES   PAG..:%1").arg(pagina), QString(100, u'-'),
+                           QStringLiteral("CÓDIGO    DESCRIÇÃO"), QStringLiteral(" ")}
+               + dados + QStringList{QStringLiteral(" "), QStringLiteral(" ")};
+    };
+    const QStringList cabGrade{QStringLiteral("PCP:MATRIZ"), QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"),
+                               QStringLiteral("CADASTRO DE CORES   PAG..:%1"), QString(100, u'-'),
+                               QStringLiteral("CÓDIGO    DESCRIÇÃO")};
+    auto cab = [&](int pagina) {
+        QStringList c = cabGrade;
+        c[2] = c[2].arg(pagina);
+        return c;
+    };
+    QTest::newRow("blank line among the six of the header")
+        << grade(1, {QStringLiteral("1         PRETO"), QStringLiteral("2         BRANCO")})
+        << QList<QStringList>{cab(1)} << QList<QStringList>{{QStringLiteral("1         PRETO"), QStringLiteral("2         BRANCO")}};
+    QTest::newRow("the first data line of page 2 is exported")
+        << grade(1, {QStringLiteral("1         PRETO")}) + grade(2, {QStringLiteral("2         BRANCO"), QStringLiteral("3         CAFÉ")})
+        << QList<QStringList>{cab(1), cab(2)}
+        << QList<QStringList>{{QStringLiteral("1         PRETO")}, {QStringLiteral("2         BRANCO"), QStringLiteral("3         CAFÉ")}};
+    QTest::newRow("six header lines without blanks")
+        << QStringList{QStringLiteral("PCP:FILIAL"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4"),
+                       QStringLiteral("L5"), QStringLiteral("L6"), QStringLiteral("corpo 1"), QStringLiteral("  "),
+                       QStringLiteral("corpo 2")}
+        << QList<QStringList>{{QStringLiteral("PCP:FILIAL"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4"),
+                               QStringLiteral("L5"), QStringLiteral("L6")}}
+        << QList<QStringList>{{QStringLiteral("corpo 1"), QStringLiteral("corpo 2")}};
+    // text before the first header is a page of its own; the prefix before "PCP:" goes and the
+    // header line is cut to 255; an empty line counts as a blank one
+    QTest::newRow("text before the header, prefix, long line, empty line")
+        << QStringList{QStringLiteral("texto solto antes"), QStringLiteral("   "),
+                       QStringLiteral("\x12\x1B" "2PCP:FILIAL") + QString(300, u'x'), QStringLiteral("L2"), QString(),
+                       QStringLiteral("L3"), QStringLiteral("L4"), QStringLiteral("L5"), QStringLiteral("L6"),
+                       QStringLiteral("corpo 1"), QStringLiteral(" "), QStringLiteral("corpo 2"),
+                       QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")}
+        << QList<QStringList>{{},
+                              {(QStringLiteral("PCP:FILIAL") + QString(300, u'x')).left(255), QStringLiteral("L2"),
+                               QStringLiteral("L3"), QStringLiteral("L4"), QStringLiteral("L5")},
+                              {QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")}}
+        << QList<QStringList>{{QStringLiteral("texto solto antes")},
+                              {QStringLiteral("L6"), QStringLiteral("corpo 1"), QStringLiteral("corpo 2")},
+                              {}};
+}
+
 void TestRelatorioTexto::pageSplit()
 {
-    const QStringList linhas{QStringLiteral("texto solto antes"), QStringLiteral("   "),
-                             QStringLiteral("\x12\x1B" "2PCP:FILIAL") + QString(300, u'x'), QStringLiteral("L2"), QString(),
-                             QStringLiteral("L3"), QStringLiteral("L4"), QStringLiteral("L5"), QStringLiteral("L6"),
-                             QStringLiteral("corpo 1"), QStringLiteral(" "), QStringLiteral("corpo 2"),
-                             QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")};
+    QFETCH(QStringList, linhas);
+    QFETCH(QList<QStringList>, cabecalhos);
+    QFETCH(QList<QStringList>, corpos);
     const QList<PaginaTexto> p = SeparaPaginasTexto(linhas, QStringLiteral("PCP"));
-    QCOMPARE(p.size(), 3);
-    QCOMPARE(p[0].cabecalho, QStringList());
-    QCOMPARE(p[0].corpo, QStringList{QStringLiteral("texto solto antes")});
-    QCOMPARE(p[1].cabecalho.size(), 6);
-    QVERIFY(p[1].cabecalho[0].startsWith(QStringLiteral("PCP:FILIAL")));
-    QCOMPARE(p[1].cabecalho[0].size(), 255);
-    QCOMPARE(p[1].cabecalho.last(), QStringLiteral("L6"));
-    QCOMPARE(p[1].corpo, QStringList({QStringLiteral("corpo 1"), QStringLiteral("corpo 2")}));
-    QCOMPARE(p[2].cabecalho, QStringList({QStringLiteral("PCP:PAGINA 2"), QStringLiteral("a")}));
+    QList<QStringList> cab, corpo;
+    for (const auto& x : p) {
+        cab << x.cabecalho;
+        corpo << x.corpo;
+    }
+    QCOMPARE(cab, cabecalhos);
+    QCOMPARE(corpo, corpos);
+}
+
+void TestRelatorioTexto::compressedPrefix()
+{
     QCOMPARE(RemovePrefixoCompressao(kPrefixo + QStringLiteral("PCP:X") + kPrefixo), QStringLiteral("PCP:X") + kPrefixo);
 }
 
@@ -441,27 +532,9 @@ void TestRelatorioTexto::exportCancelled()
 // the workbook whole.
 void TestRelatorioTexto::throughTheTextEngine()
 {
-    ResetPrintSettings();
-    LiberaTipoImpr();
-    Run().cNomeFilial = QStringLiteral("FILIAL UM");
-    for (const char* d : {"install", "jobs", "client", "root"})
-        QDir(tmp_.filePath(QString::fromLatin1(d))).removeRecursively();
-    SetInstallDir(tmp_.filePath(QStringLiteral("install")));
-    SetJobDir(tmp_.filePath(QStringLiteral("jobs")));
-    SetClientDir(tmp_.filePath(QStringLiteral("client")));
-    printpaths::setRaizPrinters(tmp_.filePath(QStringLiteral("root")));
-    Hooks() = PrintHooks{};
-    Hooks().impressorasSistema = [] { return QStringList{QStringLiteral("MATRICIAL")}; };
-    InstalaDestinosGraficos();
+    preparaMotor();
     auto relatorio = [](const QString& destino) {
-        Hooks().dialogoImpressao = [destino](TfoTipoImpr& d) {
-            d.rbTexto->setChecked(true);
-            const int i = d.ComboBox1->findText(destino);
-            QVERIFY2(i >= 0, qPrintable(destino));
-            d.ComboBox1->setCurrentIndex(i);
-            Q_EMIT d.ComboBox1->activated(i);
-            QVERIFY(d.confirma());
-        };
+        escolheDestino(destino);
         auto& run = Run();
         auto& ps = Print();
         ps.cCompressao = kComprimido;
@@ -518,9 +591,67 @@ void TestRelatorioTexto::throughTheTextEngine()
     QCOMPARE(c.value(QStringLiteral("A154")), QStringLiteral("000150"));
     QCOMPARE(c.value(QStringLiteral("C154")), QStringLiteral("150"));
     QVERIFY(!c.contains(QStringLiteral("A155")));
-    Hooks() = PrintHooks{};
-    LiberaTipoImpr();
-    printpaths::setRaizPrinters({});
+    soltaMotor();
+}
+
+// The standard grid report leaves one line blank under its column titles: in the preview and in
+// the sheet the first row of every page is data, not header.
+void TestRelatorioTexto::standardGridReportWhole()
+{
+    preparaMotor();
+    Run().cTituloRel.clear();
+    db::MemTable ds({{QStringLiteral("Codigo"), db::FieldKind::Integer}, {QStringLiteral("Descricao"), db::FieldKind::String, 30}});
+    ds.Open();
+    for (int i = 1; i <= 200; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("Codigo")) = i;
+        ds.FieldByName(QStringLiteral("Descricao")) = QStringLiteral("COR %1").arg(i);
+        ds.Post();
+    }
+    ds.First();
+    const QList<ColunaRelatorio> grade{ColunaRelatorio(QStringLiteral("Codigo"), QStringLiteral("Código"), 60),
+                                       ColunaRelatorio(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 180)};
+    Hooks().dialogoColunas = [](TfoColunasRelPadrao& d) { d.btCancelar->click(); };
+    auto imprime = [&](const QString& destino) {
+        escolheDestino(destino);
+        RelatorioPadronizado(QStringLiteral("CADASTRO DE CORES"), ds, grade, QStringLiteral("TfoCadCores"));
+    };
+    {
+        report::ScopedPreviewCapture cap;
+        gui::ScopedScript script;
+        imprime(QStringLiteral("BROWSER"));
+        QCOMPARE(cap.documents.size(), 1);
+        const auto& d = cap.last();
+        QVERIFY(d.pageCount() >= 3);
+        QStringList corpo;
+        for (const auto& p : d.pages) {
+            const QStringList cab = p.first(QStringLiteral("RLDBMemo1"))->lines();
+            QCOMPARE(cab.size(), 5);
+            QVERIFY(cab.first().startsWith(QStringLiteral("PCP:FILIAL UM")));
+            QCOMPARE(cab.last().trimmed(), QStringLiteral("CÓDIGO    DESCRIÇÃO"));
+            corpo += p.first(QStringLiteral("RLDBMemo2"))->lines();
+        }
+        QCOMPARE(corpo.size(), 200);
+        for (int i = 0; i < corpo.size(); ++i)
+            QCOMPARE(corpo[i].section(u' ', 0, 0), QString::number(i + 1));
+    }
+    if (temUnzip()) {
+        const QString xlsx = tmp_.filePath(QStringLiteral("cores.xlsx"));
+        HooksExcel().abrePlanilha = [](const QString&) {};
+        HooksExcel().janela = [](TfoExportarRelExcel& w) { w.btnExportar->click(); };
+        gui::ScopedScript script;
+        script->answerFile(xlsx);
+        imprime(QStringLiteral("EXCEL"));
+        const auto c = celulas(xlsx);
+        QCOMPARE(c.value(QStringLiteral("A4")), QStringLiteral("CÓDIGO"));
+        QCOMPARE(c.value(QStringLiteral("B4")), QStringLiteral("DESCRIÇÃO"));
+        for (int r = 5; r <= 204; ++r) {
+            QCOMPARE(c.value(QStringLiteral("A%1").arg(r)), QString::number(r - 4));
+            QCOMPARE(c.value(QStringLiteral("B%1").arg(r)), QStringLiteral("COR %1").arg(r - 4));
+        }
+        QVERIFY(!c.contains(QStringLiteral("A205")));
+    }
+    soltaMotor();
 }
 
 QTEST_MAIN(TestRelatorioTexto)

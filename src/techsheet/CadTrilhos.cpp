@@ -1,7 +1,5 @@
 #include "techsheet/CadTrilhos.h"
-#include "core/RunState.h"
 #include "data/Tabelas.h"
-#include "platform/gui/MessageService.h"
 #include "platform/text/Format.h"
 #include "techsheet/Cadastros.h"
 
@@ -29,7 +27,7 @@ RegisterConfig TfoCadTrilhos::configuracao()
     c.codeField = u"Cod_Trilho"_s;
     c.codeRule = CodeRule::NextHighest;
     c.firstCode = 1;
-    // the branch scopes both the list and the highest code
+    // the branch scopes the highest code, not the list
     c.branchField = u"Filial"_s;
     c.codeEditableOnAlter = false;
     c.postRule = PostRule::Helper;
@@ -45,19 +43,6 @@ TfoCadTrilhos::TfoCadTrilhos(QWidget* parent) : TfoCadTrilhos(bancoEmpresa(), pa
 TfoCadTrilhos::TfoCadTrilhos(db::Database& db, QWidget* parent)
     : RegisterScreen(comTabelas(db, {data::TRILHO()}), configuracao(), parent)
 {
-}
-
-void TfoCadTrilhos::formShow()
-{
-    // the range goes on before the table opens, so the list shows only the branch's rails
-    if (!table().Active()) {
-        try {
-            table().SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
-        } catch (const db::DbError& e) {
-            gui::Messages::error(e.message());
-        }
-    }
-    RegisterScreen::formShow();
 }
 
 void TfoCadTrilhos::presetNewRecord(db::Dataset& ds)

@@ -1,7 +1,8 @@
 #pragma once
-// "Cadastro de Trilhos": the rails (production lines and sectors) of the current branch in the
-// tabbed register layout. The list shows the branch's rails; a new rail gets the branch's
-// highest code plus one, shown and not typed.
+// "Cadastro de Trilhos": the rails (production lines and sectors) in the tabbed register layout.
+// The list shows every rail of the table in key order (branch, code); a new rail belongs to the
+// current branch and gets that branch's highest code plus one, shown and not typed, so that a
+// higher code of another branch never makes the proposal collide.
 #include "core/Register.h"
 
 namespace pcp::techsheet {
@@ -14,7 +15,6 @@ public:
     static RegisterConfig configuracao();
 
 protected:
-    void formShow() override;
     void presetNewRecord(db::Dataset& ds) override;
 };
 

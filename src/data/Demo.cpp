@@ -1,12 +1,15 @@
 #include "data/Demo.h"
 #include "data/Alias.h"
+#include "data/Grade.h"
 #include "data/Instalacao.h"
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace pcp::data {
 
@@ -260,6 +263,24 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
     }
 }
 
+// The size-grid register holds every size the company's products use, numbers in their order
+// (33 before 100), then texts such as "U"; codes run 01, 02 ... in that order.
+void fillSizeGrids(Database& db)
+{
+    QStringList sizes;
+    pcp::db::Query q(db, QStringLiteral("SELECT DISTINCT TAMANHO FROM TAMANHO"));
+    for (q.Open(); !q.Eof(); q.Next()) sizes << q.FieldByName(QStringLiteral("TAMANHO")).AsString().trimmed();
+    std::sort(sizes.begin(), sizes.end(), [](const QString& a, const QString& b) {
+        bool na = false, nb = false;
+        const double x = a.toDouble(&na), y = b.toDouble(&nb);
+        if (na != nb) return na;
+        return na ? x < y : a < b;
+    });
+    Rows grade(db, GRADE(), cols("COD_GRADE DESC_GRADE"));
+    for (int i = 0; i < sizes.size(); ++i)
+        grade.add({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), sizes[i]});
+}
+
 void fillCompany(const QString& root, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
                  bool bolsas, int produtos)
 {
@@ -271,6 +292,7 @@ void fillCompany(const QString& root, const QString& folder, const QList<Branch>
     if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM FILIAL")).toInt() > 0) return;   // built already
     fillSharedRows(*db);
     for (const Branch& b : branches) fillBranch(*db, b, opt, bolsas, produtos);
+    fillSizeGrids(*db);
     tr.commit();
 }
 

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void demoHasTheTalaoRoad();
     void demoOrdersHaveOneRowPerSize();
     void demoSheetsNameExistingRails();
+    void demoHasTheGridsOfItsProducts_data();
+    void demoHasTheGridsOfItsProducts();
     void demoIsNotBuiltTwice();
     void aliasConfigNeverKeepsAPassword();
     void aliasRepointsAndModulesFollow();
@@ -127,6 +129,32 @@ void TestModulos::demoSheetsNameExistingRails()
     QCOMPARE(sheets, 24);
     QCOMPARE(db.scalar(u"SELECT Trilhos FROM FICHATEC WHERE Filial = 2 AND Cod_Reduz = 1"_s).toString(),
              u"1/2/3/4/5/6/7"_s);
+}
+
+void TestModulos::demoHasTheGridsOfItsProducts_data()
+{
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QStringList>("grades");
+    QStringList calcados;
+    for (int t = 33; t <= 44; ++t) calcados << u"%1|%2"_s.arg(t - 32, 2, 10, QLatin1Char('0')).arg(t);
+    QTest::newRow("shoes") << QString::fromUtf8(DemoEmpresa1) << calcados;
+    QTest::newRow("bags") << QString::fromUtf8(DemoEmpresa2) << QStringList{u"01|U"_s};
+}
+
+// The size-grid register lists the sizes the products use, each once, in size order.
+void TestModulos::demoHasTheGridsOfItsProducts()
+{
+    QFETCH(QString, empresa);
+    QFETCH(QStringList, grades);
+    Alias::Quarvo().repoint(empresa);
+    Database& db = Alias::Quarvo().db();
+    pcp::db::Query q(db, u"SELECT COD_GRADE, DESC_GRADE FROM GRADE ORDER BY COD_GRADE"_s);
+    QStringList lidas;
+    for (q.Open(); !q.Eof(); q.Next())
+        lidas << q.FieldByName(u"COD_GRADE"_s).AsString() + u'|' + q.FieldByName(u"DESC_GRADE"_s).AsString();
+    QCOMPARE(lidas, grades);
+    QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM TAMANHO T WHERE NOT EXISTS "
+                       "(SELECT 1 FROM GRADE G WHERE G.DESC_GRADE = T.TAMANHO)"_s).toInt(), 0);
 }
 
 void TestModulos::demoIsNotBuiltTwice()

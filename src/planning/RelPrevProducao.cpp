@@ -136,8 +136,11 @@ void TfoRelPrevProducao::ImprimirClick()
         ++run.nLinhaAtual;
         Escreve(run.nLinhaAtual, 1, ReguaPagina());
     };
+    // True when a new page began: the current line is then its rule.
     auto quebra = [&] {
-        if (run.nLinhaAtual > ps.nLinhasPag - 5) cabecalho();
+        if (run.nLinhaAtual <= ps.nLinhasPag - 5) return false;
+        cabecalho();
+        return true;
     };
     ExecutaRelatorio([&] {
         q.SetUniDirectional(true);
@@ -193,12 +196,14 @@ void TfoRelPrevProducao::ImprimirClick()
             if (baixas && quant != saldo) {
                 ++run.nLinhaAtual;
                 Escreve(run.nLinhaAtual, i130 ? 48 : 64, QStringLiteral("BAIXA(S): "));
+                bool paginaNova = false;
                 for (post.Open(); !post.Eof(); post.Next()) {
+                    if (paginaNova) ++run.nLinhaAtual;   // under the new page's rule
                     Escreve(run.nLinhaAtual, cPostQtd, Format(QStringLiteral("%7d"), {qint64(std::trunc(post.Fields(0).AsFloat()))}));
                     Escreve(run.nLinhaAtual, cPostIni, post.Fields(1).AsString().left(10));
                     Escreve(run.nLinhaAtual, cPostFim, post.Fields(2).AsString().left(10));
                     ++run.nLinhaAtual;
-                    quebra();
+                    paginaNova = quebra();
                 }
             } else if (i130 && !baixas) {
                 // the end of the first posting stands for the forecast's end

@@ -14,6 +14,39 @@ using namespace pcp;
 using namespace pcp::planning;
 using pcp::gui::MsgButton;
 
+namespace {
+
+// Branch 1 with product 7 ("REF7", "SAPATO SETE"), customer 5 ("LOJA CINCO") and the rails 1
+// "MONTAGEM" and 2 "COSTURA"; forecasts and postings of product 7 and customer 5 at 07:00 of a
+// day of December 2026.
+struct Previsoes {
+    explicit Previsoes(pcp::db::Database& db) : db(db)
+    {
+        pcptest::PlanningFixture f(db);
+        f.branch(1);
+        f.product(1, 7, QStringLiteral("REF7"), QStringLiteral("1/2"));
+        db.exec(QStringLiteral("UPDATE ESTPROMA SET NOME2 = 'SAPATO SETE' WHERE Cod_Reduz = 7"));
+        db.exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 1, 'MONTAGEM'), (1, 2, 'COSTURA')"));
+        db.exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 5, 'LOJA CINCO')"));
+    }
+    QVariant dt(int dia) { return db.toStorage(pcp::db::FieldKind::DateTime, QDateTime(QDate(2026, 12, dia), QTime(7, 0))); }
+    void previsao(int progr, int talao, int seq, int trilho, double qtd, double saldo, int ini, int fim)
+    {
+        db.exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, "
+                               "Qtd_Saldo, Ini_Prev, Fim_Prev) VALUES (1, ?, ?, 7, ?, 5, ?, ?, ?, ?, ?)"),
+                {progr, talao, seq, trilho, qtd, saldo, dt(ini), dt(fim)});
+    }
+    void baixa(int progr, int talao, int seq, int seqBaixa, double qtd, int ini, int fim)
+    {
+        db.exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz, Ini_Prod, "
+                               "Fim_Prod, Cod_Deposi) VALUES (1, ?, ?, 7, ?, ?, ?, ?, ?, 1)"),
+                {progr, talao, seq, seqBaixa, qtd, dt(ini), dt(fim)});
+    }
+    pcp::db::Database& db;
+};
+
+} // namespace
+
 class TstPlanningReports : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -64,20 +97,11 @@ private Q_SLOTS:
     void previsoes()
     {
         pcptest::TestDb db(QStringLiteral("sqlite"));
-        pcptest::PlanningFixture f(*db);
-        f.branch(1);
-        f.product(1, 7, QStringLiteral("REF7"), QStringLiteral("1/2"));
-        db->exec(QStringLiteral("UPDATE ESTPROMA SET NOME2 = 'SAPATO SETE' WHERE Cod_Reduz = 7"));
-        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 1, 'MONTAGEM'), (1, 2, 'COSTURA')"));
-        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 5, 'LOJA CINCO')"));
-        auto dt = [&](int d) { return db->toStorage(pcp::db::FieldKind::DateTime, QDateTime(QDate(2026, 12, d), QTime(7, 0))); };
-        const char* ins = "INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, Qtd_Saldo, "
-                          "Ini_Prev, Fim_Prev) VALUES (1, ?, ?, 7, ?, 5, ?, ?, ?, ?, ?)";
-        db->exec(QString::fromLatin1(ins), {3, 10, 1, 1, 12.0, 12.0, dt(2), dt(3)});
-        db->exec(QString::fromLatin1(ins), {3, 11, 1, 1, 0.5, 0.0, dt(4), dt(5)});
-        db->exec(QString::fromLatin1(ins), {4, 10, 2, 2, 12.0, 2.0, dt(1), dt(2)});
-        db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz, Ini_Prod, Fim_Prod, Cod_Deposi) "
-                                "VALUES (1, 4, 10, 7, 2, 1, 10, ?, ?, 1)"), {dt(1), dt(2)});
+        Previsoes f(*db);
+        f.previsao(3, 10, 1, 1, 12, 12, 2, 3);
+        f.previsao(3, 11, 1, 1, 0.5, 0, 4, 5);
+        f.previsao(4, 10, 2, 2, 12, 2, 1, 2);
+        f.baixa(4, 10, 2, 1, 10, 1, 2);
         Run().nFatModNf = 168;
 
         CapturaRelatorio cap;
@@ -125,6 +149,90 @@ private Q_SLOTS:
         w.edTrilhoIni->setText(QStringLiteral("1"));
         w.ImprimirClick();
         QCOMPARE(s->texts().last(), QStringLiteral("Trilho Final maior que Inicial!"));
+    }
+
+    // A page that ends inside a postings block: the next posting goes on the line below the new
+    // page's rule; a page that ends after the last posting leaves that line empty and the next
+    // forecast comes right under the rule.
+    void previsoesQuebraNasBaixas_data()
+    {
+        QTest::addColumn<int>("fatModNf");
+        QTest::addColumn<QList<QStringList>>("paginas");
+        const QString espaco(134, QLatin1Char(' '));
+        auto linha = [&](std::initializer_list<std::pair<int, QString>> partes) {
+            QString l = espaco;
+            for (const auto& [coluna, texto] : partes) l.replace(coluna - 1, texto.size(), texto);
+            while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+            return l;
+        };
+        const QString regua(134, QLatin1Char('-'));
+        auto cabecalho = [&](int pagina, bool i130) {
+            return QStringList{
+                linha({{1, QStringLiteral("PCP:FILIAL UM")}, {116, QStringLiteral("DATA.:05/03/2024")}}),
+                linha({{1, QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA")}, {119, QStringLiteral("HORA.:  08:00:01")}}),
+                linha({{1, QStringLiteral("RELATORIO DE PROGRAMACAO DE PRODUCAO:  01/12/2026 00:00 A 31/12/2026 23:00")},
+                       {119, QStringLiteral("PAG..:%1").arg(pagina, 10, 10, QLatin1Char('0'))}}),
+                regua,
+                i130 ? linha({{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")},
+                              {62, QStringLiteral("QUANT.   SALDO INICIO     FIM")}})
+                     : linha({{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")}, {61, QStringLiteral("PRODUTO")},
+                              {98, QStringLiteral("QUANT.   SALDO INICIO     FIM")}}),
+                regua};
+        };
+        for (const bool i130 : {false, true}) {
+            const int q = i130 ? 61 : 97, ini = i130 ? 77 : 113, fim = i130 ? 88 : 124;
+            auto previsao = [&](int talao, const QString& saldo, const QString& de, const QString& ate) {
+                return i130 ? linha({{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
+                                     {45, QStringLiteral("REF7")}, {61, QStringLiteral("     12")}, {69, saldo}, {77, de}, {88, ate}})
+                            : linha({{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
+                                     {45, QStringLiteral("REF7")}, {61, QStringLiteral("SAPATO SETE")}, {97, QStringLiteral("     12")},
+                                     {105, saldo}, {113, de}, {124, ate}});
+            };
+            auto baixa = [&](int pares, const QString& rotulo = {}) {
+                return linha({{i130 ? 48 : 64, rotulo}, {q, QStringLiteral("%1").arg(pares, 7)}, {ini, QStringLiteral("01/12/2026")},
+                              {fim, QStringLiteral("01/12/2026")}});
+            };
+            QList<QStringList> paginas{
+                cabecalho(1, i130) << QStringLiteral("TRILHO: MONTAGEM")
+                                   << previsao(10, QStringLiteral("      2"), QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"))
+                                   << baixa(1, QStringLiteral("BAIXA(S): ")),
+                cabecalho(2, i130) << baixa(2) << baixa(3) << baixa(4),
+                cabecalho(3, i130) << previsao(11, QStringLiteral("     12"), QStringLiteral("03/12/2026"), QStringLiteral("04/12/2026"))};
+            if (i130)
+                paginas.last() << linha({{48, QStringLiteral("TOTAIS: ")}, {61, QStringLiteral("     24")}, {69, QStringLiteral("     14")}});
+            QTest::newRow(i130 ? "130" : "other installations") << (i130 ? 130 : 1) << paginas;
+        }
+    }
+    void previsoesQuebraNasBaixas()
+    {
+        QFETCH(int, fatModNf);
+        QFETCH(QList<QStringList>, paginas);
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        Previsoes f(*db);
+        f.previsao(4, 10, 1, 1, 12, 2, 1, 2);
+        f.previsao(4, 11, 1, 1, 12, 12, 3, 4);
+        for (int b = 1; b <= 4; ++b) f.baixa(4, 10, 1, b, b, 1, 1);
+        Run().nFatModNf = fatModNf;
+        Run().cNomeFilial = QStringLiteral("FILIAL UM");
+
+        CapturaRelatorio cap(14);   // nine lines for the header and the body of a page
+        Hooks().agora = [] { return QDateTime(QDate(2024, 3, 5), QTime(8, 0, 1)); };
+        gui::ScopedScript s;
+        TfoRelPrevProducao w(&*db, 1);
+        w.show();
+        w.ckBaixas->setChecked(true);
+        w.meDataIni->setDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+        w.meDataFim->setDateTime(QDateTime(QDate(2026, 12, 31), QTime(23, 0)));
+        w.ImprimirClick();
+        QList<QStringList> got = cap.paginas();
+        for (QStringList& p : got)
+            while (!p.isEmpty() && p.last().isEmpty()) p.removeLast();
+        for (int p = 0; p < qMax(got.size(), paginas.size()); ++p)
+            for (int i = 0; i < qMax(got.value(p).size(), paginas.value(p).size()); ++i)
+                QVERIFY2(got.value(p).value(i) == paginas.value(p).value(i),
+                         qPrintable(QStringLiteral("page %1 line %2:\n[%3]\n[%4]")
+                                        .arg(p + 1).arg(i + 1).arg(got.value(p).value(i), paginas.value(p).value(i))));
+        QCOMPARE(got.size(), paginas.size());
     }
 
     void producaoPorRemessaNothingOrRefused()

@@ -1,4 +1,5 @@
 #include "planning/PrevisaoGravacao.h"
+#include "planning/LimitesGeracao.h"
 #include "planning/Prevprod.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -75,6 +76,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
         // Everything is planned before anything is written.
         QList<LinhaPlanejada> plano;
         QList<QVariantList> apagar;   // lines generated again: their old forecasts go
+        qint64 total = 0;             // forecasts of the run
         QStringList chavesPrev, chavesItens;
         for (const LinhaPedido& l : linhas) {
             const QVariant ficha = db.scalar(QStringLiteral("SELECT Trilhos FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? "
@@ -90,6 +92,16 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             if (!codigos) {
                 res.erro = QStringLiteral("Produto: %1 - trilhos \"%2\" da ficha técnica: ").arg(l.codReduz).arg(texto)
                            + gui::invalidIntegerText(peca);
+                return res;
+            }
+            // the pairs and the lots are checked before any lot is made
+            QString fora = QuantidadeForaDoLimite(l.quantidade, l.codReduz, l.numPdcp);
+            if (fora.isEmpty()) {
+                total += QtdLotesDaLinha(l.quantidade, p.nMin, p.nMax) * codigos->size();
+                fora = PrevisoesForaDoLimite(total, l.codReduz, l.numPdcp);
+            }
+            if (!fora.isEmpty()) {
+                res.erro = fora;
                 return res;
             }
             LinhaPlanejada lp;

@@ -3,27 +3,44 @@
 
 namespace pcp::planning {
 
-QVector<int> LotesDaLinha(double q, int nMin, int nMax)
+namespace {
+
+// nQtdTal lots of nMax pairs, the last of nQtdUlt.
+struct Lotes {
+    qint64 nQtdTal = 0;
+    qint64 nQtdUlt = 0;
+};
+
+Lotes lotes(double q, int nMin, int nMax)
 {
-    const auto trunc = [](double v) { return int(std::trunc(v)); };
-    int nQtdTal = trunc(q / nMax);
-    int nQtdUlt = nMax;
-    if (nQtdTal == 0) {
-        nQtdTal = 1;
-        nQtdUlt = trunc(q);
-    } else if (q > double(nQtdTal) * nMax) {
-        const int r = trunc(q - double(nQtdTal) * nMax);
+    const auto trunc = [](double v) { return qint64(std::trunc(v)); };
+    Lotes l{trunc(q / nMax), nMax};
+    if (l.nQtdTal == 0) {
+        l.nQtdTal = 1;
+        l.nQtdUlt = trunc(q);
+    } else if (q > double(l.nQtdTal) * nMax) {
+        const qint64 r = trunc(q - double(l.nQtdTal) * nMax);
         if (r < nMin) {
-            nQtdUlt = nMax + r;
+            l.nQtdUlt = nMax + r;
         } else {
-            nQtdUlt = r;
-            ++nQtdTal;
+            l.nQtdUlt = r;
+            ++l.nQtdTal;
         }
     }
-    QVector<int> lotes(nQtdTal, nMax);
-    lotes.last() = nQtdUlt;
-    return lotes;
+    return l;
 }
+
+} // namespace
+
+QVector<int> LotesDaLinha(double q, int nMin, int nMax)
+{
+    const Lotes l = lotes(q, nMin, nMax);
+    QVector<int> out(l.nQtdTal, nMax);
+    out.last() = int(l.nQtdUlt);
+    return out;
+}
+
+qint64 QtdLotesDaLinha(double q, int nMin, int nMax) { return lotes(q, nMin, nMax).nQtdTal; }
 
 std::optional<QList<int>> LeTrilhos(const QString& texto, QString* peca)
 {

@@ -12,6 +12,8 @@ namespace pcp::planning {
 // Pairs of each lot of a line of q pairs: lots of nMax, a rest below nMin joining the last lot.
 // nMax must be above zero.
 QVector<int> LotesDaLinha(double q, int nMin, int nMax);
+// How many lots that gives, without making them (q within what a run accepts).
+qint64 QtdLotesDaLinha(double q, int nMin, int nMax);
 
 // The rail codes of a rail text such as "1/2/3", in its order; an empty text gives none. A piece
 // that is not a whole number (an empty one too, as in "1//2") gives nullopt and its text in `peca`.

@@ -62,14 +62,14 @@ qint64 AjustaParesTalao(qint64 trialPairs, qint64 paresTalao, qint64 limitePerc)
     return paresTalao;
 }
 
-int QtdTaloes(qint64 saldo, qint64 paresTalao)
+qint64 QtdTaloes(qint64 saldo, qint64 paresTalao)
 {
     qint64 n = saldo / paresTalao;
     if (2 * (saldo % paresTalao) >= paresTalao) ++n;
-    return int(std::max<qint64>(1, n));
+    return std::max<qint64>(1, n);
 }
 
-QVector<CutTalao> Distribui(SizeGrid grid, int n)
+QVector<CutTalao> Distribui(SizeGrid grid, qint64 n)
 {
     QVector<CutTalao> out;
     QVector<SizeSlot> cells = grid.cells();
@@ -107,13 +107,14 @@ QVector<CutTalao> Distribui(SizeGrid grid, int n)
     return out;
 }
 
-GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc)
+GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc, qint64 maxTaloes)
 {
     GroupCut g;
     if (grid.count() == 0) return g;
     g.trialPairs = TrialTalao(grid, paresTalao);
     g.paresTalao = AjustaParesTalao(g.trialPairs, paresTalao, limitePerc);
     g.qtdTaloes = QtdTaloes(grid.saldo(), g.paresTalao);
+    if (g.qtdTaloes > maxTaloes) return g;
     g.taloes = Distribui(grid, g.qtdTaloes);
     return g;
 }

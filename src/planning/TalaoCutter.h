@@ -4,6 +4,7 @@
 // it serves every generator that cuts by a grid.
 #include <QString>
 #include <QVector>
+#include <limits>
 
 namespace pcp::planning {
 
@@ -53,7 +54,7 @@ struct CutTalao {
 struct GroupCut {
     qint64 trialPairs = 0;      // pairs of the trial talão
     qint64 paresTalao = 0;      // pairs per talão after the tolerance
-    int qtdTaloes = 0;          // talões asked for by the split
+    qint64 qtdTaloes = 0;       // talões asked for by the split
     QVector<CutTalao> taloes;   // empty when the grid holds no size
 };
 
@@ -63,11 +64,13 @@ qint64 TrialTalao(const SizeGrid& grid, qint64 paresTalao);
 // than L percent; exactly L percent keeps P.
 qint64 AjustaParesTalao(qint64 trialPairs, qint64 paresTalao, qint64 limitePerc);
 // Trunc(saldo / P'), plus one when the fraction is one half or more; at least 1.
-int QtdTaloes(qint64 saldo, qint64 paresTalao);
+qint64 QtdTaloes(qint64 saldo, qint64 paresTalao);
 // Spreads the grid over n talões; the last talão is always written (empty when the grid had
 // no pairs), as the run numbers it.
-QVector<CutTalao> Distribui(SizeGrid grid, int n);
-// The whole cut of one group. P > 0 and 0 <= L < 100 are the caller's to ensure.
-GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc);
+QVector<CutTalao> Distribui(SizeGrid grid, qint64 n);
+// The whole cut of one group. P > 0 and 0 <= L < 100 are the caller's to ensure. A group that
+// would take more than maxTaloes talões is not spread: qtdTaloes tells how many it would take.
+GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc,
+                    qint64 maxTaloes = std::numeric_limits<qint64>::max());
 
 } // namespace pcp::planning

@@ -1,6 +1,7 @@
 #include "planning/TalaoPorItem.h"
 #include "core/SheetHelpers.h"
 #include "data/Taloes.h"
+#include "planning/LimitesGeracao.h"
 #include "planning/RunSupport.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Query.h"
@@ -10,35 +11,55 @@ namespace pcp::planning {
 
 using db::Query;
 
-QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 p, qint64 limite)
+namespace {
+
+// n talões of p pairs, the last of `ultimo`.
+struct CortePorQuantidade {
+    qint64 n = 0, p = 0, ultimo = 0;
+};
+
+CortePorQuantidade cortePorQuantidade(qint64 saldo, qint64 p, qint64 limite)
 {
     if (saldo <= 0) return {};
     qint64 n = saldo / p;
-    if (n == 0) return {saldo};
-    qint64 ultimo = 0;
+    if (n == 0) return {1, saldo, saldo};
     const qint64 resto = saldo - n * p;
-    if (resto == 0) {
-        ultimo = n == 1 ? saldo : p;
+    if (resto == 0) return {n, p, n == 1 ? saldo : p};
+    const qint64 resPorTal = resto / n;
+    const qint64 aumento = resPorTal * 100 / p;
+    if (aumento <= limite) {
+        p += resPorTal;
     } else {
-        const qint64 resPorTal = resto / n;
-        const qint64 aumento = resPorTal * 100 / p;
-        if (aumento <= limite) {
-            p += resPorTal;
-        } else {
-            ++n;
-            p = saldo / n;
-        }
-        ultimo = saldo - (n - 1) * p;
+        ++n;
+        p = saldo / n;
     }
-    QVector<qint64> out(n, p);
-    out.last() = ultimo;
+    return {n, p, saldo - (n - 1) * p};
+}
+
+// The pairs per talão in ten-thousandths, so 7.5 pairs a talão cut 20 pairs exactly; more than
+// the whole row makes one talão of it.
+qint64 dezMilesimos(qint64 saldo, double paresTalao)
+{
+    if (!(paresTalao < double(saldo))) return saldo * 10000;
+    return std::llround(paresTalao * 10000.0);
+}
+
+} // namespace
+
+QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 p, qint64 limite)
+{
+    const CortePorQuantidade c = cortePorQuantidade(saldo, p, limite);
+    if (c.n == 0) return {};
+    QVector<qint64> out(c.n, c.p);
+    out.last() = c.ultimo;
     return out;
 }
 
+qint64 QtdTaloesPorQuantidade(qint64 saldo, qint64 p, qint64 limite) { return cortePorQuantidade(saldo, p, limite).n; }
+
 QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao)
 {
-    // in ten-thousandths, so 7.5 pairs a talão cut 20 pairs exactly
-    const qint64 p = std::llround(paresTalao * 10000.0);
+    const qint64 p = dezMilesimos(saldo, paresTalao);
     qint64 s = saldo * 10000;
     QVector<double> out;
     if (p <= 0) return out;
@@ -48,6 +69,13 @@ QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao)
         s -= t;
     }
     return out;
+}
+
+qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao)
+{
+    const qint64 p = dezMilesimos(saldo, paresTalao);
+    if (p <= 0 || saldo <= 0) return 0;
+    return (saldo * 10000 + p - 1) / p;
 }
 
 TalaoRunPorItem::TalaoRunPorItem(db::Database& db, Modo modo) : db_(db), modo_(modo) {}
@@ -112,34 +140,44 @@ RunResult TalaoRunPorItem::run(const TalaoRunParams& p)
         q.SetParam(QStringLiteral("fim"), p.programaFim);
         q.SetUniDirectional(true);
         q.Open();
-        int proximo = p.talaoIni;   // the number the next talão takes
+        qint64 proximo = p.talaoIni;   // the number the next talão takes
+        // a row is cut only when its talões fit the numbers left
+        auto excesso = [&](const Linha& l, qint64 n) { return TaloesForaDoLimite(n, proximo, l.codReduz, l.numProgr); };
         for (; !q.Eof(); q.Next()) {
             Linha l{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
                     q.Fields(4).AsInteger(), q.Fields(5).AsInteger(), q.Fields(6).AsString(), 0, q.Fields(9).AsDate(), {}, true};
+            const double pares = q.Fields(modo_ == Modo::QuantidadePorTalao ? 8 : 7).AsFloat();
+            const QString fora = QuantidadeForaDoLimite(pares, l.codReduz, l.numPdcp);
+            if (!fora.isEmpty()) return recusado(fora);
             if (modo_ == Modo::QuantidadePorTalao) {
-                l.quantidade = double(std::llround(q.Fields(8).AsFloat()));
+                l.quantidade = double(std::llround(pares));
+                if (const QString e = excesso(l, QtdTaloesPorQuantidade(qint64(l.quantidade), p.paresTalao, p.limitePerc)); !e.isEmpty())
+                    return recusado(e);
                 for (qint64 t : CortaPorQuantidade(qint64(l.quantidade), p.paresTalao, p.limitePerc)) l.taloes << double(t);
             } else {
-                l.quantidade = std::trunc(q.Fields(7).AsFloat());
+                l.quantidade = std::trunc(pares);
                 if (q.Fields(12).IsNull()) {
                     avisosLeitura << QStringLiteral("O item %1 não tem tamanho cadastrado no cadastro de produtos.").arg(l.sequencia);
                     l.marca = false;
                 } else {
-                    const int pares = q.Fields(10).AsInteger();
+                    const int paresTalao = q.Fields(10).AsInteger();
                     const double quant = q.Fields(11).AsFloat();
-                    if (pares < 0 || quant < 0)
+                    if (paresTalao < 0 || quant < 0)
                         return recusado(QStringLiteral("O tamanho %1 do produto %2 tem quantidade p/ talão negativa.")
                                                     .arg(l.tamanho).arg(l.codReduz));
-                    if (pares == 0 && quant == 0) {
+                    if (paresTalao == 0 && quant == 0) {
                         avisosLeitura << QStringLiteral("O item %1 está sem quantidade p/ talão no tamanho.").arg(l.sequencia);
                         l.marca = false;
                     } else {
-                        l.taloes = CortaPorTamanho(qint64(l.quantidade), quant > 0 ? quant : double(pares));
+                        const double porTalao = quant > 0 ? quant : double(paresTalao);
+                        if (const QString e = excesso(l, QtdTaloesPorTamanho(qint64(l.quantidade), porTalao)); !e.isEmpty())
+                            return recusado(e);
+                        l.taloes = CortaPorTamanho(qint64(l.quantidade), porTalao);
                     }
                 }
             }
-            l.primeiro = proximo;
-            proximo += int(l.taloes.size());
+            l.primeiro = int(proximo);
+            proximo += l.taloes.size();
             linhas << l;
         }
         if (modo_ == Modo::ParesDoTamanho) {

@@ -9,9 +9,13 @@ namespace pcp::planning {
 // Installation 75: the quantities of the row's talões. A remainder is spread over the talões
 // when that keeps each within the tolerance, else it makes one more talão.
 QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 quantPorTalao, qint64 limitePerc);
+// How many talões that cut gives, without making them.
+qint64 QtdTaloesPorQuantidade(qint64 saldo, qint64 quantPorTalao, qint64 limitePerc);
 // Installation 185: talões of the size's pairs per talão (which may carry decimals), the last
 // with what is left.
 QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao);
+// How many talões that cut gives, without making them.
+qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao);
 
 class TalaoRunPorItem {
 public:

@@ -1,4 +1,5 @@
 #include "planning/TalaoRun.h"
+#include "planning/LimitesGeracao.h"
 #include "planning/RunSupport.h"
 #include "core/SheetHelpers.h"
 #include "data/Taloes.h"
@@ -189,7 +190,7 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         return l;
     };
 
-    int proximo = p.talaoIni;   // the number the next talão takes
+    qint64 proximo = p.talaoIni;   // the number the next talão takes
     for (int i = 0; i < rows.size();) {
         const QVariantList key = variant_->groupKey(rows[i]);
         SizeGrid grid;
@@ -197,6 +198,8 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         int j = i;
         for (; j < rows.size() && compareKeys(variant_->groupKey(rows[j]), key) == 0; ++j) {
             const WorkRow& r = rows[j];
+            const QString fora = QuantidadeForaDoLimite(r.quantidade, r.itemCodReduz, r.itemNumPdcp);
+            if (!fora.isEmpty()) return fora;
             const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
             if (!grid.add(r.tamanho, std::llround(r.quantidade), ref))
                 return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.")
@@ -213,9 +216,12 @@ QString TalaoRun::plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups)
         if (!l) return erro;
         g.trilhos = *l;
         g.semTrilhos = l->isEmpty();
-        g.cut = CortaGrupo(grid, p.paresTalao, p.limitePerc);
-        g.primeiro = proximo;
-        proximo += int(g.cut.taloes.size());
+        // a group is spread only when its talões fit the numbers left
+        g.cut = CortaGrupo(grid, p.paresTalao, p.limitePerc, MaxNumeroTalao - proximo + 1);
+        const QString excesso = TaloesForaDoLimite(g.cut.qtdTaloes, proximo, g.codReduz, g.numProgr);
+        if (!excesso.isEmpty()) return excesso;
+        g.primeiro = int(proximo);
+        proximo += g.cut.taloes.size();
         groups.append(g);
         i = j;
     }

@@ -104,22 +104,34 @@ private Q_SLOTS:
 
     void numberOfTaloes_data()
     {
-        QTest::addColumn<int>("saldo");
-        QTest::addColumn<int>("P");
-        QTest::addColumn<int>("n");
-        QTest::newRow("2.73") << 30 << 11 << 3;
-        QTest::newRow("2.5") << 25 << 10 << 3;
-        QTest::newRow("2.49") << 249 << 100 << 2;
-        QTest::newRow("0.4 is at least one") << 4 << 10 << 1;
-        QTest::newRow("zero pairs") << 0 << 10 << 1;
-        QTest::newRow("exact") << 36 << 12 << 3;
+        QTest::addColumn<qint64>("saldo");
+        QTest::addColumn<qint64>("P");
+        QTest::addColumn<qint64>("n");
+        QTest::newRow("2.73") << qint64(30) << qint64(11) << qint64(3);
+        QTest::newRow("2.5") << qint64(25) << qint64(10) << qint64(3);
+        QTest::newRow("2.49") << qint64(249) << qint64(100) << qint64(2);
+        QTest::newRow("0.4 is at least one") << qint64(4) << qint64(10) << qint64(1);
+        QTest::newRow("zero pairs") << qint64(0) << qint64(10) << qint64(1);
+        QTest::newRow("exact") << qint64(36) << qint64(12) << qint64(3);
+        QTest::newRow("ten billion, never cut to int") << qint64(10000000000) << qint64(1) << qint64(10000000000);
     }
     void numberOfTaloes()
     {
-        QFETCH(int, saldo);
-        QFETCH(int, P);
-        QFETCH(int, n);
+        QFETCH(qint64, saldo);
+        QFETCH(qint64, P);
+        QFETCH(qint64, n);
         QCOMPARE(QtdTaloes(saldo, P), n);
+    }
+
+    // A group beyond the talões the caller can take is not spread; the count tells how many.
+    void cutStopsAtTheLimit()
+    {
+        const SizeGrid g = grid(QStringLiteral("34:10000000000"));
+        const GroupCut c = CortaGrupo(g, 1, 0, 999999);
+        QCOMPARE(c.qtdTaloes, qint64(10000000000));
+        QVERIFY(c.taloes.isEmpty());
+        const GroupCut d = CortaGrupo(grid(QStringLiteral("34:30")), 12, 0, 3);
+        QCOMPARE(d.taloes.size(), 3);
     }
 
     void gridKeepsFirstItemAndOrder()

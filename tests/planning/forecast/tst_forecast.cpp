@@ -314,6 +314,50 @@ private Q_SLOTS:
         QCOMPARE(pcptest::snapshot(*db) + forecasts(*db), before);
     }
 
+    // Pairs and forecasts beyond what a run holds are refused before anything is planned in full,
+    // naming the product of the line.
+    void beyondWhatARunHolds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("pares");    // of order 500's line
+        QTest::addColumn<double>("outra");    // of order 501's line, after it in the list (0: not chosen)
+        QTest::addColumn<int>("nMax");
+        QTest::addColumn<QString>("erro");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("1e10 pairs") << 1e10 << 0.0 << 99999
+                << QStringLiteral("O produto 100 do pedido 500 tem 10.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+            row("-1e10 pairs") << -1e10 << 0.0 << 99999
+                << QStringLiteral("O produto 100 do pedido 500 tem -10.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+            row("two million lots on two rails") << 2e6 << 0.0 << 1
+                << QStringLiteral("O produto 100 do pedido 500 levaria a geração a 4.000.000 previsões: a geração aceita no máximo 999.999.");
+            row("two lines together") << 300000.0 << 300000.0 << 1
+                << QStringLiteral("O produto 100 do pedido 501 levaria a geração a 1.200.000 previsões: a geração aceita no máximo 999.999.");
+        }
+    }
+    void beyondWhatARunHolds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, pares);
+        QFETCH(double, outra);
+        QFETCH(int, nMax);
+        QFETCH(QString, erro);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:1"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("34:1"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET QUANTIDADE = ? WHERE Num_Pdcp = 500"), {pares});
+        db->exec(QStringLiteral("UPDATE PDCPI SET QUANTIDADE = ? WHERE Num_Pdcp = 501"), {outra});
+        QList<LinhaPedido> ls{linha(500, 77, 1, 100, 5, pares)};
+        if (outra != 0) ls << linha(501, 88, 1, 100, 5, outra);
+        const QStringList before = pcptest::snapshot(*db) + forecasts(*db);
+        const auto r = GeraPrevisoes(*db, ls, params(1, nMax));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.erro, erro);
+        QCOMPARE(pcptest::snapshot(*db) + forecasts(*db), before);
+    }
+
     void lockedItemStopsTheRun_data() { pcptest::engineRows(); }
     void lockedItemStopsTheRun()
     {

@@ -52,6 +52,7 @@ private Q_SLOTS:
         QFETCH(int, L);
         QFETCH(QString, taloes);
         QCOMPARE(join(CortaPorQuantidade(saldo, P, L)), taloes);
+        QCOMPARE(QtdTaloesPorQuantidade(saldo, P, L), qint64(CortaPorQuantidade(saldo, P, L).size()));
     }
 
     void porTamanho_data()
@@ -63,6 +64,7 @@ private Q_SLOTS:
         QTest::newRow("24 by 12") << 24 << 12.0 << "12,12";
         QTest::newRow("20 by 7.5") << 20 << 7.5 << "7.5,7.5,5";
         QTest::newRow("nothing") << 0 << 10.0 << "";
+        QTest::newRow("more than the row") << 25 << 1e300 << "25";
     }
     void porTamanho()
     {
@@ -70,6 +72,7 @@ private Q_SLOTS:
         QFETCH(double, pares);
         QFETCH(QString, taloes);
         QCOMPARE(join(CortaPorTamanho(saldo, pares)), taloes);
+        QCOMPARE(QtdTaloesPorTamanho(saldo, pares), qint64(CortaPorTamanho(saldo, pares).size()));
     }
 
     void tanquivelosRun_data() { pcptest::engineRows(); }

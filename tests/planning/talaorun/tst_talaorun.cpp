@@ -353,6 +353,76 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 56);
     }
 
+    // Quantities and talão counts beyond what a run holds are refused before the run, naming the
+    // product, whichever way the installation cuts.
+    void beyondWhatARunHolds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("gerador");   // grouped, 75 (second quantity), 185 (pairs of the size)
+        QTest::addColumn<double>("pares");
+        QTest::addColumn<int>("P");
+        QTest::addColumn<double>("porTalao");   // 185: pairs per talão of the size
+        QTest::addColumn<int>("talaoIni");
+        QTest::addColumn<QString>("message");   // empty: the run goes, up to the last number
+        const QString muitos = QStringLiteral("O produto 100 do pedido 500 tem 10.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("grouped, 1e10 pairs") << "agrupado" << 1e10 << 12 << 0.0 << 1 << muitos;
+            row("grouped, -1e10 pairs") << "agrupado" << -1e10 << 12 << 0.0 << 1
+                << QStringLiteral("O produto 100 do pedido 500 tem -10.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+            row("grouped, two million talões") << "agrupado" << 2e6 << 1 << 0.0 << 1
+                << QStringLiteral("O produto 100 do programa 5 daria 2.000.000 talões a partir do talão 1: o número do talão não passa de 999.999.");
+            row("grouped, past the last number") << "agrupado" << 500.0 << 1 << 0.0 << 999600
+                << QStringLiteral("O produto 100 do programa 5 daria 500 talões a partir do talão 999.600: o número do talão não passa de 999.999.");
+            row("grouped, up to the last number") << "agrupado" << 500.0 << 1 << 0.0 << 999500 << QString();
+            row("75, 1e10 pairs") << "75" << 1e10 << 12 << 0.0 << 1 << muitos;
+            row("75, two million talões") << "75" << 2e6 << 1 << 0.0 << 1
+                << QStringLiteral("O produto 100 do programa 5 daria 2.000.000 talões a partir do talão 1: o número do talão não passa de 999.999.");
+            row("185, 1e10 pairs") << "185" << 1e10 << 0 << 12.0 << 1 << muitos;
+            row("185, ten million talões") << "185" << 1000.0 << 0 << 0.0001 << 1
+                << QStringLiteral("O produto 100 do programa 5 daria 10.000.000 talões a partir do talão 1: o número do talão não passa de 999.999.");
+            row("185, past the last number") << "185" << 30.0 << 0 << 10.0 << 999998
+                << QStringLiteral("O produto 100 do programa 5 daria 3 talões a partir do talão 999.998: o número do talão não passa de 999.999.");
+        }
+    }
+    void beyondWhatARunHolds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, gerador);
+        QFETCH(double, pares);
+        QFETCH(int, P);
+        QFETCH(double, porTalao);
+        QFETCH(int, talaoIni);
+        QFETCH(QString, message);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 10);
+        f.product(1, 100, QStringLiteral("R"), QString());
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:1"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET QUANTIDADE = ?, QUANTID2 = ?"), {pares, pares});
+        db->exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao, QuantPorTalao) VALUES (1, 100, '34', 0, ?)"),
+                 {porTalao});
+        const QStringList before = pcptest::snapshot(*db);
+        RunResult r;
+        if (gerador == QLatin1String("agrupado")) {
+            TalaoRun run(*db);
+            r = run.run(params(5, 5, P, 0, talaoIni));
+        } else {
+            TalaoRunPorItem run(*db, gerador == QLatin1String("75") ? TalaoRunPorItem::Modo::QuantidadePorTalao
+                                                                  : TalaoRunPorItem::Modo::ParesDoTamanho);
+            r = run.run(params(5, 5, P, 0, talaoIni));
+        }
+        if (message.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(count(*db, QStringLiteral("SELECT MAX(Num_Talao) FROM LOTE2PCP")), 999999);
+            QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 999999);
+            return;
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QCOMPARE(pcptest::snapshot(*db), before);
+    }
+
     void counterThroughCurrentBranchRecord()
     {
         TestDb db(QStringLiteral("sqlite"));

@@ -1,0 +1,23 @@
+#pragma once
+// What one generator run can hold, refused before the run starts: talão numbers of six digits
+// (the "Talão Inicial" field and the branch's counter that proposes it), order quantities whose
+// whole pairs add up exactly, and the forecasts a run plans in memory.
+#include <QString>
+
+namespace pcp::planning {
+
+inline constexpr qint64 MaxNumeroTalao = 999999;
+inline constexpr double MaxParesItem = 999999999.0;
+inline constexpr qint64 MaxPrevisoesGeracao = 999999;
+
+// Empty when the pairs of an order item (or line) fit a run; else the message naming its product.
+QString QuantidadeForaDoLimite(double quantidade, int produto, int pedido);
+// Empty when `quantidade` talões numbered from `primeiro` stay within the talão numbers; else the
+// message naming the product and the programme.
+QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int programa);
+
+// Empty while a forecast run plans at most MaxPrevisoesGeracao forecasts; else the message naming
+// the product and order of the line that passes it.
+QString PrevisoesForaDoLimite(qint64 total, int produto, int pedido);
+
+} // namespace pcp::planning

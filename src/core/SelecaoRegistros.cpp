@@ -1,6 +1,7 @@
 #include "core/SelecaoRegistros.h"
 #include "core/Layouts.h"
 #include "core/RunState.h"
+#include "platform/db/TextSearch.h"
 #include "platform/gui/MessageService.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -264,8 +265,9 @@ void TFoSelecaoMultipla::localizar()
             condicao = campo + u" = :valor"_s;
             param = n;
         } else {
-            condicao = u"UPPER(CAST("_s + campo + u" AS TEXT)) LIKE :valor"_s;
-            param = cbLogico_->currentText() == u"Iniciando"_s ? valor + u'%' : u'%' + valor + u'%';
+            condicao = db::foldedLikeSql(base_, u"CAST("_s + campo + u" AS TEXT)"_s, u":valor"_s);
+            param = db::likePattern(valor, cbLogico_->currentText() == u"Iniciando"_s ? db::TextMatch::Prefix
+                                                                                     : db::TextMatch::Contains);
         }
     }
 

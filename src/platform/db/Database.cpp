@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/TextSearch.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,7 @@ void Database::openSqlite()
     if (!db_.open()) throw DbError(db_.lastError().text());
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) lite_ = *static_cast<sqlite3* const*>(h.constData());
+    if (!registerSqliteFold(lite_)) throw DbError(QStringLiteral("Não foi possível preparar a pesquisa de textos em %1").arg(params_.file));
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA busy_timeout=15000"));
@@ -275,6 +277,8 @@ void Database::openPg()
     exec(QStringLiteral("SET client_min_messages TO warning"));
     exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params_.schema));
     exec(QStringLiteral("SET search_path TO %1").arg(params_.schema));
+    pgIcu_ = scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_collation WHERE collname = 'und-x-icu' "
+                                   "AND collprovider = 'i'")).toInt() > 0;
 }
 
 void Database::registerOwner()

@@ -90,6 +90,9 @@ public:
     QVariant toStorage(FieldKind k, const QVariant& v) const;
     QVariant fromStorage(FieldKind k, const QVariant& v) const;
 
+    // SQL of the text expression folded as case-insensitive searches compare it (TextSearch.h).
+    QString foldSql(const QString& expr) const;
+
 private:
     void openSqlite();
     void openPg();
@@ -106,6 +109,7 @@ private:
     QHash<QString, int> kinds_;
     QSet<QString> locks_;             // "TABLE\x1fkey"
     int depth_ = 0;
+    bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     QStringList attached_;
 };
 

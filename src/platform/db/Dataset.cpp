@@ -1,4 +1,5 @@
 #include "platform/db/Dataset.h"
+#include "platform/db/TextSearch.h"
 #include <cmath>
 
 namespace pcp::db {
@@ -530,9 +531,8 @@ bool Dataset::matches(const QVariant& have, const QVariant& want, FieldKind k, L
     if (want.isNull() || !want.isValid()) return have.isNull() || !have.isValid();
     if (have.isNull()) return false;
     if (k == FieldKind::String || k == FieldKind::Memo) {
-        const QString h = have.toString(), w = want.toString();
-        const Qt::CaseSensitivity cs = (opts & LoCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        return (opts & LoPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+        return textMatches(have.toString(), want.toString(), (opts & LoPartialKey) ? TextMatch::Prefix : TextMatch::Whole,
+                           opts & LoCaseInsensitive);
     }
     QVariant w;
     try { w = convertToKind(k, 0, want); } catch (const DbError&) { return false; }

@@ -84,7 +84,9 @@ void Query::prepareRun(QSqlQuery& q) const
 {
     QVariantList binds;
     const QString sql = expandedSql(&binds);
-    q.setForwardOnly(true);
+    // PostgreSQL streams a forward-only result and drops its unread rows when the connection
+    // runs anything else; a query read at leisure (grids, searches) takes its rows whole.
+    q.setForwardOnly(uni_ || db_.engine() != Engine::PostgreSQL);
     if (!q.prepare(sql)) db_.raise(q, sql);
     Database::bindAll(q, binds);
     if (!q.exec()) db_.raise(q, sql);

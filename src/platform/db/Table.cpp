@@ -1,4 +1,5 @@
 #include "platform/db/Table.h"
+#include "platform/db/TextSearch.h"
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -552,22 +553,18 @@ bool Table::doLocate(const QStringList& fields, const QVariantList& values, Loca
         const QVariant v = values.value(j);
         if (v.isNull() || !v.isValid()) { parts << fd.name + QStringLiteral(" IS NULL"); continue; }
         if (fd.kind == FieldKind::String || fd.kind == FieldKind::Memo) {
-            QString s = v.toString();
-            const bool ci = opts & LoCaseInsensitive;
-            if (ci) {
-                bool ascii = true;
-                for (QChar c : s) ascii = ascii && c.unicode() < 128;
-                // the engines fold only ASCII alike: walk the rows for other text
-                if (!ascii) return Dataset::doLocate(fields, values, opts);
-            }
-            const QString col = ci ? QStringLiteral("upper(%1)").arg(fd.name) : fd.name;
-            if (ci) s = s.toUpper();
-            if (opts & LoPartialKey) {
-                parts << QStringLiteral("substr(%1, 1, %2) = ?").arg(col).arg(s.size());
+            const QString s = v.toString();
+            if (opts & LoCaseInsensitive) {
+                parts << foldedLikeSql(db_, fd.name, QStringLiteral("?"));
+                extra.binds << likePattern(s, (opts & LoPartialKey) ? TextMatch::Prefix : TextMatch::Whole);
+            } else if (opts & LoPartialKey) {
+                // the engines count characters, not UTF-16 units
+                parts << QStringLiteral("substr(%1, 1, %2) = ?").arg(fd.name).arg(s.toUcs4().size());
+                extra.binds << s;
             } else {
-                parts << col + QStringLiteral(" = ?");
+                parts << fd.name + QStringLiteral(" = ?");
+                extra.binds << s;
             }
-            extra.binds << s;
         } else {
             QVariant cv;
             try { cv = convertToKind(fd.kind, fd.size, v); } catch (const DbError&) { return false; }

@@ -36,11 +36,32 @@ void povoa(db::Database& db)
 
 const QString kSelect = u" SELECT Cod as Codigo, Nome as Descricao, Tipo FROM ENQUAD "_s;
 
+// Texts a search meets: accents in both cases, and the characters LIKE would take as wildcards.
+void povoaTextos(db::Database& db)
+{
+    db::TableDef t(u"TEXTOS"_s);
+    t.integer(u"Cod"_s).str(u"Nome"_s, 40).key({u"Cod"_s});
+    db.ensureTable(t);
+    const QStringList nomes{u"AÇÃO CALÇADOS"_s, u"ação leve"_s, u"Acao sem acento"_s, u"DESC 10% À VISTA"_s,
+                            u"DESC 100 A VISTA"_s, u"COD_A"_s, u"CODXA"_s, u"C:\\PASTA"_s, u"C:PASTA"_s,
+                            u"época Ímpar"_s, u"SOLA!"_s};
+    for (int i = 0; i < nomes.size(); ++i)
+        db.exec(u"INSERT INTO TEXTOS (Cod, Nome) VALUES (?, ?)"_s, {i + 1, nomes[i]});
+}
+
+const QString kSelectTextos = u" SELECT Cod as Codigo, Nome as Descricao FROM TEXTOS "_s;
+
 template <class T> T* filho(QWidget* w, const char* nome)
 {
     T* c = w->findChild<T*>(QString::fromUtf8(nome));
     if (!c) qFatal("control %s missing", nome);
     return c;
+}
+
+// Types as the keyboard does, accented letters too (keyClicks knows only ASCII keys).
+void digita(QLineEdit* ed, const QString& texto)
+{
+    for (QChar c : texto) QTest::sendKeyEvent(QTest::Click, ed, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void clica(QWidget* w, const char* nome) { QTest::mouseClick(filho<QPushButton>(w, nome), Qt::LeftButton); }
@@ -61,10 +82,10 @@ class TstSelecao : public QObject {
     std::unique_ptr<pcptest::TestDb> pg_;   // when a PostgreSQL server is given
 
     TFoSelecaoMultipla* abre(QLineEdit* edit, const QString& delim = {}, int max = 100, const QString& where = {},
-                             db::Database* base = nullptr)
+                             db::Database* base = nullptr, const QString& select = kSelect)
     {
         auto* f = new TFoSelecaoMultipla(base ? *base : db_->db());
-        f->configura(kSelect, where, u"ORDER BY Codigo"_s, u"Cod"_s, u"Nome"_s, u"Codigo"_s, delim, edit, max);
+        f->configura(select, where, u"ORDER BY Codigo"_s, u"Cod"_s, u"Nome"_s, u"Codigo"_s, delim, edit, max);
         return f;
     }
 
@@ -74,9 +95,11 @@ private Q_SLOTS:
         Run().cDirIni = ini_.path() + u"/ini/"_s;
         db_ = std::make_unique<pcptest::TestDb>(u"sqlite"_s);
         povoa(db_->db());
+        povoaTextos(db_->db());
         if (pcptest::engines().contains(u"pg"_s)) {
             pg_ = std::make_unique<pcptest::TestDb>(u"pg"_s);
             povoa(pg_->db());
+            povoaTextos(pg_->db());
         }
     }
 
@@ -127,13 +150,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logico");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QStringList>("codigos");
+        QTest::addColumn<QString>("select");
         for (const QString& e : pcptest::engines()) {
             auto row = [&](const char* nome) { return &(QTest::newRow(qPrintable(e + u' ' + QString::fromUtf8(nome))) << e); };
-            *row("contendo") << u"Descricao"_s << u"Contendo"_s << u"parafuso"_s << QStringList{u"12"_s, u"15"_s, u"31"_s};
-            *row("iniciando") << u"Descricao"_s << u"Iniciando"_s << u"PARAF"_s << QStringList{u"31"_s};
-            *row("codigo inteiro") << u"Codigo"_s << u"Contendo"_s << u"15"_s << QStringList{u"15"_s};
-            *row("apostrofo") << u"Descricao"_s << u"Contendo"_s << u"O'BRIEN"_s << QStringList{};
-            *row("vazio") << u"Descricao"_s << u"Contendo"_s << QString() << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s};
+            *row("contendo") << u"Descricao"_s << u"Contendo"_s << u"parafuso"_s << QStringList{u"12"_s, u"15"_s, u"31"_s} << kSelect;
+            *row("iniciando") << u"Descricao"_s << u"Iniciando"_s << u"PARAF"_s << QStringList{u"31"_s} << kSelect;
+            *row("codigo inteiro") << u"Codigo"_s << u"Contendo"_s << u"15"_s << QStringList{u"15"_s} << kSelect;
+            *row("apostrofo") << u"Descricao"_s << u"Contendo"_s << u"O'BRIEN"_s << QStringList{} << kSelect;
+            *row("vazio") << u"Descricao"_s << u"Contendo"_s << QString() << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s}
+                          << kSelect;
+            // accented letters in either case; the typed text is always literal
+            *row("acentos contendo") << u"Descricao"_s << u"Contendo"_s << u"ação"_s << QStringList{u"1"_s, u"2"_s} << kSelectTextos;
+            *row("acentos iniciando") << u"Descricao"_s << u"Iniciando"_s << u"época"_s << QStringList{u"10"_s} << kSelectTextos;
+            *row("acento nao e letra sem acento") << u"Descricao"_s << u"Contendo"_s << u"acao"_s << QStringList{u"3"_s}
+                                                  << kSelectTextos;
+            *row("porcento literal") << u"Descricao"_s << u"Contendo"_s << u"10%"_s << QStringList{u"4"_s} << kSelectTextos;
+            *row("so porcento") << u"Descricao"_s << u"Contendo"_s << u"%"_s << QStringList{u"4"_s} << kSelectTextos;
+            *row("sublinhado literal") << u"Descricao"_s << u"Contendo"_s << u"D_A"_s << QStringList{u"6"_s} << kSelectTextos;
+            *row("barra invertida") << u"Descricao"_s << u"Iniciando"_s << u"C:\\P"_s << QStringList{u"8"_s} << kSelectTextos;
+            *row("barra invertida no fim") << u"Descricao"_s << u"Contendo"_s << u"C:\\"_s << QStringList{u"8"_s}
+                                           << kSelectTextos;
+            *row("exclamacao") << u"Descricao"_s << u"Contendo"_s << u"!"_s << QStringList{u"11"_s} << kSelectTextos;
         }
     }
     void pesquisa()
@@ -143,13 +180,14 @@ private Q_SLOTS:
         QFETCH(QString, logico);
         QFETCH(QString, valor);
         QFETCH(QStringList, codigos);
+        QFETCH(QString, select);
         QLineEdit edit;
         gui::ScopedScript s;
-        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 100, {}, engine == u"pg"_s ? &pg_->db() : nullptr));
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(&edit, {}, 100, {}, engine == u"pg"_s ? &pg_->db() : nullptr, select));
         filho<QComboBox>(f.get(), "cbPesquisarEm")->setCurrentText(campo);
         filho<QComboBox>(f.get(), "cbLogico")->setCurrentText(logico);
         auto* ed = filho<QLineEdit>(f.get(), "edValor");
-        QTest::keyClicks(ed, valor);
+        digita(ed, valor);
         QCOMPARE(ed->text(), valor.toUpper());
         clica(f.get(), "btLocalizar");
         QVERIFY(s->shown.isEmpty());

@@ -1,6 +1,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/db/TextSearch.h"
 #include "support/TestDb.h"
 #include <QProcess>
 #include <QSignalSpy>
@@ -62,6 +63,20 @@ QStringList walkBack(Dataset& t)
         out << QStringLiteral("%1/%2/%3").arg(t[QStringLiteral("Filial")].AsInteger()).arg(t[QStringLiteral("Pedido")].AsInteger())
                    .arg(t[QStringLiteral("Item")].AsString());
     return out;
+}
+
+// Texts a search meets: accents in both cases, and the characters LIKE would take as wildcards.
+void fillTexts(Database& db)
+{
+    TableDef t(QStringLiteral("TEXTOS"));
+    t.integer(QStringLiteral("Cod")).str(QStringLiteral("Nome"), 40).key({QStringLiteral("Cod")});
+    db.ensureTable(t);
+    const QStringList nomes{QStringLiteral("AÇÃO CALÇADOS"), QStringLiteral("ação leve"), QStringLiteral("Acao sem acento"),
+                            QStringLiteral("DESC 10% À VISTA"), QStringLiteral("DESC 100 A VISTA"), QStringLiteral("COD_A"),
+                            QStringLiteral("CODXA"), QStringLiteral("C:\\PASTA"), QStringLiteral("C:PASTA"),
+                            QStringLiteral("época Ímpar"), QStringLiteral("SOLA!")};
+    for (int i = 0; i < nomes.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO TEXTOS (Cod, Nome) VALUES (?, ?)"), {i + 1, nomes[i]});
 }
 
 } // namespace
@@ -499,6 +514,103 @@ private Q_SLOTS:
         t.Last();
         QVERIFY(t.GotoBookmark(b));
         QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 2);
+    }
+
+    // A list read bit by bit keeps its rows while the same connection runs other statements.
+    void queryKeepsRowsWhileOthersRun_data() { pcptest::engineRows(); }
+    void queryKeepsRowsWhileOthersRun()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fillTexts(*db);
+        Query q(*db, QStringLiteral("SELECT Cod, Nome FROM TEXTOS ORDER BY Cod"));
+        q.Open();
+        QCOMPARE(q[QStringLiteral("Cod")].AsInteger(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TEXTOS")).toInt(), 11);
+        Table t(*db, QStringLiteral("TEXTOS"));
+        t.Open();
+        t.Last();
+        int n = 0;
+        for (q.First(); !q.Eof(); q.Next()) ++n;
+        QCOMPARE(n, 11);
+    }
+
+    // Case is ignored for accented letters too, and every typed character is literal, on the
+    // table's SQL path, its filtered walk, and a query in memory.
+    void textLocate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("opts");
+        QTest::addColumn<int>("found");   // Cod, 0 for none
+        const int ci = LoCaseInsensitive, pk = LoPartialKey;
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) { return &(QTest::newRow(qPrintable(e + QLatin1Char(' ') + QString::fromUtf8(name))) << e); };
+            *row("accented prefix, lower case") << QStringLiteral("ação") << (ci | pk) << 1;
+            *row("accented whole, lower case") << QStringLiteral("ação leve") << ci << 2;
+            *row("accented whole, upper case") << QStringLiteral("AÇÃO LEVE") << ci << 2;
+            *row("mixed case") << QStringLiteral("éPOCA ímpar") << ci << 10;
+            *row("case kept without the option") << QStringLiteral("AÇÃO LEVE") << 0 << 0;
+            *row("accents are letters of their own") << QStringLiteral("acao") << (ci | pk) << 3;
+            *row("percent is literal") << QStringLiteral("desc 10%") << (ci | pk) << 4;
+            *row("percent is no wildcard") << QStringLiteral("DESC 1%A") << (ci | pk) << 0;
+            *row("underscore is literal") << QStringLiteral("cod_") << (ci | pk) << 6;
+            *row("underscore is no wildcard") << QStringLiteral("CO_X") << (ci | pk) << 0;
+            *row("backslash is literal") << QStringLiteral("c:\\pasta") << ci << 8;
+            *row("backslash at the end") << QStringLiteral("C:\\") << (ci | pk) << 8;
+            *row("escape character is literal") << QStringLiteral("sola!") << ci << 11;
+            *row("case-sensitive prefix of accents") << QStringLiteral("époc") << pk << 10;
+            *row("prefix longer than the text") << QStringLiteral("COD_A e mais") << (ci | pk) << 0;
+        }
+    }
+    void textLocate()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(int, opts);
+        QFETCH(int, found);
+        TestDb db(engine);
+        fillTexts(*db);
+        Table t(*db, QStringLiteral("TEXTOS"));
+        t.Open();
+        Table filtered(*db, QStringLiteral("TEXTOS"));
+        filtered.SetOnFilterRecord([](Dataset&) { return true; });
+        filtered.SetFiltered(true);
+        filtered.Open();
+        Query q(*db, QStringLiteral("SELECT Cod, Nome FROM TEXTOS ORDER BY Cod"));
+        q.Open();
+        for (Dataset* d : std::initializer_list<Dataset*>{&t, &filtered, &q}) {
+            d->Last();
+            const bool hit = d->Locate(QStringLiteral("Nome"), typed, opts);
+            const int at = hit ? d->FieldByName(QStringLiteral("Cod")).AsInteger() : 0;
+            QVERIFY2(at == found, qPrintable(QStringLiteral("%1: %2").arg(d == &q ? QStringLiteral("query") : d == &t ? QStringLiteral("table")
+                                                                                                     : QStringLiteral("filtered table"))
+                                                 .arg(at)));
+        }
+    }
+
+    // The engine folds text exactly as the program does (the typed side is folded here).
+    void foldAlikeOnEngine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        for (const QString& e : pcptest::engines())
+            for (const QString& w : {QStringLiteral("ação"), QStringLiteral("calçado Ímpar"), QStringLiteral("straße"),
+                                     QStringLiteral("ÿ œ š ž ǆ"), QStringLiteral("ıi µ ŉ"), QStringLiteral("õñüåøæ"),
+                                     QStringLiteral("abc-123 %_\\!")})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + w)) << e << w;
+    }
+    void foldAlikeOnEngine()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        TestDb db(engine);
+        const QString want = searchFold(text);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT ") + db->foldSql(QStringLiteral("CAST(? AS TEXT)")), {text}).toString(), want);
+        if (engine == QLatin1String("pg")) {
+            // the fixed table serves a server without ICU, in any locale
+            QCOMPARE(db->scalar(QStringLiteral("SELECT ") + pgFoldSql(QStringLiteral("CAST(? AS TEXT)"), false), {text}).toString(), want);
+        }
     }
 
     void schemaUpgrade_data() { pcptest::engineRows(); }

@@ -26,17 +26,35 @@ QWidget* propertyOwner(QWidget& form, const QString& name)
     return form.findChild<QWidget*>(name);
 }
 
+// Fits one side of a window into a screen's span: no longer than the span, and when it had to
+// shrink, inside it.
+void fitSpan(int& start, int& length, int spanStart, int spanLength)
+{
+    if (length <= spanLength) return;
+    length = spanLength;
+    start = spanStart;
+}
+
 // Keeps at least a corner of the window on one of today's screens (a screen saved on a
-// monitor that is gone would otherwise open out of sight).
+// monitor that is gone would otherwise open out of sight), and no larger than that screen (a
+// size saved on a bigger monitor would hide the window's edges and buttons).
 QRect onScreen(const QRect& r)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty()) return r;
+    QRect placed = r;
+    QScreen* on = nullptr;
     for (QScreen* s : screens)
-        if (s->availableGeometry().intersects(r.adjusted(0, 0, -r.width() / 2, -r.height() / 2))) return r;
-    QRect moved = r;
-    moved.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    return moved;
+        if (s->availableGeometry().intersects(r.adjusted(0, 0, -r.width() / 2, -r.height() / 2))) { on = s; break; }
+    if (!on) {
+        on = QGuiApplication::primaryScreen();
+        placed.moveTopLeft(on->availableGeometry().topLeft());
+    }
+    const QRect avail = on->availableGeometry();
+    int x = placed.x(), y = placed.y(), w = placed.width(), h = placed.height();
+    fitSpan(x, w, avail.x(), avail.width());
+    fitSpan(y, h, avail.y(), avail.height());
+    return QRect(x, y, w, h);
 }
 }
 

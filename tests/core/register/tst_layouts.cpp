@@ -78,6 +78,8 @@ private slots:
     void deletedLayout();
     void placementRoundTrip();
     void placementOutOfSightComesBack();
+    void placementFitsTheScreen_data();
+    void placementFitsTheScreen();
 };
 
 void TstLayouts::iniFolderBesideTheProgram()
@@ -192,6 +194,35 @@ void TstLayouts::placementOutOfSightComesBack()
     QCOMPARE(s.size(), QSize(300, 200));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(s.geometry()));
+}
+
+void TstLayouts::placementFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<QRect>("shown");
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("wider and taller") << QRect(a.x() + 50, a.y() + 40, a.width() + 500, a.height() + 300) << a;
+    QTest::newRow("wider only") << QRect(a.x() + 50, a.y() + 40, a.width() + 1, 200) << QRect(a.x(), a.y() + 40, a.width(), 200);
+    QTest::newRow("taller only") << QRect(a.x() + 30, a.y() + 20, 300, a.height() * 2) << QRect(a.x() + 30, a.y(), 300, a.height());
+    QTest::newRow("as large as the screen") << a << a;
+    QTest::newRow("out of sight and too large") << QRect(-9000, 5000, a.width() * 3, a.height() * 3) << a;
+    const QRect edge(a.right() - 100, a.y() + 10, 300, 200);
+    QTest::newRow("a fitting size keeps its place") << edge << edge;
+}
+
+// A size saved on a larger monitor opens no larger than today's screen, all of it in sight.
+void TstLayouts::placementFitsTheScreen()
+{
+    QFETCH(QRect, saved);
+    QFETCH(QRect, shown);
+    IniFile ini(PastaIni() + u"TfoGrande.ini"_s);
+    ini.WriteInteger(u"Posicao"_s, u"Left"_s, saved.x());
+    ini.WriteInteger(u"Posicao"_s, u"Top"_s, saved.y());
+    ini.WriteInteger(u"Posicao"_s, u"Width"_s, saved.width());
+    ini.WriteInteger(u"Posicao"_s, u"Height"_s, saved.height());
+    PlacedScreen s;
+    RestauraPosicaoForm(u"TfoGrande"_s, s);
+    QCOMPARE(s.geometry(), shown);
 }
 
 QTEST_MAIN(TstLayouts)

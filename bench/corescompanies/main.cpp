@@ -6,6 +6,7 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/Cores.h"
+#include "data/Esquema.h"
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/gui/MessageService.h"
@@ -35,8 +36,7 @@ int main(int argc, char** argv)
     for (int e = 0; e < 50; ++e) {
         const QString pasta = QStringLiteral("EMP%1").arg(e, 2, 10, QLatin1Char('0'));
         run.aEmpresas[e] = {QStringLiteral("%1").arg(e, 2, 10, QLatin1Char('0')), pasta, QStringLiteral("Empresa %1").arg(e)};
-        auto d = db::Database::openSqlite(data::companyDatabaseFile(QDir(root.path()).filePath(pasta)));
-        d->ensureTables(data::sharedTables());
+        auto d = data::criaBaseEmpresa(data::Alias::Quarvo().paramsFor(pasta));
         db::Transaction tr(*d);
         db::BulkInserter notai(*d, data::NOTAI(), {QStringLiteral("Filial"), QStringLiteral("Num_Nota"), QStringLiteral("Tipo_Nota"),
                                                    QStringLiteral("Cod_Clifor"), QStringLiteral("DT_ENTRADA"), QStringLiteral("Num_Item"),

@@ -7,6 +7,7 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/DMFilial.h"
+#include "data/Esquema.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
@@ -255,12 +256,19 @@ void TfoMenuEmpresa::okImpl()
     if (run.lAbriuEmpresas && nQtdEmpresas_ > 0 && empresa_ && empresa_->Active() && !empresa_->IsEmpty()) {
         const QString diretorio = empresa_->FieldByName(QStringLiteral("Diretorio")).AsString().trimmed();
         // The company's data first: when it cannot be opened nothing of the run changes.
+        const QString nome = empresa_->FieldByName(QStringLiteral("Nome")).AsString();
+        auto refuse = [&](const QString& text) {
+            Messages::error(text);
+            // Without a list on screen there is nothing else to choose.
+            if (osExec_ || !onScreen()) close();
+        };
         try {
             alias.repoint(diretorio);
+        } catch (const pcp::db::MissingDatabase&) {
+            refuse(pcp::data::empresaNaoEncontrada(QStringLiteral("%1 (%2)").arg(nome, diretorio)));
+            return;
         } catch (const pcp::db::DbError& e) {
-            Messages::error(QStringLiteral("Não foi possível abrir os dados da empresa %1: %2")
-                                .arg(empresa_->FieldByName(QStringLiteral("Nome")).AsString(), e.message()));
-            if (osExec_) close();
+            refuse(QStringLiteral("Não foi possível abrir os dados da empresa %1: %2").arg(nome, e.message()));
             return;
         }
         run.nLoja = empresa_->FieldByName(QStringLiteral("Loja")).AsInteger();

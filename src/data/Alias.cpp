@@ -1,5 +1,5 @@
 #include "data/Alias.h"
-#include "data/Tabelas.h"
+#include "data/Esquema.h"
 #include "platform/sys/Ini.h"
 #include <QDir>
 
@@ -36,13 +36,24 @@ QString withoutPassword(const QString& conninfo, bool* had)
 
 AliasConfig readAliasConfig(const QString& installFolder)
 {
-    const pcp::IniFile ini(aliasConfigFile(installFolder));
+    const QString file = aliasConfigFile(installFolder);
+    const pcp::IniFile ini(file);
     const QString sec = QStringLiteral("Quarvo");
+    const QString shown = QDir::toNativeSeparators(file);
     AliasConfig c;
     c.root = ini.ReadString(sec, QStringLiteral("PATH"));
+    if (!ini.exists())
+        c.erro = QStringLiteral("Arquivo de configuração %1 não encontrado").arg(shown);
+    else if (ini.unreadable())
+        c.erro = QStringLiteral("Não foi possível ler %1: %2").arg(shown, ini.errorString());
+    else if (c.root.isEmpty())
+        c.erro = QStringLiteral("%1 não informa a pasta dos dados (PATH da seção [Quarvo])").arg(shown);
     if (c.root.isEmpty()) c.root = QDir::cleanPath(QDir(installFolder).filePath(QStringLiteral("../dados")));
     const QString driver = ini.ReadString(sec, QStringLiteral("DRIVER")).toUpper();
     c.engine = (driver == u"POSTGRESQL" || driver == u"POSTGRES") ? Engine::PostgreSQL : Engine::SQLite;
+    if (c.erro.isEmpty() && !driver.isEmpty() && c.engine == Engine::SQLite && driver != u"SQLITE")
+        c.erro = QStringLiteral("%1: DRIVER \"%2\" desconhecido (SQLITE ou POSTGRESQL)")
+                     .arg(shown, ini.ReadString(sec, QStringLiteral("DRIVER")));
     c.conninfo = withoutPassword(ini.ReadString(sec, QStringLiteral("SERVER")), &c.passwordIgnored);
     if (!ini.ReadString(sec, QStringLiteral("PASSWORD")).isEmpty()) c.passwordIgnored = true;
     return c;
@@ -94,9 +105,8 @@ void Alias::open(const QString& folder)
 {
     if (!folder.isEmpty() && !pcp::db::isSafeIdentifier(folder))
         throw DbError(QStringLiteral("Pasta de empresa inválida: \"%1\"").arg(folder));
-    auto db = std::make_unique<Database>(paramsFor(folder));
-    db->ensureTables(sharedTables());
-    db->clearDeadLocks();
+    if (!cfg_.erro.isEmpty()) throw DbError(cfg_.erro);
+    auto db = abreBaseEmpresa(paramsFor(folder), folder.isEmpty() ? QDir::toNativeSeparators(cfg_.root) : folder);
     close();
     db_ = std::move(db);
     folder_ = folder;
@@ -107,6 +117,13 @@ void Alias::open(const QString& folder)
 void Alias::repoint(const QString& folder)
 {
     open(folder);
+}
+
+void Alias::createCompany(const QString& folder)
+{
+    if (!pcp::db::isSafeIdentifier(folder)) throw DbError(QStringLiteral("Pasta de empresa inválida: \"%1\"").arg(folder));
+    if (!cfg_.erro.isEmpty()) throw DbError(cfg_.erro);
+    criaBaseEmpresa(paramsFor(folder));
 }
 
 Database& Alias::db()

@@ -15,12 +15,15 @@ struct AliasConfig {
     QString root;        // data root: the company folders are below it
     QString conninfo;    // PostgreSQL: "host=.. port=.. user=.. dbname=.."; never a password
     bool passwordIgnored = false;   // the configuration held a password, which is not used
+    QString erro;        // why the configuration cannot be used ("" when it can): nothing opens then
 };
 
 // The alias's configuration: section [Quarvo] of "Quarvo.ini" in the install folder, keys PATH
-// (data root; default the folder "dados" beside the install folder), DRIVER ("SQLITE", the
-// default, or "POSTGRESQL") and SERVER (PostgreSQL connection). A database password is never
-// read from it: PostgreSQL takes it from PGPASSWORD or ~/.pgpass.
+// (data root), DRIVER ("SQLITE", the default, or "POSTGRESQL") and SERVER (PostgreSQL
+// connection). A file that is missing or cannot be read, without PATH, or with another DRIVER
+// gives the reason in `erro` (the root is then the folder "dados" beside the install folder,
+// where the demo installation puts its data). A database password is never read from it:
+// PostgreSQL takes it from PGPASSWORD or ~/.pgpass.
 QString aliasConfigFile(const QString& installFolder);
 AliasConfig readAliasConfig(const QString& installFolder);
 bool writeAliasConfig(const QString& installFolder, const AliasConfig& c);
@@ -41,12 +44,16 @@ public:
     // The company folder ("" while the alias points at the root).
     QString companyFolder() const { return folder_; }
 
-    // Points the alias at a company folder below the root and opens that company's database,
-    // adding missing tables and columns. Throws pcp::db::DbError (nothing changes then).
+    // Points the alias at a company folder below the root and opens that company's database at
+    // the program's schema. Throws pcp::db::DbError: MissingDatabase when the company has no
+    // database, SchemaTooNew, or the configuration's error (nothing changes then).
     void repoint(const QString& folder);
     // Opens the database of the current path when none is open (the root's own database when
-    // no company was chosen).
+    // no company was chosen); throws as repoint.
     pcp::db::Database& db();
+    // The installation's set-up of a company: creates its database below the root when missing.
+    // The alias is not re-pointed.
+    void createCompany(const QString& folder);
     bool isOpen() const { return db_ != nullptr; }
     // Closes the database (the data modules drop their tables first).
     void close();

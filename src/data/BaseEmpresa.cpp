@@ -1,5 +1,6 @@
 #include "data/BaseEmpresa.h"
 #include "data/Alias.h"
+#include "data/Esquema.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,17 +37,7 @@ BaseEmpresa::BaseEmpresa(db::Database& atual, const QString& pasta) : atual_(atu
     if (!db::isSafeIdentifier(pasta_))
         throw DbError(QStringLiteral("Pasta de empresa inválida: \"%1\"").arg(pasta_));
     if (mesmaBase(atual, pasta_)) return;
-    const db::ConnectionParams p = parametros(atual, pasta_);
-    if (p.engine == Engine::SQLite) {
-        if (!QFileInfo::exists(p.file))
-            throw DbError(QStringLiteral("Banco de dados da empresa não encontrado: %1").arg(QDir::toNativeSeparators(p.file)));
-    } else {
-        const QVariant n = atual.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = ?"), {p.schema});
-        if (n.toInt() == 0)
-            throw DbError(QStringLiteral("Banco de dados da empresa não encontrado: %1").arg(p.schema));
-    }
-    propria_ = std::make_unique<db::Database>(p);
+    propria_ = abreBaseEmpresa(parametros(atual, pasta_), pasta_);
 }
 
 BaseEmpresa::~BaseEmpresa() = default;

@@ -10,8 +10,8 @@ namespace pcp::data {
 
 class BaseEmpresa {
 public:
-    // Throws db::DbError when the folder is not a valid name or the company's database is
-    // missing (nothing is created in its place).
+    // Throws db::DbError when the folder is not a valid name, db::MissingDatabase when the
+    // company's database is missing (nothing is created in its place), db::SchemaTooNew.
     BaseEmpresa(db::Database& atual, const QString& pasta);
     ~BaseEmpresa();
     BaseEmpresa(const BaseEmpresa&) = delete;

@@ -1,5 +1,6 @@
 #include "data/Demo.h"
 #include "data/Alias.h"
+#include "data/Esquema.h"
 #include "data/Grade.h"
 #include "data/Instalacao.h"
 #include "data/Tabelas.h"
@@ -284,10 +285,9 @@ void fillSizeGrids(Database& db)
 void fillCompany(const QString& root, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
                  bool bolsas, int produtos)
 {
-    const QString dir = QDir(root).filePath(folder);
-    QDir().mkpath(dir);
-    auto db = Database::openSqlite(companyDatabaseFile(dir));
-    db->ensureTables(sharedTables());
+    pcp::db::ConnectionParams p;
+    p.file = companyDatabaseFile(QDir(root).filePath(folder));
+    auto db = criaBaseEmpresa(p);
     pcp::db::Transaction tr(*db);
     if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM FILIAL")).toInt() > 0) return;   // built already
     fillSharedRows(*db);

@@ -4,6 +4,7 @@
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "data/Esquema.h"
 #include "data/Instalacao.h"
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
@@ -60,12 +61,12 @@ public:
                      {filial, fatModNf, nome, QStringLiteral("F") + nome, db->toStorage(pcp::db::FieldKind::Boolean, true)});
     }
 
-    // A company's database, opened on its own (tables created when missing).
+    // A company's database, opened on its own (made by the installation's set-up when missing).
     std::unique_ptr<pcp::db::Database> company(const QString& diretorio)
     {
-        auto db = pcp::db::Database::openSqlite(pcp::data::companyDatabaseFile(QDir(root).filePath(diretorio)));
-        db->ensureTables(pcp::data::sharedTables());
-        return db;
+        pcp::db::ConnectionParams p;
+        p.file = pcp::data::companyDatabaseFile(QDir(root).filePath(diretorio));
+        return pcp::data::criaBaseEmpresa(p);
     }
 
     void lastCompany(const QString& nome)

@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "data/DMFilial.h"
 #include "data/Demo.h"
+#include "data/Esquema.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void launcherKnownCompany();
     void launcherUnknownCompany();
     void aliasAndRunStateFollowTheCompany();
+    void companyRefused_data();
+    void companyRefused();
     void branchChoice_data();
     void branchChoice();
     void parametersFollowTheCompany();
@@ -281,6 +284,77 @@ void TestShell::aliasAndRunStateFollowTheCompany()
     QVERIFY(QTest::qWaitFor([&] { return reached && foMenuEmpresa->onScreen(); }));
     QVERIFY(pcp::Run().lMatriz);
     QCOMPARE(pcp::data::Alias::Quarvo().companyFolder(), u"MATRIZ"_s);
+}
+
+void TestShell::companyRefused_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");   // %1: the configuration file
+    QTest::addColumn<bool>("several");      // two companies: the list stays for another choice
+    const QString cannot = u"Não foi possível abrir os dados da empresa UNICA: "_s;
+    QTest::newRow("missing database") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado"_s << false;
+    QTest::newRow("missing database, list") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado"_s
+                                            << true;
+    QTest::newRow("Quarvo.ini unreadable") << u"unreadable"_s << cannot + u"Não foi possível ler %1: "_s << false;
+    QTest::newRow("Quarvo.ini without PATH")
+        << u"no PATH"_s << cannot + u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s << false;
+    QTest::newRow("newer schema") << u"newer"_s
+                                  << cannot + u"O banco de dados da empresa UNICA está na versão %1, mais nova que a deste "
+                                              "programa (%2): atualize o programa."_s
+                                                  .arg(pcp::data::kVersaoEsquema + 1).arg(pcp::data::kVersaoEsquema)
+                                  << false;
+}
+
+void TestShell::companyRefused()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(bool, several);
+    inst_->add({1, u"UNICA"_s, u"UNICA"_s});
+    if (several) inst_->add({2, u"OUTRA"_s, u"OUTRA"_s});
+    const QString folder = QDir(inst_->root).filePath(u"UNICA"_s);
+    const QString ini = pcp::data::aliasConfigFile(inst_->install);
+    if (fault == u"missing"_s) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else if (fault == u"unreadable"_s) {
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir().mkpath(ini));
+    } else if (fault == u"no PATH"_s) {
+        QVERIFY(QFile::remove(ini));
+        pcp::GravaIni(u"SQLITE"_s, u"Quarvo"_s, u"DRIVER"_s, inst_->install, u"Quarvo.ini"_s);
+    } else if (fault == u"newer"_s) {
+        inst_->company(u"UNICA"_s)->exec(u"UPDATE pcp_versao SET versao = versao + 1"_s);
+    }
+    auto state = [&] {
+        if (!QFileInfo::exists(folder)) return u"none"_s;
+        pcp::db::Database db(pcp::db::ConnectionParams{pcp::db::Engine::SQLite, pcp::data::companyDatabaseFile(folder), {}, {}, true});
+        return u"%1 branches, version %2"_s.arg(db.scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt())
+            .arg(pcp::db::readSchemaMark(db).version);
+    };
+    const QString before = state();
+    shell_ = std::make_unique<Shell>(QStringList{});
+    shell_->create();
+    bool reached = false;
+    onceShown(MenuFilial, [&] {
+        reached = true;
+        MenuFilial->close();
+    });
+    if (several) {
+        foMenuEmpresa->show();
+        QVERIFY(QTest::qWaitFor([] { return foMenuEmpresa->onScreen(); }));
+        QVERIFY(foMenuEmpresa->empresas()->Locate(u"Codigo"_s, 1));
+        foMenuEmpresa->ok();
+        QVERIFY(foMenuEmpresa->onScreen());   // the list stays for another company
+    } else {
+        QVERIFY(runUntilEnd());                // nothing else to choose: the program ends
+    }
+    QVERIFY(!reached);
+    const QStringList texts = (*script_)->texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(message.arg(QDir::toNativeSeparators(ini))), qPrintable(texts[0]));
+    QVERIFY(!pcp::data::Alias::Quarvo().isOpen());
+    QVERIFY(pcp::Run().cDirDados.isEmpty());
+    QCOMPARE(state(), before);
 }
 
 void TestShell::branchChoice_data()

@@ -182,7 +182,8 @@ void TestModulos::aliasConfigNeverKeepsAPassword()
     QFile f(aliasConfigFile(d.path()));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(!f.readAll().contains("password"));
-    // Without PATH the data root is beside the install folder.
+    // Without PATH the configuration cannot be used; the root it names is where the demo puts its data.
+    QVERIFY(!c.erro.isEmpty());
     QCOMPARE(c.root, QDir::cleanPath(d.path() + u"/../dados"_s));
 }
 
@@ -227,6 +228,7 @@ void TestModulos::aliasOnPostgres()
     QVERIFY(a.config().passwordIgnored);
     QVERIFY(!a.config().conninfo.contains(u"nunca"_s));
     TDMFilial dm(a);
+    a.createCompany(u"Empresa_PG"_s);
     a.repoint(u"Empresa_PG"_s);   // one schema per company folder
     QCOMPARE(a.db().params().schema, u"empresa_pg"_s);
     a.db().exec(u"DELETE FROM FILIAL"_s);

@@ -9,7 +9,10 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QCoreApplication>
+#include <QUrl>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -40,6 +43,29 @@ QString processStart(qint64 pid)
     const QList<QByteArray> parts = s.mid(close + 2).split(' ');
     // field 22 of the stat line; fields after the command name start at field 3
     return parts.size() > 19 ? QString::fromLatin1(parts[19]) : QString();
+}
+
+// New folders and database files are the installation's: owner and group, no one else. A
+// folder made inside a set-group-id folder keeps that bit, so its files take the same group.
+void makePrivateFolder(const QString& path)
+{
+    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(abs).isDir()) return;
+    makePrivateFolder(QFileInfo(abs).path());
+    const QByteArray p = QFile::encodeName(abs);
+    if (::mkdir(p.constData(), 0770) != 0) return;   // there already, or not allowed: the open says why
+    struct stat st{};
+    if (::stat(p.constData(), &st) == 0) ::chmod(p.constData(), 0770 | (st.st_mode & S_ISGID));
+}
+
+void createPrivateFile(const QString& file)
+{
+    makePrivateFolder(QFileInfo(file).absolutePath());
+    const QByteArray p = QFile::encodeName(file);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0) return;   // it exists (kept as it is), or the open reports the failure
+    ::fchmod(fd, 0660);   // whatever the umask
+    ::close(fd);
 }
 
 bool onNetworkShare(const QString& path)
@@ -190,6 +216,8 @@ private:
 
 } // namespace
 
+static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key);
+
 Database::Database(const ConnectionParams& p) : params_(p)
 {
     name_ = QStringLiteral("pcp_db_%1").arg(nextConnection());
@@ -234,12 +262,22 @@ std::unique_ptr<Database> Database::openPostgres(const QString& conninfo, const 
 
 void Database::openSqlite()
 {
+    const QFileInfo fi(params_.file);
+    if (params_.mustExist && !fi.isFile())
+        throw MissingDatabase(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(params_.file)));
     if (onNetworkShare(params_.file))
         throw DbError(QStringLiteral("O banco de dados não pode ficar em pasta de rede: %1").arg(params_.file));
-    QDir().mkpath(QFileInfo(params_.file).absolutePath());
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(params_.file);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (params_.mustExist) {
+        // Opened for reading and writing only: a file removed meanwhile is not made again.
+        db_.setDatabaseName(QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                            + QStringLiteral("?mode=rw"));
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_URI"));
+    } else {
+        createPrivateFile(params_.file);
+        db_.setDatabaseName(params_.file);
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    }
     if (!db_.open()) throw DbError(db_.lastError().text());
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) lite_ = *static_cast<sqlite3* const*>(h.constData());
@@ -275,7 +313,12 @@ void Database::openPg()
     if (!extra.isEmpty()) db_.setConnectOptions(extra.join(QLatin1Char(';')));
     if (!db_.open()) throw DbError(db_.lastError().text());
     exec(QStringLiteral("SET client_min_messages TO warning"));
-    exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params_.schema));
+    if (params_.mustExist) {
+        if (scalar(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"), {params_.schema}).toInt() == 0)
+            throw MissingDatabase(QStringLiteral("Banco de dados não encontrado: esquema %1").arg(params_.schema));
+    } else {
+        exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params_.schema));
+    }
     exec(QStringLiteral("SET search_path TO %1").arg(params_.schema));
     pgIcu_ = scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_collation WHERE collname = 'und-x-icu' "
                                    "AND collprovider = 'i'")).toInt() > 0;
@@ -440,25 +483,115 @@ QStringList Database::existingColumns(const QString& table)
     return cols;
 }
 
-void Database::ensureTable(const TableDef& t)
+struct Database::Catalog {
+    QSet<QString> tables;                    // upper-cased names
+    QHash<QString, QSet<QString>> columns;   // table -> its columns, upper-cased
+    QSet<QString> indexes;                   // engine names of indexes, upper-cased
+};
+
+Database::Catalog Database::readCatalog(const QString& onlyTable)
+{
+    Catalog c;
+    const bool one = !onlyTable.isEmpty();
+    const QVariantList binds = one ? QVariantList{onlyTable} : QVariantList{};
+    QString columnsSql, indexesSql;
+    if (engine() == Engine::SQLite) {
+        columnsSql = QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                    "WHERE m.type = 'table'");
+        indexesSql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'");
+        if (one) {
+            columnsSql += QStringLiteral(" AND lower(m.name) = lower(?)");
+            indexesSql += QStringLiteral(" AND lower(tbl_name) = lower(?)");
+        }
+    } else {
+        columnsSql = QStringLiteral("SELECT c.relname, a.attname FROM pg_class c "
+                                    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                                    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p')");
+        indexesSql = QStringLiteral("SELECT i.relname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                                    "JOIN pg_class c ON c.oid = x.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = current_schema()");
+        if (one) {
+            columnsSql += QStringLiteral(" AND c.relname = lower(?)");
+            indexesSql += QStringLiteral(" AND c.relname = lower(?)");
+        }
+    }
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(columnsSql)) raise(q, columnsSql);
+    bindAll(q, binds);
+    if (!q.exec()) raise(q, columnsSql);
+    while (q.next()) {
+        const QString t = q.value(0).toString().toUpper();
+        c.tables.insert(t);
+        c.columns[t].insert(q.value(1).toString().toUpper());
+    }
+    q.finish();
+    if (!q.prepare(indexesSql)) raise(q, indexesSql);
+    bindAll(q, binds);
+    if (!q.exec()) raise(q, indexesSql);
+    while (q.next()) c.indexes.insert(q.value(0).toString().toUpper());
+    q.finish();
+    return c;
+}
+
+QStringList Database::missingDdl(const TableDef& t, const Catalog& c) const
 {
     if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
-    if (!tableExists(t.name)) {
-        for (const QString& s : createTableSql(engine(), t)) exec(s);
-    } else {
-        const QStringList have = existingColumns(t.name);
-        for (const auto& f : t.fields)
-            if (!have.contains(f.name, Qt::CaseInsensitive)) exec(addColumnSql(engine(), t.name, f));
-        for (const auto& ix : t.indexes) exec(createIndexSql(engine(), t, ix));
+    const QString name = t.name.toUpper();
+    if (!c.tables.contains(name)) return createTableSql(engine(), t);
+    QStringList out;
+    const QSet<QString> have = c.columns.value(name);
+    for (const auto& f : t.fields)
+        if (!have.contains(f.name.toUpper())) out << addColumnSql(engine(), t.name, f);
+    for (const auto& ix : t.indexes) {
+        QString n = physicalIndexName(t, ix).toUpper();
+        if (engine() == Engine::PostgreSQL) n.truncate(63);   // the server keeps 63 characters of a name
+        if (!c.indexes.contains(n)) out << createIndexSql(engine(), t, ix);
     }
-    declare(t);
+    return out;
+}
+
+QStringList Database::missingDdl(const QList<TableDef>& ts)
+{
+    const Catalog c = readCatalog();
+    QStringList out;
+    for (const auto& t : ts) out << missingDdl(t, c);
+    return out;
+}
+
+void Database::lockSchemaChanges()
+{
+    if (engine() != Engine::PostgreSQL) return;
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
+           {advisoryKey(params_.schema, QStringLiteral("pcp_esquema"), QString())});
+}
+
+void Database::ensureTable(const TableDef& t)
+{
+    ensureTables({t});
 }
 
 void Database::ensureTables(const QList<TableDef>& ts)
 {
-    Transaction tr(*this);
-    for (const auto& t : ts) ensureTable(t);
-    tr.commit();
+    // Read first: a complete schema is left alone, without even a write transaction.
+    const bool one = ts.size() == 1;
+    QStringList ddl;
+    {
+        const Catalog c = readCatalog(one ? ts.first().name : QString());
+        for (const auto& t : ts) ddl << missingDdl(t, c);
+    }
+    if (!ddl.isEmpty()) {
+        finishStatements();
+        Transaction tr(*this);
+        lockSchemaChanges();
+        // Another session may have added some of it meanwhile.
+        const Catalog c = readCatalog(one ? ts.first().name : QString());
+        for (const auto& t : ts)
+            for (const QString& s : missingDdl(t, c)) exec(s);
+        tr.commit();
+    }
+    for (const auto& t : ts) declare(t);
 }
 
 void Database::dropTable(const QString& name)
@@ -495,7 +628,7 @@ QString Database::attachCompany(const QString& folder, const QString& sqliteFile
     const QString alias = QStringLiteral("c_") + folder.toLower();
     if (!attached_.contains(alias)) {
         if (!QFileInfo::exists(sqliteFile))
-            throw DbError(QStringLiteral("Banco de dados da empresa não encontrado: %1").arg(sqliteFile));
+            throw MissingDatabase(QStringLiteral("Banco de dados da empresa %1 não encontrado").arg(folder));
         exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {sqliteFile});
         attached_ << alias;
     }

@@ -18,6 +18,8 @@ struct ConnectionParams {
     QString file;       // SQLite: database file
     QString conninfo;   // PostgreSQL: "host=.. port=.. user=.. dbname=.." (no password: env or ~/.pgpass)
     QString schema;     // PostgreSQL: the company's schema
+    // Refuses (MissingDatabase) a file or schema that is not there instead of creating it.
+    bool mustExist = false;
 };
 
 class Database {
@@ -38,8 +40,15 @@ public:
     const QString& ownerId() const { return owner_; }
 
     // Schema: creates missing tables, adds missing columns and indexes, and keeps the declaration.
+    // What the database has already is read from its catalog first: a table that is complete
+    // costs no DDL and no write.
     void ensureTable(const TableDef& t);
     void ensureTables(const QList<TableDef>& ts);
+    // The statements that would bring the database to these declarations (empty: nothing lacks).
+    QStringList missingDdl(const QList<TableDef>& ts);
+    // Inside a transaction: waits until no other session is changing this database's tables
+    // (PostgreSQL; SQLite writers are one at a time already).
+    void lockSchemaChanges();
     // Declares without touching the database (tables known to exist).
     void declare(const TableDef& t);
     const TableDef* tableDef(const QString& name) const;
@@ -94,6 +103,9 @@ public:
     QString foldSql(const QString& expr) const;
 
 private:
+    struct Catalog;
+    Catalog readCatalog(const QString& onlyTable = {});
+    QStringList missingDdl(const TableDef& t, const Catalog& c) const;
     void openSqlite();
     void openPg();
     void registerOwner();

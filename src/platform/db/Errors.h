@@ -25,6 +25,23 @@ public:
     RecordLocked() : DbError(QStringLiteral("Record locked by another user.")) {}
 };
 
+// The database (an SQLite file, a PostgreSQL schema) is not there, or holds nothing; nothing
+// was created in its place.
+class MissingDatabase : public DbError {
+public:
+    explicit MissingDatabase(const QString& msg) : DbError(msg) {}
+};
+
+// The database records a schema version newer than this program knows; it was not touched.
+class SchemaTooNew : public DbError {
+public:
+    SchemaTooNew(const QString& msg, int found, int known) : DbError(msg), found_(found), known_(known) {}
+    int found() const { return found_; }
+    int known() const { return known_; }
+private:
+    int found_, known_;
+};
+
 // Silent abort raised by an event handler (before post, before delete) to stop the operation.
 class Abort : public DbError {
 public:

@@ -75,9 +75,20 @@ void IniFile::Reload()
     m_win1252 = false;
     QFile f(m_path);
     m_exists = f.exists();
-    if (!m_exists || !f.open(QIODevice::ReadOnly))
+    m_unreadable = false;
+    if (!m_exists)
         return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_unreadable = true;
+        m_error = f.errorString();
+        return;
+    }
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_unreadable = true;
+        m_error = f.errorString();
+        return;
+    }
     bool utf8 = true;
     const QString text = DecodeUtf8OrWin1252(bytes, &utf8);
     m_win1252 = !utf8;

@@ -15,6 +15,8 @@ public:
 
     const QString& path() const { return m_path; }
     bool exists() const { return m_exists; }
+    // The file exists but could not be read (errorString() says why).
+    bool unreadable() const { return m_unreadable; }
 
     // Values are trimmed and lose one pair of enclosing quotes; keys before the first section
     // belong to no section and are not found. The first of repeated sections or keys counts.
@@ -59,6 +61,7 @@ private:
     QString m_eol = QStringLiteral("\n");
     bool m_win1252 = false;
     bool m_exists = false;
+    bool m_unreadable = false;
     bool m_autoSave = true;
     QString m_error;
 };

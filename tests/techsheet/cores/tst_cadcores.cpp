@@ -4,6 +4,7 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/Cores.h"
+#include "data/Esquema.h"
 #include "data/Tabelas.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
@@ -52,10 +53,7 @@ public:
     {
         const QString p = pasta(nome);
         pastas_ << p;
-        std::unique_ptr<db::Database> d =
-            pg_ ? db::Database::openPostgres(pcptest::TestDb::conninfo(), p.toLower())
-                : db::Database::openSqlite(data::companyDatabaseFile(QDir(root_.path()).filePath(p)));
-        d->ensureTables(data::sharedTables());
+        std::unique_ptr<db::Database> d = data::criaBaseEmpresa(data::Alias::Quarvo().paramsFor(p));
         bases_.insert(nome, std::shared_ptr<db::Database>(std::move(d)));
         return *bases_.value(nome);
     }
@@ -322,7 +320,7 @@ void TstCadCores::unreadableCompanyKeepsTheColour()
     QVERIFY(click(s, u"BotaoExcluir"_s));
     QCOMPARE(script->shown.size(), 1);
     QCOMPARE(script->shown[0].kind, MsgKind::Error);
-    QVERIFY(script->shown[0].text.startsWith(u"Banco de dados da empresa não encontrado: "_s));
+    QCOMPARE(script->shown[0].text, u"Banco de dados da empresa SEMBASE não encontrado"_s);
     QCOMPARE(cores(*db_), QStringList{u"15|VERMELHO"_s});
     // nothing was created where the company's database should be
     QVERIFY(!QFileInfo::exists(data::companyDatabaseFile(QDir(inst_->raiz()).filePath(u"SEMBASE"_s))));

@@ -26,6 +26,7 @@ private slots:
         data::AliasConfig c;
         c.root = root_.path();
         data::Alias::Quarvo().configure(c);
+        data::Alias::Quarvo().createCompany(u"EMPRESA1"_s);
         data::Alias::Quarvo().repoint(u"EMPRESA1"_s);
         ResetRunState();
         Run().nFilialAtual = 1;

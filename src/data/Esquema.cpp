@@ -1,0 +1,45 @@
+#include "data/Esquema.h"
+#include "data/Tabelas.h"
+
+namespace pcp::data {
+
+using pcp::db::Database;
+
+const pcp::db::SchemaPlan& esquemaEmpresa()
+{
+    // Steps of the versions after the first, in order: {2, [](Database& db) { ... }}, ...
+    static const pcp::db::SchemaPlan plan(kVersaoEsquema, sharedTables(), {});
+    return plan;
+}
+
+QString empresaNaoEncontrada(const QString& empresa)
+{
+    return QStringLiteral("Banco de dados da empresa %1 não encontrado").arg(empresa);
+}
+
+std::unique_ptr<Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QString& empresa)
+{
+    p.mustExist = true;
+    try {
+        auto db = std::make_unique<Database>(p);
+        pcp::db::applySchema(*db, esquemaEmpresa(), false);
+        return db;
+    } catch (const pcp::db::MissingDatabase&) {
+        throw pcp::db::MissingDatabase(empresaNaoEncontrada(empresa));
+    } catch (const pcp::db::SchemaTooNew& e) {
+        throw pcp::db::SchemaTooNew(QStringLiteral("O banco de dados da empresa %1 está na versão %2, mais nova que "
+                                                   "a deste programa (%3): atualize o programa.")
+                                        .arg(empresa).arg(e.found()).arg(e.known()),
+                                    e.found(), e.known());
+    }
+}
+
+std::unique_ptr<Database> criaBaseEmpresa(pcp::db::ConnectionParams p)
+{
+    p.mustExist = false;
+    auto db = std::make_unique<Database>(p);
+    pcp::db::applySchema(*db, esquemaEmpresa(), true);
+    return db;
+}
+
+} // namespace pcp::data

@@ -1,0 +1,115 @@
+#include "platform/db/SchemaPlan.h"
+#include "platform/db/Database.h"
+#include <QCryptographicHash>
+#include <algorithm>
+
+namespace pcp::db {
+
+namespace {
+
+const QString kMarkTable = QStringLiteral("pcp_versao");
+
+QString describe(const TableDef& t)
+{
+    QStringList parts{t.name.toUpper()};
+    for (const auto& f : t.fields)
+        parts << QStringLiteral("%1:%2:%3:%4").arg(f.name.toUpper()).arg(int(f.kind)).arg(f.size).arg(f.required ? 1 : 0);
+    parts << QStringLiteral("key:") + t.primaryKey.join(QLatin1Char(',')).toUpper();
+    for (const auto& ix : t.indexes)
+        parts << QStringLiteral("index:%1:%2:%3").arg(ix.name.toUpper(), ix.fields.join(QLatin1Char(',')).toUpper())
+                     .arg(ix.unique ? 1 : 0);
+    return parts.join(QLatin1Char('|'));
+}
+
+void writeMark(Database& db, int version, const QString& signature)
+{
+    if (!db.tableExists(kMarkTable))
+        db.exec(QStringLiteral("CREATE TABLE %1 (versao INTEGER NOT NULL, assinatura TEXT NOT NULL)").arg(kMarkTable));
+    db.exec(QStringLiteral("DELETE FROM %1").arg(kMarkTable));
+    db.exec(QStringLiteral("INSERT INTO %1 (versao, assinatura) VALUES (?, ?)").arg(kMarkTable), {version, signature});
+}
+
+bool holdsAnyOf(Database& db, const QList<TableDef>& tables)
+{
+    return std::any_of(tables.begin(), tables.end(), [&](const TableDef& t) { return db.tableExists(t.name); });
+}
+
+[[noreturn]] void tooNew(int found, int known)
+{
+    throw SchemaTooNew(QStringLiteral("O banco de dados está na versão %1, mais nova que a deste programa (%2): "
+                                      "atualize o programa.").arg(found).arg(known),
+                       found, known);
+}
+
+} // namespace
+
+SchemaPlan::SchemaPlan(int version, QList<TableDef> tables, QList<SchemaStep> steps)
+    : version_(version), tables_(std::move(tables)), steps_(std::move(steps))
+{
+    int last = 1;
+    for (const auto& s : steps_) {
+        if (s.version != last + 1 || !s.apply) throw DbError(QStringLiteral("Passos do esquema fora de ordem"));
+        last = s.version;
+    }
+    if (version_ < 1 || last != version_) throw DbError(QStringLiteral("Versão do esquema sem o seu passo"));
+    QStringList all;
+    for (const auto& t : tables_) all << describe(t);
+    all.sort();
+    signature_ = QString::fromLatin1(
+        QCryptographicHash::hash(all.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+SchemaMark readSchemaMark(Database& db)
+{
+    SchemaMark m;
+    if (!db.tableExists(kMarkTable)) return m;
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT versao, assinatura FROM %1").arg(kMarkTable);
+    if (!q.exec(sql)) db.raise(q, sql);
+    if (q.next()) {
+        m.version = q.value(0).toInt();
+        m.signature = q.value(1).toString();
+    }
+    q.finish();
+    return m;
+}
+
+SchemaOutcome applySchema(Database& db, const SchemaPlan& plan, bool mayCreate)
+{
+    auto declareAll = [&] {
+        for (const auto& t : plan.tables()) db.declare(t);
+    };
+    SchemaMark mark = readSchemaMark(db);
+    if (mark.version > plan.version()) tooNew(mark.version, plan.version());
+    if (mark.version == plan.version()) {
+        // A program of the same version may declare a little more or less: only what is missing
+        // of ours is worth a write.
+        if (mark.signature == plan.signature() || db.missingDdl(plan.tables()).isEmpty()) {
+            declareAll();
+            return SchemaOutcome::Current;
+        }
+    }
+
+    db.finishStatements();
+    Transaction tr(db);
+    db.lockSchemaChanges();
+    mark = readSchemaMark(db);   // another program may have done it meanwhile
+    if (mark.version > plan.version()) tooNew(mark.version, plan.version());
+    bool created = false;
+    if (mark.version == 0 && !holdsAnyOf(db, plan.tables())) {
+        if (!mayCreate) throw MissingDatabase(QStringLiteral("O banco de dados não tem nenhuma tabela"));
+        created = true;
+    }
+    const QStringList ddl = db.missingDdl(plan.tables());
+    for (const QString& s : ddl) db.exec(s);
+    for (const auto& step : plan.steps())
+        if (step.version > mark.version) step.apply(db);
+    if (mark.version < plan.version() || !ddl.isEmpty()) writeMark(db, plan.version(), plan.signature());
+    tr.commit();
+    declareAll();
+    if (created) return SchemaOutcome::Created;
+    return mark.version == plan.version() && ddl.isEmpty() ? SchemaOutcome::Current : SchemaOutcome::Upgraded;
+}
+
+} // namespace pcp::db

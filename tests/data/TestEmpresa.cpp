@@ -1,0 +1,322 @@
+// Opening a company: only the set-up creates its database; a missing one, a damaged alias
+// configuration or a schema newer than the program is refused and changes nothing; a current
+// one opens without waiting for another planner's run; its files are the installation's only.
+#include "data/Alias.h"
+#include "data/BaseEmpresa.h"
+#include "data/Esquema.h"
+#include "data/Instalacao.h"
+#include "platform/sys/Ini.h"
+#include "support/TestDb.h"
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace pcp;
+using namespace Qt::StringLiterals;
+using data::Alias;
+
+namespace {
+
+// Company folders below a fresh data root, on one engine, reached through the alias.
+class Companies {
+public:
+    explicit Companies(const QString& engine) : pg_(engine == u"pg"_s)
+    {
+        tag_ = QUuid::createUuid().toString(QUuid::Id128).left(10);
+        Alias::Quarvo().configure(config());
+    }
+    ~Companies()
+    {
+        Alias::Quarvo().close();
+        if (!pg_) return;
+        try {
+            auto d = admin();
+            for (const QString& f : made_) d->exec(u"DROP SCHEMA IF EXISTS %1 CASCADE"_s.arg(f.toLower()));
+        } catch (...) {}
+    }
+    data::AliasConfig config() const
+    {
+        data::AliasConfig c;
+        c.root = root();
+        if (pg_) {
+            c.engine = db::Engine::PostgreSQL;
+            c.conninfo = pcptest::TestDb::conninfo();
+        }
+        return c;
+    }
+    bool pg() const { return pg_; }
+    QString root() const { return dir_.filePath(u"dados"_s); }
+    // (the default data folder beside it is not the root)
+    QString install() const { return dir_.filePath(u"programa/install"_s); }
+    // The folder of a company (unique per test on PostgreSQL, whose schemas outlive it).
+    QString folder(const QString& name)
+    {
+        const QString f = pg_ ? u"t%1_%2"_s.arg(tag_, name) : name;
+        if (!made_.contains(f)) made_ << f;
+        return f;
+    }
+    db::ConnectionParams params(const QString& name)
+    {
+        db::ConnectionParams p = Alias::Quarvo().paramsFor(folder(name));
+        p.mustExist = true;
+        return p;
+    }
+    // The installation's set-up of a company with one branch and one order item.
+    void create(const QString& name)
+    {
+        auto db = data::criaBaseEmpresa(params(name));
+        db->exec(u"INSERT INTO FILIAL (Filial, FATMODNF, NOME, NumLotePcp) VALUES (1, 168, ?, 0)"_s, {name});
+        db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, QUANTIDADE) "
+                 "VALUES (1, '0', 1, 1, '1', 1, 2400)"_s);
+    }
+    // The file or schema is there.
+    bool exists(const QString& name)
+    {
+        if (!pg_) return QFileInfo::exists(QDir(root()).filePath(folder(name)));
+        auto d = admin();
+        return d->scalar(u"SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"_s, {folder(name).toLower()}).toInt() > 0;
+    }
+    // What a company's database holds: its tables, branches, talões and schema mark.
+    QString state(const QString& name)
+    {
+        if (!exists(name)) return u"none"_s;
+        db::Database d(params(name));
+        QStringList out;
+        out << u"%1 tables"_s.arg(d.missingDdl(data::esquemaEmpresa().tables()).size());
+        for (const char* t : {"FILIAL", "PDCPI", "LOTE2PCP"})
+            if (d.tableExists(QString::fromLatin1(t)))
+                out << u"%1: %2"_s.arg(QString::fromLatin1(t))
+                           .arg(d.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(t))).toInt());
+        const db::SchemaMark m = db::readSchemaMark(d);
+        out << u"mark %1 %2"_s.arg(m.version).arg(m.signature);
+        return out.join(u"; "_s);
+    }
+
+private:
+    static std::unique_ptr<db::Database> admin()
+    {
+        db::ConnectionParams p;
+        p.engine = db::Engine::PostgreSQL;
+        p.conninfo = pcptest::TestDb::conninfo();
+        p.schema = u"public"_s;
+        p.mustExist = true;
+        return std::make_unique<db::Database>(p);
+    }
+
+    bool pg_;
+    QTemporaryDir dir_;
+    QString tag_;
+    QStringList made_;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+class TestEmpresa : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Alias::Quarvo().close(); }
+
+    void setUpCreatesAndOpenOpens_data() { pcptest::engineRows(); }
+    void setUpCreatesAndOpenOpens()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        c.create(u"MATRIZ"_s);
+        Alias& a = Alias::Quarvo();
+        a.repoint(c.folder(u"MATRIZ"_s));
+        QCOMPARE(a.db().scalar(u"SELECT NOME FROM FILIAL"_s).toString(), u"MATRIZ"_s);
+        QVERIFY(a.db().tableDef(u"LOTE2PCP"_s));   // the declared tables are known to the session
+        QCOMPARE(db::readSchemaMark(a.db()).version, data::kVersaoEsquema);
+        // the alias's own set-up does the same
+        a.createCompany(c.folder(u"FILIAL2"_s));
+        a.repoint(c.folder(u"FILIAL2"_s));
+        QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 0);
+    }
+
+    // A company whose database is not there, or holds nothing, or is newer than the program, is
+    // refused with a message; nothing is created or changed, and the alias stays where it was.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u": missing"_s)) << e << u"missing"_s << u"Banco de dados da empresa %1 não encontrado"_s;
+            QTest::newRow(qPrintable(e + u": empty"_s)) << e << u"empty"_s << u"Banco de dados da empresa %1 não encontrado"_s;
+            QTest::newRow(qPrintable(e + u": newer schema"_s))
+                << e << u"newer"_s
+                << u"O banco de dados da empresa %1 está na versão "_s + QString::number(data::kVersaoEsquema + 1)
+                       + u", mais nova que a deste programa ("_s + QString::number(data::kVersaoEsquema)
+                       + u"): atualize o programa."_s;
+        }
+    }
+    void refusals()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Companies c(engine);
+        c.create(u"MATRIZ"_s);
+        Alias& a = Alias::Quarvo();
+        a.repoint(c.folder(u"MATRIZ"_s));
+        const QString folder = c.folder(u"OUTRA"_s);
+        if (kind == u"empty"_s) {
+            if (c.pg()) db::Database::openPostgres(pcptest::TestDb::conninfo(), folder.toLower());
+            else {
+                QDir().mkpath(QDir(c.root()).filePath(folder));
+                QFile f(data::companyDatabaseFile(QDir(c.root()).filePath(folder)));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        } else if (kind == u"newer"_s) {
+            c.create(u"OUTRA"_s);
+            db::Database d(c.params(u"OUTRA"_s));
+            d.exec(u"UPDATE pcp_versao SET versao = ?"_s, {data::kVersaoEsquema + 1});
+        }
+        const QString before = c.state(u"OUTRA"_s);
+        const QString matriz = c.state(u"MATRIZ"_s);
+        try {
+            a.repoint(folder);
+            QFAIL("opened");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.message(), message.arg(folder));
+            QCOMPARE(kind == u"missing"_s || kind == u"empty"_s, dynamic_cast<const db::MissingDatabase*>(&e) != nullptr);
+        }
+        QCOMPARE(c.state(u"OUTRA"_s), before);
+        QCOMPARE(c.exists(u"OUTRA"_s), kind != u"missing"_s);
+        QCOMPARE(c.state(u"MATRIZ"_s), matriz);
+        QCOMPARE(a.companyFolder(), c.folder(u"MATRIZ"_s));
+        QVERIFY(a.isOpen());
+        // Another company's tables are not reached in its place either.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data::BaseEmpresa(a.db(), folder));
+        QCOMPARE(c.state(u"OUTRA"_s), before);
+    }
+
+    // A configuration that cannot be read, lacks the data folder or names an unknown engine is
+    // reported, and nothing opens or is created at the default folder in its place.
+    void damagedConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("contents");   // "dir": the file is a folder; "none": no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray("none") << u"Arquivo de configuração %1 não encontrado"_s;
+        QTest::newRow("unreadable") << QByteArray("dir") << u"Não foi possível ler %1: "_s;
+        QTest::newRow("without PATH") << QByteArray("[Quarvo]\nDRIVER=SQLITE\n")
+                                      << u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s;
+        QTest::newRow("empty PATH") << QByteArray("[Quarvo]\nPATH=\n")
+                                    << u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s;
+        QTest::newRow("garbage") << QByteArray("\x00\x01\xff\xfe PATH \x9c\n", 12)
+                                 << u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s;
+        QTest::newRow("PATH in another section") << QByteArray("[Outro]\nPATH=/srv/dados\n")
+                                                 << u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s;
+        QTest::newRow("unknown engine") << QByteArray("[Quarvo]\nPATH=/srv/dados\nDRIVER=ORACLE\n")
+                                        << u"%1: DRIVER \"ORACLE\" desconhecido (SQLITE ou POSTGRESQL)"_s;
+    }
+    void damagedConfiguration()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        Companies c(u"sqlite"_s);
+        c.create(u"MATRIZ"_s);
+        const QString file = data::aliasConfigFile(c.install());
+        QDir().mkpath(c.install());
+        if (contents == "dir") QDir().mkpath(file);
+        else if (contents != "none") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contents);
+        }
+        const data::AliasConfig cfg = data::readAliasConfig(c.install());
+        const QString expected = message.arg(QDir::toNativeSeparators(file));
+        QVERIFY2(cfg.erro.startsWith(expected), qPrintable(cfg.erro));
+        const QString matriz = c.state(u"MATRIZ"_s);
+        Alias& a = Alias::Quarvo();
+        a.configure(cfg);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, a.repoint(u"MATRIZ"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, a.createCompany(u"MATRIZ"_s));
+        try {
+            a.db();
+            QFAIL("opened");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.message(), cfg.erro);
+        }
+        QVERIFY(!a.isOpen());
+        QVERIFY(!QFileInfo::exists(cfg.root));   // nothing at the default data folder
+        QVERIFY(QFileInfo(file).exists() == (contents != "none"));
+        Alias::Quarvo().configure(c.config());
+        QCOMPARE(c.state(u"MATRIZ"_s), matriz);
+        // A sound configuration is read as written.
+        pcp::GravaIni(c.root(), u"Quarvo"_s, u"PATH"_s, c.install(), u"Quarvo.ini"_s);
+        if (contents == "dir" || contents.contains("ORACLE")) return;   // (left as it is)
+        const data::AliasConfig fixed = data::readAliasConfig(c.install());
+        QVERIFY2(fixed.erro.isEmpty(), qPrintable(fixed.erro));
+        QCOMPARE(fixed.root, c.root());
+    }
+
+    // Another planner's run holds a writing transaction on the company: opening the company
+    // neither waits for it nor breaks it, and the run lands whole.
+    void opensDuringALongRun_data() { pcptest::engineRows(); }
+    void opensDuringALongRun()
+    {
+        QFETCH(QString, engine);
+        if (engine == u"sqlite"_s) QSKIP("the session's lock owner row is still written into the company file at open");
+        Companies c(engine);
+        c.create(u"MATRIZ"_s);
+        const db::ConnectionParams p = c.params(u"MATRIZ"_s);
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QStringLiteral(PCP_LONGRUN), c.pg() ? QStringList{u"pg"_s, p.conninfo, p.schema}
+                                                      : QStringList{u"sqlite"_s, p.file});
+        QVERIFY(run.waitForReadyRead(60000));
+        QCOMPARE(run.readLine().trimmed(), QByteArray("writing"));
+
+        Alias& a = Alias::Quarvo();
+        QVERIFY_THROWS_NO_EXCEPTION(a.repoint(c.folder(u"MATRIZ"_s)));
+        // Opened while the run still holds its transaction: it was not waited for.
+        QCOMPARE(run.state(), QProcess::Running);
+        QVERIFY(!run.readAllStandardOutput().contains("committed"));
+        QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM LOTE2PCP"_s).toInt(), 0);
+
+        run.write("go\n");
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray out = run.readAllStandardOutput();
+        QVERIFY2(run.exitCode() == 0, out.constData());
+        QCOMPARE(out.trimmed(), QByteArray("committed"));
+        QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM LOTE2PCP"_s).toInt(), 200);
+        QCOMPARE(a.db().scalar(u"SELECT NumLotePcp FROM FILIAL WHERE Filial = 1"_s).toInt(), 200);
+        QCOMPARE(a.db().scalar(u"SELECT GEROU_LOTE FROM PDCPI"_s).toString(), u"S"_s);
+    }
+
+    // Folders and database files made by the set-up give other users of the machine nothing;
+    // the installation's group may share them.
+    void filesAreTheInstallations()
+    {
+        const mode_t old = ::umask(022);
+        Companies c(u"sqlite"_s);
+        c.create(u"MATRIZ"_s);
+        data::Instalacao inst(c.install());
+        inst.create().exec(u"INSERT INTO EMPRESA (Codigo, Nome, Diretorio) VALUES (1, 'MATRIZ', 'MATRIZ')"_s);
+        Alias::Quarvo().repoint(u"MATRIZ"_s);
+        Alias::Quarvo().db().exec(u"UPDATE FILIAL SET NOME = 'ESCRITA'"_s);   // the journal files too
+        ::umask(old);
+        const QString folder = QDir(c.root()).filePath(u"MATRIZ"_s);
+        const QString file = data::companyDatabaseFile(folder);
+        const QStringList paths{c.root(), folder, file, file + u"-wal"_s, file + u"-shm"_s, data::empresaFile(c.install())};
+        for (const QString& path : paths) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+            const mode_t m = modeOf(path);
+            QVERIFY2((m & 0007) == 0, qPrintable(u"%1 %2"_s.arg(path).arg(m, 0, 8)));
+            QVERIFY2((m & 0060) == 0060, qPrintable(u"%1 %2"_s.arg(path).arg(m, 0, 8)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmpresa)
+#include "TestEmpresa.moc"

@@ -7,6 +7,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Widgets.h"
+#include "platform/text/Dates.h"
 #include "platform/text/Format.h"
 #include <QEvent>
 #include <QStackedWidget>
@@ -342,7 +343,7 @@ void TfoBaixaProducao::IncluirClick()
         return;
     }
     Lancamento l;
-    l.fim = QDateTime::currentDateTime();
+    l.fim = WallClockNow();
     l.ini = l.fim.addMSecs(-8640);   // 0.0001 day before
     l.qtd = nSaldo;
     cbSetor->setEnabled(true);

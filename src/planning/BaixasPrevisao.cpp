@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
+#include "platform/text/Dates.h"
 #include <cmath>
 
 namespace pcp::planning {
@@ -25,7 +26,7 @@ QString ValidaLancamento(const Lancamento& l, int fatModNf, CampoBaixa* foco)
     if (!l.ini.isValid()) return falha(CampoBaixa::Inicio, "Data Início inválida!");
     if (!l.fim.isValid() && fatModNf != 168) return falha(CampoBaixa::Fim, "Data Fim inválida!");
     if (Arredonda4(l.qtd) == 0 && fatModNf != 168) return falha(CampoBaixa::Quantidade, "Qtd.Produzida inválida!");
-    if (l.fim.isValid() && l.ini >= l.fim) return falha(CampoBaixa::Fim, "Data Início e Fim incompatíveis!");
+    if (l.fim.isValid() && WallClockMs(l.ini) >= WallClockMs(l.fim)) return falha(CampoBaixa::Fim, "Data Início e Fim incompatíveis!");
     if (l.deposito == 0) return falha(CampoBaixa::Setor, "Depósito inválido!");
     return {};
 }

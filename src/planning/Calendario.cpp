@@ -1,5 +1,6 @@
 #include "planning/Calendario.h"
 #include "platform/db/Database.h"
+#include "platform/text/Dates.h"
 #include <limits>
 
 namespace pcp::planning {
@@ -68,10 +69,10 @@ PlanoCalendario PlanejaLote(const LoteCalendario& lote)
             l.trilho = trilho;
             l.data = d;
             l.turno = turno;
-            l.horaIni = QDateTime(d, hIni);
-            // Wall-clock arithmetic: a shift over midnight ends on the next day at the typed length.
-            const QDateTime u = QDateTime(d, hIni, Qt::UTC).addMSecs(duracao);
-            l.horaFim = QDateTime(u.date(), u.time());
+            // On the wall clock: a shift over midnight ends on the next day at the typed length, also
+            // on the night the clocks go forward or back.
+            l.horaIni = WallClock(d, hIni);
+            l.horaFim = WallClockFromMs(WallClockMs(l.horaIni) + duracao);
             p.linhas << l;
         }
     }

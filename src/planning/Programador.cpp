@@ -1,4 +1,5 @@
 #include "planning/Programador.h"
+#include "platform/text/Dates.h"
 #include "platform/text/Format.h"
 #include <algorithm>
 #include <cmath>
@@ -26,20 +27,12 @@ bool imovel(const Previsao& p) { return p.fixo || !Aberta(p); }
 bool antes(const Previsao& a, const Previsao& b)
 {
     if (a.ini.isNull() != b.ini.isNull()) return a.ini.isNull();
-    if (!a.ini.isNull() && a.ini != b.ini) return instante(a.ini) < instante(b.ini);
+    if (!a.ini.isNull() && WallClockMs(a.ini) != WallClockMs(b.ini)) return WallClockMs(a.ini) < WallClockMs(b.ini);
     const auto k = [](const ChavePrevisao& c) { return std::tuple(c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev); };
     return k(a.chave) < k(b.chave);
 }
 
 } // namespace
-
-qint64 instante(const QDateTime& dt) { return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch(); }
-
-QDateTime dataHora(qint64 ms)
-{
-    const QDateTime u = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-    return QDateTime(u.date(), u.time());
-}
 
 bool Aberta(const Previsao& p) { return escala(p.qtdSaldo) == escala(p.quantidade); }
 
@@ -65,18 +58,18 @@ QString HorasMinutos(qint64 horas)
 QDateTime ArredondaFim(const QDateTime& fim)
 {
     if (fim.isNull()) return fim;
-    qint64 s = instante(fim);
+    qint64 s = WallClockMs(fim);
     s -= ((s % 1000) + 1000) % 1000;                    // whole seconds
     const qint64 seg = ((s / 1000) % 60 + 60) % 60;
     s -= seg * 1000;
     if (seg >= 30) s += 60000;
-    return dataHora(s);
+    return WallClockFromMs(s);
 }
 
 FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& inicio, qint64 horas)
 {
     FimCalculado r;
-    const qint64 ini = instante(inicio);
+    const qint64 ini = WallClockMs(inicio);
     if (horas == 0) {   // nothing to place: it ends where it starts
         r.achou = true;
         r.fim = inicio;
@@ -84,7 +77,7 @@ FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& ini
     }
     qint64 saldo = horas;
     for (const Turno& t : turnos) {
-        const qint64 ti = instante(t.ini), tf = instante(t.fim);
+        const qint64 ti = WallClockMs(t.ini), tf = WallClockMs(t.fim);
         qint64 noTurno;
         if (ti < ini && tf <= ini) continue;
         if (ti <= ini && ini < tf) noTurno = horasEntre(ini, tf);
@@ -94,7 +87,7 @@ FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& ini
             continue;
         }
         r.achou = true;
-        r.fim = dataHora(tf - (noTurno - saldo) * kMsPorDezMilesimo);
+        r.fim = WallClockFromMs(tf - (noTurno - saldo) * kMsPorDezMilesimo);
         return r;
     }
     r.faltam = saldo;
@@ -108,20 +101,20 @@ QString MensagemFaltaTurnos(qint64 faltam)
 
 bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio)
 {
-    const qint64 e = instante(inicio);
+    const qint64 e = WallClockMs(inicio);
     for (const Previsao& r : outras) {
         if (r.ini.isNull()) continue;
-        const qint64 ri = instante(r.ini);
+        const qint64 ri = WallClockMs(r.ini);
         if (ri == e && imovel(r)) return false;
-        if (!r.fim.isNull() && ri < e && e < instante(r.fim)) return false;
+        if (!r.fim.isNull() && ri < e && e < WallClockMs(r.fim)) return false;
     }
     return true;
 }
 
 bool VerificaTurno(const QList<Turno>& turnos, const QDateTime& inicio)
 {
-    const qint64 e = instante(inicio);
-    return std::any_of(turnos.begin(), turnos.end(), [e](const Turno& t) { return instante(t.ini) <= e && e < instante(t.fim); });
+    const qint64 e = WallClockMs(inicio);
+    return std::any_of(turnos.begin(), turnos.end(), [e](const Turno& t) { return WallClockMs(t.ini) <= e && e < WallClockMs(t.fim); });
 }
 
 Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, double saldoAbertura, const Digitado& d,
@@ -135,7 +128,7 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     };
     // Postings may have come in since it was opened: rescheduling it now would wipe them from the balance.
     if (!Aberta(aberta)) return recusa(MotivoNaoAberta(aberta));
-    if (d.ini.isNull() || !d.ini.isValid() || instante(d.ini) == instante(QDateTime(QDate(1899, 12, 30), QTime(0, 0))))
+    if (!d.ini.date().isValid() || WallClockMs(d.ini) == WallClockMs(WallClock(QDate(1899, 12, 30))))
         return recusa(QStringLiteral("Data Início inválida"), Foco::DataInicio);
     // A negative quantity is as meaningless as zero.
     if (escala(d.quantidade) <= 0) return recusa(QStringLiteral("Quantidade inválida"), Foco::Quantidade);
@@ -145,13 +138,13 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     if (!VerificaTurno(turnos, d.ini)) return recusa(QStringLiteral("A Data Início está fora dos turnos cadastrados!"));
 
     Previsao e = aberta;
-    e.ini = d.ini;
+    e.ini = WallClock(d.ini);
     e.quantidade = d.quantidade;
     e.qtdSaldo = d.quantidade;
     e.qtdHora = d.qtdHora;
     e.fixo = externo ? true : d.fixo;
     if (externo) {
-        e.fim = d.fim;
+        e.fim = WallClock(d.fim);
         p.ok = true;
         p.editada = e;
         return p;
@@ -159,10 +152,10 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
 
     const FimCalculado fe = CalculaFimPrevisao(turnos, e.ini, CalculaHoras(e.quantidade, e.qtdHora));
     if (!fe.achou) return recusa(MensagemFaltaTurnos(fe.faltam));
-    const qint64 eIni = instante(e.ini), eFim = instante(fe.fim);
+    const qint64 eIni = WallClockMs(e.ini), eFim = WallClockMs(fe.fim);
     for (const Previsao& r : outras) {
         if (!imovel(r) || r.ini.isNull()) continue;
-        const qint64 ri = instante(r.ini);
+        const qint64 ri = WallClockMs(r.ini);
         if (ri > eIni && ri < eFim) return recusa(QStringLiteral("Existem previsões com tempo fixo depois desta!"), Foco::DataInicio);
     }
     e.fim = ArredondaFim(fe.fim);
@@ -180,21 +173,21 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     QDateTime final = e.fim;
     for (const Previsao& r : ordem) {
         if (imovel(r)) continue;
-        if (!r.ini.isNull() && eIni > instante(r.ini)) continue;
+        if (!r.ini.isNull() && eIni > WallClockMs(r.ini)) continue;
         const qint64 horas = CalculaHoras(r.quantidade, r.qtdHora);
         QDateTime inicio = final;
         FimCalculado fr;
         for (;;) {
             fr = CalculaFimPrevisao(turnos, inicio, horas);
             if (!fr.achou) break;
-            const qint64 ri = instante(inicio), rf = instante(fr.fim);
+            const qint64 ri = WallClockMs(inicio), rf = WallClockMs(fr.fim);
             const Previsao* obstaculo = nullptr;
             for (const Previsao& f : fixas) {
-                const qint64 fi = instante(f.ini);
+                const qint64 fi = WallClockMs(f.ini);
                 if (fi < ri || fi >= rf) continue;
                 // A fixed forecast that ends at or before this start takes no time from it; hopping to
                 // its end would never move the start on.
-                if (f.fim.isNull() || instante(f.fim) <= ri) continue;
+                if (f.fim.isNull() || WallClockMs(f.fim) <= ri) continue;
                 obstaculo = &f;
                 break;
             }

@@ -10,10 +10,6 @@
 
 namespace pcp::planning {
 
-// Wall-clock milliseconds (no time zone, no daylight saving jumps).
-qint64 instante(const QDateTime& dt);
-QDateTime dataHora(qint64 ms);
-
 // One shift of the rail, from `Hora_Ini` to `Hora_Fim`; the list comes in order of day and shift.
 struct Turno {
     QDateTime ini;

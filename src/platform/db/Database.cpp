@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/TextSearch.h"
+#include "platform/text/Dates.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -737,7 +739,7 @@ QString Database::lockKeyOf(const QVariantList& pk)
     QStringList parts;
     for (const QVariant& v : pk) {
         if (v.typeId() == QMetaType::QDate) parts << v.toDate().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::QDateTime) parts << v.toDateTime().toString(Qt::ISODate);
+        else if (v.typeId() == QMetaType::QDateTime) parts << WallClock(v.toDateTime()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         else if (v.typeId() == QMetaType::Double) parts << QString::number(v.toDouble(), 'g', 17);
         else parts << v.toString();
     }
@@ -783,8 +785,15 @@ QVariant Database::toStorage(FieldKind k, const QVariant& v) const
         return lite ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant(v.toDate());
     case FieldKind::Time:
         return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
-    case FieldKind::DateTime:
-        return lite ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(v.toDateTime());
+    case FieldKind::DateTime: {
+        // The wall-clock fields as text on both engines: a timestamp value would be taken through the
+        // local zone to UTC and back through the server's zone.
+        const QDateTime dt = v.typeId() == QMetaType::QString ? parseDateTime(v.toString()) : WallClock(v.toDateTime());
+        if (!dt.isValid()) return QVariant();
+        QString s = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!lite && dt.time().msec() != 0) s += dt.toString(QStringLiteral(".zzz"));
+        return s;
+    }
     case FieldKind::Boolean:
         return lite ? QVariant(v.toBool() ? 1 : 0) : QVariant(v.toBool());
     default:
@@ -814,10 +823,12 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
     case FieldKind::Time:
         return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate))
                                                 : QVariant(v.toTime());
-    case FieldKind::DateTime:
-        return v.typeId() == QMetaType::QString
-                   ? QVariant(QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                   : QVariant(v.toDateTime());
+    case FieldKind::DateTime: {
+        // The driver may have read the text in the local zone: its date and time fields are kept
+        // even where that zone has no such hour.
+        const QDateTime dt = v.typeId() == QMetaType::QString ? parseDateTime(v.toString()) : WallClock(v.toDateTime());
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
     case FieldKind::Blob: return v.toByteArray();
     }
     return v;

@@ -1,5 +1,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/TextSearch.h"
+#include "platform/text/Dates.h"
 #include <cmath>
 
 namespace pcp::db {
@@ -13,15 +14,18 @@ static QDate parseDate(const QString& s)
     return d;
 }
 
-static QDateTime parseDateTime(const QString& s)
+QDateTime parseDateTime(const QString& s)
 {
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm",
-                          "yyyy-MM-dd HH:mm:ss.zzz"}) {
-        QDateTime dt = QDateTime::fromString(s.trimmed(), QString::fromLatin1(f));
-        if (dt.isValid()) return dt;
-    }
-    QDate d = parseDate(s);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    // Date and time are read apart: a reading in the local zone would void the hour a clock skips.
+    const QString t = s.trimmed();
+    qsizetype sp = t.indexOf(QLatin1Char(' '));
+    if (sp < 0 && t.size() > 10 && t[10] == QLatin1Char('T')) sp = 10;
+    const QDate d = parseDate(sp < 0 ? t : t.left(sp));
+    if (sp < 0) return WallClock(d);
+    QString hora = t.mid(sp + 1).trimmed();
+    if (hora.endsWith(QLatin1Char('Z'))) hora.chop(1);   // a wall-clock value written out by Qt
+    const QTime tm = QTime::fromString(hora, Qt::ISODateWithMs);
+    return tm.isValid() ? WallClock(d, tm) : QDateTime();
 }
 
 QVariant convertToKind(FieldKind k, int size, const QVariant& v)
@@ -101,8 +105,8 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
             return dt;
         }
-        if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-        return v.toDateTime();
+        if (v.typeId() == QMetaType::QDate) return WallClock(v.toDate());
+        return WallClock(v.toDateTime());
     case FieldKind::Blob:
         return v.toByteArray();
     }
@@ -134,7 +138,7 @@ int compareValues(const QVariant& a, const QVariant& b, FieldKind k)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case FieldKind::DateTime: {
-        QDateTime x = a.toDateTime(), y = b.toDateTime();
+        const qint64 x = WallClockMs(a.toDateTime()), y = WallClockMs(b.toDateTime());
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case FieldKind::Blob: {
@@ -233,9 +237,9 @@ QDateTime Field::AsDateTime() const
 {
     const QVariant v = Value();
     if (v.isNull()) return {};
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QDate) return WallClock(v.toDate());
     if (v.typeId() == QMetaType::QString) return parseDateTime(v.toString());
-    return v.toDateTime();
+    return WallClock(v.toDateTime());
 }
 
 QByteArray Field::AsBytes() const { return Value().toByteArray(); }

@@ -226,6 +226,8 @@ private:
 
 // Value conversions shared by the datasets.
 QVariant convertToKind(FieldKind k, int size, const QVariant& v);
+// A stored or typed date-time text as a wall-clock value; invalid when it is none.
+QDateTime parseDateTime(const QString& s);
 int compareValues(const QVariant& a, const QVariant& b, FieldKind k);  // NULL sorts first
 
 } // namespace pcp::db

@@ -1,4 +1,5 @@
 #include "platform/gui/Convert.h"
+#include "platform/text/Dates.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -90,12 +91,12 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     if (sp < 0) {
         auto d = parseDate(s);
         if (!d) return std::nullopt;
-        return QDateTime(*d, QTime(0, 0));
+        return WallClock(*d);
     }
     auto d = parseDate(s.left(sp + 1));
     auto t = parseTime(s.mid(sp + 1));
     if (!d || !t) return std::nullopt;
-    return QDateTime(*d, *t);
+    return WallClock(*d, *t);
 }
 
 int ToInteger(const QString& s)

@@ -2,6 +2,7 @@
 #include "platform/gui/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
+#include "platform/text/Dates.h"
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -551,7 +552,7 @@ void DBDateEdit::setup()
     };
     link_.store = [this](QString*) {
         if (isNull()) return link_.write(QVariant());
-        if (link_.kind() == FieldKind::DateTime) return link_.write(QDateTime(date(), QTime(0, 0)));
+        if (link_.kind() == FieldKind::DateTime) return link_.write(WallClock(date()));
         return link_.write(date());
     };
     link_.setEditable = [this](bool e) { setReadOnly(!e); };

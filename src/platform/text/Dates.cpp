@@ -174,6 +174,24 @@ std::optional<int> number(const QString& s)
 
 } // namespace
 
+QDateTime WallClock(const QDate& d, const QTime& t)
+{
+    if (!d.isValid()) return {};
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
+}
+
+QDateTime WallClock(const QDateTime& dt)
+{
+    // date() and time() keep the typed fields even when a local value is void by a gap
+    return WallClock(dt.date(), dt.time());
+}
+
+QDateTime WallClockNow() { return WallClock(QDateTime::currentDateTime()); }
+
+qint64 WallClockMs(const QDateTime& dt) { return WallClock(dt).toMSecsSinceEpoch(); }
+
+QDateTime WallClockFromMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+
 QString DateToStr(const QDate& d)
 {
     return d.isValid() ? shortDate(d) : QString();
@@ -258,13 +276,13 @@ std::optional<QDateTime> StrToDateTime(const QString& text)
         const auto d = StrToDate(t);
         if (!d)
             return std::nullopt;
-        return QDateTime(*d, QTime(0, 0));
+        return WallClock(*d);
     }
     const auto d = StrToDate(t.left(space));
     const auto tm = StrToTime(t.mid(space + 1));
     if (!d || !tm)
         return std::nullopt;
-    return QDateTime(*d, *tm);
+    return WallClock(*d, *tm);
 }
 
 QString QueryDateText(const QDate& d)
@@ -304,7 +322,7 @@ QDateTime SerialToDateTime(double serial)
         ms = 0;
         d = d.addDays(serial >= 0 ? 1 : -1);
     }
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return WallClock(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 } // namespace pcp

@@ -9,6 +9,19 @@
 
 namespace pcp {
 
+// Date-times are wall-clock values: the day and the time as a clock on the wall shows them. They
+// are held with the UTC spec, so no time zone can shift them or void them (a shift over the night
+// the clocks go forward keeps its typed hours, and 02:30 of that night is a time like any other).
+QDateTime WallClock(const QDate& d, const QTime& t = QTime(0, 0));
+// The same day and time as a wall-clock value, whatever the spec of `dt`, even a local time that
+// falls in a daylight-saving gap; invalid when `dt` has no date.
+QDateTime WallClock(const QDateTime& dt);
+// This moment on the wall clock.
+QDateTime WallClockNow();
+// Wall-clock milliseconds since 1970, for arithmetic on wall-clock values, and back.
+qint64 WallClockMs(const QDateTime& dt);
+QDateTime WallClockFromMs(qint64 ms);
+
 // "05/02/2024"; an invalid (empty) date gives "".
 QString DateToStr(const QDate& d);
 // "08:05:09"; an invalid time gives "".
@@ -31,7 +44,7 @@ QString FormatDateTime(const QString& pattern, const QDate& d);
 // Strict readings; nullopt for anything but a real date or time:
 //   date "d/m/yyyy" or "d/m/yy" (two-digit years within 50 years back and 49 ahead of this
 //   year) or "d/m" (this year), blanks around ignored; time "h:n" or "h:n:s" (24 hours);
-//   date-time: a date, optionally followed by blanks and a time.
+//   date-time: a date, optionally followed by blanks and a time, as a wall-clock value.
 std::optional<QDate> StrToDate(const QString& text);
 std::optional<QTime> StrToTime(const QString& text);
 std::optional<QDateTime> StrToDateTime(const QString& text);

@@ -1,7 +1,9 @@
 // Batches of shifts: 14 December 2026 is a Monday.
 #include "planning/Calendario.h"
 #include "platform/db/Query.h"
+#include "platform/text/Dates.h"
 #include "support/TestDb.h"
+#include "support/ZonaHoraria.h"
 
 using namespace pcp::planning;
 using namespace pcp::db;
@@ -80,8 +82,8 @@ private Q_SLOTS:
         QCOMPARE(p.ok, mensagem.isEmpty());
         QCOMPARE(p.linhas.size(), linhas);
         if (caso == 0) {
-            QCOMPARE(p.linhas.first().horaIni, QDateTime(QDate(2026, 12, 14), QTime(7, 0)));
-            QCOMPARE(p.linhas.first().horaFim, QDateTime(QDate(2026, 12, 14), QTime(15, 30)));
+            QCOMPARE(p.linhas.first().horaIni, pcp::WallClock(QDate(2026, 12, 14), QTime(7, 0)));
+            QCOMPARE(p.linhas.first().horaFim, pcp::WallClock(QDate(2026, 12, 14), QTime(15, 30)));
             QCOMPARE(p.linhas.last().data, QDate(2026, 12, 18));
         }
         if (caso == 1) QCOMPARE(p.linhas[7].trilho, 4);
@@ -95,8 +97,53 @@ private Q_SLOTS:
         const PlanoCalendario p = PlanejaLote(l);
         QCOMPARE(p.linhas.size(), 1);
         QCOMPARE(p.linhas[0].data, QDate(2026, 3, 10));
-        QCOMPARE(p.linhas[0].horaIni, QDateTime(QDate(2026, 3, 10), QTime(22, 0)));
-        QCOMPARE(p.linhas[0].horaFim, QDateTime(QDate(2026, 3, 11), QTime(6, 0)));
+        QCOMPARE(p.linhas[0].horaIni, pcp::WallClock(QDate(2026, 3, 10), QTime(22, 0)));
+        QCOMPARE(p.linhas[0].horaFim, pcp::WallClock(QDate(2026, 3, 11), QTime(6, 0)));
+    }
+
+    // Shift times are wall-clock times: a shift over the night the clocks go forward keeps its
+    // typed length, and one that starts or ends in the skipped hour is stored as typed.
+    void horarioDeVerao_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("zona");
+        QTest::addColumn<QStringList>("lote");       // first day, last day, start, length
+        QTest::addColumn<QStringList>("esperado");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* nome) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(nome))) << e; };
+            row("Berlin, a night shift over the skipped hour")
+                << QByteArray("Europe/Berlin") << QStringList{"28/03/2026", "29/03/2026", "22:00", "08:00"}
+                << QStringList{"1 3 28/03 1 28/03 22:00 29/03 06:00", "1 3 29/03 1 29/03 22:00 30/03 06:00"};
+            row("Berlin, a shift from the skipped hour")
+                << QByteArray("Europe/Berlin") << QStringList{"29/03/2026", "29/03/2026", "02:30", "08:00"}
+                << QStringList{"1 3 29/03 1 29/03 02:30 29/03 10:30"};
+            row("Sao Paulo, shifts from midnight over the skipped one")
+                << QByteArray("America/Sao_Paulo") << QStringList{"03/11/2018", "05/11/2018", "00:00", "06:00"}
+                << QStringList{"1 3 03/11 1 03/11 00:00 03/11 06:00", "1 3 04/11 1 04/11 00:00 04/11 06:00",
+                               "1 3 05/11 1 05/11 00:00 05/11 06:00"};
+            row("Sao Paulo, a night shift into the skipped midnight")
+                << QByteArray("America/Sao_Paulo") << QStringList{"03/11/2018", "03/11/2018", "20:00", "04:00"}
+                << QStringList{"1 3 03/11 1 03/11 20:00 04/11 00:00"};
+        }
+    }
+    void horarioDeVerao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, zona);
+        QFETCH(QStringList, lote);
+        QFETCH(QStringList, esperado);
+        pcptest::ZonaHoraria z(zona);
+        pcptest::TestDb db(engine);
+        db->ensureTable(CALENDAR());
+        LoteCalendario l = ::lote({3}, lote[0], lote[1]);
+        l.horaInicial = lote[2];
+        l.qtdHoras = lote[3];
+        l.sabado = l.domingo = true;
+        const PlanoCalendario p = PlanejaLote(l);
+        QVERIFY(p.ok);
+        const GravacaoCalendario g = GravaLote(*db, p.linhas);
+        QVERIFY(g.ok);
+        QCOMPARE(linhas(*db), esperado);
     }
 
     void gravaDuasVezes_data() { pcptest::engineRows(); }

@@ -1,6 +1,7 @@
 // The scheduling rules on plain values: a week of December 2026, Monday the 14th to Friday
 // the 18th, with shifts 07:00-11:00 and 12:00-17:00 each day.
 #include "planning/Programador.h"
+#include "platform/text/Dates.h"
 #include <QtTest>
 
 using namespace pcp::planning;
@@ -13,7 +14,7 @@ QDateTime at(const QString& s)
     if (s.isEmpty()) return {};
     const QStringList p = s.split(QLatin1Char(' '));
     const QStringList hms = p[1].split(QLatin1Char(':'));
-    return QDateTime(QDate(2026, 12, p[0].toInt()), QTime(hms[0].toInt(), hms[1].toInt(), hms.value(2).toInt()));
+    return pcp::WallClock(QDate(2026, 12, p[0].toInt()), QTime(hms[0].toInt(), hms[1].toInt(), hms.value(2).toInt()));
 }
 
 QString txt(const QDateTime& d) { return d.isNull() ? QStringLiteral("-") : d.toString(QStringLiteral("d HH:mm")); }
@@ -88,11 +89,11 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("fim");
         QTest::addColumn<QDateTime>("guardado");
         const QDate d(2026, 12, 14);
-        QTest::newRow("30 s up") << QDateTime(d, QTime(10, 15, 30)) << QDateTime(d, QTime(10, 16));
-        QTest::newRow("29 s down") << QDateTime(d, QTime(10, 15, 29)) << QDateTime(d, QTime(10, 15));
-        QTest::newRow("29.999 s down") << QDateTime(d, QTime(10, 15, 29, 999)) << QDateTime(d, QTime(10, 15));
-        QTest::newRow("over midnight") << QDateTime(d, QTime(23, 59, 45)) << QDateTime(d.addDays(1), QTime(0, 0));
-        QTest::newRow("whole minute") << QDateTime(d, QTime(8, 0)) << QDateTime(d, QTime(8, 0));
+        QTest::newRow("30 s up") << pcp::WallClock(d, QTime(10, 15, 30)) << pcp::WallClock(d, QTime(10, 16));
+        QTest::newRow("29 s down") << pcp::WallClock(d, QTime(10, 15, 29)) << pcp::WallClock(d, QTime(10, 15));
+        QTest::newRow("29.999 s down") << pcp::WallClock(d, QTime(10, 15, 29, 999)) << pcp::WallClock(d, QTime(10, 15));
+        QTest::newRow("over midnight") << pcp::WallClock(d, QTime(23, 59, 45)) << pcp::WallClock(d.addDays(1), QTime(0, 0));
+        QTest::newRow("whole minute") << pcp::WallClock(d, QTime(8, 0)) << pcp::WallClock(d, QTime(8, 0));
     }
     void arredonda()
     {

@@ -4,7 +4,9 @@
 #include "planning/PlanningFixture.h"
 #include "planning/ProgramadorBanco.h"
 #include "platform/db/Query.h"
+#include "platform/text/Dates.h"
 #include "support/TestDb.h"
+#include "support/ZonaHoraria.h"
 
 using namespace pcp::planning;
 using namespace pcp::db;
@@ -112,6 +114,84 @@ private Q_SLOTS:
             QStringLiteral("1/2 14 10:00-14 11:00 100/50 100 -"),
             QStringLiteral("1/3 14 11:00-14 14:00 250/250 125 -")}));   // from 09:00 it would run into talão 2
         QCOMPARE(pcptest::snapshot(*db).filter(QStringLiteral("BXPRVPR2")).join(QLatin1Char('\n')), baixas);
+    }
+
+    // Shifts, ends and pushed starts are wall-clock times: a night shift over the hour the clocks
+    // skip keeps its typed hours, and an end or a start in that hour is stored and read back as it is.
+    // Shifts come from the batch of the calendar screen (Saturdays and Sundays included); the
+    // forecasts are "talão|start|end|pairs|pairs per hour", E is talão 1.
+    void horarioDeVerao_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("zona");
+        QTest::addColumn<QStringList>("turnos");    // first day, last day, start, length
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("outras");
+        QTest::addColumn<QStringList>("esperado");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* nome) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(nome))) << e; };
+            row("Berlin, E ends in the skipped hour")
+                << QByteArray("Europe/Berlin") << QStringList{"28/03/2026", "29/03/2026", "22:00", "08:00"} << QStringLiteral("28/03/2026 22:00")
+                << 450.0 << QStringLiteral("2|29/03/2026 22:00|29/03/2026 23:00|200; 3|30/03/2026 01:00|30/03/2026 02:00|400")
+                << QStringList{"1 28/03 22:00-29/03 02:30", "2 29/03 02:30-29/03 04:30", "3 29/03 04:30-30/03 00:30"};
+            row("Berlin, E starts in the skipped hour")
+                << QByteArray("Europe/Berlin") << QStringList{"28/03/2026", "29/03/2026", "22:00", "08:00"} << QStringLiteral("29/03/2026 02:15")
+                << 100.0 << QStringLiteral("2|29/03/2026 22:00|29/03/2026 23:00|200")
+                << QStringList{"1 29/03 02:15-29/03 03:15", "2 29/03 03:15-29/03 05:15"};
+            row("Sao Paulo, a shift from the skipped midnight")
+                << QByteArray("America/Sao_Paulo") << QStringList{"03/11/2018", "05/11/2018", "00:00", "06:00"}
+                << QStringLiteral("03/11/2018 02:00") << 400.0
+                << QStringLiteral("2|05/11/2018 00:00|05/11/2018 01:00|100; 3|05/11/2018 01:00|05/11/2018 02:00|600")
+                << QStringList{"1 03/11 02:00-03/11 06:00", "2 03/11 06:00-04/11 01:00", "3 04/11 01:00-05/11 01:00"};
+            row("Sao Paulo, E ends at the skipped midnight")
+                << QByteArray("America/Sao_Paulo") << QStringList{"03/11/2018", "04/11/2018", "20:00", "06:00"}
+                << QStringLiteral("03/11/2018 20:00") << 400.0 << QStringLiteral("2|04/11/2018 20:00|04/11/2018 21:00|150")
+                << QStringList{"1 03/11 20:00-04/11 00:00", "2 04/11 00:00-04/11 01:30"};
+        }
+    }
+    void horarioDeVerao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, zona);
+        QFETCH(QStringList, turnos);
+        QFETCH(QString, inicio);
+        QFETCH(double, quantidade);
+        QFETCH(QString, outras);
+        QFETCH(QStringList, esperado);
+        pcptest::ZonaHoraria z(zona);
+        TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        db->ensureTable(CALENDAR());
+        f.branch(1);
+        LoteCalendario lote;
+        lote.filial = 1;
+        lote.trilhos = {3};
+        lote.turno = QStringLiteral("1");
+        lote.dataInicial = turnos[0];
+        lote.dataFinal = turnos[1];
+        lote.horaInicial = turnos[2];
+        lote.qtdHoras = turnos[3];
+        lote.sabado = lote.domingo = true;
+        const PlanoCalendario plano = PlanejaLote(lote);
+        QVERIFY(plano.ok);
+        QVERIFY(GravaLote(*db, plano.linhas).ok);
+        const QDateTime ini = *pcp::StrToDateTime(inicio);
+        previsao(*db, 1, ini, ini, quantidade, 0);
+        for (const QString& o : outras.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList c = o.trimmed().split(QLatin1Char('|'));
+            previsao(*db, c[0].toInt(), *pcp::StrToDateTime(c[1]), *pcp::StrToDateTime(c[2]), c[3].toDouble(), 100);
+        }
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), quantidade, digitado(ini, quantidade, 100));
+        QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
+        QVERIFY2(g.mensagens.isEmpty(), qPrintable(g.mensagens.join(QLatin1Char('\n'))));
+        QStringList lidas;
+        Query q(*db, QStringLiteral("SELECT Num_Talao, Ini_Prev, Fim_Prev FROM PREVPRO2 ORDER BY Num_Talao"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            lidas << QStringLiteral("%1 %2-%3").arg(q.Fields(0).AsString(), q.Fields(1).AsDateTime().toString(QStringLiteral("dd/MM HH:mm")),
+                                                   q.Fields(2).AsDateTime().toString(QStringLiteral("dd/MM HH:mm")));
+        QCOMPARE(lidas, esperado);
     }
 
     void recusas_data()

@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TextSearch.h"
 #include "support/TestDb.h"
+#include "support/ZonaHoraria.h"
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -484,6 +485,82 @@ private Q_SLOTS:
         for (; !uni.Eof(); uni.Next()) ++n;
         QCOMPARE(n, 5);
         QVERIFY_THROWS_EXCEPTION(DbError, uni.Prior());
+    }
+
+    // A date-time is what the wall clock shows: written from a text, from a local value or as a
+    // parameter, it is read back to the second in any time zone, also in the hour a
+    // daylight-saving change skips or repeats, and it compares equal to itself in SQL.
+    void relogioDeParede_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QByteArray>("zona");
+        QTest::addColumn<QString>("texto");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* nome, const char* zona, const char* texto) {
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(nome))) << e << QByteArray(zona) << QString::fromLatin1(texto);
+            };
+            row("Berlin, the hour the clocks skip", "Europe/Berlin", "29/03/2026 02:30:00");
+            row("Berlin, the hour the clocks repeat", "Europe/Berlin", "25/10/2026 02:30:00");
+            row("Berlin, winter", "Europe/Berlin", "14/12/2026 08:00:15");
+            row("Sao Paulo, the midnight the clocks skip", "America/Sao_Paulo", "04/11/2018 00:40:00");
+            row("UTC", "UTC", "14/12/2026 08:00:00");
+        }
+    }
+    void relogioDeParede()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QByteArray, zona);
+        QFETCH(QString, texto);
+        pcptest::ZonaHoraria z(zona);
+        TestDb db(engine);
+        TableDef def(QStringLiteral("TURNOS"));
+        def.integer(QStringLiteral("Id")).add(QStringLiteral("Hora"), FieldKind::DateTime).key({QStringLiteral("Id")});
+        db->ensureTable(def);
+        const QDateTime local = QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy HH:mm:ss"));   // void in a gap
+        Table t(*db, QStringLiteral("TURNOS"));
+        t.Open();
+        t.Append();
+        t[QStringLiteral("Id")] = 1;
+        t[QStringLiteral("Hora")] = texto;
+        t.Post();
+        t.Append();
+        t[QStringLiteral("Id")] = 2;
+        t[QStringLiteral("Hora")] = QVariant(local);
+        t.Post();
+        Query ins(*db, QStringLiteral("INSERT INTO TURNOS (Id, Hora) VALUES (3, :h)"));
+        ins.SetParam(QStringLiteral("h"), local);
+        ins.ExecSQL();
+        db->exec(QStringLiteral("INSERT INTO TURNOS (Id, Hora) VALUES (4, ?)"), {db->toStorage(FieldKind::DateTime, local)});
+
+        auto lidas = [&](Dataset& d) {
+            QStringList out;
+            for (d.First(); !d.Eof(); d.Next()) {
+                const QDateTime h = d[QStringLiteral("Hora")].AsDateTime();
+                out << d[QStringLiteral("Hora")].AsString() + QLatin1Char('|') + h.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            }
+            return out;
+        };
+        const QString esperado = texto + QLatin1Char('|') + texto;
+        t.Close();
+        t.Open();
+        QCOMPARE(lidas(t), QStringList(4, esperado));
+        Query q(*db, QStringLiteral("SELECT Id, Hora FROM TURNOS WHERE Hora = :h ORDER BY Id"));
+        q.SetParam(QStringLiteral("h"), local);
+        q.Open();
+        QCOMPARE(lidas(q), QStringList(4, esperado));
+
+        // an untouched value is not seen as changed, a changed one is written
+        t.First();
+        t.Edit();
+        t[QStringLiteral("Hora")] = texto;
+        t.Post();
+        t.Edit();
+        t[QStringLiteral("Hora")] = QVariant(t[QStringLiteral("Hora")].AsDateTime().addSecs(3600));
+        t.Post();
+        Query um(*db, QStringLiteral("SELECT Hora FROM TURNOS WHERE Id = 1"));
+        um.Open();
+        QCOMPARE(um[QStringLiteral("Hora")].AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 local.date().toString(QStringLiteral("dd/MM/yyyy ")) + local.time().addSecs(3600).toString(QStringLiteral("HH:mm:ss")));
     }
 
     void locate_data() { pcptest::engineRows(); }

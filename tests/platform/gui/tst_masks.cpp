@@ -2,6 +2,7 @@
 #include "platform/gui/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "support/ZonaHoraria.h"
 #include <QtTest>
 
 using namespace pcp::gui;
@@ -21,6 +22,8 @@ private slots:
     void times_data();
     void times();
     void dateTimes();
+    void dateTimesTheClocksSkip_data();
+    void dateTimesTheClocksSkip();
     void floats_data();
     void floats();
     void conversionMessageFocusesTheEdit();
@@ -193,6 +196,37 @@ void TstMasks::dateTimes()
     QVERIFY(!e.dateTime());
     QCOMPARE(script->texts(), QStringList{u"'05/03/2024 25:00' não é uma data e hora válida"_s});
     QCOMPARE(*parseDateTime(u"05/03/2024"_s), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+}
+
+// A date and time typed in the hour a daylight-saving change skips is a time like any other: it
+// is read as typed and shown again as typed.
+void TstMasks::dateTimesTheClocksSkip_data()
+{
+    QTest::addColumn<QByteArray>("zona");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin") << u"290320260230"_s << u"29/03/2026 02:30"_s;
+    QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo") << u"041120180015"_s << u"04/11/2018 00:15"_s;
+}
+
+void TstMasks::dateTimesTheClocksSkip()
+{
+    QFETCH(QByteArray, zona);
+    QFETCH(QString, digitado);
+    QFETCH(QString, texto);
+    pcptest::ZonaHoraria z(zona);
+    MaskEdit e(u"!99/99/0000 90:00"_s);
+    e.show();
+    e.setFocus();
+    e.home(false);
+    QTest::keyClicks(&e, digitado);
+    const std::optional<QDateTime> v = e.dateTime(false);
+    QCOMPARE(e.shownText(), texto);
+    QVERIFY(v && v->isValid());
+    QCOMPARE(v->toString(u"dd/MM/yyyy HH:mm"_s), texto);
+    e.clearValue();
+    e.setDateTime(*v);
+    QCOMPARE(e.shownText(), texto);
 }
 
 void TstMasks::floats_data()

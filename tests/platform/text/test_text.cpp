@@ -6,6 +6,7 @@
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "platform/text/Win1252.h"
+#include "support/ZonaHoraria.h"
 
 using namespace pcp;
 
@@ -34,6 +35,8 @@ private slots:
     void formatDateTime_data();
     void formatDateTime();
     void dateRoundTrip();
+    void wallClock_data();
+    void wallClock();
     void strToDateStrict_data();
     void strToDateStrict();
     void strToTimeStrict_data();
@@ -399,6 +402,39 @@ void TestText::dateRoundTrip()
     QCOMPARE(DateToStr(QDate()), QString());
     QCOMPARE(TimeToStr(QTime()), QString());
     QCOMPARE(DateTimeToStr(QDateTime()), QString());
+}
+
+// Read date-times are wall-clock values: the hour a daylight-saving change skips is read as
+// typed, and arithmetic over the change counts the hours on the clock.
+void TestText::wallClock_data()
+{
+    QTest::addColumn<QByteArray>("zona");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qint64>("horas");      // added on the wall clock
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("Berlin, skipped hour") << QByteArray("Europe/Berlin") << QStringLiteral("29/03/2026 02:30:00") << qint64(1)
+                                          << QStringLiteral("29/03/2026 03:30:00");
+    QTest::newRow("Berlin, night shift") << QByteArray("Europe/Berlin") << QStringLiteral("28/03/2026 22:00:00") << qint64(8)
+                                         << QStringLiteral("29/03/2026 06:00:00");
+    QTest::newRow("Berlin, repeated hour") << QByteArray("Europe/Berlin") << QStringLiteral("25/10/2026 01:30:00") << qint64(1)
+                                           << QStringLiteral("25/10/2026 02:30:00");
+    QTest::newRow("Sao Paulo, skipped midnight") << QByteArray("America/Sao_Paulo") << QStringLiteral("04/11/2018 00:00:00") << qint64(6)
+                                                 << QStringLiteral("04/11/2018 06:00:00");
+}
+
+void TestText::wallClock()
+{
+    QFETCH(QByteArray, zona);
+    QFETCH(QString, texto);
+    QFETCH(qint64, horas);
+    QFETCH(QString, depois);
+    pcptest::ZonaHoraria z(zona);
+    const std::optional<QDateTime> v = StrToDateTime(texto);
+    QVERIFY(v && v->isValid());
+    QCOMPARE(DateTimeToStr(*v), texto);
+    QCOMPARE(DateTimeToStr(WallClockFromMs(WallClockMs(*v) + horas * 3600000)), depois);
+    QCOMPARE(DateTimeToStr(SerialToDateTime(DateTimeToSerial(*v))), texto);
+    QCOMPARE(WallClock(QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy HH:mm:ss"))), *v);   // a local value, even one void
 }
 
 void TestText::strToDateStrict_data()

@@ -1,26 +1,19 @@
 #include "planning/MapaCompras.h"
 #include "planning/Prevprod.h"
-#include "planning/ScreenSupport.h"
 #include "core/RunState.h"
 #include "core/WorkTables.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/gui/MessageService.h"
-#include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 
 namespace pcp::planning {
-
-using gui::Messages;
 
 const db::TableDef& RefOskel()
 {
@@ -337,52 +330,6 @@ void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa)
     }
     ImprimePagina();
     FechaImpressao();
-}
-
-TfoRelMapaDeCompras::TfoRelMapaDeCompras(db::Database* db, int filial, QWidget* parent)
-    : gui::Form(parent), db_(db), filial_(filial)
-{
-    setObjectName(QStringLiteral("TfoRelMapaDeCompras"));
-    setWindowTitle(QStringLiteral("Mapa de Compras"));
-    setCloseAction(gui::CloseAction::Free);
-    setEnterMovesFocus(true);
-    setCentered(true);
-    auto* box = new QVBoxLayout(this);
-    auto* fields = new QWidget(this);
-    gui::FieldGrid grid(fields);
-    edPrograma = grid.row(QStringLiteral("Programa"), gui::edit(fields, QStringLiteral("edPrograma"), 9, QStringLiteral("0")));
-    box->addWidget(fields);
-    btnOK = gui::button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), [this] { btnOKClick(); });
-    btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
-    box->addLayout(gui::buttonRow({btnOK, btnCancelar}));
-}
-
-void TfoRelMapaDeCompras::formShow()
-{
-    resize(241, height());
-    edPrograma->setFocus();
-}
-
-void TfoRelMapaDeCompras::btnOKClick()
-{
-    // the programme is read before anything is asked
-    int programa = 0;
-    if (!LeInteiro(edPrograma, &programa)) return;
-    db::Database* db = db_;
-    int filial = filial_;
-    if (!EmpresaEFilial(db, filial)) return;
-    EscolheImpressao();
-    if (!Messages::yesNo(QStringLiteral("Confirma Emissao"))) return;
-    MapaComprasDados dados;
-    try {
-        dados = CalculaMapaCompras(*db, filial, programa);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
-    for (const QString& a : dados.avisos) Messages::plain(a);
-    const QString texto = edPrograma->text().trimmed();
-    ExecutaRelatorio([&] { ImprimeMapaCompras(dados, texto); });
 }
 
 } // namespace pcp::planning

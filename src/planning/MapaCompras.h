@@ -1,14 +1,11 @@
 #pragma once
-// "Mapa de Compras": the components of one programme's orders, per application, supplier code,
+// "Mapa de Compras", reader and writer: the components of one programme's orders, per application, supplier code,
 // colour and size, one page per application and supplier code so each page can go to a supplier.
 #include "platform/db/Schema.h"
-#include "platform/gui/Form.h"
 #include <QHash>
 #include <QList>
 #include <QStringList>
 
-class QLineEdit;
-class QPushButton;
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -43,24 +40,5 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
 
 // Prints the map on a new job (nothing when there is no item). Runs inside ExecutaRelatorio.
 void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa);
-
-class TfoRelMapaDeCompras : public gui::Form {
-    Q_OBJECT
-public:
-    explicit TfoRelMapaDeCompras(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-
-    QLineEdit* edPrograma = nullptr;   // "Programa"
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancelar = nullptr;
-
-    void btnOKClick();
-
-protected:
-    void formShow() override;
-
-private:
-    db::Database* db_;
-    int filial_;
-};
 
 } // namespace pcp::planning

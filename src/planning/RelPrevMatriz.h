@@ -1,20 +1,17 @@
 #pragma once
 // The forecast matrix reports: one line per talão, one cell per chosen rail with the talão's
 // quantities on that rail and the dates of its first posting, totals per programme.
-#include "platform/gui/Form.h"
+#include "planning/MatrizPrevisoes.h"
+#include "printing/ReportScreen.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 namespace pcp::db { class Database; }
-namespace pcp::gui { class MaskEdit; }
 
 namespace pcp::planning {
 
-class TfoRelPrevMatriz : public gui::Form {
+class TfoRelPrevMatriz : public ReportScreen {
     Q_OBJECT
 public:
-    enum class Tipo { Baixas, Tolvek, Morvenk };
+    using Tipo = TipoMatriz;
 
     QLineEdit* edTrilhos = nullptr;          // "Trilhos"
     gui::MaskEdit* meDataPrevIni = nullptr;  // "Data Prev. Inicial"
@@ -26,10 +23,11 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnFechar = nullptr;
 
-    void ImprimirClick();
+    void ImprimirClick() { executa(); }
 
 protected:
-    TfoRelPrevMatriz(Tipo tipo, db::Database* db, int filial, QWidget* parent);
+    TfoRelPrevMatriz(const QString& nome, Tipo tipo, db::Database* db, int filial, QWidget* parent);
+    void executa() override;
 
 private:
     Tipo tipo_;

@@ -1,17 +1,12 @@
 #pragma once
 // "Relatório Previsões de Produção": the forecasts rail by rail, optionally with their postings.
-#include "platform/gui/Form.h"
+#include "printing/ReportScreen.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 namespace pcp::db { class Database; }
-namespace pcp::gui { class MaskEdit; }
 
 namespace pcp::planning {
 
-class TfoRelPrevProducao : public gui::Form {
+class TfoRelPrevProducao : public ReportScreen {
     Q_OBJECT
 public:
     explicit TfoRelPrevProducao(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
@@ -27,7 +22,10 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnFechar = nullptr;
 
-    void ImprimirClick();
+    void ImprimirClick() { executa(); }
+
+protected:
+    void executa() override;
 
 private:
     db::Database* db_;

@@ -1,14 +1,12 @@
 #pragma once
 // "Produção por remessa": the ordered pairs per product over a range of programmes.
-#include "platform/gui/Form.h"
+#include "printing/ReportScreen.h"
 
-class QLineEdit;
-class QPushButton;
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
 
-class TfoRelProducaoPorRemessa : public gui::Form {
+class TfoRelProducaoPorRemessa : public ReportScreen {
     Q_OBJECT
 public:
     explicit TfoRelProducaoPorRemessa(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
@@ -18,9 +16,10 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancelar = nullptr;
 
-    void btnOKClick();
+    void btnOKClick() { executa(); }
 
 protected:
+    void executa() override;
     void formShow() override;
 
 private:

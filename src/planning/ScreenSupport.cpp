@@ -3,22 +3,13 @@
 #include "platform/gui/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "printing/ReportScreen.h"
 #include <QEvent>
 #include <QLineEdit>
 
 namespace pcp::planning {
 
-bool LeInteiro(QLineEdit* campo, int* valor)
-{
-    try {
-        *valor = gui::ToInteger(campo->text());
-        return true;
-    } catch (const gui::ConvertError& e) {
-        gui::Messages::error(e.message());
-        campo->setFocus();
-        return false;
-    }
-}
+bool LeInteiro(QLineEdit* campo, int* valor) { return ReportScreen::leInteiro(campo, valor); }
 
 bool EmpresaEFilial(db::Database*& db, int& filial)
 {

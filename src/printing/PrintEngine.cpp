@@ -347,6 +347,16 @@ void AbreImpressao()
     }
 }
 
+void IniciaRelatorio(int colunas)
+{
+    Run().nPagina = 0;
+    Print().nLinhasPag = Print().nLinhasPorPagina;
+    Print().nColunasPag = colunas;
+    Run().nLinhaAtual = 99;
+    AbreImpressao();
+    LimpaPagina();
+}
+
 void LimpaPagina()
 {
     Print().aPagina.clear();

@@ -29,6 +29,9 @@ namespace pcp {
 void EscolheImpressao();
 // Opens the job (text mode): job file, printer spool file or device.
 void AbreImpressao();
+// The start of a report's job: page 0, the chosen lines per page, `colunas` columns, a header due
+// on the first line, the job open and the buffer blank.
+void IniciaRelatorio(int colunas);
 // Every cell one blank.
 void LimpaPagina();
 // Emits the previous page, clears the buffer and writes the standard header; nLinhaAtual is then

@@ -1,4 +1,5 @@
 #include "printing/RelatorioPadronizado.h"
+#include "printing/ReportScreen.h"
 
 #include "core/RunState.h"
 #include "platform/db/Dataset.h"
@@ -233,10 +234,9 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         if (c.visible) visiveis << c;
 
     // 3. print dialog and confirmation
-    ps.cCompressao = kComprimido;
-    ps.cTipoImpressao = u'T';
-    EscolheImpressao();
-    if (!gui::Messages::yesNo(QStringLiteral("Confirma Emissao"))) return;
+    Emissao emissao;
+    emissao.textoComprimido = true;
+    if (!ConfirmaEmissao(emissao)) return;
 
     const db::Bookmark posicao = ds.Active() ? ds.GetBookmark() : db::Bookmark();
     std::unique_ptr<gui::ProgressWindow> progresso;

@@ -8,8 +8,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
-#include "printing/PrintEngine.h"
+#include "printing/ReportScreen.h"
 #include "techsheet/Cadastros.h"
+#include "techsheet/ListaAplicacoes.h"
 #include <QLineEdit>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,14 +22,6 @@ using gui::Messages;
 namespace {
 const QString kIndiceDescricao = u"Descricao_da_Aplicacao"_s;
 
-// Column and field of each flag in the listing, in the order of its header.
-struct ColunaRel {
-    int coluna;
-    const char* campo;
-};
-const ColunaRel kColunas[] = {{29, "SAITALAO"},  {35, "CONSCOURO"}, {44, "CONSMATER"}, {53, "CORTEAVIAM"},
-                              {61, "MONTA_NOME"}, {70, "ORDEMIMPR"}, {78, "CONFIRMA"},  {86, "SAICONTRO"},
-                              {95, "AVIAMENTO"}, {101, "AGRUPA"},   {108, "ALMOXARIF"}, {114, "ORCAMENTO"}};
 }
 
 RegisterConfig TfoCadAplicacao::configuracao(db::Dataset* grupos)
@@ -174,49 +167,9 @@ bool TfoCadAplicacao::confirmDelete()
 void TfoCadAplicacao::imprime()
 {
     if (editing()) return;
-    PrintSettings& ps = Print();
-    RunState& run = Run();
-    ps.cCompressao = kComprimido;
-    ps.cTipoImpressao = u'T';
-    EscolheImpressao();
-    if (!Messages::yesNo(u"Confirma Emissao"_s)) return;
-
-    QStringList campos{u"Cod_Aplica"_s, u"DESC_APLIC"_s};
-    for (const ColunaRel& c : kColunas) campos << QString::fromLatin1(c.campo);
-    db::Query q(database());
-    q.SetSQL(u"SELECT "_s + campos.join(u", "_s) + u" FROM APLICA ORDER BY "_s
-             + (nOrdem_ == 0 ? u"Cod_Aplica"_s : u"DESC_APLIC, Cod_Aplica"_s));
-    q.SetUniDirectional(true);
-
-    auto cabecalho = [&] {
-        CabecalhoPagina(u"RELATORIO DE APLICACOES"_s, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, u"CODIGO DESCRICAO"_s);
-        Escreve(run.nLinhaAtual, 29, u"TALAO CONS.COU CONS.MAT CORT.AV MONT.NOM COD.AGR"_s);
-        Escreve(run.nLinhaAtual, 78, u"CONF.OS CONT.GER AVIAM AGRUPA ALMOX ORCAM"_s);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
-    };
-    ExecutaRelatorio([&] {
-        run.nPagina = 0;
-        ps.nLinhasPag = ps.nLinhasPorPagina;
-        ps.nColunasPag = 132;
-        run.nLinhaAtual = 99;
-        AbreImpressao();
-        LimpaPagina();
-        for (q.Open(); !q.Eof(); q.Next()) {
-            if (NovaLinha(4)) cabecalho();
-            Escreve(run.nLinhaAtual, 1, Format(u"%6.6d"_s, {q.Fields(0).AsInteger()}));
-            // the description ends where the flags begin
-            Escreve(run.nLinhaAtual, 8, q.Fields(1).AsString().left(21));
-            for (int i = 0; i < int(std::size(kColunas)); ++i)
-                Escreve(run.nLinhaAtual, kColunas[i].coluna, q.Fields(i + 2).AsString());
-        }
-        q.Close();
-        ImprimePagina();
-        FechaImpressao();
-    });
+    Emissao e;
+    e.textoComprimido = true;
+    EmiteRelatorio(e, [&] { EscreveListaAplicacoes(LeListaAplicacoes(database(), nOrdem_)); });
 }
 
 } // namespace pcp::techsheet

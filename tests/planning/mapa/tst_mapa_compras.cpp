@@ -1,5 +1,6 @@
 #include "core/RunState.h"
 #include "planning/MapaCompras.h"
+#include "planning/RelMapaDeCompras.h"
 #include "planning/PlanningFixture.h"
 #include "planning/Prevprod.h"
 #include "platform/gui/MessageService.h"

@@ -78,9 +78,11 @@ private Q_SLOTS:
     void init() { Run().nFatModNf = 168; }
 
     // Cells by rail, programme totals, the posting filter and the dates of the first posting.
+    void baixasPorData_data() { pcptest::engineRows(); }
     void baixasPorData()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         Matriz m(*db);
         m.prev(10, 100, 7, 1, 1, 120, 20);
         m.baixa(10, 100, 7, 1, 1, at(5, 3, 8), at(6, 3, 17, 30));
@@ -151,9 +153,11 @@ private Q_SLOTS:
     }
 
     // A long programme goes over pages: each page repeats the header and its lines follow the rule.
+    void paginas_data() { pcptest::engineRows(); }
     void paginas()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         Matriz m(*db);
         for (int t = 1; t <= 30; ++t) {
             m.prev(10, t, 8, 1, 2, 10, 0);
@@ -186,9 +190,11 @@ private Q_SLOTS:
     }
 
     // A talão number seen again in the next programme still adds its pairs to that programme.
+    void talaoRepetidoNoProgramaSeguinte_data() { pcptest::engineRows(); }
     void talaoRepetidoNoProgramaSeguinte()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         Matriz m(*db);
         m.prev(10, 100, 8, 1, 1, 40, 0);
         m.baixa(10, 100, 8, 1, 1, at(7, 3, 8), at(8, 3, 9));

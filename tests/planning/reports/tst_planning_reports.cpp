@@ -45,14 +45,47 @@ struct Previsoes {
     pcp::db::Database& db;
 };
 
+// A page line of `largura` columns: each text at its column (from 1), trailing blanks removed.
+QString linha(int largura, std::initializer_list<std::pair<int, QString>> partes)
+{
+    QString l(largura, QLatin1Char(' '));
+    for (const auto& [coluna, texto] : partes) l.replace(coluna - 1, texto.size(), texto);
+    while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+    return l;
+}
+
+// The standard header of branch "FILIAL UM" at 08:00:01 of 05/03/2024, down to its rule.
+QStringList cabecalhoPadrao(int largura, const QString& titulo, int pagina)
+{
+    return {linha(largura, {{1, QStringLiteral("PCP:FILIAL UM")}, {largura - 18, QStringLiteral("DATA.:05/03/2024")}}),
+            linha(largura, {{1, QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA")}, {largura - 15, QStringLiteral("HORA.:  08:00:01")}}),
+            linha(largura, {{1, titulo}, {largura - 15, QStringLiteral("PAG..:%1").arg(pagina, 10, 10, QLatin1Char('0'))}}),
+            QString(largura, QLatin1Char('-'))};
+}
+
+// The first difference between two runs of pages ("" when they are the same), blank lines at the
+// end of each page left out.
+QString diferenca(QList<QStringList> got, const QList<QStringList>& esperado)
+{
+    for (QStringList& p : got)
+        while (!p.isEmpty() && p.last().isEmpty()) p.removeLast();
+    for (int p = 0; p < qMax(got.size(), esperado.size()); ++p)
+        for (int i = 0; i < qMax(got.value(p).size(), esperado.value(p).size()); ++i)
+            if (got.value(p).value(i) != esperado.value(p).value(i))
+                return QStringLiteral("page %1 line %2:\n[%3]\n[%4]").arg(p + 1).arg(i + 1).arg(got.value(p).value(i), esperado.value(p).value(i));
+    return {};
+}
+
 } // namespace
 
 class TstPlanningReports : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void producaoPorRemessa_data() { pcptest::engineRows(); }
     void producaoPorRemessa()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         pcptest::PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 7, QStringLiteral("R7"), QStringLiteral("1"));
@@ -66,6 +99,7 @@ private Q_SLOTS:
         Run().cModulo = QStringLiteral("PCP");
 
         CapturaRelatorio cap;
+        Hooks().agora = [] { return QDateTime(QDate(2024, 3, 5), QTime(8, 0, 1)); };
         gui::ScopedScript s;
         QPointer<TfoRelProducaoPorRemessa> w = new TfoRelProducaoPorRemessa(&*db, 1);
         w->show();
@@ -92,11 +126,20 @@ private Q_SLOTS:
         QCOMPARE(pages[0][header].mid(53, 10), QStringLiteral("QUANTIDADE"));
         QVERIFY(pages[0][header + 1].startsWith(QStringLiteral("-----")));
         QCOMPARE(pages[0][header + 2], body[0]);   // the first product goes right after the rule
+        const QStringList esperada = cabecalhoPadrao(80, QStringLiteral("RELATORIO DE PRODUCAO POR REMESSA DE 0 A 5"), 1)
+                                     << linha(80, {{1, QStringLiteral("CODIGO DESCRICAO")}, {54, QStringLiteral("QUANTIDADE")}})
+                                     << QString(80, QLatin1Char('-'))
+                                     << linha(80, {{1, QStringLiteral("000007 Produto 7")}, {54, QStringLiteral("    36,000")}})
+                                     << QStringLiteral("000008 Produto 8");
+        const QString d = diferenca(pages, {esperada});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
+    void previsoes_data() { pcptest::engineRows(); }
     void previsoes()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         Previsoes f(*db);
         f.previsao(3, 10, 1, 1, 12, 12, 2, 3);
         f.previsao(3, 11, 1, 1, 0.5, 0, 4, 5);
@@ -156,58 +199,51 @@ private Q_SLOTS:
     // forecast comes right under the rule.
     void previsoesQuebraNasBaixas_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("fatModNf");
         QTest::addColumn<QList<QStringList>>("paginas");
-        const QString espaco(134, QLatin1Char(' '));
-        auto linha = [&](std::initializer_list<std::pair<int, QString>> partes) {
-            QString l = espaco;
-            for (const auto& [coluna, texto] : partes) l.replace(coluna - 1, texto.size(), texto);
-            while (l.endsWith(QLatin1Char(' '))) l.chop(1);
-            return l;
-        };
-        const QString regua(134, QLatin1Char('-'));
+        const int w = 134;
         auto cabecalho = [&](int pagina, bool i130) {
-            return QStringList{
-                linha({{1, QStringLiteral("PCP:FILIAL UM")}, {116, QStringLiteral("DATA.:05/03/2024")}}),
-                linha({{1, QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA")}, {119, QStringLiteral("HORA.:  08:00:01")}}),
-                linha({{1, QStringLiteral("RELATORIO DE PROGRAMACAO DE PRODUCAO:  01/12/2026 00:00 A 31/12/2026 23:00")},
-                       {119, QStringLiteral("PAG..:%1").arg(pagina, 10, 10, QLatin1Char('0'))}}),
-                regua,
-                i130 ? linha({{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")},
-                              {62, QStringLiteral("QUANT.   SALDO INICIO     FIM")}})
-                     : linha({{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")}, {61, QStringLiteral("PRODUTO")},
-                              {98, QStringLiteral("QUANT.   SALDO INICIO     FIM")}}),
-                regua};
+            return cabecalhoPadrao(w, QStringLiteral("RELATORIO DE PROGRAMACAO DE PRODUCAO:  01/12/2026 00:00 A 31/12/2026 23:00"), pagina)
+                   << (i130 ? linha(w, {{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")},
+                                        {62, QStringLiteral("QUANT.   SALDO INICIO     FIM")}})
+                            : linha(w, {{4, QStringLiteral("REMESSA TALAO  CLIENTE")}, {45, QStringLiteral("REFERENCIA")},
+                                        {61, QStringLiteral("PRODUTO")}, {98, QStringLiteral("QUANT.   SALDO INICIO     FIM")}}))
+                   << QString(w, QLatin1Char('-'));
         };
-        for (const bool i130 : {false, true}) {
-            const int q = i130 ? 61 : 97, ini = i130 ? 77 : 113, fim = i130 ? 88 : 124;
-            auto previsao = [&](int talao, const QString& saldo, const QString& de, const QString& ate) {
-                return i130 ? linha({{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
-                                     {45, QStringLiteral("REF7")}, {61, QStringLiteral("     12")}, {69, saldo}, {77, de}, {88, ate}})
-                            : linha({{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
-                                     {45, QStringLiteral("REF7")}, {61, QStringLiteral("SAPATO SETE")}, {97, QStringLiteral("     12")},
-                                     {105, saldo}, {113, de}, {124, ate}});
-            };
-            auto baixa = [&](int pares, const QString& rotulo = {}) {
-                return linha({{i130 ? 48 : 64, rotulo}, {q, QStringLiteral("%1").arg(pares, 7)}, {ini, QStringLiteral("01/12/2026")},
-                              {fim, QStringLiteral("01/12/2026")}});
-            };
-            QList<QStringList> paginas{
-                cabecalho(1, i130) << QStringLiteral("TRILHO: MONTAGEM")
-                                   << previsao(10, QStringLiteral("      2"), QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"))
-                                   << baixa(1, QStringLiteral("BAIXA(S): ")),
-                cabecalho(2, i130) << baixa(2) << baixa(3) << baixa(4),
-                cabecalho(3, i130) << previsao(11, QStringLiteral("     12"), QStringLiteral("03/12/2026"), QStringLiteral("04/12/2026"))};
-            if (i130)
-                paginas.last() << linha({{48, QStringLiteral("TOTAIS: ")}, {61, QStringLiteral("     24")}, {69, QStringLiteral("     14")}});
-            QTest::newRow(i130 ? "130" : "other installations") << (i130 ? 130 : 1) << paginas;
+        for (const QString& engine : pcptest::engines()) {
+            for (const bool i130 : {false, true}) {
+                const int q = i130 ? 61 : 97, ini = i130 ? 77 : 113, fim = i130 ? 88 : 124;
+                auto previsao = [&](int talao, const QString& saldo, const QString& de, const QString& ate) {
+                    return i130 ? linha(w, {{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
+                                            {45, QStringLiteral("REF7")}, {61, QStringLiteral("     12")}, {69, saldo}, {77, de}, {88, ate}})
+                                : linha(w, {{4, QStringLiteral("4")}, {12, QString::number(talao)}, {19, QStringLiteral("LOJA CINCO")},
+                                            {45, QStringLiteral("REF7")}, {61, QStringLiteral("SAPATO SETE")}, {97, QStringLiteral("     12")},
+                                            {105, saldo}, {113, de}, {124, ate}});
+                };
+                auto baixa = [&](int pares, const QString& rotulo = {}) {
+                    return linha(w, {{i130 ? 48 : 64, rotulo}, {q, QStringLiteral("%1").arg(pares, 7)}, {ini, QStringLiteral("01/12/2026")},
+                                     {fim, QStringLiteral("01/12/2026")}});
+                };
+                QList<QStringList> paginas{
+                    cabecalho(1, i130) << QStringLiteral("TRILHO: MONTAGEM")
+                                       << previsao(10, QStringLiteral("      2"), QStringLiteral("01/12/2026"), QStringLiteral("02/12/2026"))
+                                       << baixa(1, QStringLiteral("BAIXA(S): ")),
+                    cabecalho(2, i130) << baixa(2) << baixa(3) << baixa(4),
+                    cabecalho(3, i130) << previsao(11, QStringLiteral("     12"), QStringLiteral("03/12/2026"), QStringLiteral("04/12/2026"))};
+                if (i130)
+                    paginas.last() << linha(w, {{48, QStringLiteral("TOTAIS: ")}, {61, QStringLiteral("     24")}, {69, QStringLiteral("     14")}});
+                QTest::newRow(qPrintable(engine + (i130 ? QStringLiteral(" 130") : QStringLiteral(" other installations"))))
+                    << engine << (i130 ? 130 : 1) << paginas;
+            }
         }
     }
     void previsoesQuebraNasBaixas()
     {
+        QFETCH(QString, engine);
         QFETCH(int, fatModNf);
         QFETCH(QList<QStringList>, paginas);
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::TestDb db(engine);
         Previsoes f(*db);
         f.previsao(4, 10, 1, 1, 12, 2, 1, 2);
         f.previsao(4, 11, 1, 1, 12, 12, 3, 4);
@@ -224,15 +260,9 @@ private Q_SLOTS:
         w.meDataIni->setDateTime(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
         w.meDataFim->setDateTime(QDateTime(QDate(2026, 12, 31), QTime(23, 0)));
         w.ImprimirClick();
-        QList<QStringList> got = cap.paginas();
-        for (QStringList& p : got)
-            while (!p.isEmpty() && p.last().isEmpty()) p.removeLast();
-        for (int p = 0; p < qMax(got.size(), paginas.size()); ++p)
-            for (int i = 0; i < qMax(got.value(p).size(), paginas.value(p).size()); ++i)
-                QVERIFY2(got.value(p).value(i) == paginas.value(p).value(i),
-                         qPrintable(QStringLiteral("page %1 line %2:\n[%3]\n[%4]")
-                                        .arg(p + 1).arg(i + 1).arg(got.value(p).value(i), paginas.value(p).value(i))));
-        QCOMPARE(got.size(), paginas.size());
+        const QString d = diferenca(cap.paginas(), paginas);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        QCOMPARE(cap.paginas().size(), paginas.size());
     }
 
     void producaoPorRemessaNothingOrRefused()

@@ -1,0 +1,173 @@
+#include "planning/ProgramacaoProducao.h"
+#include "core/RunState.h"
+#include "platform/db/Query.h"
+#include "platform/text/Currency.h"
+#include "platform/text/Format.h"
+#include "printing/PrintEngine.h"
+#include <cmath>
+
+namespace pcp::planning {
+
+QList<LinhaProgramacao> LeProgramacao(db::Database& db, int filial, const CriteriosProgramacao& c)
+{
+    QString sql = QStringLiteral(
+        "SELECT p.Num_Progr, p.Num_Talao, p.Cod_Reduz, p.Seq_Prev, p.Cod_Trilho, p.Quantidade, p.Qtd_Saldo, p.Ini_Prev, p.Fim_Prev, "
+        "c.FANTASIA, t.Descricao, e.REFERENCIA, e.NOME1, e.NOME2 FROM PREVPRO2 p "
+        "LEFT JOIN CLIFOR c ON c.Filial = p.Filial AND c.Cod_Clifor = p.Cod_CliFor "
+        "LEFT JOIN TRILHO t ON t.Filial = p.Filial AND t.Cod_Trilho = p.Cod_Trilho "
+        "LEFT JOIN ESTPROMA e ON e.Filial = p.Filial AND e.Cod_Reduz = p.Cod_Reduz "
+        "WHERE p.Filial = :fil AND p.Cod_Trilho BETWEEN :tini AND :tfim AND p.Num_Progr BETWEEN :pini AND :pfim");
+    if (c.progIni > 0) sql += QStringLiteral(" AND p.Ini_Prev BETWEEN :dini AND :dfim");
+    if (c.imprimir == 0) sql += QStringLiteral(" AND p.Qtd_Saldo = p.Quantidade");
+    else if (c.imprimir == 1) sql += QStringLiteral(" AND p.Qtd_Saldo <> p.Quantidade");
+    sql += c.porTalao ? QStringLiteral(" ORDER BY p.Cod_Trilho, p.Num_Talao") : QStringLiteral(" ORDER BY p.Cod_Trilho, p.Ini_Prev");
+    db::Query q(db, sql);
+    q.SetParam(QStringLiteral("fil"), filial);
+    q.SetParam(QStringLiteral("tini"), c.trilhoIni);
+    q.SetParam(QStringLiteral("tfim"), c.trilhoFim);
+    q.SetParam(QStringLiteral("pini"), c.progIni);
+    q.SetParam(QStringLiteral("pfim"), c.progFim);
+    if (c.progIni > 0) {
+        q.SetParam(QStringLiteral("dini"), c.dataIni);
+        q.SetParam(QStringLiteral("dfim"), c.dataFim);
+    }
+    db::Query post(db, QStringLiteral("SELECT Qtd_Produz, Ini_Prod, Fim_Prod FROM BXPRVPR2 WHERE Filial = :fil AND Num_Progr = :prog "
+                                      "AND Num_Talao = :tal AND Cod_Reduz = :prod AND Seq_Prev = :seq ORDER BY Seq_Baixa"));
+    QList<LinhaProgramacao> linhas;
+    QList<QVariantList> chaves;   // programme, talão, product and sequence of each row
+    q.SetUniDirectional(true);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        LinhaProgramacao l;
+        chaves.append({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value()});
+        l.progr = q.Fields(0).AsInteger();
+        l.talao = q.Fields(1).AsInteger();
+        l.trilho = q.Fields(4).AsInteger();
+        l.quant = q.Fields(5).AsFloat();
+        l.saldo = q.Fields(6).AsFloat();
+        l.ini = q.Fields(7).AsString();
+        l.fim = q.Fields(8).AsString();
+        l.cliente = q.Fields(9).AsString();
+        l.trilhoNome = q.Fields(10).AsString();
+        l.referencia = q.Fields(11).AsString();
+        l.nome1 = q.Fields(12).AsString();
+        l.nome2 = q.Fields(13).AsString();
+        linhas.append(l);
+    }
+    q.Close();
+    // the postings after the scan: a forward cursor gives way to no other statement
+    if (c.lerBaixas) {
+        for (int i = 0; i < linhas.size(); ++i) {
+            post.Close();
+            post.SetParam(QStringLiteral("fil"), filial);
+            post.SetParam(QStringLiteral("prog"), chaves[i][0]);
+            post.SetParam(QStringLiteral("tal"), chaves[i][1]);
+            post.SetParam(QStringLiteral("prod"), chaves[i][2]);
+            post.SetParam(QStringLiteral("seq"), chaves[i][3]);
+            for (post.Open(); !post.Eof(); post.Next())
+                linhas[i].baixas.append({post.Fields(0).AsFloat(), post.Fields(1).AsString(), post.Fields(2).AsString(), post.Fields(2).IsNull()});
+        }
+    }
+    return linhas;
+}
+
+namespace {
+
+QString inteiro(double v) { return Format(QStringLiteral("%7d"), {qint64(std::trunc(v))}); }
+
+// A whole number of pairs as "%7d", a fraction with three decimals.
+QString pares(double v)
+{
+    if (std::trunc(v) != 0) return inteiro(v);
+    return Format(QStringLiteral("%7.3n"), {v});
+}
+
+} // namespace
+
+void EscreveProgramacao(const QList<LinhaProgramacao>& linhas, const QString& titulo, const FormatoProgramacao& f)
+{
+    if (linhas.isEmpty()) return;   // no qualifying forecast: no page
+    RunState& run = Run();
+    PrintSettings& ps = Print();
+    const bool compacto = f.compacto;
+    const int cPostQtd = compacto ? 61 : 97, cPostIni = compacto ? 77 : 113, cPostFim = compacto ? 88 : 124;
+    auto cabecalho = [&] {
+        CabecalhoPagina(titulo, QString());
+        ++run.nLinhaAtual;
+        Escreve(run.nLinhaAtual, 4, QStringLiteral("REMESSA TALAO  CLIENTE"));
+        Escreve(run.nLinhaAtual, 45, QStringLiteral("REFERENCIA"));
+        if (compacto) {
+            Escreve(run.nLinhaAtual, 62, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
+        } else {
+            Escreve(run.nLinhaAtual, 61, QStringLiteral("PRODUTO"));
+            Escreve(run.nLinhaAtual, 98, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
+        }
+        ++run.nLinhaAtual;
+        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+    };
+    // True when a new page began: the current line is then its rule.
+    auto quebra = [&] {
+        if (run.nLinhaAtual <= ps.nLinhasPag - 5) return false;
+        cabecalho();
+        return true;
+    };
+    IniciaRelatorio(134);
+    Currency totQuant, totSaldo;
+    int trilhoAnt = 0;
+    bool primeira = true;
+    for (const LinhaProgramacao& p : linhas) {
+        quebra();
+        ++run.nLinhaAtual;
+        if (p.trilho != trilhoAnt) {
+            if (!primeira) ++run.nLinhaAtual;
+            Escreve(run.nLinhaAtual, 1, QStringLiteral("TRILHO: ") + p.trilhoNome);
+            ++run.nLinhaAtual;
+            trilhoAnt = p.trilho;
+        }
+        primeira = false;
+        const int linha = run.nLinhaAtual;
+        Escreve(linha, 4, QString::number(p.progr));
+        Escreve(linha, 12, QString::number(p.talao));
+        Escreve(linha, 19, p.cliente.left(25));
+        Escreve(linha, 45, p.referencia.left(15));
+        if (compacto) {
+            Escreve(linha, 61, inteiro(p.quant));
+            Escreve(linha, 69, inteiro(p.saldo));
+            Escreve(linha, 77, p.ini.left(10));
+            Escreve(linha, 88, p.fim.left(10));
+        } else {
+            Escreve(linha, 61, (f.nome1 ? p.nome1 : p.nome2).left(35));
+            Escreve(linha, 97, pares(p.quant));
+            Escreve(linha, 105, pares(p.saldo));
+            Escreve(linha, 113, p.ini.left(10));
+            Escreve(linha, 124, p.fim.left(10));
+        }
+        totQuant += Currency::fromDouble(p.quant);
+        totSaldo += Currency::fromDouble(p.saldo);
+        if (f.baixas && p.quant != p.saldo) {
+            ++run.nLinhaAtual;
+            Escreve(run.nLinhaAtual, compacto ? 48 : 64, QStringLiteral("BAIXA(S): "));
+            bool paginaNova = false;
+            for (const BaixaProgramacao& b : p.baixas) {
+                if (paginaNova) ++run.nLinhaAtual;   // under the new page's rule
+                Escreve(run.nLinhaAtual, cPostQtd, inteiro(b.pares));
+                Escreve(run.nLinhaAtual, cPostIni, b.ini.left(10));
+                Escreve(run.nLinhaAtual, cPostFim, b.fim.left(10));
+                ++run.nLinhaAtual;
+                paginaNova = quebra();
+            }
+        } else if (compacto && !f.baixas) {
+            // the end of the first posting stands for the forecast's end
+            if (!p.baixas.isEmpty() && !p.baixas.first().fimNulo) Escreve(linha, 88, p.baixas.first().fim.left(10));
+        }
+    }
+    if (compacto) {
+        ++run.nLinhaAtual;
+        Escreve(run.nLinhaAtual, 48, QStringLiteral("TOTAIS: "));
+        Escreve(run.nLinhaAtual, 61, inteiro(totQuant.toDouble()));
+        Escreve(run.nLinhaAtual, 69, inteiro(totSaldo.toDouble()));
+    }
+    ImprimePagina();
+    FechaImpressao();
+}
+
+} // namespace pcp::planning

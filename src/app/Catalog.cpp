@@ -18,7 +18,6 @@
 #include "planning/GeraTaloesTolvek.h"
 #include "planning/GeraTaloesVariantes.h"
 #include "planning/MapaCompras.h"
-#include "planning/RelMapaDeCompras.h"
 #include "planning/ProgramaPedidos.h"
 #include "planning/RelPrevMatriz.h"
 #include "planning/RelPrevProducao.h"

@@ -1,335 +1,50 @@
 #include "planning/MapaCompras.h"
-#include "planning/Prevprod.h"
-#include "core/RunState.h"
-#include "core/WorkTables.h"
-#include "data/FieldList.h"
-#include "platform/db/BulkInserter.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "platform/text/Format.h"
-#include "printing/PrintEngine.h"
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <tuple>
+#include "planning/ScreenSupport.h"
+#include "platform/db/Errors.h"
+#include "platform/gui/MessageService.h"
+#include <QLineEdit>
 
 namespace pcp::planning {
 
-const db::TableDef& RefOskel()
+using gui::Messages;
+
+TfoRelMapaDeCompras::TfoRelMapaDeCompras(db::Database* db, int filial, QWidget* parent)
+    : ReportScreen(QStringLiteral("TfoRelMapaDeCompras"), QStringLiteral("Mapa de Compras"), okCancelar(), parent), db_(db), filial_(filial)
 {
-    static const db::TableDef t = data::makeTable(QStringLiteral("RefOskel"),
-        "Referencia:t20 Sola:t20 Palmilha:t20 Tira:t20 ", {QStringLiteral("Referencia")});
-    return t;
+    edPrograma = campoTexto(QStringLiteral("Programa"), QStringLiteral("edPrograma"), 9, QStringLiteral("0"));
+    btnOK = botaoExecuta();
+    btnCancelar = botaoFecha();
 }
 
-const db::TableDef& TMP033()
+void TfoRelMapaDeCompras::formShow()
 {
-    static const db::TableDef t = data::makeTable(QStringLiteral("TMP033"),
-        "Cod_Aplica:i Cod_Reduz:i Referencia:t20 Cor:t35 Tamanho:t4 Quantidade:f ",
-        {QStringLiteral("Cod_Aplica"), QStringLiteral("Cod_Reduz"), QStringLiteral("Referencia"), QStringLiteral("Cor"),
-         QStringLiteral("Tamanho")});
-    return t;
+    resize(241, height());
+    edPrograma->setFocus();
 }
 
-namespace {
-
-// A line of an order item's production order: a line of the product's sheet, or of the sheet
-// of a sub-assembly it uses (`produto` is then the sub-assembly).
-struct LinhaFicha {
-    int produto = 0;
-    int componente = 0;
-    int aplicacao = 0;
-    bool semCorte = false;   // the application's CorteAviam is "N"
-    QString cor;
-};
-
-using Chave = std::tuple<int, int, QString, QString, QString>;
-
-// Empty texts are stored as '' (a null QString would bind as NULL).
-QString texto(const QString& s) { return s.isEmpty() ? QStringLiteral("") : s; }
-
-} // namespace
-
-MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
+void TfoRelMapaDeCompras::executa()
 {
-    garantePrevprod(db);
-    if (!db.tableDef(RefOskel().name)) db.ensureTable(RefOskel());
-    MapaComprasDados res;
-
-    // Every forecast of a line (one per rail and lot) names the same order line: it is counted once.
-    db::Query linhas(db, QStringLiteral(
-        "SELECT DISTINCT p.Filial, p.Sistema, p.Cod_CliFor, p.Num_PdCp, p.Sequencia FROM PREVPROD p "
-        "WHERE p.Filial = :fil AND p.Sistema = '0' AND EXISTS (SELECT 1 FROM PDCPI i WHERE i.Filial = p.Filial "
-        "AND i.SISTEMA = p.Sistema AND i.Cod_Clifor = p.Cod_CliFor AND i.Num_Pdcp = p.Num_PdCp "
-        "AND i.Sequencia = p.Sequencia AND i.Num_Progr = :prog) "
-        "ORDER BY p.Cod_CliFor, p.Num_PdCp, p.Sequencia"));
-    linhas.SetParam(QStringLiteral("fil"), filial);
-    linhas.SetParam(QStringLiteral("prog"), programa);
-    db::Query tamanhos(db, QStringLiteral(
-        "SELECT Num_Pdcp, Cod_Reduz, COMPLFICHA, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = :sis "
-        "AND Cod_Clifor = :cli AND Num_Pdcp = :ped AND Sequencia = :seq ORDER BY Num_Item"));
-    // The product's own sheet stops at line 999; a sub-assembly's main sheet gives all its lines.
-    const QString sqlFicha = QStringLiteral(
-        "SELECT t.Componente, t.APLICACAO, a.CORTEAVIAM, c.NOME2, c.NOME1 FROM FICHATIT t "
-        "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
-        "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
-        "WHERE t.Filial = :fil AND t.Cod_Reduz = :prod AND COALESCE(t.COMPLFICHA, '') = :comp "
-        "AND t.Componente <> t.Cod_Reduz ");
-    db::Query ficha(db, sqlFicha + QStringLiteral("AND t.OrdComp <= 999 ORDER BY t.OrdComp"));
-    db::Query subFicha(db, sqlFicha + QStringLiteral("ORDER BY t.OrdComp"));
-    db::Query produto(db, QStringLiteral(
-        "SELECT e.REFERENCIA, r.Referencia, r.Sola, r.Tira, r.Palmilha FROM ESTPROMA e "
-        "LEFT JOIN RefOskel r ON r.Referencia = e.REFERENCIA WHERE e.Filial = :fil AND e.Cod_Reduz = :prod"));
-
-    // The lines of a sheet and the supplier codes of a product are read once per run.
-    QHash<QString, QList<LinhaFicha>> fichas;
-    struct Codigos { bool produto = false, cadastrado = false; QString sola, tira, palmilha; };
-    QHash<int, Codigos> codigos;
-    std::map<Chave, double> soma;
-
-    auto leFicha = [&](db::Query& q, int prod, const QString& complemento) {
-        QList<LinhaFicha> l;
-        q.Close();
-        q.SetParam(QStringLiteral("fil"), filial);
-        q.SetParam(QStringLiteral("prod"), prod);
-        q.SetParam(QStringLiteral("comp"), texto(complemento));
-        for (q.Open(); !q.Eof(); q.Next()) {
-            LinhaFicha lf{prod, q.Fields(0).AsInteger(), q.Fields(1).AsInteger(),
-                          q.Fields(2).AsString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0, q.Fields(3).AsString()};
-            res.nomes.insert(lf.componente, q.Fields(4).AsString());
-            l << lf;
+    // the programme is read before anything is asked
+    int programa = 0;
+    if (!leInteiro(edPrograma, &programa)) return;
+    db::Database* db = db_;
+    int filial = filial_;
+    if (!EmpresaEFilial(db, filial)) return;
+    MapaComprasDados dados;
+    Emissao e;
+    // the map is computed before the job opens, so its warnings come first
+    e.prepara = [&] {
+        try {
+            dados = CalculaMapaCompras(*db, filial, programa);
+        } catch (const db::DbError& err) {
+            Messages::error(err.message());
+            return false;
         }
-        q.Close();
-        return l;
+        for (const QString& a : dados.avisos) Messages::plain(a);
+        return true;
     };
-    // Sub-assemblies are exploded level after level; a chain of sheets leading back to a product
-    // already on its way down is not followed again.
-    QHash<int, QList<LinhaFicha>> subLinhas;
-    auto linhasDaOrdem = [&](int prod, const QString& complemento) {
-        QList<LinhaFicha> out = leFicha(ficha, prod, complemento);
-        QList<QList<int>> caminhos(out.size(), QList<int>{prod});
-        for (int i = 0; i < out.size(); ++i) {
-            const int sub = out[i].componente;
-            if (caminhos[i].contains(sub)) continue;
-            auto si = subLinhas.find(sub);
-            if (si == subLinhas.end()) si = subLinhas.insert(sub, leFicha(subFicha, sub, QString()));
-            QList<int> caminho = caminhos[i];
-            caminho << sub;
-            const QList<LinhaFicha> filhas = *si;
-            for (const LinhaFicha& f : filhas) {
-                out << f;
-                caminhos << caminho;
-            }
-        }
-        return out;
-    };
-
-    // Each result is read whole before the next statement runs on the connection.
-    struct Tamanho { int pedido = 0, produto = 0; QString complemento, tamanho; double pares = 0; };
-    QList<QVariantList> chavesLinhas;
-    for (linhas.Open(); !linhas.Eof(); linhas.Next())
-        chavesLinhas << QVariantList{linhas.Fields(0).Value(), linhas.Fields(1).Value(), linhas.Fields(2).Value(),
-                                     linhas.Fields(3).Value(), linhas.Fields(4).Value()};
-    linhas.Close();
-    for (const QVariantList& chave : chavesLinhas) {
-        ++res.linhas;
-        QList<Tamanho> linhaTamanhos;
-        tamanhos.Close();
-        tamanhos.SetParam(QStringLiteral("fil"), chave[0]);
-        tamanhos.SetParam(QStringLiteral("sis"), chave[1]);
-        tamanhos.SetParam(QStringLiteral("cli"), chave[2]);
-        tamanhos.SetParam(QStringLiteral("ped"), chave[3]);
-        tamanhos.SetParam(QStringLiteral("seq"), chave[4]);
-        for (tamanhos.Open(); !tamanhos.Eof(); tamanhos.Next())
-            linhaTamanhos << Tamanho{tamanhos.Fields(0).AsInteger(), tamanhos.Fields(1).AsInteger(),
-                                     tamanhos.Fields(2).AsString().trimmed(), tamanhos.Fields(3).AsString(), tamanhos.Fields(4).AsFloat()};
-        tamanhos.Close();
-        for (const Tamanho& t : linhaTamanhos) {
-            const int pedido = t.pedido;
-            const int prod = t.produto;
-            const QString& complemento = t.complemento;
-            const QString& tamanho = t.tamanho;
-            const double pares = t.pares;
-            res.totalGeral += pares;
-
-            const QString chaveFicha = QString::number(prod) + QLatin1Char('\x1f') + complemento;
-            auto fi = fichas.find(chaveFicha);
-            if (fi == fichas.end()) fi = fichas.insert(chaveFicha, linhasDaOrdem(prod, complemento));
-            for (const LinhaFicha& lf : *fi) {
-                if (lf.semCorte) continue;
-                const int feito = lf.produto;   // the product whose sheet gave the line
-                auto ci = codigos.find(feito);
-                if (ci == codigos.end()) {
-                    Codigos c;
-                    produto.Close();
-                    produto.SetParam(QStringLiteral("fil"), filial);
-                    produto.SetParam(QStringLiteral("prod"), feito);
-                    produto.Open();
-                    if (!produto.Eof()) {
-                        c.produto = true;
-                        c.cadastrado = !produto.Fields(1).IsNull();
-                        c.sola = produto.Fields(2).AsString();
-                        c.tira = produto.Fields(3).AsString();
-                        c.palmilha = produto.Fields(4).AsString();
-                    }
-                    produto.Close();
-                    ci = codigos.insert(feito, c);
-                }
-                if (ci->produto && !ci->cadastrado) {
-                    const QString aviso = QStringLiteral("Referencia não cadastrada (RefOskel): Produto: %1 Pedido: %2").arg(feito).arg(pedido);
-                    if (!res.avisos.contains(aviso)) res.avisos << aviso;
-                }
-                QString ref;
-                if (ci->cadastrado) {
-                    if (lf.aplicacao == 1) ref = ci->sola;
-                    else if (lf.aplicacao == 2) ref = ci->tira;
-                    else if (lf.aplicacao == 3) ref = ci->palmilha;
-                }
-                soma[Chave{lf.aplicacao, lf.componente, ref, lf.cor, tamanho}] += pares;
-            }
-        }
-    }
-
-    CriaTabelaTemporaria(db, TMP033().name, TMP033());
-    {
-        db::Transaction tr(db);
-        db::BulkInserter ins(db, TMP033());
-        for (const auto& [k, q] : soma)
-            ins.add({std::get<0>(k), std::get<1>(k), texto(std::get<2>(k)), texto(std::get<3>(k)), texto(std::get<4>(k)), q});
-        ins.flush();
-        tr.commit();
-    }
-    db::Query tmp(db, QStringLiteral("SELECT Cod_Aplica, Cod_Reduz, Referencia, Cor, Tamanho, Quantidade FROM TMP033 "
-                                     "ORDER BY Cod_Aplica, Cod_Reduz, Referencia, Cor, Tamanho"));
-    for (tmp.Open(); !tmp.Eof(); tmp.Next())
-        res.itens << ItemMapaCompras{tmp.Fields(0).AsInteger(), tmp.Fields(1).AsInteger(), tmp.Fields(2).AsString(),
-                                     tmp.Fields(3).AsString(), tmp.Fields(4).AsString(), tmp.Fields(5).AsFloat()};
-    return res;
-}
-
-namespace {
-
-const QString kEntrega = QStringLiteral("DATA ENVIO:___/___/_____  DATA ENTREGA:___/___/_____  FATURAMENTO____DIAS");
-constexpr int kTamanhos = 15;
-
-QString inteiro(const QString& padrao, double v) { return Format(padrao, {qint64(std::trunc(v))}); }
-
-struct Grupo {
-    int componente = 0;
-    QString referencia, cor;
-    QStringList tamanhos;
-    QList<double> pares;
-    double total = 0;
-};
-
-} // namespace
-
-void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa)
-{
-    if (dados.itens.isEmpty()) return;   // nothing to buy: no page
-    RunState& run = Run();
-    PrintSettings& ps = Print();
-    run.nPagina = 0;
-    ps.nLinhasPag = 66;
-    ps.nColunasPag = 78;
-    run.nLinhaAtual = 99;
-    AbreImpressao();
-    LimpaPagina();
-    // Pages are 66 lines long: longer pages chosen in the dialog would lose their last lines.
-    const int linhasPag = std::min(ps.nLinhasPorPagina, ps.nLinhasPag);
-    const QString titulo = QStringLiteral("MAPA DE COMPRAS - PROGRAMA: ") + programa;
-    auto cabecalho = [&] {
-        CabecalhoPagina(titulo, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO"));
-        Escreve(run.nLinhaAtual, 8, QStringLiteral("DESCRICAO DO PRODUTO"));
-        Escreve(run.nLinhaAtual, 39, QStringLiteral("COR"));
-        Escreve(run.nLinhaAtual, 65, QStringLiteral("REFERENCIA"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
-    };
-    auto quebra = [&](int margem) {
-        if (run.nPagina == 0 || run.nLinhaAtual > linhasPag - margem) cabecalho();
-    };
-    auto imprimeGrupo = [&](const Grupo& g, bool ultimo) {
-        const QString sep = ultimo ? QStringLiteral("|") : QStringLiteral(" ");
-        ++run.nLinhaAtual;
-        quebra(4);
-        Escreve(run.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {g.componente}));
-        Escreve(run.nLinhaAtual, 8, dados.nomes.value(g.componente).left(30));
-        Escreve(run.nLinhaAtual, 39, g.cor.left(25));
-        Escreve(run.nLinhaAtual, 65, g.referencia);
-        QString linTam = QStringLiteral("|"), linPar = QStringLiteral("|");
-        for (int i = 0; i < g.tamanhos.size(); ++i) {
-            linTam += Format(QStringLiteral("%4.4s"), {g.tamanhos[i]}) + sep;
-            linPar += inteiro(QStringLiteral("%4d"), g.pares[i]) + sep;
-        }
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, linTam);
-        Escreve(run.nLinhaAtual, 76, QStringLiteral("TOT"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QString(linTam.size(), QLatin1Char('-')));
-        ++run.nLinhaAtual;
-        if (ultimo) quebra(10);   // room for the totals under the last group
-        Escreve(run.nLinhaAtual, 1, linPar);
-        Escreve(run.nLinhaAtual, 75, inteiro(QStringLiteral("%4d"), g.total));
-        run.nLinhaAtual += 2;
-    };
-    auto totalBloco = [&](double bloco) {
-        Escreve(run.nLinhaAtual, 55, QStringLiteral("TOTAL:"));
-        Escreve(run.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), bloco));
-    };
-
-    Grupo g;
-    int blocoApl = 0;
-    QString refAnterior;
-    double bloco = 0;
-    bool primeiro = true;
-    for (const ItemMapaCompras& it : dados.itens) {
-        const bool novoBloco = primeiro || it.referencia != refAnterior || it.aplicacao != blocoApl;
-        // A group never spans two blocks: its sizes and pairs belong to the page of its block.
-        const bool novoGrupo = novoBloco || it.componente != g.componente || it.referencia != g.referencia || it.cor != g.cor;
-        if (novoGrupo) {
-            if (!primeiro && g.total > 0) imprimeGrupo(g, false);
-            g = Grupo{it.componente, it.referencia, it.cor, {}, {}, 0};
-        }
-        if (novoBloco) {
-            if (!primeiro && bloco > 0) {
-                run.nLinhaAtual += 2;
-                quebra(4);
-                totalBloco(bloco);
-                run.nLinhaAtual += 2;
-                Escreve(run.nLinhaAtual, 1, kEntrega);
-            }
-            bloco = 0;
-            blocoApl = it.aplicacao;
-            run.nLinhaAtual = 99;   // the next block starts a new page
-        }
-        if (g.tamanhos.size() < kTamanhos) {
-            g.tamanhos << it.tamanho;
-            g.pares << it.quantidade;
-        }
-        g.total += it.quantidade;
-        bloco += it.quantidade;
-        refAnterior = it.referencia;
-        primeiro = false;
-    }
-    const bool grupoImpresso = g.total > 0;
-    if (grupoImpresso) imprimeGrupo(g, true);
-    // The last block keeps its totals even when its last group had no pairs to show.
-    if (grupoImpresso || (bloco > 0 && run.nPagina > 0)) {
-        run.nLinhaAtual += 2;
-        if (!grupoImpresso) quebra(10);
-        totalBloco(bloco);
-        run.nLinhaAtual += 2;
-        Escreve(run.nLinhaAtual, 55, QStringLiteral("TOTAL GERAL:"));
-        Escreve(run.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), dados.totalGeral));
-        run.nLinhaAtual += 2;
-        Escreve(run.nLinhaAtual, 1, kEntrega);
-    }
-    ImprimePagina();
-    FechaImpressao();
+    const QString texto = edPrograma->text().trimmed();
+    emite(e, [&] { ImprimeMapaCompras(dados, texto); });
 }
 
 } // namespace pcp::planning

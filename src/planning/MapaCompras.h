@@ -1,44 +1,30 @@
 #pragma once
-// "Mapa de Compras", reader and writer: the components of one programme's orders, per application, supplier code,
-// colour and size, one page per application and supplier code so each page can go to a supplier.
-#include "platform/db/Schema.h"
-#include <QHash>
-#include <QList>
-#include <QStringList>
+// "Mapa de Compras": the screen of one programme's purchase map.
+#include "planning/MapaComprasDados.h"
+#include "printing/ReportScreen.h"
 
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
 
-// Supplier codes of soles, insoles and straps per product reference.
-const db::TableDef& RefOskel();
-// The map's work table: one row per application, component, supplier code, colour and size.
-const db::TableDef& TMP033();
+class TfoRelMapaDeCompras : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TfoRelMapaDeCompras(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
 
-struct ItemMapaCompras {
-    int aplicacao = 0;
-    int componente = 0;
-    QString referencia;   // supplier code ("" when none)
-    QString cor;          // the component's Nome2
-    QString tamanho;
-    double quantidade = 0;
+    QLineEdit* edPrograma = nullptr;   // "Programa"
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+    void btnOKClick() { executa(); }
+
+protected:
+    void executa() override;
+    void formShow() override;
+
+private:
+    db::Database* db_;
+    int filial_;
 };
-
-struct MapaComprasDados {
-    QList<ItemMapaCompras> itens;    // in the work table's key order
-    QHash<int, QString> nomes;       // Nome1 of each component
-    double totalGeral = 0;           // ordered pairs of the programme's forecast order lines
-    QStringList avisos;              // references missing from RefOskel, once each
-    int linhas = 0;                  // order lines reached through the forecasts
-};
-
-// The pairs needed per component of the programme: the forecast order lines of the branch, each
-// line counted once, their size rows times the lines of the item's technical sheet and of the
-// main sheets of its sub-assemblies. Fills the session work table TMP033 and reads it back.
-// Engine failures raise db::DbError.
-MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
-
-// Prints the map on a new job (nothing when there is no item). Runs inside ExecutaRelatorio.
-void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa);
 
 } // namespace pcp::planning

@@ -1,6 +1,5 @@
 #include "core/RunState.h"
 #include "planning/MapaCompras.h"
-#include "planning/RelMapaDeCompras.h"
 #include "planning/PlanningFixture.h"
 #include "planning/Prevprod.h"
 #include "platform/gui/MessageService.h"

@@ -103,6 +103,14 @@ void Form::keyPressEvent(QKeyEvent* e)
         setModalResult(mrCancel);
         return;
     }
+    // Enter on a focused button presses it, as Space does, on every screen: the button itself
+    // takes Enter only inside a dialog, so the key comes here.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()); b && b->window() == this && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
     QWidget::keyPressEvent(e);
 }
 

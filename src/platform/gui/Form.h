@@ -23,8 +23,8 @@ public:
     void setCloseAction(CloseAction a);
     CloseAction closeAction() const { return closeAction_; }
 
-    // Enter moves to the next control and the key is dropped; a focused push button is pressed
-    // and multi-line editors keep their Enter.
+    // Enter moves to the next control and the key is dropped; multi-line editors keep their
+    // Enter. A focused push button is pressed by Enter on every screen.
     void setEnterMovesFocus(bool on);
     bool enterMovesFocus() const { return enterMoves_; }
 

@@ -313,7 +313,9 @@ void TestSenha::teclasEnter()
             QTest::keyClick(f->edSenhaUsu, Qt::Key_Return);
             QCOMPARE(f->focusWidget(), f->btOk);
             passou = true;
-            f->btOk->click();
+            // Enter on the focused OK accepts, as Space does
+            QTest::keyClick(f->btOk, Qt::Key_Return);
+            if (f->isVisible()) f->btCancelar->click();   // not accepted: the check below fails
         });
     });
     QVERIFY(AutorizaSenha(*db, 4));

@@ -210,6 +210,17 @@ void TstForms::enterOnlyWhereTheScreenAsks()
     QTest::keyClick(s.a, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), s.a);
     QCOMPARE(s.returnsSeen, 1);
+    // a focused button is pressed by Enter all the same, as by Space
+    s.go->setFocus();
+    QTest::keyClick(s.go, Qt::Key_Return);
+    QCOMPARE(s.pressed, 1);
+    QTest::keyClick(s.go, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(s.pressed, 2);
+    QTest::keyClick(s.go, Qt::Key_Space);
+    QCOMPARE(s.pressed, 3);
+    s.go->setEnabled(false);
+    QTest::keyClick(&s, Qt::Key_Return);
+    QCOMPARE(s.pressed, 3);
 }
 
 void TstForms::qtBoxesHaveCaptionsAndPortugueseButtons_data()

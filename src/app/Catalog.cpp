@@ -56,6 +56,7 @@ void registerScreens()
     SetLogSysDatabase([]() -> db::Database& { return data::Alias::Quarvo().db(); });
     StartupRegistry::add(6, QStringLiteral("FormSenha"), [] { return static_cast<QObject*>(CriaFormSenha()); });
     StartupRegistry::add(8, QStringLiteral("foTipoImpr"), [] { return static_cast<QObject*>(foTipoImpr()); });
+    StartupRegistry::add(9, QStringLiteral("foQtdCopias"), [] { return static_cast<QObject*>(foQtdCopias()); });
     StartupRegistry::add(10, QStringLiteral("foEscolheDeposito"), [] {
         if (!foEscolheDeposito) foEscolheDeposito = new TfoEscolheDeposito;
         return static_cast<QObject*>(foEscolheDeposito);

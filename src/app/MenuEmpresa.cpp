@@ -100,6 +100,7 @@ void TfoMenuEmpresa::openCompanies()
         grid_->setDataset(empresa_.get());
         grid_->setColumns({pcp::gui::ColumnSpec(QStringLiteral("Codigo"), QStringLiteral("Codigo"), 42),
                            pcp::gui::ColumnSpec(QStringLiteral("Nome"), QStringLiteral("Nome"), 343)});
+        grid_->fitTitles();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -246,7 +247,24 @@ void TMenuPcp::chooseImpl(const QString& itemName)
     QWidget* w = ScreenRegistry::instance(screen);
     if (!w) return;
     if (itemName == u"miCadProdutos") prepararCadProduto(w);
+    const bool wasShown = w->isVisible();
     showScreen(w);
+    if (!wasShown) keepClear(w);
+}
+
+void TMenuPcp::keepClear(QWidget* screen) const
+{
+    if (!screen || !isVisible() || !screen->isWindow()) return;
+    const QRect bar = frameGeometry();
+    const QRect frame = screen->frameGeometry();
+    if (!frame.intersects(bar)) return;
+    // the window's own area moves with its frame; only the frame's top goes below the bar
+    QRect g = screen->geometry().translated(0, bar.bottom() + 1 - frame.top());
+    if (const QScreen* sc = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen()) {
+        const int below = sc->availableGeometry().bottom() - (frame.bottom() + g.top() - screen->geometry().top());
+        if (below < 0 && g.height() + below >= screen->minimumHeight()) g.setHeight(g.height() + below);
+    }
+    screen->setGeometry(g);
 }
 
 void TMenuPcp::formClose()

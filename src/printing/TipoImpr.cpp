@@ -362,4 +362,11 @@ void TfoQtdCopias::confirma()
     accept();
 }
 
+TfoQtdCopias* foQtdCopias()
+{
+    static QPointer<TfoQtdCopias> p;
+    if (!p) p = new TfoQtdCopias;
+    return p;
+}
+
 } // namespace pcp

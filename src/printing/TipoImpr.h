@@ -70,4 +70,7 @@ public:
     QPushButton* btOK;
 };
 
+// The copies dialog of the run (created at start-up, in its place after the print dialog).
+TfoQtdCopias* foQtdCopias();
+
 } // namespace pcp

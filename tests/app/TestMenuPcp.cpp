@@ -2,6 +2,7 @@
 #include "app/MenuPcp.h"
 #include "app/ScreenRegistry.h"
 #include "core/RunState.h"
+#include "data/Alias.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screens.h"
 #include <QAction>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void codeWithoutScreenDoesNothing();
     void productsOpenOnTheList();
     void sairAndEncerrar();
+    void screensOpenClearOfTheBar_data();
+    void screensOpenClearOfTheBar();
 };
 
 void TestMenuPcp::init()
@@ -62,6 +65,8 @@ void TestMenuPcp::cleanup()
 {
     for (const QString& c : ScreenRegistry::classNames()) ScreenRegistry::remove(c);
     pcp::gui::Screens::destroyAll();
+    // a menu bar shown loads the parameters through the alias: its connection goes before the end
+    pcp::data::Alias::Quarvo().close();
 }
 
 void TestMenuPcp::everyItemOfTheBar()
@@ -270,6 +275,47 @@ void TestMenuPcp::sairAndEncerrar()
     QVERIFY(pcp::gui::Screens::find<FakeScreen>() && pcp::gui::Screens::find<FakeScreen>()->isVisible());
     QTRY_VERIFY(guard.isNull());   // freed after "Sair"
     TMenuPcp::encerrar() = saved;
+}
+
+void TestMenuPcp::screensOpenClearOfTheBar_data()
+{
+    QTest::addColumn<QRect>("placed");    // the screen's geometry before it is shown
+    QTest::addColumn<QString>("shows");   // stays, below (the bar), shorter (below and cut to the screen)
+    QTest::newRow("at the corner, as without a window manager") << QRect(0, 0, 400, 300) << u"below"_s;
+    QTest::newRow("over the bar's right end") << QRect(600, 20, 300, 200) << u"below"_s;
+    QTest::newRow("clear of the bar already") << QRect(200, 150, 400, 300) << u"stays"_s;
+    QTest::newRow("beside the bar") << QRect(820, 0, 100, 100) << u"stays"_s;
+    QTest::newRow("too tall below the bar") << QRect(0, 0, 400, 0) << u"shorter"_s;   // as tall as the screen
+}
+
+void TestMenuPcp::screensOpenClearOfTheBar()
+{
+    QFETCH(QRect, placed);
+    QFETCH(QString, shows);
+    TMenuPcp menu;
+    menu.setGeometry(0, 0, 800, 55);
+    menu.show();
+    auto* screen = pcp::gui::Screens::instance<FakeScreen>();
+    if (placed.height() == 0) placed.setHeight(screen->screen()->availableGeometry().height() - 10);
+    screen->setGeometry(placed);
+    ScreenRegistry::add<FakeScreen>(u"TfoCadTrilhos"_s);
+    menu.choose(u"miCadTrilhos"_s);
+    QVERIFY(screen->isVisible());
+    const QRect bar = menu.frameGeometry();
+    const QRect got = screen->geometry();
+    if (shows == u"stays") {
+        QCOMPARE(got, placed);
+    } else {
+        QCOMPARE(screen->frameGeometry().top(), bar.bottom() + 1);
+        QCOMPARE(got.width(), placed.width());
+        if (shows == u"below") QCOMPARE(got.height(), placed.height());
+        else QCOMPARE(screen->frameGeometry().bottom(), screen->screen()->availableGeometry().bottom());
+    }
+    QVERIFY(!screen->frameGeometry().intersects(bar));
+    // shown again while open, it stays where the user left it
+    screen->move(10, 20);
+    menu.choose(u"miCadTrilhos"_s);
+    QCOMPARE(screen->pos(), QPoint(10, 20));
 }
 
 QTEST_MAIN(TestMenuPcp)

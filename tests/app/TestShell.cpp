@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QtTest>
 
@@ -90,7 +91,7 @@ void TestShell::startupOrder()
 {
     shell_ = std::make_unique<Shell>(QStringList{});
     shell_->create();
-    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"FoCadFilial"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
+    QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"FoCadFilial"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foQtdCopias"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
                                              u"DMMovPed"_s, u"MenuPcp"_s, u"foSenhaEmpresa"_s, u"MenuFilial"_s, u"foGeraBoletoWebBB"_s}));
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);
@@ -131,6 +132,12 @@ void TestShell::listStandsOnTheLastCompany()
     QVERIFY(QTest::qWaitFor([] { return foMenuEmpresa->onScreen(); }));
     QCOMPARE(foMenuEmpresa->x(), 162);
     QCOMPARE(foMenuEmpresa->empresas()->FieldByName(u"Nome"_s).AsString(), u"SEGUNDA"_s);
+    // the titles show whole, and both columns fit the list
+    pcp::gui::DBGrid* grid = foMenuEmpresa->grid();
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < 2; ++c) QVERIFY2(grid->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+    QVERIFY(grid->columnWidth(0) >= header->fontMetrics().horizontalAdvance(u"Codigo"_s));
+    QVERIFY(grid->columnWidth(0) + grid->columnWidth(1) <= grid->viewport()->width());
     QVERIFY((*script_)->shown.isEmpty());   // one group: no group code asked
     QVERIFY(!MenuFilial->isVisible());
     // "Localiza Empresa" finds by the beginning of the name, in any case.

@@ -94,6 +94,13 @@ QList<ColumnSpec> DBGrid::columns() const
     return out;
 }
 
+void DBGrid::fitTitles()
+{
+    QHeaderView* h = horizontalHeader();
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (!isColumnHidden(i) && columnWidth(i) < h->sectionSizeHint(i)) setColumnWidth(i, h->sectionSizeHint(i));
+}
+
 void DBGrid::setColumnVisible(const QString& field, bool visible)
 {
     const int c = model_->columnOfField(field);

@@ -26,6 +26,9 @@ public:
     QList<ColumnSpec> columns() const;
     int columnCount() const { return int(model_->columns().size()); }
     void setColumnVisible(const QString& field, bool visible);
+    // Widens the columns that are narrower than their title needs (designed widths that a
+    // wider font than the old one would cut).
+    void fitTitles();
 
     void setRowSelect(bool on);          // whole row (default on)
     void setMultiSelect(bool on);        // several rows with Ctrl / Shift

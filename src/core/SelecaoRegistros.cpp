@@ -79,6 +79,16 @@ QList<gui::ColumnSpec> TFoSelecaoMultipla::colunas(const QString& sqlSelect)
     return c;
 }
 
+QStringList TFoSelecaoMultipla::entradasPesquisa(const QString& sqlSelect)
+{
+    // the operation natures search their complement between code and description
+    if (contem(sqlSelect.toUpper(), "NATUOPER")) return {u"Codigo"_s, u"COMPLNATOP"_s, u"Descricao"_s};
+    QStringList entradas{u"Codigo"_s, u"Descricao"_s};
+    for (const gui::ColumnSpec& c : colunas(sqlSelect))
+        if (!entradas.contains(c.title) && c.field != u"Codigo"_s && c.field != u"Descricao"_s) entradas << c.title;
+    return entradas;
+}
+
 TFoSelecaoMultipla::TFoSelecaoMultipla(db::Database& base, QWidget* parent) : gui::Form(parent), base_(base)
 {
     setObjectName(u"TFoSelecaoMultipla"_s);
@@ -135,7 +145,8 @@ void TFoSelecaoMultipla::build()
     grid_->setDataset(lista_);
     grid_->horizontalHeader()->setSectionsClickable(true);
     connect(grid_, &gui::DBGrid::titleClicked, this, &TFoSelecaoMultipla::ordena);
-    connect(grid_, &QAbstractItemView::pressed, this, [this] { clicou_ = true; });
+    connect(grid_, &QAbstractItemView::pressed, this, [this] { clicou_ = marcou_ = true; });
+    grid_->installEventFilter(this);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { duploCliqueLista(); });
     meio->addWidget(grid_, 1);
 
@@ -191,13 +202,9 @@ void TFoSelecaoMultipla::configura(const QString& sqlSelect, const QString& sqlW
     edit_ = edit;
     max_ = maxSelecao;
 
-    const QList<gui::ColumnSpec> cols = colunas(select_);
-    grid_->setColumns(cols);
+    grid_->setColumns(colunas(select_));
     cbPesquisar_->clear();
-    QStringList entradas{u"Codigo"_s, u"Descricao"_s};
-    for (const gui::ColumnSpec& c : cols)
-        if (!entradas.contains(c.title) && c.field != u"Codigo"_s && c.field != u"Descricao"_s) entradas << c.title;
-    cbPesquisar_->addItems(entradas);
+    cbPesquisar_->addItems(entradasPesquisa(select_));
     cbPesquisar_->setCurrentText(u"Descricao"_s);
 
     edValor_->clear();
@@ -282,6 +289,7 @@ void TFoSelecaoMultipla::localizar()
         sql += (where_.trimmed().isEmpty() ? u" WHERE "_s : u" and "_s) + condicao;
     if (!ordem.trimmed().isEmpty()) sql += u' ' + ordem;
 
+    marcou_ = false;   // the marks go with the rows
     try {
         lista_->Close();
         lista_->ClearParams();
@@ -289,14 +297,32 @@ void TFoSelecaoMultipla::localizar()
         if (!condicao.isEmpty()) lista_->SetParam(u"valor"_s, param);
         lista_->Open();
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::Messages::error(u"Erro na abertura da pesquisa : "_s + e.message());
     }
 }
 
-bool TFoSelecaoMultipla::jaSelecionado(const QString& codigo)
+QString TFoSelecaoMultipla::chaveSelecao() const
 {
-    const QString chave = sel_->fieldIndex(campoChave_) >= 0 ? campoChave_ : u"Codigo"_s;
-    return sel_->Locate(chave, codigo);
+    const int i = sel_->fieldIndex(campoChave_);
+    return i >= 0 ? sel_->fieldDef(i).name : u"Codigo"_s;
+}
+
+bool TFoSelecaoMultipla::jaSelecionado()
+{
+    // the key column of the result against the same column of the selection, as it is kept there
+    QString chave = chaveSelecao();
+    if (lista_->fieldIndex(chave) < 0) chave = u"Codigo"_s;
+    const int i = sel_->fieldIndex(chave);
+    const QString valor = lista_->FieldByName(chave).AsString().left(sel_->fieldDef(i).size);
+    return sel_->Locate(chave, valor);
+}
+
+void TFoSelecaoMultipla::acrescentaAtual()
+{
+    sel_->Append();
+    sel_->FieldByName(u"Codigo"_s).SetValue(lista_->FieldByName(u"Codigo"_s).AsString());
+    sel_->FieldByName(u"Descricao"_s).SetValue(lista_->FieldByName(u"Descricao"_s).AsString());
+    sel_->Post();
 }
 
 void TFoSelecaoMultipla::avisoMaximo() { gui::Messages::warning(kMaximo); }
@@ -308,12 +334,8 @@ bool TFoSelecaoMultipla::adiciona()
         avisoMaximo();
         return false;
     }
-    const QString codigo = lista_->FieldByName(u"Codigo"_s).AsString();
-    if (!jaSelecionado(codigo)) {
-        sel_->Append();
-        sel_->FieldByName(u"Codigo"_s).SetValue(codigo);
-        sel_->FieldByName(u"Descricao"_s).SetValue(lista_->FieldByName(u"Descricao"_s).AsString());
-        sel_->Post();
+    if (!jaSelecionado()) {
+        acrescentaAtual();
         lista_->Next();
     }
     return true;
@@ -333,7 +355,7 @@ void TFoSelecaoMultipla::limpa()
 
 void TFoSelecaoMultipla::inserirTodos()
 {
-    const QList<db::Bookmark> marcadas = clicou_ ? grid_->selectedBookmarks() : QList<db::Bookmark>();
+    const QList<db::Bookmark> marcadas = marcou_ ? grid_->selectedBookmarks() : QList<db::Bookmark>();
     if (!marcadas.isEmpty()) {
         for (const db::Bookmark& b : marcadas) {
             if (!lista_->GotoBookmark(b)) continue;
@@ -347,18 +369,14 @@ void TFoSelecaoMultipla::inserirTodos()
         lista_->DisableControls();
         lista_->First();
         while (!lista_->Eof()) {
-            const QString codigo = lista_->FieldByName(u"Codigo"_s).AsString();
-            if (!jaSelecionado(codigo)) {
+            if (!jaSelecionado()) {
                 if (sel_->RecordCount() >= max_) {
                     sel_->EnableControls();
                     lista_->EnableControls();
                     avisoMaximo();
                     return;
                 }
-                sel_->Append();
-                sel_->FieldByName(u"Codigo"_s).SetValue(codigo);
-                sel_->FieldByName(u"Descricao"_s).SetValue(lista_->FieldByName(u"Descricao"_s).AsString());
-                sel_->Post();
+                acrescentaAtual();
             }
             lista_->Next();
         }
@@ -372,7 +390,7 @@ void TFoSelecaoMultipla::inserirTodos()
 QString TFoSelecaoMultipla::resultado()
 {
     QStringList partes;
-    const QString chave = sel_->fieldIndex(campoChave_) >= 0 ? campoChave_ : u"Codigo"_s;
+    const QString chave = chaveSelecao();
     const db::Bookmark atual = sel_->GetBookmark();
     for (sel_->First(); !sel_->Eof(); sel_->Next())
         partes << delimitador_ + sel_->FieldByName(chave).AsString() + delimitador_;
@@ -428,6 +446,16 @@ void TFoSelecaoMultipla::keyPressEvent(QKeyEvent* e)
 
 bool TFoSelecaoMultipla::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
+        const bool move = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                          || key == Qt::Key_Home || key == Qt::Key_End;
+        if (k->matches(QKeySequence::SelectAll) || key == Qt::Key_Space || (move && (k->modifiers() & Qt::ShiftModifier)))
+            marcou_ = true;
+        else if (move && !(k->modifiers() & Qt::ControlModifier))
+            marcou_ = false;   // a plain move keeps only the current row selected: no mark
+    }
     if (o == botoes_ && e->type() == QEvent::MouseButtonDblClick) {
         gbSelecao_->setVisible(!gbSelecao_->isVisible());
         return true;

@@ -31,6 +31,8 @@ public:
     static QString selectFixo(const QString& sqlSelect);
     // Columns after "Codigo" and "Descricao" (or in their place) for a select.
     static QList<gui::ColumnSpec> colunas(const QString& sqlSelect);
+    // The entries of "Pesquisar Em" for a select, in their order.
+    static QStringList entradasPesquisa(const QString& sqlSelect);
 
     db::Query& lista() { return *lista_; }
     db::MemTable& selecao() { return *sel_; }
@@ -57,7 +59,13 @@ private:
     void build();
     void ordena(int column, const QString& field);
     void duploCliqueLista();
-    bool jaSelecionado(const QString& codigo);
+    // The field of the selection that identifies a record: the key field when the selection
+    // has it, else "Codigo".
+    QString chaveSelecao() const;
+    // Whether a selected row has the current result row's key value.
+    bool jaSelecionado();
+    // Appends the current result row to the selection.
+    void acrescentaAtual();
     void avisoMaximo();
 
     db::Database& base_;
@@ -66,6 +74,9 @@ private:
     QPointer<QLineEdit> edit_;
     bool limpou_ = false;
     bool clicou_ = false;
+    // The user marked result rows (a click, Shift with a move, Space, Ctrl+A); a plain move or
+    // a new search leaves only the current row, which is no mark.
+    bool marcou_ = false;
 
     db::Query* lista_ = nullptr;
     db::MemTable* sel_ = nullptr;

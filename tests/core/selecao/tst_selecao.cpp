@@ -89,6 +89,15 @@ class TstSelecao : public QObject {
         return f;
     }
 
+    // The dialog on screen, for clicks and keys in its grid.
+    std::unique_ptr<TFoSelecaoMultipla> abreNaTela(QLineEdit* edit)
+    {
+        std::unique_ptr<TFoSelecaoMultipla> f(abre(edit));
+        f->show();
+        if (!QTest::qWaitForWindowExposed(f.get())) qWarning("the chooser did not show");
+        return f;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -255,6 +264,80 @@ private Q_SLOTS:
         QVERIFY(s->shown.isEmpty());
     }
 
+    void inserirMarcadasPeloTeclado_data()
+    {
+        QTest::addColumn<QList<QKeyCombination>>("teclas");
+        QTest::addColumn<QStringList>("codigos");   // empty: nothing marked, the message
+        using K = QKeyCombination;
+        const auto shiftDown = K(Qt::ShiftModifier, Qt::Key_Down);
+        QTest::newRow("Shift+Down twice") << QList<K>{shiftDown, shiftDown} << QStringList{u"10"_s, u"12"_s, u"15"_s};
+        QTest::newRow("a move then Space") << QList<K>{K(Qt::Key_Down), K(Qt::Key_Space)} << QStringList{u"12"_s};
+        QTest::newRow("Ctrl+A") << QList<K>{K(Qt::ControlModifier, Qt::Key_A)}
+                                << QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s};
+        QTest::newRow("a plain move drops the marks") << QList<K>{shiftDown, K(Qt::Key_Down)} << QStringList{};
+        QTest::newRow("moves only") << QList<K>{K(Qt::Key_Down), K(Qt::Key_Down)} << QStringList{};
+    }
+    void inserirMarcadasPeloTeclado()
+    {
+        QFETCH(QList<QKeyCombination>, teclas);
+        QFETCH(QStringList, codigos);
+        QLineEdit edit;
+        gui::ScopedScript s;
+        auto f = abreNaTela(&edit);
+        auto* g = f->grade();
+        g->setFocus();
+        for (const QKeyCombination& k : teclas) QTest::keyClick(g, k.key(), k.keyboardModifiers());
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(selecionados(*f), codigos);
+        if (codigos.isEmpty())
+            QCOMPARE(s->texts(), QStringList{u"Selecione um ou mais registros, ou faça alguma pesquisa para selecionar os registros!"_s});
+        else
+            QVERIFY(s->shown.isEmpty());
+    }
+
+    void novaPesquisaDesmarca()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        auto f = abreNaTela(&edit);
+        auto* g = f->grade();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
+        // the clicked row went with the old rows: the search's rows are taken
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"parafuso"_s);
+        clica(f.get(), "btLocalizar");
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(selecionados(*f), (QStringList{u"12"_s, u"15"_s, u"31"_s}));
+    }
+
+    void chaveComparadaConsigoMesma_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("Codigo") << u"Codigo"_s << u"10"_s;
+        QTest::newRow("Descricao") << u"Descricao"_s << u"ALFA"_s;
+    }
+    void chaveComparadaConsigoMesma()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, resultado);
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(db_->db()));
+        f->configura(kSelect, {}, u"ORDER BY Codigo"_s, u"Cod"_s, u"Nome"_s, chave, {}, &edit, 100);
+        // the same record twice is one selection, whatever column identifies it
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(f->lista().Locate(u"Codigo"_s, 10));
+            QVERIFY(f->adiciona());
+        }
+        QCOMPARE(selecionados(*f), QStringList{u"10"_s});
+        QCOMPARE(f->resultado(), resultado);
+        // and the search's rows never repeat a selected one
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"a"_s);
+        clica(f.get(), "btLocalizar");
+        clica(f.get(), "btInserirTodos");
+        QCOMPARE(selecionados(*f), (QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s}));
+    }
+
     void maximoUmDuploCliqueConfirma()
     {
         QLineEdit edit;
@@ -359,6 +442,41 @@ private Q_SLOTS:
         QCOMPARE(f->lista().RecordCount(), 1);
     }
 
+    void pesquisarEmDasNaturezas()
+    {
+        db::TableDef t(u"NATUOPER"_s);
+        t.integer(u"Cod_NatOpe"_s).str(u"DESC_NATOP"_s, 40).str(u"COMPLNATOP"_s, 1).key({u"Cod_NatOpe"_s, u"COMPLNATOP"_s});
+        db_->db().ensureTable(t);
+        db_->db().exec(u"INSERT INTO NATUOPER (Cod_NatOpe, DESC_NATOP, COMPLNATOP) VALUES (5101, 'VENDA', 'A')"_s);
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(db_->db()));
+        f->configura(u"select * from natuoper"_s, {}, {}, u"Cod_NatOpe"_s, u"DESC_NATOP"_s, u"Codigo"_s, {}, &edit, 10);
+        QVERIFY(s->shown.isEmpty());
+        auto* cb = filho<QComboBox>(f.get(), "cbPesquisarEm");
+        QStringList entradas;
+        for (int i = 0; i < cb->count(); ++i) entradas << cb->itemText(i);
+        QCOMPARE(entradas, (QStringList{u"Codigo"_s, u"COMPLNATOP"_s, u"Descricao"_s}));
+        QCOMPARE(cb->currentText(), u"Descricao"_s);
+        cb->setCurrentText(u"COMPLNATOP"_s);
+        QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"a"_s);
+        clica(f.get(), "btLocalizar");
+        QCOMPARE(f->lista().RecordCount(), 1);
+    }
+
+    void consultaQueFalhaFalaPortugues()
+    {
+        QLineEdit edit;
+        gui::ScopedScript s;
+        std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(db_->db()));
+        f->configura(u" SELECT Cod as Codigo, Nome as Descricao FROM NAOEXISTE "_s, {}, {}, u"Cod"_s, u"Nome"_s,
+                     u"Codigo"_s, {}, &edit, 1);
+        QCOMPARE(s->shown.size(), 1);
+        QCOMPARE(s->shown[0].kind, gui::MsgKind::Error);
+        // the program's words first; the engine's own text may follow
+        QVERIFY2(s->shown[0].text.startsWith(u"Erro na abertura da pesquisa : "_s), qPrintable(s->shown[0].text));
+    }
+
     void colunasPorTabela()
     {
         auto titulos = [](const QString& sql) {
@@ -370,6 +488,10 @@ private Q_SLOTS:
         QCOMPARE(titulos(TFoSelecaoMultipla::selectFixo(u"from natuoper"_s)),
                  (QStringList{u"Código"_s, u"COMPLNATOP"_s, u"Descricao"_s}));
         QCOMPARE(TFoSelecaoMultipla::colunas(u"x manutequip compress"_s).size(), 2 + 3 + 1);
+        QCOMPARE(TFoSelecaoMultipla::entradasPesquisa(TFoSelecaoMultipla::selectFixo(u"from natuoper"_s)),
+                 (QStringList{u"Codigo"_s, u"COMPLNATOP"_s, u"Descricao"_s}));
+        QCOMPARE(TFoSelecaoMultipla::entradasPesquisa(u"SELECT x FROM CodEnquadIPI"_s), (QStringList{u"Codigo"_s, u"Descricao"_s}));
+        QCOMPARE(TFoSelecaoMultipla::entradasPesquisa(u"x compress"_s), (QStringList{u"Codigo"_s, u"Descricao"_s, u"Modelo"_s}));
         QCOMPARE(TFoSelecaoMultipla::colunas(u"FROM ESTPROMANCM"_s).at(1).width, 390);
         QVERIFY(TFoSelecaoMultipla::selectFixo(u"from ESTPROMANCM"_s) == u"from ESTPROMANCM"_s);
     }

@@ -202,6 +202,7 @@ bool AutorizaSenha(Database& db, int operacao)
     }
     if (!painel) return true;
 
+    QString codigo, nivel;
     try {
         Query u(db);
         u.SetSQL(QStringLiteral("SELECT Codigo, Senha, Nivel FROM Usuarios WHERE Codigo = :codigo"));
@@ -215,9 +216,14 @@ bool AutorizaSenha(Database& db, int operacao)
             gui::Messages::plain(QStringLiteral("A senha do usuário é inválida!"));
             return false;
         }
-        const QString codigo = u.FieldByName(QStringLiteral("Codigo")).AsString();
-        const QString nivel = u.FieldByName(QStringLiteral("Nivel")).AsString();
-        u.Close();
+        codigo = u.FieldByName(QStringLiteral("Codigo")).AsString();
+        nivel = u.FieldByName(QStringLiteral("Nivel")).AsString();
+    } catch (const std::exception& e) {
+        // the users cannot be read: nobody is identified
+        gui::Messages::error(QStringLiteral("Erro na leitura do cadastro de usuários : ") + mensagemDe(e));
+        return false;
+    }
+    try {
         if (tbLog.isEmpty()) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
         db.exec(QStringLiteral("INSERT INTO ") + tbLog
                     + QStringLiteral(" (DataHora, Tabela, Acesso, Registro, Operacao, Usuario) VALUES (?, ?, ?, ?, ?, ?)"),

@@ -2,6 +2,7 @@
 // Per-operation passwords: the branch's ACESSO table may hold a password for a numbered
 // operation, asked in the dialog "Senha de Entrada"; some operations also ask for a user, and who
 // authorised what goes to the month's access log.
+#include "core/SenhaTabelas.h"
 #include "platform/db/Database.h"
 #include "platform/gui/Form.h"
 #include <QDate>
@@ -13,12 +14,6 @@ class QFrame;
 class QPushButton;
 
 namespace pcp {
-
-// "Usuarios.db": the suite's users (kept by the administration; read only here).
-const pcp::db::TableDef& UsuariosDef();
-// Access log "Log" + YYMM of a date; empty name when it would not be a safe identifier.
-QString LogAcessoTabela(const QDate& d);
-pcp::db::TableDef LogAcessoDef(const QString& nome);
 
 class TFormSenha : public pcp::gui::Form {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "data/Aplicacoes.h"
 #include "data/Cores.h"
 #include "core/Parametros.h"
+#include "core/SenhaTabelas.h"
 #include "platform/db/Errors.h"
 
 namespace pcp::data {
@@ -303,6 +304,11 @@ PCP_TABLE(PAISES, makeTable(QStringLiteral("PAISES"),
         "CODIGO:t4 NOME:t60 CodGiaRS:t3 ",
     keys({"CODIGO"}), {ix("ID_NOME", {"NOME"})}))
 
+// The municipalities (the branch register's search); kept by the suite's customer register.
+PCP_TABLE(MUNIC, makeTable(QStringLiteral("MUNIC"),
+        "CoMunicipio:t7 NoMunicipio:t60 CoCep:t5 InFaixa:t10 ",
+    keys({"CoMunicipio"})))
+
 PCP_TABLE(VENCTO, makeTable(QStringLiteral("VENCTO"),
         "Filial:s Vct_Codigo:s VCT_VENC1:s VCT_PERC1:f VCT_PDES1:f VCT_DDES1:s VCT_VENC2:s "
         "VCT_PERC2:f VCT_PDES2:f VCT_DDES2:s VCT_VENC3:s VCT_PERC3:f VCT_PDES3:f VCT_DDES3:s "
@@ -484,7 +490,7 @@ const QList<TableDef>& sharedTables()
                           ESTPROMA(), TAMANHO(), OBSEPROD(), NOMLISTA(), ALIQBASE(), ALIQBASE_IMPORTACAO(),
                           ESTPROMA_FCI(), ESTPROMANCM(), PRECOCLI(), EMBALAGE(),
                           PDCPS(), PDCPI(), NOTAS(), NOTAI(), NOTAI3(),
-                          CLIFOR(), VENDEDOR(), TRANSPOR(), ESTADO(), PAISES(), VENCTO(),
+                          CLIFOR(), VENDEDOR(), TRANSPOR(), ESTADO(), PAISES(), MUNIC(), VENCTO(),
                           SLDPR(), HISTEST(), DEPOSITO(), BENEF()};
         for (int n = 1; n <= 5; ++n) l << ESTNIV(n);
         for (int n = 1; n <= 8; ++n) l << CONNIV(n);
@@ -492,7 +498,7 @@ const QList<TableDef>& sharedTables()
           << FORMULA() << FORMULAI() << ORCAOFIC() << ORCAOFII()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
           << GrupoApl() << GrpAplIt() << CORES()
-          << pcp::ParametrosEmpresaDef() << GRADE();
+          << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << GRADE();
         l << talaoTables();
         return l;
     }();

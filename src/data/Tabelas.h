@@ -54,6 +54,7 @@ const TableDef& VENDEDOR();
 const TableDef& TRANSPOR();
 const TableDef& ESTADO();
 const TableDef& PAISES();
+const TableDef& MUNIC();
 const TableDef& VENCTO();
 
 // stock

@@ -115,6 +115,11 @@ void TestTabelas::fieldsNeededByOtherSubsystems_data()
     row("TRILHO", "Externo", FieldKind::Boolean);
     row("SLDPR", "Ano_Mes", FieldKind::String, 6);
     row("ECF_SOCIOSTITULARES", "CodPais", FieldKind::String, 4);
+    // the password dialog identifies users, the branch register searches municipalities
+    row("Usuarios", "Codigo", FieldKind::String, 6);
+    row("Usuarios", "Senha", FieldKind::String, 8);
+    row("MUNIC", "CoMunicipio", FieldKind::String, 7);
+    row("MUNIC", "NoMunicipio", FieldKind::String);
 }
 
 void TestTabelas::fieldsNeededByOtherSubsystems()

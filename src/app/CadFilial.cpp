@@ -11,6 +11,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
 #include <QFile>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ namespace {
 db::Database& comTabelas(db::Database& db)
 {
     db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ESCRICFG(),
-                     data::CONTCFG(), data::CODENQUADIPI(), data::ACESSO(), data::ESTPROMA(),
+                     data::CONTCFG(), data::CODENQUADIPI(), data::ACESSO(), data::ESTPROMA(), data::MUNIC(),
                      data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
     return db;
 }
@@ -102,6 +103,8 @@ RegisterConfig TFoCadFilial::configuracao()
     c.postRule = PostRule::Helper;
     c.enterMovesFocus = true;
     c.centered = true;
+    // the fields scroll, so the screen fits a 1024 x 768 desktop below the menu bar
+    c.scrollFields = true;
     c.size = QSize(760, 620);
     return c;
 }
@@ -136,30 +139,44 @@ TFoCadFilial::~TFoCadFilial() = default;
 void TFoCadFilial::montaPaginas()
 {
     auto* cad = editPanel();
-    auto* extra = new QWidget(cad);
-    auto* ev = new QHBoxLayout(extra);
-    // module settings date and the report logo
-    auto* gSist = new QGridLayout;
-    gui::FieldGrid g(gSist);
-    auto* data = new gui::DBDateEdit(extra);
+    auto* gl = qobject_cast<QGridLayout*>(cad->layout());
+    // further rows of the "Cadastro" fields, under the same captions column
+    auto linha = [cad, gl](const QString& titulo, QWidget* campo) {
+        const int r = gl->rowCount();
+        auto* l = new QLabel(titulo, cad);
+        l->setObjectName(u"lb"_s + campo->objectName());
+        l->setBuddy(campo);
+        gl->addWidget(l, r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        gl->addWidget(campo, r, 1, Qt::AlignLeft);
+    };
+    // the module settings date, as wide as the global date above it
+    auto* data = new gui::DBDateEdit(cad);
     data->setObjectName(u"edDataSistema"_s);
-    g.addRow(u"Data sistema"_s, data);
+    if (QWidget* global = control(u"DATAPROCES"_s)) data->setFixedWidth(global->maximumWidth());
+    linha(u"Data sistema"_s, data);
     dataSistema_ = data;
-    auto* autXml = new gui::DBEdit(compl_, u"AutXmlCNPJ_01"_s, extra);
+    auto* autXml = new gui::DBEdit(compl_, u"AutXmlCNPJ_01"_s, cad);
     autXml->setObjectName(u"edAutXmlCNPJ_01"_s);
-    g.addRow(u"CNPJ autorizado XML"_s, autXml);
-    ev->addLayout(gSist);
-    auto* logoBox = new QVBoxLayout;
-    logo_ = new gui::DBImage(&table(), u"Logomarca"_s, extra);
+    autXml->setFixedWidth(autXml->fontMetrics().horizontalAdvance(u"00.000.000/0000-00"_s) + 16);
+    linha(u"CNPJ autorizado XML"_s, autXml);
+    // the report logo and its buttons
+    auto* logoBox = new QWidget(cad);
+    logoBox->setObjectName(u"pnLogomarca"_s);
+    auto* lh = new QHBoxLayout(logoBox);
+    lh->setContentsMargins(0, 0, 0, 0);
+    logo_ = new gui::DBImage(&table(), u"Logomarca"_s, logoBox);
     logo_->setObjectName(u"imLogomarca"_s);
     logo_->setFixedSize(160, 90);
-    logoBox->addWidget(logo_);
-    logoBox->addWidget(gui::button(extra, u"btEscolherLogo"_s, u"Escolher Logo"_s, [this] { escolherLogo(); }));
-    logoBox->addWidget(gui::button(extra, u"btSalvarLogo"_s, u"Salvar Logo"_s, [this] { salvarLogo(); }));
-    logoBox->addWidget(gui::button(extra, u"btLimparLogo"_s, u"Limpar Logo"_s, [this] { limparLogo(); }));
-    ev->addLayout(logoBox);
-    if (auto* l = qobject_cast<QBoxLayout*>(cad->layout())) l->addWidget(extra);
-    else if (auto* gl = qobject_cast<QGridLayout*>(cad->layout())) gl->addWidget(extra, gl->rowCount(), 0, 1, -1);
+    logo_->setFrameShape(QFrame::StyledPanel);
+    lh->addWidget(logo_);
+    auto* lb = new QVBoxLayout;
+    lb->addWidget(gui::button(logoBox, u"btEscolherLogo"_s, u"Escolher Logo"_s, [this] { escolherLogo(); }));
+    lb->addWidget(gui::button(logoBox, u"btSalvarLogo"_s, u"Salvar Logo"_s, [this] { salvarLogo(); }));
+    lb->addWidget(gui::button(logoBox, u"btLimparLogo"_s, u"Limpar Logo"_s, [this] { limparLogo(); }));
+    lb->addStretch(1);
+    lh->addLayout(lb);
+    lh->addStretch(1);
+    linha(u"Logomarca"_s, logoBox);
 
     // municipality search next to its code
     if (auto* ed = qobject_cast<QLineEdit*>(control(u"CodMunicipio"_s))) {
@@ -169,13 +186,17 @@ void TFoCadFilial::montaPaginas()
                      u"CoMunicipio"_s, u"NoMunicipio"_s);
         });
         bt->setFixedWidth(28);
-        if (auto* gl = qobject_cast<QGridLayout*>(cad->layout())) {
-            const int idx = gl->indexOf(ed);
-            if (idx >= 0) {
-                int r, c, rs, cs;
-                gl->getItemPosition(idx, &r, &c, &rs, &cs);
-                gl->addWidget(bt, r, c + cs);
-            }
+        const int idx = gl->indexOf(ed);
+        if (idx >= 0) {
+            int r, c, rs, cs;
+            gl->getItemPosition(idx, &r, &c, &rs, &cs);
+            gl->removeWidget(ed);
+            auto* h = new QHBoxLayout;
+            h->setSpacing(4);
+            h->addWidget(ed);
+            h->addWidget(bt);
+            h->addStretch(1);
+            gl->addLayout(h, r, c, rs, cs);
         }
     }
 
@@ -275,18 +296,102 @@ void TFoCadFilial::montaPaginas()
     // "EFD"
     campos(pages()->addPage(u"tsEFD"_s, u"EFD"_s),
            {{"SpedEFD_IndNatPessJur", "Natureza pessoa jurídica"}, {"SpedEFD_AtivPredom", "Atividade preponderante"},
-            {"ECF_CodNat", "Cód. natureza"}, {"ECF_IndAvalEstoque", "Avaliação de estoque (Bloco L)"}});
+            {"ECF_CodNat", "Cód. natureza"}});
 
-    // "Sped ECF" > "BlocoY": the branch's partners and their income
+    // "Sped ECF": the parameters of records 0010 and 0020, block L, and block Y's partners
     QWidget* ecf = pages()->addPage(u"tsSpedECF"_s, u"Sped ECF"_s);
     auto* xl = new QVBoxLayout(ecf);
-    auto* blocoY = new gui::PageControl(ecf);
+    auto* subEcf = new gui::PageControl(ecf);
+    subEcf->setObjectName(u"pcSpedECF"_s);
+    xl->addWidget(subEcf);
+    // "S"/"N" flags of the complementary row, one check box each
+    auto marcas = [this](gui::FieldGrid& fg, QWidget* page, const QList<std::pair<const char*, const char*>>& lista) {
+        for (const auto& [f, cap] : lista) {
+            const QString campo = QString::fromUtf8(f);
+            auto* c = new gui::DBCheckBox(QString::fromUtf8(cap), nullptr, campo, page);
+            c->setValues(u"S"_s, u"N"_s);
+            c->bind(compl_, campo);
+            c->setObjectName(u"cb"_s + campo);
+            fg.addWide(c);
+        }
+    };
+    {
+        QWidget* page = subEcf->addPage(u"tsReg0010"_s, u"Reg 0010 - Par Trib"_s);
+        gui::FieldGrid fg(page);
+        fg.layout()->setColumnStretch(2, 1);
+        marcas(fg, page, {{"ECF_OPT_REFIS", "Optante pelo Refis"}, {"ECF_OPT_PAES", "Optante pelo Paes"}});
+        for (const auto& [f, cap] : QList<std::pair<const char*, const char*>>{
+                 {"ECF_FORMA_TRIB", "Forma de tributação do lucro"}, {"ECF_FORMA_APUR", "Período de apuração (T/A)"},
+                 {"ECF_COD_QF_PJ", "Qualificação da pessoa jurídica"}, {"ECF_TIP_ESC_PRE", "Escrituração (C/L)"},
+                 {"ECF_TIP_ENT", "Tipo da entidade imune ou isenta"}, {"ECF_F_APUR_I", "Apuração do IRPJ (imune ou isenta)"},
+                 {"ECF_APUR_CSLL", "Apuração da CSLL"}}) {
+            const QString campo = QString::fromUtf8(f);
+            auto* e = new gui::DBEdit(compl_, campo, page);
+            e->setObjectName(u"ed"_s + campo);
+            e->setFixedWidth(50);
+            fg.addRow(QString::fromUtf8(cap), e);
+        }
+        marcas(fg, page, {{"ECF_OPT_EXT_RTT", "Optante pela extinção do RTT"}, {"ECF_DIF_FCONT", "Diferenças entre a contabilidade societária e o FCONT"}});
+        fg.addStretch();
+    }
+    {
+        // more flags than a small screen holds: the page scrolls
+        QWidget* page = subEcf->addPage(u"tsReg0020"_s, u"Reg 0020 - Parametros Complementares"_s);
+        auto* pl = new QVBoxLayout(page);
+        auto* conteudo = new QWidget;
+        gui::FieldGrid fg(conteudo);
+        fg.layout()->setColumnStretch(2, 1);
+        for (const auto& [f, cap] : QList<std::pair<const char*, const char*>>{
+                 {"ECF_IND_ALIQ_CSLL", "Alíquota da CSLL"}, {"ECF_QTE_SCP", "Quantidade de SCP"}}) {
+            const QString campo = QString::fromUtf8(f);
+            auto* e = new gui::DBEdit(compl_, campo, conteudo);
+            e->setObjectName(u"ed"_s + campo);
+            e->setFixedWidth(50);
+            fg.addRow(QString::fromUtf8(cap), e);
+        }
+        marcas(fg, conteudo,
+               {{"ECF_ADM_FUN_CLU", "Administradora de fundos e clubes de investimento"},
+                {"ECF_PART_CONS", "Participações em consórcios de empresas"},
+                {"ECF_OP_EXT", "Operações com o exterior"},
+                {"ECF_OP_VINC", "Operações com pessoa vinculada, interposta pessoa ou país de tributação favorecida"},
+                {"ECF_PJ_ENQUAD", "Enquadrada nos arts. 48 ou 49 da IN RFB 1.312/2012"},
+                {"ECF_PART_EXT", "Participações no exterior"},
+                {"ECF_ATIV_RURAL", "Atividade rural"},
+                {"ECF_LUC_EXP", "Lucro da exploração"},
+                {"ECF_RED_ISEN", "Isenção e redução do imposto para lucro presumido"},
+                {"ECF_FIN", "Finor, Finam ou Funres"},
+                {"ECF_DOA_ELEIT", "Doações a campanhas eleitorais"},
+                {"ECF_PART_COLIG", "Participação avaliada pelo método de equivalência patrimonial"},
+                {"ECF_VEND_EXP", "Vendas a comercial exportadora com fim específico de exportação"},
+                {"ECF_REC_EXT", "Recebimentos do exterior ou de não residentes"},
+                {"ECF_ATIV_EXT", "Ativos no exterior"},
+                {"ECF_COM_EXP", "Comercial exportadora"},
+                {"ECF_PGTO_EXT", "Pagamentos ao exterior ou a não residentes"},
+                {"ECF_ECOM_TI", "Comércio eletrônico e tecnologia da informação"},
+                {"ECF_ROY_REC", "Royalties recebidos do Brasil e do exterior"},
+                {"ECF_ROY_PAG", "Royalties pagos a beneficiários do Brasil e do exterior"},
+                {"ECF_REND_SERV", "Rendimentos de serviços, juros e dividendos recebidos"},
+                {"ECF_PGTO_REM", "Pagamentos ou remessas de serviços, juros e dividendos"},
+                {"ECF_INOV_TEC", "Inovação tecnológica e desenvolvimento tecnológico"},
+                {"ECF_CAP_INF", "Capacitação de informática e inclusão digital"},
+                {"ECF_PJ_HAB", "Habilitada em regime especial de tributação"},
+                {"ECF_POLO_AM", "Polo industrial de Manaus e Amazônia Ocidental"},
+                {"ECF_ZON_EXP", "Zonas de processamento de exportação"},
+                {"ECF_AREA_COM", "Áreas de livre comércio"}});
+        fg.addStretch();
+        pl->addWidget(gui::scrollArea(page, u"sbReg0020"_s, conteudo));
+    }
+    campos(subEcf->addPage(u"tsBlocoL"_s, u"Bloco L"_s), {{"ECF_IndAvalEstoque", "Avaliação de estoque"}});
+    QWidget* y = subEcf->addPage(u"tsBlocoY"_s, u"BlocoY"_s);
+    auto* yl = new QVBoxLayout(y);
+    auto* blocoY = new gui::PageControl(y);
     blocoY->setObjectName(u"pcBlocoY"_s);
-    xl->addWidget(blocoY);
+    yl->addWidget(blocoY);
     auto grade = [](QWidget* page, const QString& nome, db::Table* t, const QList<gui::ColumnSpec>& cols) {
         auto* l = new QVBoxLayout(page);
         auto* g = new gui::DBGrid(t, cols, page);
         g->setObjectName(nome);
+        g->fitTitles();
         l->addWidget(g);
     };
     grade(blocoY->addPage(u"tsY600"_s, u"Y600-Socios ou titulares"_s), u"grSocios"_s, socios_,
@@ -394,16 +499,17 @@ void TFoCadFilial::formShow()
 bool TFoCadFilial::validate()
 {
     if (!AutorizaSenha(database(), 51)) return false;
-    // the other rows go first: a refused one keeps the whole screen editing to be corrected
-    if (editando(*compl_)) {
-        if (!gui::updateRecord(*compl_)) return false;
-        if (!GravaRegistro(*compl_)) return false;
-    }
-    if (conf_ && editando(*conf_)) {
-        if (!gui::updateRecord(*conf_)) return false;
-        if (!GravaRegistro(*conf_)) return false;
-    }
+    // a typed value that does not convert keeps the screen editing, nothing is posted
+    if (editando(*compl_) && !gui::updateRecord(*compl_)) return false;
+    if (conf_ && editando(*conf_) && !gui::updateRecord(*conf_)) return false;
     return true;
+}
+
+bool TFoCadFilial::postRecord()
+{
+    // the branch, its complementary row and its settings row land together or not at all; a
+    // refused one keeps the whole screen editing to be corrected
+    return GravaRegistros(database(), {&table(), compl_, conf_});
 }
 
 void TFoCadFilial::afterSave()

@@ -38,6 +38,7 @@ protected:
     void formShow() override;
     void formClose() override;
     bool validate() override;
+    bool postRecord() override;
     void afterSave() override;
 
 private:

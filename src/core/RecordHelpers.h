@@ -2,6 +2,7 @@
 // How screens change records that other users may hold: edit with retry while locked, post
 // with the duplicate-key message, switch a table's index with retries. None raises for an
 // ordinary failure; callers test the result and leave their operation when it is false.
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 
@@ -11,6 +12,10 @@ namespace pcp {
 bool EditaRegistro(db::Dataset& ds);
 // True when the post succeeded; false after a reported failure (the record stays on screen).
 bool GravaRegistro(db::Dataset& ds);
+// Posts the datasets in editing, in the order given, in one transaction: all of them or none.
+// A refusal is reported as GravaRegistro does; the transaction is then undone and every dataset
+// is back in editing with what was typed, to be corrected or cancelled.
+bool GravaRegistros(db::Database& db, const QList<db::Dataset*>& datasets);
 // True when the table is open on the index ("" = primary); false when the user gave up.
 bool MudaIndice(db::Table& t, const QString& indice);
 

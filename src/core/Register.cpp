@@ -94,8 +94,17 @@ void RegisterScreen::build()
         lv->addLayout(listButtons_);
         auto* cv = new QVBoxLayout(cadastro);
         panel_ = buildFieldPanel(cadastro);
-        cv->addWidget(panel_);
-        cv->addStretch(1);
+        if (cfg_.scrollFields) {
+            auto* conteudo = new QWidget;
+            auto* col = new QVBoxLayout(conteudo);
+            col->setContentsMargins(0, 0, 0, 0);
+            col->addWidget(panel_);
+            col->addStretch(1);
+            cv->addWidget(gui::scrollArea(cadastro, u"sbCadastro"_s, conteudo), 1);
+        } else {
+            cv->addWidget(panel_);
+            cv->addStretch(1);
+        }
         cv->addLayout(gui::buttonRow({gravarB, cancelarB}));
         main->addWidget(pages_);
         pages_->showOnly(u"tsLista"_s);
@@ -379,7 +388,7 @@ void RegisterScreen::gravar()
     if (!validate()) return;
     if (cfg_.postRule == PostRule::Helper) {
         // leaves editing only after a successful post: a refused record can be corrected or cancelled
-        if (!GravaRegistro(*table_)) return;
+        if (!postRecord()) return;
         setBrowsing();
         afterSave();
         backToList();
@@ -402,6 +411,8 @@ void RegisterScreen::gravar()
     afterSave();
     backToList();
 }
+
+bool RegisterScreen::postRecord() { return GravaRegistro(*table_); }
 
 void RegisterScreen::cancelar()
 {

@@ -76,6 +76,9 @@ struct RegisterConfig {
     bool firstRowAfterSave = false;     // layout B: back to the first row after "Gravar"/"Cancelar"
 
     bool enterMovesFocus = true;
+    // Layout B: the fields scroll inside the "Cadastro" tab, "Gravar" and "Cancelar" stay below
+    // (a register with more fields than a small screen holds).
+    bool scrollFields = false;
     bool centered = false;
     QSize size;                         // initial size; empty = as laid out
 };
@@ -116,6 +119,9 @@ protected:
     virtual void presetNewRecord(db::Dataset&) {}
     // Field checks before the post; false keeps the screen editing (put the focus on the field).
     virtual bool validate() { return true; }
+    // The post of "Gravar" under PostRule::Helper: GravaRegistro of the table; a register that
+    // writes further rows with it posts them here, all in one transaction.
+    virtual bool postRecord();
     // Asks the delete question; a register that guards its deletions says no here.
     virtual bool confirmDelete();
     virtual bool deleteRecord();

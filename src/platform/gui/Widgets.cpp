@@ -1,4 +1,5 @@
 #include "platform/gui/Widgets.h"
+#include <QApplication>
 
 namespace pcp::gui {
 
@@ -9,6 +10,29 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     b->setAutoDefault(false);
     if (onClick) QObject::connect(b, &QPushButton::clicked, b, [f = std::move(onClick)] { f(); });
     return b;
+}
+
+QScrollArea* scrollArea(QWidget* parent, const QString& name, QWidget* content)
+{
+    auto* sa = new QScrollArea(parent);
+    sa->setObjectName(name);
+    sa->setWidgetResizable(true);
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setWidget(content);
+    // the area scrolls by itself only for Tab; Enter and clicks move the focus from outside it
+    QObject::connect(qApp, &QApplication::focusChanged, sa, [sa](QWidget*, QWidget* now) {
+        if (now && sa->widget() && sa->widget()->isAncestorOf(now)) bringIntoSight(sa, now);
+    });
+    return sa;
+}
+
+void bringIntoSight(QScrollArea* area, QWidget* control)
+{
+    if (!area || !control || !area->widget() || !area->widget()->isAncestorOf(control)) return;
+    const QPoint at = control->mapTo(area->widget(), QPoint(0, 0));
+    const int margin = 6;
+    area->ensureVisible(at.x() + control->width() / 2, at.y() + control->height() / 2, control->width() / 2 + margin,
+                        control->height() / 2 + margin);
 }
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption)

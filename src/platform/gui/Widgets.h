@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <functional>
 
 namespace pcp::gui {
@@ -22,6 +23,12 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 QRadioButton* radio(QWidget* parent, const QString& name, const QString& caption, bool checked = false);
 QComboBox* comboBox(QWidget* parent, const QString& name, const QStringList& items, bool editable = false);
 QGroupBox* groupBox(QWidget* parent, const QString& name, const QString& caption);
+// A frameless scroll area around `content` whose view follows the focus: the control that takes
+// the focus inside it comes into sight, also when Enter moves the focus there.
+QScrollArea* scrollArea(QWidget* parent, const QString& name, QWidget* content);
+// Scrolls the area so that the whole control shows (the area's own ensureWidgetVisible shows
+// only a line edit's cursor).
+void bringIntoSight(QScrollArea* area, QWidget* control);
 
 // Captions on the left, fields on the right, one row each.
 class FieldGrid {

@@ -1,12 +1,22 @@
 #include "app/CadFilial.h"
 #include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
+#include "core/Senha.h"
 #include "data/Tabelas.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/Snapshot.h"
 #include "platform/gui/Screens.h"
+#include "platform/gui/Widgets.h"
 #include "support/TestDb.h"
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,7 +32,7 @@ namespace {
 void prepara(db::Database& db)
 {
     db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ACESSO(),
-                     data::CODENQUADIPI(), data::ESTPROMA()});
+                     data::CODENQUADIPI(), data::ESTPROMA(), data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
     db.exec(u"DELETE FROM FILIAL"_s);
     db.exec(u"DELETE FROM FILIAL2"_s);
     db.exec(u"DELETE FROM ESTOQCFG"_s);
@@ -44,6 +54,98 @@ void recusaSenha()
                 }
     });
 }
+
+// Answers the next password dialog with these texts and OK.
+void respondeSenha(const QString& senha, const QString& usuario, const QString& senhaUsu)
+{
+    TFormSenha* f = CriaFormSenha();
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = QObject::connect(f, &gui::Form::shown, f, [=] {
+        QObject::disconnect(*conn);
+        QTimer::singleShot(0, f, [=] {
+            f->EdSenha->setText(senha);
+            f->edUsuario->setText(usuario);
+            f->edSenhaUsu->setText(senhaUsu);
+            f->btOk->click();
+        });
+    });
+}
+
+// Picks the first row of the next chooser and confirms.
+void escolhePrimeiro()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* sel = qobject_cast<TFoSelecaoMultipla*>(w); sel && sel->isVisible()) {
+                sel->lista().First();
+                sel->adiciona();
+                sel->confirma();
+            }
+    });
+}
+
+QScrollArea* rolagemDe(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p)) return sa;
+    return nullptr;
+}
+
+// Where a control falls short of showing on its screen as things stand ("" when it shows): whole
+// inside the window and inside what its scroll area shows, and not squashed below its height.
+QString foraDeVista(QWidget* janela, QWidget* w)
+{
+    QCoreApplication::processEvents();
+    const QRect r(w->mapTo(janela, QPoint(0, 0)), w->size());
+    if (!janela->rect().contains(r)) return u"outside the window"_s;
+    QScrollArea* sa = rolagemDe(w);
+    if (sa && !QRect(sa->viewport()->mapTo(janela, QPoint(0, 0)), sa->viewport()->size()).contains(r))
+        return u"out of its scroll area's sight"_s;
+    if (w->height() < w->minimumSizeHint().height()) return u"squashed"_s;
+    return {};
+}
+
+// The same once its scroll area is brought to it: whether it can be reached at all.
+QString foraDeAlcance(QWidget* janela, QWidget* w)
+{
+    if (QScrollArea* sa = rolagemDe(w)) gui::bringIntoSight(sa, w);
+    return foraDeVista(janela, w);
+}
+
+// The controls the user types in or presses, on a page as it shows now.
+QList<QWidget*> controlesVisiveis(QWidget* pagina)
+{
+    QList<QWidget*> l;
+    for (QWidget* w : pagina->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(pagina)) continue;
+        // the parts of a spin box, combo or grid are not the user's controls
+        bool interno = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget());
+        for (QWidget* p = w->parentWidget(); p && p != pagina && !interno; p = p->parentWidget())
+            interno = qobject_cast<QAbstractItemView*>(p) != nullptr;
+        if (interno && !qobject_cast<QLineEdit*>(w)) continue;
+        if (qobject_cast<QLineEdit*>(w) ? !interno
+                                        : (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)
+                                           || qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)))
+            if (!qobject_cast<QTabBar*>(w->parentWidget())) l << w;
+    }
+    return l;
+}
+
+// Makes each leaf page of the tabs current in turn (sub-tabs inside tabs) and calls `f` with
+// the path of page names.
+void cadaPagina(gui::PageControl* pc, const QStringList& caminho, const std::function<void(const QStringList&, QWidget*)>& f)
+{
+    for (const QString& nome : pc->visiblePages()) {
+        pc->setActivePage(nome);
+        QCoreApplication::processEvents();
+        QWidget* pagina = pc->page(nome);
+        auto* sub = pagina->findChild<gui::PageControl*>(QString(), Qt::FindDirectChildrenOnly);
+        if (sub) cadaPagina(sub, caminho + QStringList{nome}, f);
+        else f(caminho + QStringList{nome}, pagina);
+    }
+}
+
+const QString kSaiaDoSistema = u"Saia do sistema para que as alterações tenham efeito!!!"_s;
 
 } // namespace
 
@@ -240,6 +342,196 @@ private Q_SLOTS:
         QVERIFY(f->editing());
         QCOMPARE(db_->db().scalar(u"SELECT NOME FROM FILIAL WHERE Filial = 1"_s).toString(), u"MATRIZ"_s);
         QCOMPARE(db_->db().scalar(u"SELECT Nire FROM FILIAL2 WHERE Filial = 1"_s).toString(), u"DELA"_s);
+    }
+
+    void gravarTudoOuNada_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("recusa");   // what another station did meanwhile
+        QTest::addColumn<QString>("tabela");   // the table of the one message
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u": branch row deleted"_s)) << e << u"filial"_s << u"FILIAL"_s;
+            QTest::newRow(qPrintable(e + u": complementary row created"_s)) << e << u"complemento"_s << u"FILIAL2"_s;
+            QTest::newRow(qPrintable(e + u": settings row deleted"_s)) << e << u"configuracao"_s << u"ESTOQCFG"_s;
+            QTest::newRow(qPrintable(e + u": both, the branch row goes first"_s)) << e << u"filial complemento"_s << u"FILIAL"_s;
+        }
+    }
+    void gravarTudoOuNada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, recusa);
+        QFETCH(QString, tabela);
+        pcptest::TestDb db(engine);
+        prepara(db.db());
+        gui::ScopedScript s;
+        QPointer<TFoCadFilial> f = gui::Screens::open<TFoCadFilial>(db.db());
+        QVERIFY(f && f->editing());
+        auto* nome = f->findChild<QLineEdit*>(u"edNOME"_s);
+        auto* nire = f->findChild<QLineEdit*>(u"edNire"_s);
+        auto* data = f->findChild<QDateEdit*>(u"edDataSistema"_s);
+        QVERIFY(nome && nire && data);
+        nome->selectAll();
+        QTest::keyClicks(nome, u"MATRIZ NOVA"_s);
+        QTest::keyClicks(nire, u"123"_s);
+        data->setDate(QDate(2026, 5, 4));
+
+        auto outra = db.another();
+        if (recusa.contains(u"filial"_s)) outra->exec(u"DELETE FROM FILIAL WHERE Filial = 1"_s);
+        if (recusa.contains(u"complemento"_s)) outra->exec(u"INSERT INTO FILIAL2 (Filial, Nire) VALUES (1, 'DELA')"_s);
+        if (recusa.contains(u"configuracao"_s)) outra->exec(u"DELETE FROM ESTOQCFG WHERE Filial = 1"_s);
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QCOMPARE(s->shown.size(), 1);
+        QVERIFY2(s->shown[0].text.endsWith(u"Tabela : "_s + tabela), qPrintable(s->shown[0].text));
+        QVERIFY(f && f->editing());
+        // nothing of this station's reached the tables
+        QCOMPARE(outra->scalar(u"SELECT COUNT(*) FROM FILIAL WHERE NOME = 'MATRIZ NOVA'"_s).toInt(), 0);
+        QCOMPARE(outra->scalar(u"SELECT COUNT(*) FROM FILIAL2 WHERE Nire = '123'"_s).toInt(), 0);
+        QCOMPARE(outra->scalar(u"SELECT COUNT(*) FROM ESTOQCFG WHERE Data IS NOT NULL"_s).toInt(), 0);
+        // and what was typed is still there to be saved
+        QCOMPARE(f->table().FieldByName(u"NOME"_s).AsString(), u"MATRIZ NOVA"_s);
+        QCOMPARE(f->complemento().FieldByName(u"Nire"_s).AsString(), u"123"_s);
+        QCOMPARE(nome->text(), u"MATRIZ NOVA"_s);
+        if (recusa.contains(u"filial"_s)) {
+            f->close();
+            return;
+        }
+        // the cause gone, the same typing lands whole
+        outra->exec(u"DELETE FROM FILIAL2"_s);
+        if (recusa.contains(u"configuracao"_s)) outra->exec(u"INSERT INTO ESTOQCFG (Filial) VALUES (1)"_s);
+        s->clear();
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{kSaiaDoSistema});
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(outra->scalar(u"SELECT NOME FROM FILIAL WHERE Filial = 1"_s).toString(), u"MATRIZ NOVA"_s);
+        QCOMPARE(outra->scalar(u"SELECT Nire FROM FILIAL2 WHERE Filial = 1"_s).toString(), u"123"_s);
+        QCOMPARE(outra->scalar(u"SELECT COUNT(*) FROM ESTOQCFG WHERE Filial = 1 AND Data IS NOT NULL"_s).toInt(), 1);
+    }
+
+    void senhaComUsuarioNaBaseDaEmpresa_data() { pcptest::engineRows(); }
+    void senhaComUsuarioNaBaseDaEmpresa()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        // the tables a company's database gets when it is opened
+        db->ensureTables(data::sharedTables());
+        prepara(db.db());
+        db->exec(u"INSERT INTO ACESSO (Codigo, Conteudo, Descricao, Inf_Usuario) VALUES (51, 'SEGREDO', 'Gravar filial', 'S')"_s);
+        db->exec(u"INSERT INTO Usuarios (Codigo, Senha, Nivel) VALUES ('000007', 'Pw1', 'SUP')"_s);
+        gui::ScopedScript s;
+        QPointer<TFoCadFilial> f = gui::Screens::open<TFoCadFilial>(db.db());
+        QVERIFY(f && f->editing());
+        auto* nome = f->findChild<QLineEdit*>(u"edNOME"_s);
+        nome->selectAll();
+        QTest::keyClicks(nome, u"MATRIZ NOVA"_s);
+        // an unknown user is told so
+        respondeSenha(u"segredo"_s, u"000008"_s, u"Pw1"_s);
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{u"Usuário não cadastrado!"_s});
+        QVERIFY(f && f->editing());
+        s->clear();
+        respondeSenha(u"segredo"_s, u"000007"_s, u"pw1"_s);
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{kSaiaDoSistema});
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(db->scalar(u"SELECT NOME FROM FILIAL WHERE Filial = 1"_s).toString(), u"MATRIZ NOVA"_s);
+        const QString log = LogAcessoTabela(QDate::currentDate());
+        QCOMPARE(db->scalar(u"SELECT Usuario FROM "_s + log).toString(), u"000007"_s);
+    }
+
+    void pesquisaDoMunicipio_data() { pcptest::engineRows(); }
+    void pesquisaDoMunicipio()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        prepara(db.db());
+        gui::ScopedScript s;
+        QPointer<TFoCadFilial> f = gui::Screens::open<TFoCadFilial>(db.db());
+        QVERIFY(f && f->editing());
+        db->exec(u"INSERT INTO MUNIC (CoMunicipio, NoMunicipio) VALUES ('4314902', 'PORTO ALEGRE')"_s);
+        escolhePrimeiro();
+        QTest::mouseClick(f->findChild<QPushButton*>(u"btPesqMunicipio"_s), Qt::LeftButton);
+        QVERIFY2(s->shown.isEmpty(), qPrintable(s->texts().join(u'|')));
+        QCOMPARE(f->findChild<QLineEdit*>(u"edCodMunicipio"_s)->text(), u"4314902"_s);
+        QCOMPARE(f->table().FieldByName(u"CodMunicipio"_s).AsString(), u"4314902"_s);
+        f->close();
+    }
+
+    void todoCampoAlcancavelEm1024x768_data()
+    {
+        QTest::addColumn<bool>("comSenha");
+        QTest::newRow("opened at once") << false;
+        QTest::newRow("opened after the password dialog") << true;
+    }
+    void todoCampoAlcancavelEm1024x768()
+    {
+        QFETCH(bool, comSenha);
+        if (comSenha) {
+            db_->db().exec(u"INSERT INTO ACESSO (Codigo, Conteudo, Descricao) VALUES (9, 'SEGREDO', 'Filiais')"_s);
+            respondeSenha(u"segredo"_s, {}, {});
+        }
+        gui::ScopedScript s;
+        auto f = abre();
+        QVERIFY(f && f->editing());
+        QCoreApplication::processEvents();
+        // below the menu bar of a 1024 x 768 desktop
+        QVERIFY2(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768 - 55,
+                 qPrintable(u"%1 x %2"_s.arg(f->frameGeometry().width()).arg(f->frameGeometry().height())));
+        int vistos = 0;
+        QStringList fora;
+        cadaPagina(f->pages(), {}, [&](const QStringList& caminho, QWidget* pagina) {
+            for (QWidget* w : controlesVisiveis(pagina)) {
+                ++vistos;
+                const QString porque = foraDeAlcance(f, w);
+                if (!porque.isEmpty()) fora << caminho.join(u'>') + u' ' + w->objectName() + u": "_s + porque;
+            }
+        });
+        QVERIFY2(fora.isEmpty(), qPrintable(fora.join(u'\n')));
+        QVERIFY(vistos > 60);
+        // the field that Enter, Tab or a click brings the focus to comes into sight by itself
+        f->pages()->setActivePage(u"tsCadastro"_s);
+        auto* sa = f->findChild<QScrollArea*>(u"sbCadastro"_s);
+        QVERIFY(sa);
+        sa->verticalScrollBar()->setValue(0);
+        auto* campo = f->findChild<QWidget*>(u"edConta"_s);
+        QVERIFY(!foraDeVista(f, campo).isEmpty());   // below the view at first
+        campo->setFocus();
+        QVERIFY2(foraDeVista(f, campo).isEmpty(), qPrintable(foraDeVista(f, campo)));
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget* agora = QApplication::focusWidget();
+            QVERIFY(agora && agora != campo);
+            QVERIFY2(foraDeVista(f, agora).isEmpty(), qPrintable(agora->objectName() + u": "_s + foraDeVista(f, agora)));
+            campo = agora;
+        }
+        f->close();
+    }
+
+    void telasParaDocumentacao()
+    {
+        const QString out = qEnvironmentVariable("PCP_SCREENS_DIR");
+        if (out.isEmpty()) QSKIP("PCP_SCREENS_DIR not set");
+        auto& db = db_->db();
+        db.exec(u"UPDATE FILIAL SET FIL_ENDERE = 'RUA DAS PALMEIRAS', FIL_NUMERO = 120, FIL_BAIRRO = 'CENTRO', "
+                "FIL_CIDADE = 'NOVO HAMBURGO', FIL_ESTADO = 'RS', FIL_CEP = '93310000', CGC = '12.345.678/0001-90', "
+                "Fantasia1 = 'CALCADOS MATRIZ', CodMunicipio = '4313409' WHERE Filial = 1"_s);
+        db.exec(u"DELETE FROM ECF_SOCIOSTITULARES"_s);
+        db.exec(u"INSERT INTO ECF_SOCIOSTITULARES (Filial, Codigo, CpfCnpj, Nome, Qualif, PercCapTot, PercCapVot) "
+                "VALUES (1, 1, '12345678901', 'ANA SOUZA', '05', 60, 60)"_s);
+        gui::ScopedScript s;
+        auto f = abre();
+        QVERIFY(f && f->editing());
+        cadaPagina(f->pages(), {}, [&](const QStringList& caminho, QWidget*) {
+            QString nome;
+            for (const QString& p : caminho) nome += u'-' + p.mid(2).toLower();
+            QVERIFY(gui::saveSnapshot(*f, out + u"/TFoCadFilial"_s + nome + u".png"_s));
+            if (auto* sa = f->findChild<QScrollArea*>(u"sbCadastro"_s); sa && caminho.last() == u"tsCadastro"_s && sa->isVisible()) {
+                // the rest of the fields, further down
+                sa->verticalScrollBar()->setValue(sa->verticalScrollBar()->maximum());
+                QVERIFY(gui::saveSnapshot(*f, out + u"/TFoCadFilial"_s + nome + u"-fim.png"_s));
+                sa->verticalScrollBar()->setValue(0);
+            }
+        });
+        f->close();
     }
 
     void sociosDaFilial()

@@ -121,13 +121,15 @@ private Q_SLOTS:
         QCOMPARE(t.State(), DsState::Browse);
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TAMS")).toInt(), 4);
 
-        // another failure: the engine's text alone, as an error
+        // another failure: an error in the program's words, the engine's text after them
         s->clear();
         t.Insert();
         QVERIFY(!GravaRegistro(t));   // no key
         QCOMPARE(s->shown.size(), 1);
         QCOMPARE(s->shown[0].kind, gui::MsgKind::Error);
-        QVERIFY(!s->shown[0].text.startsWith(QLatin1String("Registro ja existe")));
+        QVERIFY2(s->shown[0].text.startsWith(QLatin1String("Erro ao gravar o registro - ")), qPrintable(s->shown[0].text));
+        QVERIFY(s->shown[0].text.endsWith(QLatin1String("\rTabela : TAMS")));
+        QVERIFY(s->shown[0].text.size() > QLatin1String("Erro ao gravar o registro - \rTabela : TAMS").size());
         t.Cancel();
     }
 

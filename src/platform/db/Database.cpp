@@ -1,8 +1,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/RecordLocks.h"
 #include "platform/db/TextSearch.h"
 #include "platform/text/Dates.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
-#include <QCoreApplication>
 #include <QUrl>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -26,25 +25,6 @@ int nextConnection()
 {
     static int n = 0;
     return ++n;
-}
-
-QString localHost()
-{
-    static const QString h = QSysInfo::machineHostName();
-    return h;
-}
-
-// Start time of a process, so a reused process id is not taken for the old owner.
-QString processStart(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray s = f.readAll();
-    int close = s.lastIndexOf(')');
-    if (close < 0) return {};
-    const QList<QByteArray> parts = s.mid(close + 2).split(' ');
-    // field 22 of the stat line; fields after the command name start at field 3
-    return parts.size() > 19 ? QString::fromLatin1(parts[19]) : QString();
 }
 
 // New folders and database files are the installation's: owner and group, no one else. A
@@ -184,6 +164,7 @@ private:
         const int code = sqlite3_extended_errcode(h_);
         const QString msg = QString::fromUtf8(sqlite3_errmsg(h_));
         if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation();
+        if ((code & 0xff) == SQLITE_BUSY) throw DatabaseBusy();
         throw DbError(msg);
     }
 
@@ -224,18 +205,18 @@ Database::Database(const ConnectionParams& p) : params_(p)
 {
     name_ = QStringLiteral("pcp_db_%1").arg(nextConnection());
     owner_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (p.engine == Engine::SQLite) openSqlite();
-    else openPg();
+    if (p.engine == Engine::SQLite) {
+        openSqlite();
+        recordLocks_ = RecordLocks::lockFile(QFileInfo(p.file).absoluteFilePath(), owner_);
+    } else {
+        openPg();
+        recordLocks_ = RecordLocks::advisory(*this);
+    }
 }
 
 Database::~Database()
 {
-    try {
-        if (params_.engine == Engine::SQLite && db_.isOpen()) {
-            exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono = ?"), {owner_});
-            exec(QStringLiteral("DELETE FROM pcp_dono WHERE dono = ?"), {owner_});
-        }
-    } catch (...) {}
+    try { recordLocks_.reset(); } catch (...) {}
     for (auto* q : std::as_const(cache_)) delete q;
     cache_.clear();
     for (auto* st : std::as_const(stmts_)) delete st;
@@ -288,11 +269,6 @@ void Database::openSqlite()
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA busy_timeout=15000"));
     exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pcp_dono (dono TEXT PRIMARY KEY, host TEXT, pid INTEGER, inicio TEXT)"));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pcp_lock (tabela TEXT NOT NULL, chave TEXT NOT NULL, dono TEXT NOT NULL, "
-                        "PRIMARY KEY (tabela, chave))"));
-    registerOwner();
-    clearDeadLocks();
 }
 
 void Database::openPg()
@@ -326,33 +302,14 @@ void Database::openPg()
                                    "AND collprovider = 'i'")).toInt() > 0;
 }
 
-void Database::registerOwner()
-{
-    const qint64 pid = QCoreApplication::applicationPid();
-    exec(QStringLiteral("INSERT OR REPLACE INTO pcp_dono (dono, host, pid, inicio) VALUES (?, ?, ?, ?)"),
-         {owner_, localHost(), pid, processStart(pid)});
-}
-
 void Database::clearDeadLocks()
 {
-    if (params_.engine != Engine::SQLite) return;  // session locks end with their session
-    QSqlQuery q(db_);
-    q.prepare(QStringLiteral("SELECT dono, pid, inicio FROM pcp_dono WHERE host = ?"));
-    q.addBindValue(localHost());
-    if (!q.exec()) raise(q);
-    QStringList dead;
-    while (q.next()) {
-        const qint64 pid = q.value(1).toLongLong();
-        if (processStart(pid) != q.value(2).toString() || processStart(pid).isEmpty()) dead << q.value(0).toString();
-    }
-    q.finish();
-    // Owners that left no row behind: their locks are orphans.
-    dead.removeAll(owner_);
-    for (const QString& d : dead) {
-        exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono = ?"), {d});
-        exec(QStringLiteral("DELETE FROM pcp_dono WHERE dono = ?"), {d});
-    }
-    exec(QStringLiteral("DELETE FROM pcp_lock WHERE dono NOT IN (SELECT dono FROM pcp_dono)"));
+    recordLocks_->clearDead();
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    if (engine() == Engine::SQLite) exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(qMax(0, ms)));
 }
 
 void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
@@ -369,6 +326,8 @@ void Database::raise(const QSqlQuery& q, const QString& sql) const
         if (code == QLatin1String("23505")) throw KeyViolation();
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
+    } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {
+        throw DatabaseBusy();
     }
     Q_UNUSED(sql);
     throw DbError(text.trimmed());
@@ -655,13 +614,17 @@ void Database::commit()
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
     }
-    --depth_;
+    if (--depth_ == 0) transactionEnded();
 }
 
 void Database::rollback()
 {
     if (depth_ <= 0) return;
     --depth_;
+    struct Ended {
+        Database* db;
+        ~Ended() { if (db->depth_ == 0) db->transactionEnded(); }
+    } ended{this};
     if (depth_ == 0) {
         finishStatements();
         exec(QStringLiteral("ROLLBACK"));
@@ -669,26 +632,21 @@ void Database::rollback()
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT pcp_sp%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_));
     }
-    if (engine() == Engine::SQLite) {
-        // lock rows written inside the transaction are gone with it
-        QSet<QString> kept;
-        for (const QString& k : std::as_const(locks_)) {
-            const int sep = k.indexOf(QChar(0x1f));
-            if (scalar(QStringLiteral("SELECT COUNT(*) FROM pcp_lock WHERE tabela = ? AND chave = ? AND dono = ?"),
-                       {k.left(sep), k.mid(sep + 1), owner_}).toInt() > 0)
-                kept.insert(k);
-        }
-        locks_ = kept;
-    }
 }
 
-static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key)
+// The locks let go of inside the transaction are released now that what was written under
+// them is committed or undone.
+void Database::transactionEnded()
 {
-    const QByteArray h = QCryptographicHash::hash((schema + QChar(0x1f) + table + QChar(0x1f) + key).toUtf8(),
-                                                  QCryptographicHash::Sha1);
-    qint64 v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | quint8(h[i]);
-    return v;
+    const QSet<QString> ids = std::exchange(releaseAtEnd_, {});
+    for (const QString& id : ids) {
+        locks_.remove(id);
+        const int sep = id.indexOf(QChar(0x1f));
+        try { recordLocks_->release(id.left(sep), id.mid(sep + 1)); } catch (...) {}   // the session's end frees it then
+    }
+    const QStringList tables = std::exchange(heldTables_, {});
+    for (const QString& t : tables)
+        try { recordLocks_->releaseTable(t); } catch (...) {}
 }
 
 bool Database::holdsLock(const QString& table, const QString& key) const
@@ -700,38 +658,34 @@ void Database::lockRecord(const QString& table, const QString& key)
 {
     const QString t = table.toUpper();
     const QString id = t + QChar(0x1f) + key;
-    if (locks_.contains(id)) return;
-    if (engine() == Engine::PostgreSQL) {
-        if (!scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {advisoryKey(params_.schema, t, key)}).toBool())
-            throw RecordLocked();
-        locks_.insert(id);
+    if (locks_.contains(id)) {
+        releaseAtEnd_.remove(id);   // taken again before the transaction ends
         return;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            exec(QStringLiteral("INSERT INTO pcp_lock (tabela, chave, dono) VALUES (?, ?, ?)"), {t, key, owner_});
-            locks_.insert(id);
-            return;
-        } catch (const KeyViolation&) {
-            const QString holder = scalar(QStringLiteral("SELECT dono FROM pcp_lock WHERE tabela = ? AND chave = ?"),
-                                          {t, key}).toString();
-            if (holder == owner_) { locks_.insert(id); return; }
-            if (attempt == 0) { clearDeadLocks(); continue; }
-            throw RecordLocked();
-        }
-    }
-    throw RecordLocked();
+    if (!recordLocks_->acquire(t, key)) throw RecordLocked();
+    locks_.insert(id);
 }
 
 void Database::unlockRecord(const QString& table, const QString& key)
 {
     const QString t = table.toUpper();
     const QString id = t + QChar(0x1f) + key;
-    if (!locks_.remove(id)) return;
-    if (engine() == Engine::PostgreSQL)
-        scalar(QStringLiteral("SELECT pg_advisory_unlock(?)"), {advisoryKey(params_.schema, t, key)});
-    else
-        exec(QStringLiteral("DELETE FROM pcp_lock WHERE tabela = ? AND chave = ? AND dono = ?"), {t, key, owner_});
+    if (!locks_.contains(id)) return;
+    if (depth_ > 0) {
+        releaseAtEnd_.insert(id);
+        return;
+    }
+    locks_.remove(id);
+    recordLocks_->release(t, key);
+}
+
+void Database::lockTable(const QString& table)
+{
+    if (depth_ == 0) throw DbError(QStringLiteral("A table is held only inside a transaction"));
+    const QString t = table.toUpper();
+    if (heldTables_.contains(t)) return;
+    if (!recordLocks_->holdTable(t)) throw RecordLocked();
+    heldTables_ << t;
 }
 
 QString Database::lockKeyOf(const QVariantList& pk)
@@ -748,32 +702,7 @@ QString Database::lockKeyOf(const QVariantList& pk)
 
 QStringList Database::lockedByOthers(const QString& table, const QStringList& keys)
 {
-    const QString t = table.toUpper();
-    QStringList held;
-    if (keys.isEmpty()) return held;
-    if (engine() == Engine::SQLite) {
-        clearDeadLocks();
-        QSet<QString> others;
-        Statement& st = statement(QStringLiteral("SELECT chave FROM pcp_lock WHERE tabela = ? AND dono <> ?"));
-        st.bind(0, t);
-        st.bind(1, owner_);
-        st.exec();
-        while (st.next()) others.insert(st.value(0, FieldKind::String).toString());
-        st.finish();
-        for (const QString& k : keys)
-            if (others.contains(k)) held << k;
-        return held;
-    }
-    QSet<qint64> others;
-    Statement& st = statement(QStringLiteral("SELECT (classid::bigint << 32) | objid::bigint FROM pg_locks "
-                                             "WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid()"));
-    st.exec();
-    while (st.next()) others.insert(st.value(0, FieldKind::LargeInt).toLongLong());
-    st.finish();
-    if (others.isEmpty()) return held;
-    for (const QString& k : keys)
-        if (others.contains(advisoryKey(params_.schema, t, k))) held << k;
-    return held;
+    return recordLocks_->heldByOthers(table.toUpper(), keys);
 }
 
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const

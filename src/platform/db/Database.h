@@ -13,6 +13,8 @@
 
 namespace pcp::db {
 
+class RecordLocks;
+
 struct ConnectionParams {
     Engine engine = Engine::SQLite;
     QString file;       // SQLite: database file
@@ -80,11 +82,20 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
 
-    // Record locks, held until unlock or close. Re-entrant within one session.
+    // How long an SQLite statement waits for another session's write before DatabaseBusy.
+    void setBusyTimeout(int ms);
+
+    // Record locks, held until unlock or close. Re-entrant within one session. An unlock inside
+    // a transaction takes effect when the transaction ends, so nobody reads the record before
+    // what was written under the lock is committed (or rolled back).
     void lockRecord(const QString& table, const QString& key);
     void unlockRecord(const QString& table, const QString& key);
     bool holdsLock(const QString& table, const QString& key) const;
-    // SQLite: removes locks of owners on this host whose process has ended.
+    // A batch's hold on a whole table, inside a transaction and until it ends: no other session
+    // can take a record lock of the table meanwhile (they get RecordLocked). Locks taken before
+    // stay; lockedByOthers finds them. RecordLocked when another session holds the table.
+    void lockTable(const QString& table);
+    // Frees the locks of sessions that have ended (SQLite; PostgreSQL frees them itself).
     void clearDeadLocks();
     // The keys among `keys` of `table` that another session holds (a batch checks before it writes).
     QStringList lockedByOthers(const QString& table, const QStringList& keys);
@@ -108,7 +119,7 @@ private:
     QStringList missingDdl(const TableDef& t, const Catalog& c) const;
     void openSqlite();
     void openPg();
-    void registerOwner();
+    void transactionEnded();
 
     ConnectionParams params_;
     QString name_;
@@ -120,6 +131,9 @@ private:
     void* lite_ = nullptr;            // the engine's handle of an SQLite connection
     QHash<QString, int> kinds_;
     QSet<QString> locks_;             // "TABLE\x1fkey"
+    QSet<QString> releaseAtEnd_;      // unlocked inside the open transaction
+    QStringList heldTables_;          // held by lockTable until the transaction ends
+    std::unique_ptr<RecordLocks> recordLocks_;
     int depth_ = 0;
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     QStringList attached_;

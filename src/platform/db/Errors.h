@@ -42,6 +42,16 @@ private:
     int found_, known_;
 };
 
+// Another session's long write (a run) kept the database beyond the wait; nothing was written
+// and the operation can be tried again.
+class DatabaseBusy : public DbError {
+public:
+    DatabaseBusy()
+        : DbError(QStringLiteral("O banco de dados está ocupado com outro processamento. Aguarde o término e tente novamente."))
+    {
+    }
+};
+
 // Silent abort raised by an event handler (before post, before delete) to stop the operation.
 class Abort : public DbError {
 public:

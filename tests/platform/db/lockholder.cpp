@@ -1,18 +1,46 @@
-// Another user's program: holds a record in edit mode until told to post, so tests can see
-// the lock from a second process. Arguments: sqlite <file> | pg <conninfo> <schema>; key value.
+// Another user's program, so tests can see locks and writes from a second process.
+// Arguments: sqlite <file> | pg <conninfo> <schema>, then a key value: holds that ITEM record in
+// edit mode until told to post; or "write": holds a writing transaction (a run) until told to
+// commit. A line starting with 'x' ends the program without releasing anything.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include <QCoreApplication>
-#include <QTextStream>
 #include <cstdio>
 
 using namespace pcp::db;
+
+namespace {
+
+bool waitLine()
+{
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) return false;   // killed or closed: the lock dies with us
+    if (line[0] == 'x') std::_Exit(0);                         // ends without releasing anything
+    return true;
+}
+
+void say(const char* s)
+{
+    std::printf("%s\n", s);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     std::unique_ptr<Database> db = a[1] == QLatin1String("pg") ? Database::openPostgres(a[2], a[3]) : Database::openSqlite(a[2]);
+    if (a.last() == QLatin1String("write")) {
+        db->begin();
+        say("writing");
+        if (!waitLine()) return 0;
+        db->commit();
+        say("committed");
+        waitLine();
+        return 0;
+    }
     TableDef t(QStringLiteral("ITEM"));
     t.integer(QStringLiteral("Cod")).str(QStringLiteral("Nome"), 20).key({QStringLiteral("Cod")});
     db->declare(t);
@@ -20,15 +48,11 @@ int main(int argc, char** argv)
     tb.Open();
     if (!tb.FindKey({a.last().toInt()})) return 2;
     tb.Edit();
-    std::printf("locked\n");
-    std::fflush(stdout);
-    char line[64];
-    if (!std::fgets(line, sizeof line, stdin)) return 0;   // killed or closed: the lock dies with us
-    if (line[0] == 'x') std::_Exit(0);                     // ends without releasing anything
+    say("locked");
+    if (!waitLine()) return 0;
     tb.FieldByName(QStringLiteral("Nome")) = QStringLiteral("posted");
     tb.Post();
-    std::printf("posted\n");
-    std::fflush(stdout);
-    std::fgets(line, sizeof line, stdin);
+    say("posted");
+    waitLine();
     return 0;
 }

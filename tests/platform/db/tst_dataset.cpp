@@ -381,15 +381,7 @@ private Q_SLOTS:
         t.Cancel();
         p.write("end\n");
         QVERIFY(p.waitForFinished(20000));
-
-        // a holder that dies keeps nobody out
-        QProcess q;
-        startHolder(q);
-        q.write("x\n");
-        QVERIFY(q.waitForFinished(20000));
-        t.First();
-        t.Edit();
-        t.Cancel();
+        // a holder that dies or is killed: test_locks
     }
 
     void rollbackLeavesNothing_data() { pcptest::engineRows(); }

@@ -78,10 +78,13 @@ public:
         }
         return EditaRegistro(bx_);
     }
-    void moveSaldo(double delta)
+    // Moves the balance stored now, read inside the transaction that writes it.
+    void moveSaldo(const ChavePrevisao& k, double delta)
     {
-        db::Field s = prev_[QStringLiteral("Qtd_Saldo")];
-        s = Arredonda4(s.AsFloat() + delta);
+        const QVariant atual = db_.scalar(QStringLiteral("SELECT Qtd_Saldo FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? "
+                                                         "AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?"),
+                                          k.valores());
+        prev_[QStringLiteral("Qtd_Saldo")] = Arredonda4(atual.toDouble() + delta);
     }
 
 private:
@@ -119,13 +122,14 @@ bool GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancam
             const QStringList nomes{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"),
                                     QStringLiteral("Cod_Reduz"), QStringLiteral("Seq_Prev")};
             for (int i = 0; i < nomes.size(); ++i) e.bx()[nomes[i]] = kv[i];
-            // numbered when written, so two users adding at once do not collide
-            e.bx()[QStringLiteral("Seq_Baixa")] = ProximaBaixa(db, k);
             e.bx()[QStringLiteral("Cod_Deposi")] = l.deposito;
             setLancamento(e.bx(), l);
         }
+        // The forecast's lock is held to the end of this transaction: the number and the balance
+        // read here are the ones no other user can change before this posting is committed.
         db::Transaction tr(db);
-        if (delta != 0) e.moveSaldo(delta);
+        if (seqBaixa == 0) e.bx()[QStringLiteral("Seq_Baixa")] = ProximaBaixa(db, k);
+        if (delta != 0) e.moveSaldo(k, delta);
         e.prev().Post();
         e.bx().Post();
         tr.commit();
@@ -143,7 +147,7 @@ bool ExcluiBaixa(Database& db, const ChavePrevisao& k, int seqBaixa)
         if (!e.abrePrevisao(k) || !e.abreBaixa(k, seqBaixa)) return false;
         db::Transaction tr(db);
         if (SetorAbate(db, k.filial, e.bx()[QStringLiteral("Cod_Deposi")].AsInteger()))
-            e.moveSaldo(e.bx()[QStringLiteral("Qtd_Produz")].AsFloat());
+            e.moveSaldo(k, e.bx()[QStringLiteral("Qtd_Produz")].AsFloat());
         e.prev().Post();
         e.bx().Cancel();
         e.bx().Delete();

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace pcp;
@@ -88,6 +89,23 @@ QStringList postings(db::Database& db)
         out << QStringLiteral("%1 %2 %3 %4").arg(q.Fields(0).AsInteger()).arg(q.Fields(1).AsInteger()).arg(q.Fields(2).AsFloat())
                    .arg(q.Fields(3).AsInteger());
     return out;
+}
+
+int count(db::Database& db, const QString& sql)
+{
+    return db.scalar(sql).toInt();
+}
+
+// A second program on the test's database: the poster, or the lock holder (a run's write).
+QStringList programArgs(TestDb& db)
+{
+    return db.engine() == QLatin1String("pg") ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
+                                              : QStringList{QStringLiteral("sqlite"), db.file()};
+}
+
+bool says(QProcess& p, const QByteArray& line)
+{
+    return p.waitForReadyRead(20000) && p.readLine().trimmed() == line;
 }
 
 } // namespace
@@ -194,6 +212,82 @@ private Q_SLOTS:
         QVERIFY(GravaBaixa(*db, chave(51), 1, lanc(40, Conta)));   // changed from 50
         QCOMPARE(saldo(*db, 51), 50.0);
         QCOMPARE(postings(*db), (QStringList{QStringLiteral("51 1 40 10"), QStringLiteral("51 2 30 10")}));
+    }
+
+    // Two planners' programs post one pair at a time on one forecast: every posting is numbered
+    // and counted in the balance.
+    void twoProcessesPostOnOneForecast_data() { pcptest::engineRows(); }
+    void twoProcessesPostOnOneForecast()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 300);
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QStringLiteral(PCP_POSTER), programArgs(db) << QStringLiteral("51") << QString::number(int(Conta))
+                                                                 << QStringLiteral("150"));
+            QVERIFY(says(*p, "ready"));
+        }
+        for (QProcess* p : {&a, &b}) {
+            p->write("go\n");
+            QVERIFY(p->waitForBytesWritten(20000));
+        }
+        for (QProcess* p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(300000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);   // no posting refused
+        }
+        QCOMPARE(saldo(*db, 51), 0.0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")), 300);
+        QCOMPARE(count(*db, QStringLiteral("SELECT MAX(Seq_Baixa) FROM BXPRVPR2")), 300);
+        QCOMPARE(count(*db, QStringLiteral("SELECT SUM(Qtd_Produz) FROM BXPRVPR2")), 300);
+    }
+
+    // SQLite: a post that meets a run writing the company file waits, then says so; the typed
+    // posting stays on screen and is saved once the run is over.
+    void postWaitingForARunKeepsTheTypedValues()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        Run().nFatModNf = 1;
+        QProcess run;
+        run.start(QStringLiteral(PCP_LOCKHOLDER), programArgs(db) << QStringLiteral("write"));
+        QVERIFY(says(run, "writing"));
+        db->setBusyTimeout(300);
+
+        gui::ScopedScript s;
+        QPointer<TfoBaixaProducao> w = new TfoBaixaProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+        w->edQtdProduz->setText(QStringLiteral("7"));
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{db::DatabaseBusy().message()});
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));
+        QCOMPARE(w->edQtdProduz->text(), QStringLiteral("7"));
+        QCOMPARE(w->cbSetor->currentData().toInt(), int(Conta));
+        QCOMPARE(w->cOpe, QStringLiteral("I"));
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")), 0);
+        QCOMPARE(saldo(*db, 51), 120.0);
+
+        run.write("commit\n");
+        QVERIFY(says(run, "committed"));
+        s->clear();
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
+        QCOMPARE(saldo(*db, 51), 113.0);
+        QCOMPARE(postings(*db), QStringList{QStringLiteral("51 1 7 10")});
+        run.write("end\n");
+        QVERIFY(run.waitForFinished(20000));
+        w->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     // A forecast another user holds: the retry is offered; giving up writes nothing.

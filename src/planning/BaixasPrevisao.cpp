@@ -172,6 +172,10 @@ AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, 
         struct Novo { QVariantList pk; double saldo; };
         QList<Novo> novos;
         QStringList chaves;
+        // Read under the transaction that writes, with the forecasts held: no posting can start
+        // on one of them until the new balances are committed.
+        db::Transaction tr(db);
+        db.lockTable(QStringLiteral("PREVPRO2"));
         {
             db::Query q(db, sql);
             q.SetParam(QStringLiteral("sim"), db.toStorage(db::FieldKind::Boolean, true));
@@ -188,7 +192,6 @@ AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, 
             }
         }
         if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), chaves).isEmpty()) throw db::RecordLocked();
-        db::Transaction tr(db);
         const QString upd = QStringLiteral("UPDATE PREVPRO2 SET Qtd_Saldo = ? WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? "
                                            "AND Cod_Reduz = ? AND Seq_Prev = ?");
         int pos = 0;

@@ -51,7 +51,8 @@ struct AtualizaSaldosResult {
 };
 
 // Rebuilds every forecast's balance (every branch): its pairs less the postings in sectors that
-// count. One transaction; stops before writing when another user holds a forecast.
+// count. One transaction, which holds the forecasts from the read to the commit; stops before
+// writing when another user holds a forecast whose balance changes.
 AtualizaSaldosResult AtualizaSaldos(db::Database& db, const std::function<void(int pos, int total)>& progresso = {});
 
 } // namespace pcp::planning

@@ -346,8 +346,48 @@ private Q_SLOTS:
         QCOMPARE(postings(*db), before);  // typed quantities stay
     }
 
-    void refreshStopsOnAHeldForecast_data() { pcptest::engineRows(); }
+    // Another user holds a forecast: the refresh stops before writing when that balance would
+    // change, and goes on when it stays.
+    void refreshStopsOnAHeldForecast_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("ok");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" balance that changes"))) << e << 52 << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" balance that stays"))) << e << 53 << true;
+        }
+    }
     void refreshStopsOnAHeldForecast()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, held);
+        QFETCH(bool, ok);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 100, 100);
+        posting(*db, 51, 1, 30, Conta);
+        forecast(*db, 52, 80, 10);
+        forecast(*db, 53, 40, 40);
+        auto other = db.another();
+        other->ensureTables(pcp::data::sharedTables());
+        db::Table prev(*other, QStringLiteral("PREVPRO2"));
+        prev.Open();
+        QVERIFY(prev.FindKey(chave(held).valores()));
+        prev.Edit();
+        const auto r = AtualizaSaldos(*db);
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.erro, ok ? QString() : db::RecordLocked().message());
+        QCOMPARE(saldo(*db, 51), ok ? 70.0 : 100.0);
+        QCOMPARE(saldo(*db, 52), ok ? 80.0 : 10.0);
+        QCOMPARE(saldo(*db, 53), 40.0);
+    }
+
+    // While the refresh writes, nobody starts a posting on a forecast: one made then would be
+    // overwritten by the balance read before it.
+    void refreshHoldsTheForecastsUntilItCommits_data() { pcptest::engineRows(); }
+    void refreshHoldsTheForecastsUntilItCommits()
     {
         QFETCH(QString, engine);
         TestDb db(engine);
@@ -358,15 +398,28 @@ private Q_SLOTS:
         forecast(*db, 52, 80, 10);
         auto other = db.another();
         other->ensureTables(pcp::data::sharedTables());
-        db::Table prev(*other, QStringLiteral("PREVPRO2"));
-        prev.Open();
-        prev.Last();
-        prev.Edit();
-        const auto r = AtualizaSaldos(*db);
-        QVERIFY(!r.ok);
-        QCOMPARE(r.erro, db::RecordLocked().message());
-        QCOMPARE(saldo(*db, 51), 100.0);
-        QCOMPARE(saldo(*db, 52), 10.0);
+        other->setBusyTimeout(200);
+        gui::ScopedScript s;
+        bool heldOff = false, refused = false;
+        const auto r = AtualizaSaldos(*db, [&](int pos, int) {
+            if (pos != 1) return;   // 51 written, 52 to come
+            try {
+                other->lockRecord(QStringLiteral("PREVPRO2"), db::Database::lockKeyOf(chave(52).valores()));
+            } catch (const db::RecordLocked&) {
+                heldOff = true;
+            }
+            s->answer(MsgButton::Cancel);
+            refused = !GravaBaixa(*other, chave(52), 0, lanc(5, Conta));
+        });
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QVERIFY(heldOff);
+        QVERIFY(refused);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Existe outro usuário alterando este registro")});
+        QCOMPARE(saldo(*db, 52), 80.0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2 WHERE Num_Talao = 52")), 0);
+        // once it is over, the posting goes in
+        QVERIFY(GravaBaixa(*other, chave(52), 0, lanc(5, Conta)));
+        QCOMPARE(saldo(*db, 52), 75.0);
     }
 
     void screen()

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,11 @@
 namespace pcp::db {
 
 namespace {
+
+// TCP keepalives of PostgreSQL connections, in seconds: idle time, then probes.
+constexpr int kKeepaliveIdle = 60;
+constexpr int kKeepaliveInterval = 10;
+constexpr int kKeepaliveCount = 6;
 
 int nextConnection()
 {
@@ -288,8 +294,22 @@ void Database::openPg()
         else if (k == QLatin1String("password")) continue;  // from PGPASSWORD or ~/.pgpass only
         else extra << k + QLatin1Char('=') + v;
     }
-    if (!extra.isEmpty()) db_.setConnectOptions(extra.join(QLatin1Char(';')));
+    // A client that lost power or its network is found dead within two minutes, so the server
+    // ends its session and frees its record locks; the client finds a dead server alike.
+    const QList<std::pair<QString, QString>> keepalive{{QStringLiteral("keepalives"), QStringLiteral("1")},
+                                                       {QStringLiteral("keepalives_idle"), QString::number(kKeepaliveIdle)},
+                                                       {QStringLiteral("keepalives_interval"), QString::number(kKeepaliveInterval)},
+                                                       {QStringLiteral("keepalives_count"), QString::number(kKeepaliveCount)}};
+    for (const auto& [k, v] : keepalive) {
+        const bool given = std::any_of(extra.cbegin(), extra.cend(), [&](const QString& e) { return e.startsWith(k + QLatin1Char('=')); });
+        if (!given) extra << k + QLatin1Char('=') + v;
+    }
+    db_.setConnectOptions(extra.join(QLatin1Char(';')));
     if (!db_.open()) throw DbError(db_.lastError().text());
+    exec(QStringLiteral("SELECT set_config('tcp_keepalives_idle', ?, false), set_config('tcp_keepalives_interval', ?, false), "
+                        "set_config('tcp_keepalives_count', ?, false), set_config('tcp_user_timeout', ?, false)"),
+         {QString::number(kKeepaliveIdle), QString::number(kKeepaliveInterval), QString::number(kKeepaliveCount),
+          QString::number((kKeepaliveIdle + kKeepaliveInterval * kKeepaliveCount) * 1000)});
     exec(QStringLiteral("SET client_min_messages TO warning"));
     if (params_.mustExist) {
         if (scalar(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"), {params_.schema}).toInt() == 0)

@@ -319,6 +319,18 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(20000));
         other->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1"));
     }
+
+    // PostgreSQL: the server probes an idle client, so a client gone without a word loses its
+    // session (and its locks) within minutes.
+    void keepalives()
+    {
+        if (!pcptest::engines().contains(QStringLiteral("pg"))) QSKIP("no PostgreSQL server for the tests");
+        TestDb db(QStringLiteral("pg"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_idle')")).toString(), QStringLiteral("60"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_interval')")).toString(), QStringLiteral("10"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_count')")).toString(), QStringLiteral("6"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_user_timeout')")).toString(), QStringLiteral("120000"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLocks)

@@ -107,6 +107,8 @@ void Alias::open(const QString& folder)
         throw DbError(QStringLiteral("Pasta de empresa inválida: \"%1\"").arg(folder));
     if (!cfg_.erro.isEmpty()) throw DbError(cfg_.erro);
     auto db = abreBaseEmpresa(paramsFor(folder), folder.isEmpty() ? QDir::toNativeSeparators(cfg_.root) : folder);
+    // what sessions that crashed left beside the company (the next conflict would free it too)
+    try { db->clearDeadLocks(); } catch (const DbError&) {}
     close();
     db_ = std::move(db);
     folder_ = folder;

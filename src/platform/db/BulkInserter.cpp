@@ -1,6 +1,31 @@
 #include "platform/db/BulkInserter.h"
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <optional>
+#include <libpq-fe.h>
 
 namespace pcp::db {
+
+namespace {
+
+// Rows gathered before one COPY goes to the server.
+constexpr qsizetype kCopyChunk = 4 << 20;
+
+void appendCopyText(QByteArray& out, const QByteArray& utf8)
+{
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+        }
+    }
+}
+
+} // namespace
 
 BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringList& columns) : db_(db), def_(table)
 {
@@ -12,55 +37,191 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
         if (!f) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(def_.name, c));
         kinds_ << f->kind;
     }
-    // PostgreSQL takes at most 65535 parameters a statement
-    perStatement_ = db.engine() == Engine::PostgreSQL ? std::max(1, std::min(500, 60000 / int(cols_.size()))) : 1;
+    for (const QString& k : def_.primaryKey) {
+        int at = -1;
+        for (int i = 0; i < cols_.size() && at < 0; ++i)
+            if (cols_[i].compare(k, Qt::CaseInsensitive) == 0) at = i;
+        keyCols_ << at;
+    }
 }
 
 BulkInserter::~BulkInserter() = default;
 
 void BulkInserter::updateOnConflict(const QStringList& updateColumns)
 {
+    if (!updateColumns.isEmpty() && (def_.primaryKey.isEmpty() || keyCols_.contains(-1)))
+        throw DbError(QStringLiteral("%1: updates on conflict need every column of the primary key").arg(def_.name));
     update_ = updateColumns;
-    full_ = nullptr;
+    row_ = nullptr;
 }
 
-QString BulkInserter::sqlFor(int rows) const
+QString BulkInserter::insertSql() const
 {
     QStringList marks;
     for (int i = 0; i < cols_.size(); ++i) marks << QStringLiteral("?");
-    const QString one = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QStringList values;
-    for (int r = 0; r < rows; ++r) values << one;
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(def_.name, cols_.join(QStringLiteral(", ")),
-                                                                     values.join(QStringLiteral(", ")));
-    if (!update_.isEmpty()) {
-        QStringList sets;
-        for (const QString& c : update_) sets << QStringLiteral("%1 = excluded.%1").arg(c);
-        sql += QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(def_.primaryKey.join(QStringLiteral(", ")),
-                                                                     sets.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(def_.name, cols_.join(QStringLiteral(", ")),
+                                                                marks.join(QStringLiteral(", ")))
+           + conflictSql();
+}
+
+QString BulkInserter::conflictSql() const
+{
+    if (update_.isEmpty()) return {};
+    QStringList sets;
+    for (const QString& c : update_) sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(def_.primaryKey.join(QStringLiteral(", ")),
+                                                                 sets.join(QStringLiteral(", ")));
+}
+
+QString BulkInserter::stageName() const
+{
+    return QStringLiteral("pcp_stage_") + def_.name.toLower();
+}
+
+void BulkInserter::appendCopyField(QByteArray& out, FieldKind kind, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) { out += "\\N"; return; }
+    switch (v.typeId()) {
+    case QMetaType::Bool: out += v.toBool() ? 't' : 'f'; return;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong: out += QByteArray::number(v.toLongLong()); return;
+    case QMetaType::ULongLong: out += QByteArray::number(v.toULongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        // a fraction into a whole-number column rounds half away from zero, as the engine's cast does
+        if ((kind == FieldKind::Integer || kind == FieldKind::LargeInt) && std::isfinite(d) && std::fabs(d) < 9.2e18)
+            out += QByteArray::number(qint64(std::llround(d)));
+        else if (std::isnan(d)) out += "NaN";
+        else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
+        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
     }
-    return sql;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (d.isValid()) out += d.toString(Qt::ISODate).toLatin1();
+        else out += "\\N";
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (t.isValid()) out += t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        else out += "\\N";
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid()) out += dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        else out += "\\N";
+        return;
+    }
+    case QMetaType::QByteArray:
+        if (kind == FieldKind::Blob) {
+            out += "\\\\x";
+            out += v.toByteArray().toHex();
+        } else {
+            appendCopyText(out, v.toByteArray());
+        }
+        return;
+    default: appendCopyText(out, v.toString().toUtf8());
+    }
 }
 
 void BulkInserter::add(const QVariantList& values)
 {
     if (values.size() != cols_.size())
         throw DbError(QStringLiteral("%1: %2 values for %3 columns").arg(def_.name).arg(values.size()).arg(cols_.size()));
-    for (int i = 0; i < values.size(); ++i) pending_ << db_.toStorage(kinds_[i], values[i]);
-    if (++pendingRows_ >= perStatement_) flush();
+    if (db_.engine() == Engine::SQLite) {
+        if (!row_) row_ = &db_.statement(insertSql());
+        for (int i = 0; i < values.size(); ++i) row_->bind(i, db_.toStorage(kinds_[i], values[i]));
+        row_->exec();
+        row_->finish();
+        ++written_;
+        return;
+    }
+    const bool upsert = !update_.isEmpty();
+    line_.clear();
+    key_.clear();
+    for (int i = 0; i < values.size(); ++i) {
+        if (i) line_ += '\t';
+        const qsizetype start = line_.size();
+        appendCopyField(line_, kinds_[i], db_.toStorage(kinds_[i], values[i]));
+        if (upsert && keyCols_.contains(i)) { key_ += QByteArrayView(line_).sliced(start); key_ += '\t'; }
+    }
+    line_ += '\n';
+    if (upsert) {
+        // one statement may touch a key once: a key seen again goes in the next one, so later
+        // values win as they do row by row
+        if (keys_.contains(key_)) copyPending();
+        keys_.insert(key_);
+    }
+    copy_ += line_;
+    ++copyRows_;
+    if (copy_.size() >= kCopyChunk) copyPending();
 }
 
 void BulkInserter::flush()
 {
-    if (pendingRows_ == 0) return;
-    if (pendingRows_ == perStatement_ && !full_) full_ = &db_.statement(sqlFor(perStatement_));
-    Statement& st = pendingRows_ == perStatement_ ? *full_ : db_.statement(sqlFor(pendingRows_));
-    st.bindAll(pending_);
-    st.exec();
-    st.finish();
-    written_ += pendingRows_;
-    pending_.clear();
-    pendingRows_ = 0;
+    if (db_.engine() == Engine::PostgreSQL) copyPending();
+}
+
+void BulkInserter::copyPending()
+{
+    if (copyRows_ == 0) return;
+    auto* c = static_cast<PGconn*>(db_.pgConnection());
+    if (!c) throw DbError(QStringLiteral("%1: no PostgreSQL connection for COPY").arg(def_.name));
+    const bool upsert = !update_.isEmpty();
+    // staging and update land together, also outside a caller's transaction
+    std::optional<Transaction> own;
+    if (upsert && !db_.inTransaction()) own.emplace(db_);
+    const QString colList = cols_.join(QStringLiteral(", "));
+    // nothing of Qt's may be left pending on the connection
+    db_.finishStatements();
+    QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(upsert ? stageName() : def_.name, colList);
+    if (upsert) {
+        // the staging table goes with a rolled-back transaction: made sure of in the same round trip
+        QStringList cols;
+        for (const FieldDef& f : std::as_const(def_.fields)) cols << f.name + QLatin1Char(' ') + columnType(Engine::PostgreSQL, f);
+        sql.prepend(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2); ").arg(stageName(), cols.join(QStringLiteral(", "))));
+    }
+    const int rows = copyRows_;
+    QByteArray data;
+    data.swap(copy_);
+    copyRows_ = 0;
+    keys_.clear();
+
+    QByteArray code, text;
+    auto note = [&](PGresult* r) {
+        if (code.isEmpty() && text.isEmpty()) {
+            code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            if (text.isEmpty()) text = PQresultErrorMessage(r);
+        }
+    };
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+    if (!copying) note(r);
+    PQclear(r);
+    if (copying) {
+        if (PQputCopyData(c, data.constData(), int(data.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+            text = PQerrorMessage(c);
+        while ((r = PQgetResult(c))) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) note(r);
+            PQclear(r);
+        }
+    }
+    if (!code.isEmpty() || !text.isEmpty())
+        db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
+    if (upsert)
+        db_.exec(QStringLiteral("WITH s AS (DELETE FROM %1 RETURNING %2) INSERT INTO %3 (%2) SELECT %2 FROM s").arg(stageName(), colList, def_.name)
+                 + conflictSql());
+    if (own) own->commit();
+    written_ += rows;
 }
 
 } // namespace pcp::db

@@ -1,7 +1,10 @@
 #pragma once
 // Many rows into one table inside the caller's transaction: one prepared statement a row on
-// SQLite, multi-row statements on PostgreSQL. Optionally an existing key is updated instead.
+// SQLite; on PostgreSQL the rows are streamed by COPY on the session's own connection.
+// Optionally an existing key is updated instead.
 #include "platform/db/Database.h"
+#include <QByteArray>
+#include <QSet>
 
 namespace pcp::db {
 
@@ -14,6 +17,7 @@ public:
     BulkInserter& operator=(const BulkInserter&) = delete;
 
     // On a key that exists, these columns take the new values (the rest of the row stays).
+    // Every column of the primary key must be among the columns.
     void updateOnConflict(const QStringList& updateColumns);
     // Values in the order of the columns, of the fields' kinds.
     void add(const QVariantList& values);
@@ -21,19 +25,29 @@ public:
     void flush();
     qint64 written() const { return written_; }
 
+    // One value as a field of COPY's text format, as the engine's own statements would store it.
+    static void appendCopyField(QByteArray& out, FieldKind kind, const QVariant& stored);
+
 private:
-    QString sqlFor(int rows) const;
+    QString insertSql() const;
+    QString conflictSql() const;
+    QString stageName() const;
+    void copyPending();
 
     Database& db_;
     TableDef def_;
     QStringList cols_;
     QVector<FieldKind> kinds_;
+    QVector<int> keyCols_;        // positions of the primary key among the columns
     QStringList update_;
-    int perStatement_;
-    QVariantList pending_;
-    int pendingRows_ = 0;
     qint64 written_ = 0;
-    Statement* full_ = nullptr;   // the statement of a full batch, prepared once
+    // SQLite
+    Statement* row_ = nullptr;    // the one-row statement, prepared once
+    // PostgreSQL
+    QByteArray copy_;             // rows in COPY's text format, not yet sent
+    int copyRows_ = 0;
+    QSet<QByteArray> keys_;       // keys among the pending rows (a repeated key is sent apart)
+    QByteArray line_, key_;
 };
 
 } // namespace pcp::db

@@ -310,6 +310,9 @@ void Database::openPg()
                         "set_config('tcp_keepalives_count', ?, false), set_config('tcp_user_timeout', ?, false)"),
          {QString::number(kKeepaliveIdle), QString::number(kKeepaliveInterval), QString::number(kKeepaliveCount),
           QString::number((kKeepaliveIdle + kKeepaliveInterval * kKeepaliveCount) * 1000)});
+    const QVariant h = db_.driver()->handle();
+    if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+        pg_ = *static_cast<void* const*>(h.constData());
     exec(QStringLiteral("SET client_min_messages TO warning"));
     if (params_.mustExist) {
         if (scalar(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"), {params_.schema}).toInt() == 0)
@@ -340,8 +343,12 @@ void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
 void Database::raise(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
-    const QString code = e.nativeErrorCode();
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    Q_UNUSED(sql);
+    raise(e.nativeErrorCode(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+}
+
+void Database::raise(const QString& code, const QString& text) const
+{
     if (params_.engine == Engine::PostgreSQL) {
         if (code == QLatin1String("23505")) throw KeyViolation();
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
@@ -349,7 +356,6 @@ void Database::raise(const QSqlQuery& q, const QString& sql) const
     } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {
         throw DatabaseBusy();
     }
-    Q_UNUSED(sql);
     throw DbError(text.trimmed());
 }
 

@@ -37,6 +37,9 @@ public:
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
     QSqlDatabase& sql() { return db_; }
+    // PostgreSQL: the libpq connection (PGconn*) under the Qt driver, so bulk writes stream on the
+    // session's own transaction; null on SQLite.
+    void* pgConnection() const { return pg_; }
     QString connectionName() const { return name_; }
     // Identifies this session as a lock owner.
     const QString& ownerId() const { return owner_; }
@@ -104,6 +107,8 @@ public:
 
     // Turns a failed QSqlQuery into the typed error and throws it.
     [[noreturn]] void raise(const QSqlQuery& q, const QString& sql = {}) const;
+    // The same from the engine's own error code (SQLSTATE on PostgreSQL) and text.
+    [[noreturn]] void raise(const QString& code, const QString& text) const;
     static void bindAll(QSqlQuery& q, const QVariantList& binds);
 
     // Value conversion between the field kinds and what the engine stores.
@@ -129,6 +134,7 @@ private:
     QHash<QString, QSqlQuery*> cache_;
     QHash<QString, Statement*> stmts_;
     void* lite_ = nullptr;            // the engine's handle of an SQLite connection
+    void* pg_ = nullptr;              // the engine's handle of a PostgreSQL connection
     QHash<QString, int> kinds_;
     QSet<QString> locks_;             // "TABLE\x1fkey"
     QSet<QString> releaseAtEnd_;      // unlocked inside the open transaction

@@ -1,0 +1,317 @@
+// The bulk inserter on both engines: values stored as the engine's own one-row statements store
+// them, key violations typed and rolled back, updates on conflict in the order the rows came.
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Query.h"
+#include "support/TestDb.h"
+#include <QDateTime>
+#include <limits>
+#include <optional>
+
+using namespace pcp::db;
+using pcptest::TestDb;
+
+Q_DECLARE_METATYPE(pcp::db::FieldKind)
+
+namespace {
+
+TableDef valueTable(FieldKind kind)
+{
+    TableDef t(QStringLiteral("BULKV"));
+    t.integer(QStringLiteral("Id")).add(QStringLiteral("Valor"), kind).key({QStringLiteral("Id")});
+    return t;
+}
+
+// Key, a name and a quantity, with a required text.
+TableDef itemTable()
+{
+    TableDef t(QStringLiteral("BULKI"));
+    t.integer(QStringLiteral("Id")).str(QStringLiteral("Nome"), 20).flt(QStringLiteral("Qtd"))
+        .add(QStringLiteral("Obrig"), FieldKind::String, 10, true).key({QStringLiteral("Id")});
+    return t;
+}
+
+QVariant readValue(Database& db, int id)
+{
+    Query q(db, QStringLiteral("SELECT Valor FROM BULKV WHERE Id = :id"));
+    q.SetParam(QStringLiteral("id"), id);
+    q.Open();
+    if (q.Eof()) return QStringLiteral("<no row>");
+    return q.Fields(0).Value();
+}
+
+// "id:nome:qtd" in key order
+QStringList items(Database& db)
+{
+    QStringList out;
+    Query q(db, QStringLiteral("SELECT Id, Nome, Qtd FROM BULKI ORDER BY Id"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        out << QStringLiteral("%1:%2:%3").arg(q.Fields(0).AsInteger()).arg(q.Fields(1).AsString()).arg(q.Fields(2).AsFloat());
+    return out;
+}
+
+void addItems(BulkInserter& ins, const QList<int>& ids, const QString& nome = QStringLiteral("n"))
+{
+    for (int id : ids) ins.add({id, nome, double(id), QStringLiteral("x")});
+}
+
+// A session time zone other than the desk's, so an instant shifted on the way shows.
+QString otherZone()
+{
+    return QDateTime::currentDateTime().offsetFromUtc() == 9 * 3600 ? QStringLiteral("America/Sao_Paulo")
+                                                                   : QStringLiteral("Asia/Tokyo");
+}
+
+} // namespace
+
+class TstBulkInserter : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<FieldKind>("kind");
+        QTest::addColumn<QVariant>("value");
+        const QDate d(2027, 1, 15);
+        struct Case {
+            const char* name;
+            FieldKind kind;
+            QVariant value;
+        };
+        const QList<Case> cases{
+            {"text null", FieldKind::String, QVariant()},
+            {"text empty", FieldKind::String, QString(QLatin1String(""))},
+            {"text tab", FieldKind::String, QStringLiteral("a\tb")},
+            {"text newline", FieldKind::String, QStringLiteral("linha 1\nlinha 2\r\nlinha 3")},
+            {"text backslash", FieldKind::String, QStringLiteral("c:\\pcp\\dados\\")},
+            {"text like null marker", FieldKind::String, QStringLiteral("\\N")},
+            {"text like end marker", FieldKind::String, QStringLiteral("\\.")},
+            {"text accented", FieldKind::String, QStringLiteral("Calçados São João — ÁÉÍÓÚ ãõ ç")},
+            {"text quotes and blanks", FieldKind::String, QStringLiteral("  d'água \"x\"  ")},
+            {"memo long", FieldKind::Memo, QString(QStringLiteral("ação\t\\")).repeated(500)},
+            {"integer min", FieldKind::Integer, std::numeric_limits<int>::min()},
+            {"integer zero", FieldKind::Integer, 0},
+            {"integer null", FieldKind::Integer, QVariant()},
+            {"large beyond double", FieldKind::LargeInt, qlonglong(9007199254740993LL)},
+            {"large negative", FieldKind::LargeInt, qlonglong(-9223372036854775807LL)},
+            {"float 0.1", FieldKind::Float, 0.1},
+            {"float 0.1+0.2", FieldKind::Float, 0.1 + 0.2},
+            {"float large", FieldKind::Float, 1e20},
+            {"float tiny", FieldKind::Float, 1e-300},
+            {"currency 0.1", FieldKind::Currency, 0.1},
+            {"currency 1.2345", FieldKind::Currency, 1.2345},
+            {"currency -2.5", FieldKind::Currency, -2.5},
+            {"currency 123456789.1234", FieldKind::Currency, 123456789.1234},
+            {"currency null", FieldKind::Currency, QVariant()},
+            {"boolean true", FieldKind::Boolean, true},
+            {"boolean false", FieldKind::Boolean, false},
+            {"boolean null", FieldKind::Boolean, QVariant()},
+            {"date", FieldKind::Date, d},
+            {"date leap", FieldKind::Date, QDate(2000, 2, 29)},
+            {"date null", FieldKind::Date, QVariant()},
+            {"time", FieldKind::Time, QTime(7, 8, 9)},
+            {"datetime start of day", FieldKind::DateTime, QDateTime(d, QTime(7, 0))},
+            {"datetime end of day", FieldKind::DateTime, QDateTime(d, QTime(23, 59, 59))},
+            {"datetime empty of the old system", FieldKind::DateTime, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+            {"datetime null", FieldKind::DateTime, QVariant()},
+            {"bytes", FieldKind::Blob, QByteArray("\x00\x01\\x\t\n\xff", 7)},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name))) << e << c.kind << c.value;
+    }
+    // Row 1 through the inserter, row 2 through the engine's one-row statement: both read back
+    // as written and are stored alike.
+    void roundTrip()
+    {
+        QFETCH(QString, engine);
+        QFETCH(FieldKind, kind);
+        QFETCH(QVariant, value);
+        TestDb db(engine);
+        const bool pg = engine == QLatin1String("pg");
+        if (pg) db->exec(QStringLiteral("SET TIME ZONE '%1'").arg(otherZone()));
+        db->ensureTable(valueTable(kind));
+        {
+            Transaction tr(*db);
+            BulkInserter ins(*db, valueTable(kind));
+            ins.add({1, value});
+            ins.flush();
+            QCOMPARE(ins.written(), qint64(1));
+            db->exec(QStringLiteral("INSERT INTO BULKV (Id, Valor) VALUES (?, ?)"), {2, db->toStorage(kind, value)});
+            tr.commit();
+        }
+        for (int id : {1, 2}) {
+            const QVariant back = readValue(*db, id);
+            if (value.isNull()) QVERIFY2(back.isNull(), qPrintable(back.toString()));
+            else QCOMPARE(back, value);
+        }
+        const QString same = pg ? QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = 1 AND b.Id = 2 "
+                                                 "AND a.Valor IS NOT DISTINCT FROM b.Valor AND a.Valor::text IS NOT DISTINCT FROM b.Valor::text")
+                                : QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = 1 AND b.Id = 2 "
+                                                 "AND typeof(a.Valor) = typeof(b.Valor) AND quote(a.Valor) = quote(b.Valor)");
+        QCOMPARE(db->scalar(same).toInt(), 1);
+    }
+
+    // More rows than one COPY carries, in order and whole.
+    void manyRows_data() { pcptest::engineRows(); }
+    void manyRows()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(valueTable(FieldKind::Memo));
+        const int n = 6000;
+        auto text = [](int i) { return QStringLiteral("%1 ").arg(i).repeated(1000 / (QString::number(i).size() + 1)); };
+        {
+            Transaction tr(*db);
+            BulkInserter ins(*db, valueTable(FieldKind::Memo));
+            for (int i = 1; i <= n; ++i) ins.add({i, text(i)});
+            ins.flush();
+            QCOMPARE(ins.written(), qint64(n));
+            tr.commit();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKV")).toInt(), n);
+        Query q(*db, QStringLiteral("SELECT Id, Valor FROM BULKV ORDER BY Id"));
+        q.SetUniDirectional(true);
+        q.Open();
+        for (int i = 1; i <= n; ++i, q.Next()) {
+            QVERIFY(!q.Eof());
+            QCOMPARE(q.Fields(0).AsInteger(), i);
+            if (q.Fields(1).AsString() != text(i)) QFAIL(qPrintable(QStringLiteral("row %1 changed").arg(i)));
+        }
+    }
+
+    // A duplicate key is the typed error; the transaction rolls back whole and the session goes on.
+    void keyViolation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<int>>("ids");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" key already stored"))) << e << QList<int>{1, 2, 5, 6};
+            QTest::newRow(qPrintable(e + QStringLiteral(" key twice in the rows"))) << e << QList<int>{1, 2, 2, 3};
+        }
+    }
+    void keyViolation()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QList<int>, ids);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (5, 'antes', 5, 'x')"));
+        {
+            Transaction tr(*db);
+            db->exec(QStringLiteral("UPDATE BULKI SET Nome = 'mudado'"));
+            BulkInserter ins(*db, itemTable());
+            try {
+                addItems(ins, ids);
+                ins.flush();
+                QFAIL("duplicate key accepted");
+            } catch (const KeyViolation& e) {
+                QCOMPARE(e.message(), QStringLiteral("Key violation."));
+            }
+            tr.rollback();
+        }
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(items(*db), QStringList{QStringLiteral("5:antes:5")});
+        // the same session writes again
+        {
+            Transaction tr(*db);
+            BulkInserter ins(*db, itemTable());
+            addItems(ins, {1, 2});
+            ins.flush();
+            tr.commit();
+        }
+        QCOMPARE(items(*db), (QStringList{QStringLiteral("1:n:1"), QStringLiteral("2:n:2"), QStringLiteral("5:antes:5")}));
+    }
+
+    // Another failure inside the rows keeps the engine's text, not the key violation's.
+    void otherFailure_data() { pcptest::engineRows(); }
+    void otherFailure()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        Transaction tr(*db);
+        BulkInserter ins(*db, itemTable());
+        try {
+            ins.add({1, QStringLiteral("a"), 1.0, QStringLiteral("x")});
+            ins.add({2, QStringLiteral("b"), 2.0, QVariant()});
+            ins.flush();
+            QFAIL("a required value left empty was accepted");
+        } catch (const KeyViolation&) {
+            QFAIL("typed as key violation");
+        } catch (const DbError& e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+        tr.rollback();
+        QVERIFY(items(*db).isEmpty());
+    }
+
+    // Existing keys take the update columns only; a key repeated among the rows ends with its
+    // last values, as row by row; inside a transaction and on its own.
+    void updateOnConflict_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("inTransaction");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction"))) << e << true;
+            QTest::newRow(qPrintable(e + QStringLiteral(" on its own"))) << e << false;
+        }
+    }
+    void updateOnConflict()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, inTransaction);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (1, 'velho', 10, 'x')"));
+        std::optional<Transaction> tr;
+        if (inTransaction) tr.emplace(*db);
+        BulkInserter ins(*db, itemTable());
+        ins.updateOnConflict({QStringLiteral("Qtd")});
+        ins.add({1, QStringLiteral("novo"), 20.0, QStringLiteral("x")});
+        ins.add({2, QStringLiteral("primeiro"), 30.0, QStringLiteral("x")});
+        ins.add({2, QStringLiteral("segundo"), 40.0, QStringLiteral("x")});
+        ins.add({1, QStringLiteral("outro"), 50.0, QStringLiteral("x")});
+        ins.add({3, QStringLiteral("so"), 60.0, QStringLiteral("x")});
+        ins.flush();
+        // nothing stays staged for a later write
+        ins.add({4, QStringLiteral("depois"), 70.0, QStringLiteral("x")});
+        ins.flush();
+        QCOMPARE(ins.written(), qint64(6));
+        if (tr) tr->commit();
+        QCOMPARE(items(*db), (QStringList{QStringLiteral("1:velho:50"), QStringLiteral("2:primeiro:40"), QStringLiteral("3:so:60"),
+                                          QStringLiteral("4:depois:70")}));
+    }
+
+    // An update whose rows fail leaves nothing behind for the next write of the session.
+    void updateOnConflictFailure_data() { pcptest::engineRows(); }
+    void updateOnConflictFailure()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        {
+            BulkInserter ins(*db, itemTable());
+            ins.updateOnConflict({QStringLiteral("Qtd")});
+            try {
+                ins.add({1, QStringLiteral("a"), 1.0, QStringLiteral("x")});
+                ins.add({2, QStringLiteral("b"), 2.0, QVariant()});
+                ins.flush();
+                QFAIL("a required value left empty was accepted");
+            } catch (const DbError&) {
+            }
+        }
+        QVERIFY(!db->inTransaction());
+        BulkInserter ins(*db, itemTable());
+        ins.updateOnConflict({QStringLiteral("Qtd")});
+        ins.add({3, QStringLiteral("c"), 3.0, QStringLiteral("x")});
+        ins.flush();
+        // SQLite writes row by row outside a transaction: the row before the failure may stay
+        const QStringList back = items(*db);
+        QVERIFY2(back.contains(QStringLiteral("3:c:3")) && !back.join(QLatin1Char(' ')).contains(QStringLiteral("2:")),
+                 qPrintable(back.join(QLatin1Char(' '))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBulkInserter)
+#include "tst_bulkinserter.moc"

@@ -1,6 +1,7 @@
 // A talão run over one programme of 2,000 orders × 5 lines × 8 sizes (80,000 order-item rows,
-// sheets with 3 rails), beside the floor: a raw prepared-statement loop writing the same talão
-// and forecast rows in one transaction. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// sheets with 3 rails), beside the floor: the same talão and forecast rows written in one
+// transaction the fastest plain way of the engine (SQLite: a raw prepared-statement loop;
+// PostgreSQL: COPY). SQLite always; PostgreSQL too when PCP_TEST_PG is set.
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
 #include "planning/TalaoRun.h"
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <cstdio>
 
@@ -63,6 +65,20 @@ void fill(Database& db)
     tr.commit();
 }
 
+// The talão and forecast columns the run writes (the talão's Seq_Talao stays empty).
+const QStringList& loteCols()
+{
+    static const QStringList c = QStringLiteral("Filial Num_Progr Num_Talao TAMANHO Cod_Reduz Cod_Clifor Num_PdCp Sequencia Num_Item "
+                                                "QUANTIDADE").split(QLatin1Char(' '));
+    return c;
+}
+const QStringList& prevCols()
+{
+    static const QStringList c = QStringLiteral("Filial Num_Progr Num_Talao Cod_Reduz Seq_Prev Cod_CliFor Cod_Trilho Quantidade Qtd_Saldo "
+                                                "Ini_Prev Fim_Prev Tempo_Fixo").split(QLatin1Char(' '));
+    return c;
+}
+
 struct Rows {
     QVector<QVariantList> lotes, prev;
 };
@@ -72,15 +88,26 @@ Rows readBack(Database& db)
     Rows r;
     QSqlQuery q(db.sql());
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, QUANTIDADE FROM LOTE2PCP"));
-    while (q.next()) { QVariantList v; for (int i = 0; i < 10; ++i) v << q.value(i); r.lotes << v; }
-    q.exec(QStringLiteral("SELECT Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo FROM PREVPRO2"));
-    while (q.next()) { QVariantList v; for (int i = 0; i < 12; ++i) v << q.value(i); r.prev << v; }
+    auto read = [&](const QString& table, const QStringList& cols, QVector<QVariantList>& out) {
+        q.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table));
+        while (q.next()) {
+            QVariantList v;
+            v.reserve(cols.size());
+            for (int i = 0; i < cols.size(); ++i) v << q.value(i);
+            out << v;
+        }
+    };
+    read(QStringLiteral("LOTE2PCP"), loteCols(), r.lotes);
+    read(QStringLiteral("PREVPRO2"), prevCols(), r.prev);
     return r;
 }
 
-const char* kLoteSql = "INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, QUANTIDADE) VALUES (?,?,?,?,?,?,?,?,?,?)";
-const char* kPrevSql = "INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)";
+QByteArray insertSql(const QString& table, const QStringList& cols)
+{
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))).toUtf8();
+}
 
 qint64 floorSqlite(const QString& file, const Rows& rows)
 {
@@ -91,9 +118,9 @@ qint64 floorSqlite(const QString& file, const Rows& rows)
     QElapsedTimer t;
     t.start();
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    auto run = [&](const char* sql, const QVector<QVariantList>& data) {
+    auto run = [&](const QByteArray& sql, const QVector<QVariantList>& data) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
         for (const QVariantList& v : data) {
             for (int i = 0; i < v.size(); ++i) {
                 const QVariant& x = v[i];
@@ -109,33 +136,62 @@ qint64 floorSqlite(const QString& file, const Rows& rows)
         }
         sqlite3_finalize(st);
     };
-    run(kLoteSql, rows.lotes);
-    run(kPrevSql, rows.prev);
+    run(insertSql(QStringLiteral("LOTE2PCP"), loteCols()), rows.lotes);
+    run(insertSql(QStringLiteral("PREVPRO2"), prevCols()), rows.prev);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     const qint64 ns = t.nsecsElapsed();
     sqlite3_close(h);
     return ns;
 }
 
-qint64 floorQt(Database& db, const Rows& rows)
+// PostgreSQL: COPY of the same rows on a connection of its own, in one transaction.
+qint64 floorCopy(Database& db, const Rows& rows)
 {
-    db.exec(QStringLiteral("DELETE FROM LOTE2PCP"));
-    db.exec(QStringLiteral("DELETE FROM PREVPRO2"));
+    // emptied as the run found them, not left full of dead rows
+    db.exec(QStringLiteral("TRUNCATE LOTE2PCP, PREVPRO2"));
+    PGconn* c = PQconnectdb(qPrintable(qEnvironmentVariable("PCP_TEST_PG")));
+    auto run = [&](const QByteArray& sql) {
+        PGresult* r = PQexec(c, sql.constData());
+        const auto st = PQresultStatus(r);
+        PQclear(r);
+        if (st != PGRES_COMMAND_OK) { std::fprintf(stderr, "floor: %s\n", PQerrorMessage(c)); std::exit(1); }
+    };
+    run("SET search_path TO " + db.params().schema.toUtf8());
+    auto kindsOf = [](const TableDef& t, const QStringList& cols) {
+        QVector<FieldKind> kinds;
+        for (const QString& c : cols) kinds << t.field(c)->kind;
+        return kinds;
+    };
+    const QVector<FieldKind> loteKinds = kindsOf(data::LOTE2PCP(), loteCols()), prevKinds = kindsOf(data::PREVPRO2(), prevCols());
     QElapsedTimer t;
     t.start();
-    db.exec(QStringLiteral("BEGIN"));
-    auto run = [&](const char* sql, const QVector<QVariantList>& data) {
-        QSqlQuery q(db.sql());
-        q.prepare(QString::fromLatin1(sql));
+    run("BEGIN");
+    auto copy = [&](const QString& table, const QStringList& cols, const QVector<QVariantList>& data, const QVector<FieldKind>& kinds) {
+        PGresult* r = PQexec(c, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, cols.join(QStringLiteral(", "))).toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COPY_IN) { std::fprintf(stderr, "floor: %s\n", PQerrorMessage(c)); std::exit(1); }
+        PQclear(r);
+        QByteArray buf;
         for (const QVariantList& v : data) {
-            for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
-            if (!q.exec()) { std::fprintf(stderr, "floor failed\n"); std::exit(1); }
+            for (int i = 0; i < v.size(); ++i) {
+                if (i) buf += '\t';
+                BulkInserter::appendCopyField(buf, kinds[i], v[i]);
+            }
+            buf += '\n';
+            if (buf.size() >= (1 << 20)) { PQputCopyData(c, buf.constData(), int(buf.size())); buf.clear(); }
+        }
+        PQputCopyData(c, buf.constData(), int(buf.size()));
+        PQputCopyEnd(c, nullptr);
+        while ((r = PQgetResult(c))) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) { std::fprintf(stderr, "floor: %s\n", PQerrorMessage(c)); std::exit(1); }
+            PQclear(r);
         }
     };
-    run(kLoteSql, rows.lotes);
-    run(kPrevSql, rows.prev);
-    db.exec(QStringLiteral("COMMIT"));
-    return t.nsecsElapsed();
+    copy(QStringLiteral("LOTE2PCP"), loteCols(), rows.lotes, loteKinds);
+    copy(QStringLiteral("PREVPRO2"), prevCols(), rows.prev, prevKinds);
+    run("COMMIT");
+    const qint64 ns = t.nsecsElapsed();
+    PQfinish(c);
+    return ns;
 }
 
 void report(const char* engine, qint64 runNs, qint64 floorNs, const planning::RunResult& r)
@@ -166,9 +222,11 @@ planning::RunResult runOnce(Database& db, qint64* ns)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // "sqlite" or "pg" as argument: that engine only
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::printf("programme: %d orders x %d lines x %d sizes = %d order-item rows, %d products, 3 rails, P=12 L=10\n", kOrders, kLines,
                 kSizes, kOrders * kLines * kSizes, kProducts);
-    {
+    if (only.isEmpty() || only == QLatin1String("sqlite")) {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("bench.db"));
         auto db = Database::openSqlite(file);
@@ -179,14 +237,14 @@ int main(int argc, char** argv)
         const qint64 floorNs = floorSqlite(file, rows);
         report("SQLite", runNs, floorNs, r);
     }
-    if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG")) {
+    if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
         const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         auto db = Database::openPostgres(qEnvironmentVariable("PCP_TEST_PG"), schema);
         fill(*db);
         qint64 runNs = 0;
         const planning::RunResult r = runOnce(*db, &runNs);
         const Rows rows = readBack(*db);
-        const qint64 floorNs = floorQt(*db, rows);
+        const qint64 floorNs = floorCopy(*db, rows);
         report("PostgreSQL", runNs, floorNs, r);
         db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     }

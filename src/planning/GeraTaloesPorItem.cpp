@@ -1,27 +1,14 @@
 #include "planning/GeraTaloesPorItem.h"
 #include "planning/ScreenSupport.h"
-#include "data/DMFilial.h"
-#include "platform/gui/Convert.h"
-#include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
-#include <QVBoxLayout>
 
 namespace pcp::planning {
 
-using gui::Messages;
-
 TfoGeraTaloesPorItem::TfoGeraTaloesPorItem(const QString& className, TalaoRunPorItem::Modo modo, db::Table* filial, QWidget* parent)
-    : gui::Form(parent), modo_(modo), filial_(filial)
+    : TelaGeracaoTaloes(className, filial, parent), modo_(modo)
 {
-    setObjectName(className);
-    setWindowTitle(QStringLiteral("Gera Talões de Produção"));
-    setCloseAction(gui::CloseAction::Free);
-    setEnterMovesFocus(true);
-    setCentered(true);
     const bool porQuantidade = modo == TalaoRunPorItem::Modo::QuantidadePorTalao;
-
-    auto* box = new QVBoxLayout(this);
-    auto* fields = new QWidget(this);
+    QWidget* fields = campos();
     gui::FieldGrid grid(fields);
     edIni = grid.row(porQuantidade ? QStringLiteral("Programa Inicial") : QStringLiteral("Remessa Inicial"),
                      gui::edit(fields, QStringLiteral("edIni"), 9));
@@ -40,47 +27,32 @@ TfoGeraTaloesPorItem::TfoGeraTaloesPorItem(const QString& className, TalaoRunPor
         cbExcluir = gui::checkBox(fields, QStringLiteral("cbExcluir"), QStringLiteral("Excluir Talões já Existentes"));
         grid.addWide(cbExcluir);
     }
-    box->addWidget(fields);
-    btnOK = gui::button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), [this] { btnOKClick(); });
-    btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
-    box->addLayout(gui::buttonRow({btnOK, btnCancelar}));
+    criaBotoes(meTalaoIni, edIni);
 }
 
-db::Table& TfoGeraTaloesPorItem::filial() const { return filial_ ? *filial_ : data::FilialAtual(); }
-
-void TfoGeraTaloesPorItem::formShow()
+bool TfoGeraTaloesPorItem::leCampos(TalaoRunParams& p)
 {
-    PropoeTalaoInicial(meTalaoIni, filial());
-    edIni->setFocus();
-}
-
-void TfoGeraTaloesPorItem::btnOKClick()
-{
-    TalaoRunParams p;
     if (meQuantTalao) {
         const auto q = meQuantTalao->integer();
-        if (!q) return;
+        if (!q) return false;
         const auto l = meLimite->integer();
-        if (!l) return;
+        if (!l) return false;
         p.paresTalao = *q;
         p.limitePerc = *l;
     }
     const auto talao = meTalaoIni->integer();
-    if (!talao) return;
-    if (!LeInteiro(edIni, &p.programaIni) || !LeInteiro(edFim, &p.programaFim)) return;
+    if (!talao) return false;
+    if (!LeInteiro(edIni, &p.programaIni) || !LeInteiro(edFim, &p.programaFim)) return false;
     p.talaoIni = *talao;
     p.excluirExistentes = cbExcluir && cbExcluir->isChecked();
-    TalaoRunPorItem run(filial().database(), modo_);
-    if (edTrilhos) run.setTrilhos(edTrilhos->text());
-    try {
-        p.filial = filial().FieldByName(QStringLiteral("Filial")).AsInteger();
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return;
-    }
-    run.setFilialRecord(&filial());
-    if (!ConfirmaEGera(this, run.validate(p), [&] { return run.run(p); })) return;
-    close();
+    return true;
+}
+
+std::unique_ptr<GeradorTaloes> TfoGeraTaloesPorItem::gerador(db::Database& db) const
+{
+    auto g = std::make_unique<TalaoRunPorItem>(db, modo_);
+    if (edTrilhos) g->setTrilhos(edTrilhos->text());
+    return g;
 }
 
 } // namespace pcp::planning

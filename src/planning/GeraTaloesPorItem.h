@@ -1,16 +1,14 @@
 #pragma once
 // "Gera Talões de Produção" of installations 75 and 185: every order row cut on its own.
 #include "planning/TalaoPorItem.h"
-#include "platform/gui/Form.h"
+#include "planning/TelaGeracao.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
-namespace pcp::gui { class MaskEdit; }
 
 namespace pcp::planning {
 
-class TfoGeraTaloesPorItem : public gui::Form {
+class TfoGeraTaloesPorItem : public TelaGeracaoTaloes {
     Q_OBJECT
 public:
     QLineEdit* edIni = nullptr;             // "Programa Inicial" / "Remessa Inicial"
@@ -20,19 +18,14 @@ public:
     gui::MaskEdit* meTalaoIni = nullptr;    // "Talão Inicial"
     QLineEdit* edTrilhos = nullptr;         // "Trilhos" (75)
     QCheckBox* cbExcluir = nullptr;         // "Excluir Talões já Existentes" (185)
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancelar = nullptr;
-
-    void btnOKClick();
 
 protected:
     TfoGeraTaloesPorItem(const QString& className, TalaoRunPorItem::Modo modo, db::Table* filial, QWidget* parent);
-    void formShow() override;
+    bool leCampos(TalaoRunParams& p) override;
+    std::unique_ptr<GeradorTaloes> gerador(db::Database& db) const override;
 
 private:
-    db::Table& filial() const;
     TalaoRunPorItem::Modo modo_;
-    db::Table* filial_;
 };
 
 // Installation 75.

@@ -24,16 +24,21 @@ private:
 
 } // namespace
 
+void AbreNaFaixa(db::Query& q, const TalaoRunParams& p)
+{
+    q.SetParam(QStringLiteral("fil"), p.filial);
+    q.SetParam(QStringLiteral("ini"), p.programaIni);
+    q.SetParam(QStringLiteral("fim"), p.programaFim);
+    q.SetUniDirectional(true);
+    q.Open();
+}
+
 void VerificaBloqueios(Database& db, const TalaoRunParams& p, bool taloesDaFaixa)
 {
     auto check = [&](const QString& table, const QString& keySql) {
         QStringList keys;
         db::Query q(db, keySql);
-        q.SetParam(QStringLiteral("fil"), p.filial);
-        q.SetParam(QStringLiteral("ini"), p.programaIni);
-        q.SetParam(QStringLiteral("fim"), p.programaFim);
-        q.SetUniDirectional(true);
-        q.Open();
+        AbreNaFaixa(q, p);
         for (; !q.Eof(); q.Next()) {
             QVariantList pk;
             for (int i = 0; i < q.FieldCount(); ++i) pk << q.Fields(i).Value();

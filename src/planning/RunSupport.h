@@ -1,8 +1,9 @@
 #pragma once
 // What every talão generator's run does around its own cutting: one planner of a branch at a
 // time, nothing changed under another user's open edit, one transaction, the branch's counter.
-#include "planning/TalaoRun.h"
+#include "planning/GeracaoTaloes.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/Query.h"
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,9 @@ namespace pcp::planning {
 
 // The order items of a programme range (":fil", ":ini", ":fim").
 extern const char* const kItensDaFaixa;
+
+// Binds the range's ":fil", ":ini" and ":fim" and opens the query for one pass.
+void AbreNaFaixa(db::Query& q, const TalaoRunParams& p);
 
 // A run refused under the generator lock, before anything is written: its message.
 class GeracaoRecusada : public std::runtime_error {

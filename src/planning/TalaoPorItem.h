@@ -2,7 +2,7 @@
 // Talão generators that cut every order row (one size of one order line) on its own:
 // installation 75 by a typed quantity per talão on the row's second quantity, with typed rails;
 // installation 185 by the pairs per talão of the row's size record, numbering the row's talões k/n.
-#include "planning/TalaoRun.h"
+#include "planning/GeracaoTaloes.h"
 
 namespace pcp::planning {
 
@@ -17,23 +17,40 @@ QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao);
 // How many talões that cut gives, without making them.
 qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao);
 
-class TalaoRunPorItem {
+// The order rows of a range, each cut on its own.
+class CortePorItem : public CorteTaloes {
 public:
     enum class Modo { QuantidadePorTalao, ParesDoTamanho };
-    TalaoRunPorItem(db::Database& db, Modo modo);
-
-    void setFilialRecord(db::Table* filial) { filial_ = filial; }
+    explicit CortePorItem(Modo modo) : modo_(modo) {}
     // Installation 75: the rails typed on the screen ("1/2/3").
     void setTrilhos(const QString& trilhos) { trilhos_ = trilhos; }
 
-    QString validate(const TalaoRunParams& p) const;
-    RunResult run(const TalaoRunParams& p);
+    QString validate(const TalaoRunParams& p) const override;
+    Exclusao exclusao() const override { return modo_ == Modo::QuantidadePorTalao ? Exclusao::Faixa : Exclusao::APedido; }
+    OrigemTrilhos origemTrilhos() const override
+    {
+        return modo_ == Modo::QuantidadePorTalao ? OrigemTrilhos::Digitados : OrigemTrilhos::Ficha;
+    }
+    QString propoe(db::Database& db, const TalaoRunParams& p, PropostaTaloes& out) const override;
 
 private:
-    db::Database& db_;
     Modo modo_;
-    db::Table* filial_ = nullptr;
     QString trilhos_;
+};
+
+class TalaoRunPorItem : public GeradorTaloes {
+public:
+    using Modo = CortePorItem::Modo;
+    TalaoRunPorItem(db::Database& db, Modo modo) : GeradorTaloes(db), corte_(modo) {}
+
+    // Installation 75: the rails typed on the screen ("1/2/3").
+    void setTrilhos(const QString& trilhos) { corte_.setTrilhos(trilhos); }
+
+protected:
+    const CorteTaloes& corte() const override { return corte_; }
+
+private:
+    CortePorItem corte_;
 };
 
 } // namespace pcp::planning

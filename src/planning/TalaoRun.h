@@ -1,27 +1,14 @@
 #pragma once
-// A talão run: reads the order items of a programme range with their products and technical
-// sheets, groups them, cuts every group (TalaoCutter) and writes talões, forecasts, order
-// marks and the branch's talão counter in one transaction. Installation variants differ in a
-// small strategy: what makes a group, which order number a talão carries, how missing
-// references and sizes are filled, what is deleted first.
+// The grouped talão generation: reads the order items of a programme range with their products
+// and technical sheets, groups them, cuts every group by its size grid (TalaoCutter) and hands
+// the talões to the generators' pipeline. Installation variants differ in a small strategy: what
+// makes a group, which order number a talão carries, how missing references and sizes are
+// filled, what is deleted first.
+#include "planning/GeracaoTaloes.h"
 #include "planning/TalaoCutter.h"
-#include "platform/db/Database.h"
-#include "platform/db/Table.h"
-#include <QDate>
-#include <QStringList>
 #include <QVariantList>
 
 namespace pcp::planning {
-
-struct TalaoRunParams {
-    int filial = 0;
-    int programaIni = 0;
-    int programaFim = 0;
-    int paresTalao = 0;   // P
-    int limitePerc = 0;   // L, percent
-    int talaoIni = 0;     // first talão number
-    bool excluirExistentes = false;   // "Excluir Lotes Já Existentes" of the variants that ask
-};
 
 // One order item of the run, with what the grouping needs.
 struct WorkRow {
@@ -49,9 +36,7 @@ struct WorkRow {
 
 class TalaoVariant {
 public:
-    // What goes before writing: always the talões, postings and forecasts of the range; or, on
-    // request only, the talões of the range and, per talão written, its old forecasts and postings.
-    enum class Exclusao { Faixa, APedido };
+    using Exclusao = planning::Exclusao;
 
     virtual ~TalaoVariant() = default;
     // Values compared to tell groups apart, in the order compared.
@@ -68,50 +53,33 @@ public:
     virtual bool fichaDoComplemento() const { return false; }
 };
 
-struct RunResult {
-    bool ok = false;
-    QString error;         // the message when the run did not happen
-    int taloes = 0;
-    int linhasTalao = 0;   // rows of talões written
-    int previsoes = 0;     // forecasts written
-    int ultimoTalao = 0;   // what the branch's counter holds now
-    QStringList avisos;    // to show after the run, in order
+// The grid cut of a variant.
+class CortePorGrade : public CorteTaloes {
+public:
+    explicit CortePorGrade(const TalaoVariant& variant) : variant_(variant) {}
+    QString validate(const TalaoRunParams& p) const override;
+    Exclusao exclusao() const override { return variant_.exclusao(); }
+    QString propoe(db::Database& db, const TalaoRunParams& p, PropostaTaloes& out) const override;
+
+    // The work rows of the range, ordered so the rows of a group are adjacent.
+    QVector<WorkRow> workRows(db::Database& db, const TalaoRunParams& p, QString* erro) const;
+
+private:
+    const TalaoVariant& variant_;
 };
 
-class TalaoRun {
+class TalaoRun : public GeradorTaloes {
 public:
     explicit TalaoRun(db::Database& db, const TalaoVariant* variant = nullptr);
 
-    // The typed values' rules; empty when they are fine.
     static QString validate(const TalaoRunParams& p);
-    // The current branch record to edit for the counter (the shared one on screen); without it
-    // the counter is written straight to FILIAL.
-    void setFilialRecord(db::Table* filial) { filial_ = filial; }
+    QVector<WorkRow> workRows(const TalaoRunParams& p, QString* erro = nullptr) { return corte_.workRows(db_, p, erro); }
 
-    RunResult run(const TalaoRunParams& p);
-
-    // The work rows of the range, ordered so the rows of a group are adjacent.
-    QVector<WorkRow> workRows(const TalaoRunParams& p, QString* erro = nullptr);
+protected:
+    const CorteTaloes& corte() const override { return corte_; }
 
 private:
-    struct PlannedGroup {
-        int numProgr = 0;
-        int codReduz = 0;
-        int codCliFor = 0;      // of the group's last work row
-        QDate entrega;          // of the group's last work row
-        QList<int> trilhos;
-        bool semTrilhos = false;
-        GroupCut cut;
-        int primeiro = 0;       // number of the group's first talão
-    };
-    QString plan(const TalaoRunParams& p, QVector<PlannedGroup>& groups);
-    void write(const TalaoRunParams& p, const QVector<PlannedGroup>& groups, RunResult& res);
-    void check(const TalaoRunParams& p, const QVector<PlannedGroup>& groups);
-
-    db::Database& db_;
-    const TalaoVariant* variant_;
-    db::Table* filial_ = nullptr;
-    QHash<int, QString> trilhosPorProduto_;
+    CortePorGrade corte_;
 };
 
 } // namespace pcp::planning

@@ -29,6 +29,35 @@ TalaoRunParams params(int ini, int fim, int P, int L, int talao, int filial = 1)
 
 int count(Database& db, const QString& sql) { return db.scalar(sql).toInt(); }
 
+// A cut that proposes two talões of order item 1 (programme 5): the first with a forecast on
+// rail 4, the second without forecasts; only item 1 is marked.
+class CorteFixo : public CorteTaloes {
+public:
+    explicit CorteFixo(Exclusao regra) : regra_(regra) {}
+    QString validate(const TalaoRunParams&) const override { return {}; }
+    Exclusao exclusao() const override { return regra_; }
+    QString propoe(Database&, const TalaoRunParams&, PropostaTaloes& out) const override
+    {
+        const OrderItemRef item{77, 500, 1, 1};
+        TalaoProposto com{5, 100, {LinhaTalao{QStringLiteral("34"), item, 6, {}}}, PrevisoesTalao{77, {4}, 6, QDate(2027, 1, 15)}};
+        TalaoProposto sem{5, 100, {LinhaTalao{QStringLiteral("34"), item, 4, QStringLiteral("2/2")}}, std::nullopt};
+        out.taloes = {com, sem};
+        out.marcados = QVector<OrderItemRef>{item};
+        return {};
+    }
+private:
+    Exclusao regra_;
+};
+
+class GeradorFixo : public GeradorTaloes {
+public:
+    GeradorFixo(Database& db, Exclusao regra) : GeradorTaloes(db), corte_(regra) {}
+protected:
+    const CorteTaloes& corte() const override { return corte_; }
+private:
+    CorteFixo corte_;
+};
+
 } // namespace
 
 class TstTalaoRun : public QObject {
@@ -421,6 +450,70 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QCOMPARE(r.error, message);
         QCOMPARE(pcptest::snapshot(*db), before);
+    }
+
+    // What the writer does with a proposal, by the deletion rule and the typed request: what goes
+    // first, where forecasts are written or kept, the 07:00 start, the marks of the listed items.
+    void writesAProposal_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("faixa");     // the rule: the range always, else on request
+        QTest::addColumn<bool>("excluir");   // the typed request
+        QTest::addColumn<QString>("taloes");
+        QTest::addColumn<QString>("previsoes");   // talão, rail, pairs, start
+        QTest::addColumn<QString>("baixas");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("range always") << true << false << "1 2" << "1 4 6 2027-01-15T07:00:00.000" << "";
+            row("range always, asked") << true << true << "1 2" << "1 4 6 2027-01-15T07:00:00.000" << "";
+            // the forecast of talão 1 is edited in place and keeps its start
+            row("on request, not asked") << false << false << "1 2 9"
+                                         << "1 4 6 2026-03-01T08:00:00.000|2 9 3 |9 9 2 " << "1 2";
+            // talão 1 loses its old forecast and posting; talão 2 carries no forecast and keeps its own
+            row("on request, asked") << false << true << "1 2"
+                                     << "1 4 6 2027-01-15T07:00:00.000|2 9 3 |9 9 2 " << "2";
+        }
+    }
+    void writesAProposal()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, faixa);
+        QFETCH(bool, excluir);
+        QFETCH(QString, taloes);
+        QFETCH(QString, previsoes);
+        QFETCH(QString, baixas);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 30);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("35:10"));
+        db->exec(QStringLiteral("INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, QUANTIDADE) VALUES (1, 5, 9, '40', 100, 2)"));
+        db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, Ini_Prev) "
+                                "VALUES (1, 5, 1, 100, 1, 9, 5, 5, ?), (1, 5, 2, 100, 1, 9, 3, 3, NULL), (1, 5, 9, 100, 1, 9, 2, 2, NULL)"),
+                 {db->toStorage(FieldKind::DateTime, QDateTime(QDate(2026, 3, 1), QTime(8, 0)))});
+        db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz) "
+                                "VALUES (1, 5, 1, 100, 1, 1, 1), (1, 5, 2, 100, 1, 1, 1)"));
+        GeradorFixo gerador(*db, faixa ? Exclusao::Faixa : Exclusao::APedido);
+        TalaoRunParams p = params(5, 5, 0, 0, 1);
+        p.excluirExistentes = excluir;
+        const RunResult r = gerador.run(p);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.taloes, 2);
+        QCOMPARE(r.previsoes, 1);
+        QCOMPARE(r.ultimoTalao, 2);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao FROM LOTE2PCP ORDER BY Num_Talao")).join(QLatin1Char(' ')), taloes);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Seq_Talao FROM LOTE2PCP WHERE Num_Talao <= 2 ORDER BY Num_Talao")),
+                 (QStringList{QStringLiteral("1 "), QStringLiteral("2 2/2")}));
+        QStringList prev;
+        Query q(*db, QStringLiteral("SELECT Num_Talao, Cod_Trilho, Quantidade, Ini_Prev FROM PREVPRO2 ORDER BY Num_Talao"));
+        for (q.Open(); !q.Eof(); q.Next())
+            prev << QStringLiteral("%1 %2 %3 %4").arg(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                                                      q.Fields(3).IsNull() ? QString() : q.Fields(3).AsDateTime().toString(Qt::ISODateWithMs));
+        QCOMPARE(prev.join(QLatin1Char('|')), previsoes);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao FROM BXPRVPR2 ORDER BY Num_Talao")).join(QLatin1Char(' ')), baixas);
+        // only the listed order item is marked
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_PdCp FROM PDCPI WHERE GEROU_LOTE = 'S'")), QStringList{QStringLiteral("500")});
+        QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 2);
     }
 
     void counterThroughCurrentBranchRecord()

@@ -1,0 +1,193 @@
+#include "planning/GeracaoTaloes.h"
+#include "planning/RunSupport.h"
+#include "core/SheetHelpers.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Query.h"
+
+namespace pcp::planning {
+
+using db::Database;
+
+std::optional<QList<int>> LeTrilhos(const QString& texto, OrigemTrilhos origem, int produto, QString* erro)
+{
+    const bool ficha = origem == OrigemTrilhos::Ficha;
+    QString e;
+    const auto l = SeparaTrilhos(texto, &e);
+    if (!l) {
+        *erro = ficha ? QStringLiteral("Trilhos da ficha técnica do produto %1: %2").arg(produto).arg(e) : QStringLiteral("Trilhos: ") + e;
+        return std::nullopt;
+    }
+    if (l->size() > MaxTrilhos) {
+        *erro = ficha ? QStringLiteral("A ficha técnica do produto %1 tem mais de %2 trilhos.").arg(produto).arg(MaxTrilhos)
+                      : QStringLiteral("Informe no máximo %1 trilhos.").arg(MaxTrilhos);
+        return std::nullopt;
+    }
+    return l;
+}
+
+namespace {
+
+QString chaveFicha(int produto, const std::optional<QString>& complemento)
+{
+    return complemento ? QString::number(produto) + QChar(0x1f) + *complemento : QString::number(produto);
+}
+
+} // namespace
+
+TrilhosDasFichas::TrilhosDasFichas(Database& db, const TalaoRunParams& p)
+{
+    db::Query q(db, QStringLiteral("SELECT Cod_Reduz, Trilhos, COMPLFICHA FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
+                                   "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItensDaFaixa)
+                       + QStringLiteral(") ORDER BY Cod_Reduz DESC, COMPLFICHA DESC"));
+    AbreNaFaixa(q, p);
+    // read from the last sheet down, so the product's first sheet is the one left under its code
+    for (; !q.Eof(); q.Next()) {
+        const int produto = q.Fields(0).AsInteger();
+        texto_.insert(chaveFicha(produto, q.Fields(2).AsString()), q.Fields(1).AsString());
+        texto_.insert(chaveFicha(produto, std::nullopt), q.Fields(1).AsString());
+    }
+}
+
+std::optional<QList<int>> TrilhosDasFichas::daFicha(int produto, const std::optional<QString>& complemento, QString* erro)
+{
+    const QString key = chaveFicha(produto, complemento);
+    auto it = lidos_.constFind(key);
+    if (it != lidos_.constEnd()) return *it;
+    const auto l = LeTrilhos(texto_.value(key), OrigemTrilhos::Ficha, produto, erro);
+    if (l) lidos_.insert(key, *l);
+    return l;
+}
+
+namespace {
+
+QString avisoSemTrilhos(OrigemTrilhos origem, int produto)
+{
+    return origem == OrigemTrilhos::Digitados ? QStringLiteral("Os trilhos não foram informados, não gerou previsão de produção.")
+                                              : QStringLiteral("Produto: %1 sem trilhos na ficha técnica!").arg(produto);
+}
+
+// What a run deletes, by the generator's deletion rule and the typed request.
+struct Apaga {
+    bool taloesDaFaixa;      // the range's talões
+    bool previsoesDaFaixa;   // the range's forecasts and postings
+    bool previsoesDoTalao;   // per talão written with forecasts, its old forecasts and postings
+};
+
+Apaga apagaPor(Exclusao regra, const TalaoRunParams& p)
+{
+    if (regra == Exclusao::Faixa) return {true, true, false};
+    return {p.excluirExistentes, false, p.excluirExistentes};
+}
+
+// Forecasts of a run: Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev.
+template <typename Fn>
+void paraCadaPrevisao(const TalaoRunParams& p, const PropostaTaloes& proposta, Fn fn)
+{
+    int numero = p.talaoIni;
+    for (const TalaoProposto& t : proposta.taloes) {
+        if (t.previsoes)
+            for (int i = 0; i < t.previsoes->trilhos.size(); ++i) fn(t, numero, i);
+        ++numero;
+    }
+}
+
+// Nothing the run deletes or edits is held by another user, and the numbers it takes are free.
+void verifica(Database& db, const TalaoRunParams& p, const PropostaTaloes& proposta, const Apaga& apaga)
+{
+    // on request, only what the run may delete is checked: the talões of the range and the
+    // forecasts and postings of the range (those of talões written again are among them)
+    VerificaBloqueios(db, p, apaga.taloesDaFaixa);
+    // and the forecasts it writes, which it edits where they exist
+    QList<QVariantList> previsoes;
+    paraCadaPrevisao(p, proposta, [&](const TalaoProposto& t, int numero, int i) {
+        previsoes << QVariantList{p.filial, t.numProgr, numero, t.codReduz, i + 1};
+    });
+    VerificaPrevisoes(db, previsoes);
+    VerificaNumerosLivres(db, p, proposta.taloes.size(), apaga.taloesDaFaixa);
+}
+
+void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const PropostaTaloes& proposta, const Apaga& apaga,
+             OrigemTrilhos origem, RunResult& res)
+{
+    const QVariantList range{p.filial, p.programaIni, p.programaFim};
+    if (apaga.taloesDaFaixa) db.exec(QStringLiteral("DELETE FROM LOTE2PCP WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+    if (apaga.previsoesDaFaixa) {
+        db.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+        db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
+    }
+    auto lotesW = EscritorTaloes(db);
+    auto prevW = EscritorPrevisoes(db);
+    db::BulkInserter& lotes = *lotesW;
+    db::BulkInserter& prev = *prevW;
+
+    int numero = p.talaoIni;
+    for (const TalaoProposto& t : proposta.taloes) {
+        for (const LinhaTalao& l : t.linhas) {
+            lotes.add({p.filial, t.numProgr, numero, l.tamanho, t.codReduz, l.item.codClifor, l.item.numPdcp, l.item.sequencia,
+                       l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao)});
+            ++res.linhasTalao;
+        }
+        if (t.previsoes) {
+            const PrevisoesTalao& pv = *t.previsoes;
+            if (apaga.previsoesDoTalao) {
+                // the talão's old forecasts and their postings make way for the new ones
+                prev.flush();
+                const QVariantList key{p.filial, t.numProgr, numero, t.codReduz};
+                db.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
+                db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
+            }
+            if (pv.trilhos.isEmpty()) res.avisos << avisoSemTrilhos(origem, t.codReduz);
+            // a forecast starts at 07:00 of the delivery day
+            const QVariant inicio = pv.entrega.isValid() ? QVariant(QDateTime(pv.entrega, QTime(7, 0))) : QVariant();
+            for (int i = 0; i < pv.trilhos.size(); ++i) {
+                prev.add({p.filial, t.numProgr, numero, t.codReduz, i + 1, pv.codCliFor, pv.trilhos[i], pv.pares, pv.pares, inicio,
+                          inicio, false});
+                ++res.previsoes;
+            }
+        }
+        ++res.taloes;
+        ++numero;
+    }
+    lotes.flush();
+    prev.flush();
+    if (!proposta.marcados) {
+        db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
+                range);
+    } else {
+        db::Statement& marca = db.statement(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' "
+                                                           "AND NUM_PDCP = ? AND COD_CLIFOR = ? AND NUM_ITEM = ?"));
+        for (const OrderItemRef& item : *proposta.marcados) {
+            marca.bindAll({p.filial, item.numPdcp, item.codClifor, item.numItem});
+            marca.exec();
+            marca.finish();
+        }
+    }
+    res.ultimoTalao = numero - 1;
+    GravaContador(db, filial, p.filial, res.ultimoTalao);
+}
+
+} // namespace
+
+RunResult GeradorTaloes::run(const TalaoRunParams& p)
+{
+    const CorteTaloes& c = corte();
+    RunResult res;
+    res.error = c.validate(p);
+    if (!res.error.isEmpty()) return res;
+    PropostaTaloes proposta;
+    try {
+        res.error = c.propoe(db_, p, proposta);
+    } catch (const db::DbError& e) {
+        res.error = e.message();
+    }
+    if (!res.error.isEmpty()) return res;
+    const Apaga apaga = apagaPor(c.exclusao(), p);
+    RunResult r = ExecutaGeracao(db_, filial_, p.filial, [&](RunResult& out) {
+        verifica(db_, p, proposta, apaga);
+        escreve(db_, filial_, p, proposta, apaga, c.origemTrilhos(), out);
+    });
+    if (r.ok) r.avisos = proposta.avisos + r.avisos;
+    return r;
+}
+
+} // namespace pcp::planning

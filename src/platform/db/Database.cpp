@@ -3,6 +3,7 @@
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TextSearch.h"
 #include "platform/text/Dates.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,7 +206,15 @@ private:
 
 } // namespace
 
-static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key);
+// The advisory-lock key of a name inside the company's schema.
+static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key)
+{
+    const QString text = schema + QChar(0x1f) + table + QChar(0x1f) + key;
+    const QByteArray h = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
+    qint64 v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | quint8(h[i]);
+    return v;
+}
 
 Database::Database(const ConnectionParams& p) : params_(p)
 {

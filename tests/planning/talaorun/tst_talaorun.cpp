@@ -508,7 +508,7 @@ private Q_SLOTS:
         Query q(*db, QStringLiteral("SELECT Num_Talao, Cod_Trilho, Quantidade, Ini_Prev FROM PREVPRO2 ORDER BY Num_Talao"));
         for (q.Open(); !q.Eof(); q.Next())
             prev << QStringLiteral("%1 %2 %3 %4").arg(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
-                                                      q.Fields(3).IsNull() ? QString() : q.Fields(3).AsDateTime().toString(Qt::ISODateWithMs));
+                                                      q.Fields(3).IsNull() ? QString() : q.Fields(3).AsDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         QCOMPARE(prev.join(QLatin1Char('|')), previsoes);
         QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao FROM BXPRVPR2 ORDER BY Num_Talao")).join(QLatin1Char(' ')), baixas);
         // only the listed order item is marked

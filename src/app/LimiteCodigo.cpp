@@ -1,4 +1,5 @@
 #include "app/LimiteCodigo.h"
+#include "app/GruposInstalacao.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 #include <QButtonGroup>
@@ -85,13 +86,13 @@ void TLimiteCodigo::formShow()
 {
     for (int i = 0; i < nItens; ++i) rbItem[i]->setText(QString::fromUtf8(kItens[i]));
     const int mod = pcp::Run().nFatModNf;
-    if (mod == 51) {
+    if (mod == instalacao::Instalacao51) {
         rbItem[5]->setText(QStringLiteral("Clientes à Vista"));
-    } else if (mod == 145 || mod == 97) {
+    } else if (grupos::LimitesDeSeguros(mod)) {
         rbItem[1]->setText(QStringLiteral("Vistoriadores"));
         rbItem[4]->setText(QStringLiteral("Seguradoras"));
         rbItem[5]->setText(QStringLiteral("Corretoras"));
-    } else if (mod == 132 || mod == 277) {
+    } else if (grupos::LimitesDePublicidade(mod)) {
         rbItem[4]->setText(QStringLiteral("Agências Publicidade"));
         rbItem[5]->setText(QStringLiteral("Clientes Atacado"));
     }

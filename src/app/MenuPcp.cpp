@@ -1,4 +1,5 @@
 #include "app/MenuPcp.h"
+#include "app/GruposInstalacao.h"
 #include "app/ScreenRegistry.h"
 #include "core/Parametros.h"
 #include "core/RunState.h"
@@ -85,47 +86,47 @@ const QList<DispatchRow>& TMenuPcp::dispatchTable()
 {
     static const QList<DispatchRow> t{
         // "Talão": every group of codes in turn; other codes open nothing.
-        {s("miRelTalao"), {75}, s("TfoRelTalaoTanquivelos")},
-        {s("miRelTalao"), {130}, s("TfoRelTalaoPelquin2")},
-        {s("miRelTalao"), {168}, s("TfoRelTalaoTolvek")},
-        {s("miRelTalao"), {196}, s("TfoRelTalaoLumitreads")},
-        {s("miRelTalao"), {209}, s("TfoRelTalaoDVMorvenk")},
-        {s("miRelTalao"), {184, 192, 203, 301}, s("TfoRelTalaoBolsas")},
-        {s("miRelTalao"), {185}, s("TfoRelTalaoSolados")},
-        {s("miRelTalao"), {187}, s("TfoRelTalaoYvosk")},
-        {s("miRelTalao"), {198, 307}, s("TfoRelTalaoVesk")},
-        {s("miRelTalao"), {204}, s("TfoRelTalaoFerun")},
-        {s("miRelTalao"), {225, 409}, s("TfoRelTalaoVelstrandor")},
-        {s("miRelTalao"), {255}, s("TfoRelTalaoBrinor")},
+        {s("miRelTalao"), {instalacao::Tanquivelos}, s("TfoRelTalaoTanquivelos")},
+        {s("miRelTalao"), {instalacao::Pelquin}, s("TfoRelTalaoPelquin2")},
+        {s("miRelTalao"), {instalacao::Tolvek}, s("TfoRelTalaoTolvek")},
+        {s("miRelTalao"), {instalacao::Lumitreads}, s("TfoRelTalaoLumitreads")},
+        {s("miRelTalao"), {instalacao::DVMorvenk}, s("TfoRelTalaoDVMorvenk")},
+        {s("miRelTalao"), grupos::Bolsas, s("TfoRelTalaoBolsas")},
+        {s("miRelTalao"), {instalacao::Vanx}, s("TfoRelTalaoSolados")},
+        {s("miRelTalao"), {instalacao::Yvosk}, s("TfoRelTalaoYvosk")},
+        {s("miRelTalao"), grupos::Vesk, s("TfoRelTalaoVesk")},
+        {s("miRelTalao"), {instalacao::Ferun}, s("TfoRelTalaoFerun")},
+        {s("miRelTalao"), grupos::ComoVelstrandor, s("TfoRelTalaoVelstrandor")},
+        {s("miRelTalao"), {instalacao::Brinor}, s("TfoRelTalaoBrinor")},
         {s("miRelTalao"), {}, QString()},
         // "Gerar Talões"
-        {s("miMovGerarTaloes"), {75}, s("TfoGeraTaloesTanquivelos")},
-        {s("miMovGerarTaloes"), {130}, s("TfoGeraTaloesPelquin")},
-        {s("miMovGerarTaloes"), {168, 196, 209}, s("TfoGeraTaloesTolvek")},
-        {s("miMovGerarTaloes"), {184, 192, 203, 301}, s("TfoGeraTaloesBolsas")},
-        {s("miMovGerarTaloes"), {185}, s("TfoGeraTaloesSolados")},
-        {s("miMovGerarTaloes"), {225, 409}, s("TfoGeraTaloesVelstrandor")},
-        {s("miMovGerarTaloes"), {255}, s("TfoGeraTaloesBrinor")},
+        {s("miMovGerarTaloes"), {instalacao::Tanquivelos}, s("TfoGeraTaloesTanquivelos")},
+        {s("miMovGerarTaloes"), {instalacao::Pelquin}, s("TfoGeraTaloesPelquin")},
+        {s("miMovGerarTaloes"), grupos::ComoTolvek, s("TfoGeraTaloesTolvek")},
+        {s("miMovGerarTaloes"), grupos::Bolsas, s("TfoGeraTaloesBolsas")},
+        {s("miMovGerarTaloes"), {instalacao::Vanx}, s("TfoGeraTaloesSolados")},
+        {s("miMovGerarTaloes"), grupos::ComoVelstrandor, s("TfoGeraTaloesVelstrandor")},
+        {s("miMovGerarTaloes"), {instalacao::Brinor}, s("TfoGeraTaloesBrinor")},
         {s("miMovGerarTaloes"), {}, QString()},
         // "Consumo Geral"
-        {s("miRelConsumoGeral"), {130}, s("TfoRelConsumoGeralPelquin")},
-        {s("miRelConsumoGeral"), {168, 196, 209}, s("TfoRelConsumoGeralTolvek")},
-        {s("miRelConsumoGeral"), {184}, s("TfoRelConsumoGeralZuli")},
-        {s("miRelConsumoGeral"), {225}, s("TfoRelConsumoGeralVelstrandor")},
-        {s("miRelConsumoGeral"), {255}, s("TfoRelConsumoGeralBrinor")},
+        {s("miRelConsumoGeral"), {instalacao::Pelquin}, s("TfoRelConsumoGeralPelquin")},
+        {s("miRelConsumoGeral"), grupos::ComoTolvek, s("TfoRelConsumoGeralTolvek")},
+        {s("miRelConsumoGeral"), {instalacao::Zuli}, s("TfoRelConsumoGeralZuli")},
+        {s("miRelConsumoGeral"), {instalacao::Velstrandor}, s("TfoRelConsumoGeralVelstrandor")},
+        {s("miRelConsumoGeral"), {instalacao::Brinor}, s("TfoRelConsumoGeralBrinor")},
         {s("miRelConsumoGeral"), {}, s("TfoRelConsumoGeral")},
         // "Previsão de Produção" of the reports
-        {s("miRelPrevisaoProducao"), {168}, s("TfoRelPrevProducaoTolvekNew")},
-        {s("miRelPrevisaoProducao"), {209, 255}, s("TfoRelPrevProducaoDVMorvenk")},
+        {s("miRelPrevisaoProducao"), {instalacao::Tolvek}, s("TfoRelPrevProducaoTolvekNew")},
+        {s("miRelPrevisaoProducao"), {instalacao::DVMorvenk, instalacao::Brinor}, s("TfoRelPrevProducaoDVMorvenk")},
         {s("miRelPrevisaoProducao"), {}, s("TfoRelPrevProducao")},
         // labels, the sheet print and the delivery programme
-        {s("miRelEtiquetasIndividuais"), {409}, s("TfoEtiqCaixaIndivXVD")},
+        {s("miRelEtiquetasIndividuais"), {instalacao::XVD}, s("TfoEtiqCaixaIndivXVD")},
         {s("miRelEtiquetasIndividuais"), {}, s("TfoEtiquetaCaixaIndividual")},
-        {s("miRelFichaTecnica"), {113}, s("TfoRelFichaTecnicaKLVT")},
+        {s("miRelFichaTecnica"), {instalacao::KLVT}, s("TfoRelFichaTecnicaKLVT")},
         {s("miRelFichaTecnica"), {}, s("TfoRelFichaTecnica")},
-        {s("miRelProgrEntregaCliente"), {185}, s("TfoRelProgrEntregaVanx")},
+        {s("miRelProgrEntregaCliente"), {instalacao::Vanx}, s("TfoRelProgrEntregaVanx")},
         {s("miRelProgrEntregaCliente"), {}, s("TfoRelProgrEntregaCliente")},
-        {s("miRelRotuloCaixaCorrugada"), {409}, s("TfoRotuloCxCorrugXVD")},
+        {s("miRelRotuloCaixaCorrugada"), {instalacao::XVD}, s("TfoRotuloCxCorrugXVD")},
         {s("miRelRotuloCaixaCorrugada"), {}, s("TfoRotuloCaixaCorrugada")},
     };
     return t;
@@ -211,9 +212,9 @@ void TMenuPcp::updateItems()
         const QString screen = screenFor(d.name, code);
         a->setEnabled(screen.isEmpty() || ScreenRegistry::has(screen));
     }
-    action(QStringLiteral("miRelFichaTecnica"))->setVisible(code == 113);
-    action(QStringLiteral("miUtiRegravaOrdens"))->setVisible(code != 130);
-    action(QStringLiteral("miRelRotuloInteriorCaixa"))->setVisible(code == 168);
+    action(QStringLiteral("miRelFichaTecnica"))->setVisible(code == instalacao::KLVT);
+    action(QStringLiteral("miUtiRegravaOrdens"))->setVisible(code != instalacao::Pelquin);
+    action(QStringLiteral("miRelRotuloInteriorCaixa"))->setVisible(code == instalacao::Tolvek);
 }
 
 void TMenuPcp::formShow()

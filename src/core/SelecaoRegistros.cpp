@@ -1,4 +1,5 @@
 #include "core/SelecaoRegistros.h"
+#include "core/Instalacoes.h"
 #include "core/Layouts.h"
 #include "core/RunState.h"
 #include "platform/db/TextSearch.h"
@@ -279,7 +280,7 @@ void TFoSelecaoMultipla::localizar()
     }
 
     QString ordem = ordem_;
-    if (Run().nFatModNf == 163 && select_.toUpper().contains(u"CLIFOR"_s)
+    if (Run().nFatModNf == instalacao::Instalacao163 && select_.toUpper().contains(u"CLIFOR"_s)
         && campoResultado.compare(u"ENDERECO"_s, Qt::CaseInsensitive) == 0)
         ordem = u"Order by Endereco, Numero, Complemento"_s;
 

@@ -1,4 +1,5 @@
 #include "core/Senha.h"
+#include "core/Instalacoes.h"
 #include "core/RunState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
@@ -127,7 +128,7 @@ void TFormSenha::formShow()
     painel_ = false;
     Panel1->hide();
     tbLog_.clear();
-    if (Run().nFatModNf == 164) gui::Messages::plain(infUsuario_);
+    if (Run().nFatModNf == instalacao::Instalacao164) gui::Messages::plain(infUsuario_);
     if (infUsuario_.toUpper() == QStringLiteral("S")) {
         painel_ = true;
         Panel1->show();

@@ -1,4 +1,5 @@
 #include "data/DMClifor.h"
+#include "core/Instalacoes.h"
 #include "core/RunState.h"
 
 namespace pcp::data {
@@ -22,7 +23,7 @@ void TDMClifor::createTables(pcp::db::Database& db)
     TClifor = table(db, s("CLIFOR"), s("TClifor"), s("Nome_do_Cliente_Fornecedo"));
     // Installation 78 keeps the date of the last change as its own.
     TClifor->BeforePost = [](pcp::db::Dataset& ds) {
-        if (pcp::Run().nFatModNf != 78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();
+        if (pcp::Run().nFatModNf != instalacao::Instalacao78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();
     };
     TLimitCod = table(db, s("LIMITCOD"), s("TLimitCod"));
     TVendedor = table(db, s("VENDEDOR"), s("TVendedor"));

@@ -1,4 +1,5 @@
 #include "data/Demo.h"
+#include "core/Instalacoes.h"
 #include "data/Alias.h"
 #include "data/Esquema.h"
 #include "data/Grade.h"
@@ -169,9 +170,9 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         .add({b.filial, 1, QStringLiteral("REPRESENTANTE SUL"), 5.0});
 
     Rows trilho(db, TRILHO(), cols("Filial Cod_Trilho Descricao QtdHora Externo OrdemImpr"));
-    int nRails = b.fatModNf == 209 ? 7 : 6;
+    int nRails = b.fatModNf == instalacao::DVMorvenk ? 7 : 6;
     for (int i = 0; i < nRails; ++i) {
-        const Rail& r = kRails[b.fatModNf == 209 ? i : (i < 4 ? i : i + 1)];
+        const Rail& r = kRails[b.fatModNf == instalacao::DVMorvenk ? i : (i < 4 ? i : i + 1)];
         trilho.add({b.filial, i + 1, QString::fromUtf8(r.nome), r.porHora, r.externo, i + 1});
     }
     QStringList rails;
@@ -307,13 +308,13 @@ void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, cons
                         const DemoOptions& opt)
 {
     fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa1),
-                {{1, 168, "TOLVEK CALCADOS LTDA", "TOLVEK"}, {2, 209, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}}, opt,
+                {{1, instalacao::Tolvek, "TOLVEK CALCADOS LTDA", "TOLVEK"}, {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}}, opt,
                 false, opt.produtos);
-    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa2), {{1, 209, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
+    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa2), {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
                 qMin(opt.produtos, 12));
     for (int e = 1; e <= opt.empresasExtras; ++e)
         fillCompany(dataRoot, QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')),
-                    {{1, 168, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
+                    {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
 
     Instalacao inst(installDir);
     Database& idb = inst.create();

@@ -1,4 +1,5 @@
 #include "planning/BaixasPrevisao.h"
+#include "core/Instalacoes.h"
 #include "core/RecordHelpers.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -24,8 +25,8 @@ QString ValidaLancamento(const Lancamento& l, int fatModNf, CampoBaixa* foco)
     };
     if (foco) *foco = CampoBaixa::Nenhum;
     if (!l.ini.isValid()) return falha(CampoBaixa::Inicio, "Data Início inválida!");
-    if (!l.fim.isValid() && fatModNf != 168) return falha(CampoBaixa::Fim, "Data Fim inválida!");
-    if (Arredonda4(l.qtd) == 0 && fatModNf != 168) return falha(CampoBaixa::Quantidade, "Qtd.Produzida inválida!");
+    if (!l.fim.isValid() && fatModNf != instalacao::Tolvek) return falha(CampoBaixa::Fim, "Data Fim inválida!");
+    if (Arredonda4(l.qtd) == 0 && fatModNf != instalacao::Tolvek) return falha(CampoBaixa::Quantidade, "Qtd.Produzida inválida!");
     if (l.fim.isValid() && WallClockMs(l.ini) >= WallClockMs(l.fim)) return falha(CampoBaixa::Fim, "Data Início e Fim incompatíveis!");
     if (l.deposito == 0) return falha(CampoBaixa::Setor, "Depósito inválido!");
     return {};

@@ -1,4 +1,5 @@
 #include "planning/PrevisaoPlano.h"
+#include "core/Instalacoes.h"
 #include <cmath>
 
 namespace pcp::planning {
@@ -70,7 +71,7 @@ QVector<PrevisaoPlanejada> PlanejaLinha(const QVector<int>& lotes, const QList<i
             p.seqPrev = ++seq;
             p.trilho = codigo;
             p.quantidade = qtd;
-            if (fatModNf == 161) {
+            if (fatModNf == instalacao::Instalacao161) {
                 p.tempoFixo = t.existe && t.externo;
             } else if (t.existe) {
                 p.qtdHora = t.qtdHora;   // a rail missing from the register gives no pairs per hour

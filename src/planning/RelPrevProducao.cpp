@@ -1,6 +1,7 @@
 #include "planning/RelPrevProducao.h"
 #include "planning/ProgramacaoProducao.h"
 #include "planning/ScreenSupport.h"
+#include "core/Instalacoes.h"
 #include "core/RunState.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
@@ -61,9 +62,9 @@ void TfoRelPrevProducao::executa()
     c.dataFim = *dataFim;
     c.imprimir = cbImprimir->currentIndex();
     FormatoProgramacao f;
-    f.compacto = Run().nFatModNf == 130;
+    f.compacto = Run().nFatModNf == instalacao::Pelquin;
     f.baixas = ckBaixas->isChecked();
-    f.nome1 = Run().nFatModNf == 75;
+    f.nome1 = Run().nFatModNf == instalacao::Tanquivelos;
     c.porTalao = f.compacto;
     c.lerBaixas = f.baixas || f.compacto;
     const QString titulo = QStringLiteral("RELATORIO DE PROGRAMACAO DE PRODUCAO:  ") + meDataIni->text().left(16) + QStringLiteral(" A ")

@@ -1,4 +1,5 @@
 #include "techsheet/CadCores.h"
+#include "core/Instalacoes.h"
 #include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "data/Cores.h"
@@ -145,7 +146,7 @@ bool TfoCadCores::confirmDelete()
 void TfoCadCores::afterSave()
 {
     const int cor = table().FieldByName(u"Codigo"_s).AsInteger();
-    if (Run().nFatModNf == 51) data::ReplicaCoresLojas(database(), cor);
+    if (Run().nFatModNf == instalacao::Instalacao51) data::ReplicaCoresLojas(database(), cor);
     ListaCores();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Test databases on both engines: SQLite always, PostgreSQL when PCP_TEST_PG names a server.
 #include "platform/db/Database.h"
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -23,6 +24,14 @@ inline void engineRows()
     for (const QString& e : engines()) QTest::newRow(qPrintable(e)) << e;
 }
 
+// The engine of the row running now, in a test class that runs whole on each engine: its
+// initTestCase_data() calls engineRows().
+inline QString globalEngine()
+{
+    QFETCH_GLOBAL(QString, engine);
+    return engine;
+}
+
 // One throwaway database: an SQLite file in a temporary folder, or a fresh PostgreSQL schema.
 class TestDb {
 public:
@@ -31,6 +40,8 @@ public:
         if (engine == QLatin1String("pg")) {
             schema_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
             db_ = pcp::db::Database::openPostgres(conninfo(), schema_);
+            // a streamed result that another statement cut short loses rows without an error
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("Query results lost")));
         } else {
             db_ = pcp::db::Database::openSqlite(file());
         }

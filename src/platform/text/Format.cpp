@@ -114,6 +114,15 @@ std::string wholeDigits(const Decimal& d)
     return w;
 }
 
+// The whole digits as the fixed and general forms show them: "0" for none.
+std::string wholeOrZero(const Decimal& d)
+{
+    std::string w = wholeDigits(d);
+    if (w.empty())
+        w.push_back('0');
+    return w;
+}
+
 std::string fractionDigits(const Decimal& d, int decimals)
 {
     std::string f;
@@ -136,9 +145,7 @@ QString fixedText(const Decimal& value, int decimals, bool thousands)
 {
     decimals = qBound(0, decimals, 18);
     const Decimal r = roundAt(value, decimals);
-    std::string whole = wholeDigits(r);
-    if (whole.empty())
-        whole = "0";
+    const std::string whole = wholeOrZero(r);
     QString out = thousands ? group(whole) : QString::fromLatin1(whole.data(), qsizetype(whole.size()));
     if (decimals > 0) {
         const std::string f = fractionDigits(r, decimals);
@@ -191,9 +198,7 @@ QString generalText(const Decimal& value, int precision)
         out += u'E' + QString::number(r.exp - 1);
         return out;
     }
-    std::string whole = wholeDigits(r);
-    if (whole.empty())
-        whole = "0";
+    const std::string whole = wholeOrZero(r);
     QString out = QString::fromLatin1(whole.data(), qsizetype(whole.size()));
     const int decimals = int(r.digits.size()) - r.exp;
     if (decimals > 0) {

@@ -4,7 +4,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
-#include <QTemporaryDir>
+#include "support/TestDb.h"
 #include <QtTest>
 
 using namespace pcp;
@@ -84,10 +84,8 @@ void type(QWidget* w, const QString& text)
 class TstRegister : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> db_;
-    QString file_;
-    int n_ = 0;
+    std::unique_ptr<pcptest::TestDb> test_;
+    db::Database* db_ = nullptr;
 
     std::unique_ptr<ItemScreen> open(RegisterLayout layout, RegisterConfig* adjust = nullptr)
     {
@@ -106,15 +104,20 @@ private:
     int rows(const QString& where = u"1=1"_s) { return db_->scalar(u"SELECT COUNT(*) FROM ITEMREG WHERE "_s + where).toInt(); }
 
 private slots:
+    void initTestCase_data() { pcptest::engineRows(); }
     void init()
     {
-        file_ = dir_.filePath(u"reg%1.db"_s.arg(++n_));
-        db_ = db::Database::openSqlite(file_);
+        test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
+        db_ = &test_->db();
         db_->ensureTable(itemDef());
         ResetRunState();
         Run().nFilialAtual = 1;
     }
-    void cleanup() { db_.reset(); }
+    void cleanup()
+    {
+        db_ = nullptr;
+        test_.reset();
+    }
 
     void buttonStates_data();
     void buttonStates();
@@ -309,7 +312,7 @@ void TstRegister::directPostDropsTheRefusedRow()
 void TstRegister::lockedRecordOffersRetry()
 {
     addRows({1, 2});
-    auto other = db::Database::openSqlite(file_);
+    auto other = test_->another();
     other->declare(itemDef());
     db::Table theirs(*other, u"ITEMREG"_s);
     theirs.Open();
@@ -333,7 +336,7 @@ void TstRegister::lockedRecordOffersRetry()
 void TstRegister::lockedRecordGivenUp()
 {
     addRows({1});
-    auto other = db::Database::openSqlite(file_);
+    auto other = test_->another();
     other->declare(itemDef());
     db::Table theirs(*other, u"ITEMREG"_s);
     theirs.Open();

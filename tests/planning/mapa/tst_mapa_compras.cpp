@@ -124,9 +124,11 @@ private Q_SLOTS:
 
     // A sole made from its own sheet: its lines join the order's, with the sole as the product
     // whose reference gives the supplier code; a sheet chain back to the sole stops there.
+    void subconjuntos_data() { pcptest::engineRows(); }
     void subconjuntos()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         pcptest::PlanningFixture f(*db);
         f.branch(1);
         garantePrevprod(*db);
@@ -294,9 +296,11 @@ private Q_SLOTS:
         QVERIFY(geral);
     }
 
+    void tela_data() { pcptest::engineRows(); }
     void tela()
     {
-        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
         pcptest::PlanningFixture f(*db);
         company(*db, f);
         CapturaRelatorio cap;

@@ -30,9 +30,11 @@ TalaoRunParams params(int talao, bool excluir = false)
 class TstTalaoVariants : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data() { pcptest::engineRows(); }
+
     void bolsasGroupsPerCustomer()
     {
-        TestDb db(QStringLiteral("sqlite"));
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QString(), QStringLiteral("1"));   // no reference: known by its code
@@ -49,11 +51,9 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("1 U 4455 7"), QStringLiteral("2 36 11 8")}));
     }
 
-    void bolsasKeepsOrReplaces_data() { pcptest::engineRows(); }
     void bolsasKeepsOrReplaces()
     {
-        QFETCH(QString, engine);
-        TestDb db(engine);
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
@@ -95,24 +95,21 @@ private Q_SLOTS:
     // user stops the run before anything is written; one the run does not write holds nothing up.
     void heldForecastStopsTheRun_data()
     {
-        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("gerador");
         QTest::addColumn<int>("retido");   // talão of the forecast another user holds
         QTest::addColumn<bool>("para");
-        for (const QString& e : pcptest::engines())
-            for (const char* g : {"bolsas", "velstrandor", "solados"}) {
-                const QString nome = e + QLatin1Char(' ') + QLatin1String(g);
-                QTest::newRow(qPrintable(nome + QStringLiteral(", its forecast held"))) << e << QString::fromLatin1(g) << 1 << true;
-                QTest::newRow(qPrintable(nome + QStringLiteral(", another forecast held"))) << e << QString::fromLatin1(g) << 9 << false;
-            }
+        for (const char* g : {"bolsas", "velstrandor", "solados"}) {
+            const QString nome = QLatin1String(g);
+            QTest::newRow(qPrintable(nome + QStringLiteral(", its forecast held"))) << nome << 1 << true;
+            QTest::newRow(qPrintable(nome + QStringLiteral(", another forecast held"))) << nome << 9 << false;
+        }
     }
     void heldForecastStopsTheRun()
     {
-        QFETCH(QString, engine);
         QFETCH(QString, gerador);
         QFETCH(int, retido);
         QFETCH(bool, para);
-        TestDb db(engine);
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("4"));
@@ -157,7 +154,7 @@ private Q_SLOTS:
 
     void brinorGroupsPerPurchaseOrder()
     {
-        TestDb db(QStringLiteral("sqlite"));
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"), QStringLiteral("COURO"));
@@ -177,7 +174,7 @@ private Q_SLOTS:
 
     void velstrandorSeriesPerLine()
     {
-        TestDb db(QStringLiteral("sqlite"));
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
@@ -193,7 +190,7 @@ private Q_SLOTS:
 
     void pelquinCutsEveryOrderLine()
     {
-        TestDb db(QStringLiteral("sqlite"));
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1, 40);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("1/2"));
@@ -223,7 +220,7 @@ private Q_SLOTS:
 
     void badPurchaseOrderRefusedBeforeDeleting()
     {
-        TestDb db(QStringLiteral("sqlite"));
+        TestDb db(pcptest::globalEngine());
         PlanningFixture f(*db);
         f.branch(1);
         f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));

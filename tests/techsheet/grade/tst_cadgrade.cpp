@@ -5,9 +5,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
+#include "support/TestDb.h"
 #include "techsheet/CadGrade.h"
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pcp;
@@ -18,10 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 class TstCadGrade : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> db_;
-    QString file_;
-    int n_ = 0;
+    std::unique_ptr<pcptest::TestDb> test_;
+    db::Database* db_ = nullptr;
 
     TFoCadGrade* open()
     {
@@ -66,17 +64,19 @@ private:
     const QStringList browsing{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Fechar"_s};
 
 private slots:
+    void initTestCase_data() { pcptest::engineRows(); }
     void init()
     {
-        file_ = dir_.filePath(u"grade%1.db"_s.arg(++n_));
-        db_ = db::Database::openSqlite(file_);
+        test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
+        db_ = &test_->db();
         db_->ensureTable(data::GRADE());
         ResetRunState();
     }
     void cleanup()
     {
         Screens::destroyAll();
-        db_.reset();
+        db_ = nullptr;
+        test_.reset();
     }
 
     void screenAndList();
@@ -185,7 +185,7 @@ void TstCadGrade::deleteAsksFirst()
 void TstCadGrade::lockedSizeOffersRetry()
 {
     add(u"1"_s, u"33"_s);
-    auto other = db::Database::openSqlite(file_);
+    auto other = test_->another();
     other->declare(data::GRADE());
     db::Table theirs(*other, u"GRADE"_s);
     theirs.Open();
@@ -220,8 +220,7 @@ void TstCadGrade::closingFreesTheScreen()
 
 void TstCadGrade::createsItsTableWhenMissing()
 {
-    QTemporaryDir d;
-    auto fresh = db::Database::openSqlite(d.filePath(u"novo.db"_s));
+    pcptest::TestDb fresh(pcptest::globalEngine());
     TFoCadGrade s(*fresh);
     s.show();
     QVERIFY(fresh->tableExists(u"GRADE"_s));
@@ -235,7 +234,7 @@ void TstCadGrade::snapshotWithThreeRows()
     add(u"3"_s, u"35"_s);
     auto* s = open();
     s->grid()->setCurrentIndex(s->grid()->model()->index(1, 0));
-    const QString out = qEnvironmentVariable("PCP_SNAPSHOT_DIR", dir_.path());
+    const QString out = qEnvironmentVariable("PCP_SNAPSHOT_DIR", test_->folder());
     const QString path = out + u"/TFoCadGrade.png"_s;
     QVERIFY(saveSnapshot(*s, path));
     QImage img(path);

@@ -1,0 +1,166 @@
+#include "structure/Layers.h"
+#include <QtTest>
+
+using namespace pcptest::layers;
+
+namespace {
+
+using Files = QMap<QString, QString>;
+
+QString inc(const char* name) { return QStringLiteral("#include \"%1\"\n").arg(QLatin1String(name)); }
+QString sys(const char* name) { return QStringLiteral("#include <%1>\n").arg(QLatin1String(name)); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Files)
+Q_DECLARE_METATYPE(QList<pcptest::layers::Library>)
+
+class TstLayers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(QtHeaders().found(), "the Qt headers are needed to tell the widget layer"); }
+
+    // Small trees, each with the one fault it shows (or none); `expected` are the starts of the
+    // reported lines, in order.
+    void faults_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QList<Library>>("libraries");
+        QTest::addColumn<QStringList>("expected");
+        const QList<Library> none;
+
+        QTest::newRow("downward includes")
+            << Files{{QStringLiteral("app/Menu.cpp"), inc("planning/Run.h") + inc("techsheet/Cad.h") + inc("core/Run.h")},
+                     {QStringLiteral("planning/Run.h"), inc("core/Run.h") + inc("data/Tab.h") + inc("printing/Eng.h") + inc("platform/gui/Form.h")},
+                     {QStringLiteral("techsheet/Cad.h"), inc("techsheet/Other.h") + sys("QDialog")},
+                     {QStringLiteral("techsheet/Other.h"), QString()},
+                     {QStringLiteral("data/Tab.h"), inc("core/Run.h") + inc("platform/db/Schema.h")},
+                     {QStringLiteral("printing/Eng.h"), inc("core/Run.h") + inc("platform/report/Rep.h")},
+                     {QStringLiteral("platform/report/Rep.h"), inc("platform/gui/Form.h") + inc("platform/db/Schema.h") + inc("platform/sys/Ini.h")},
+                     {QStringLiteral("platform/gui/Form.h"), inc("platform/db/Schema.h") + sys("QWidget")},
+                     {QStringLiteral("platform/db/Schema.h"), inc("platform/text/Cur.h") + sys("QSqlDatabase")},
+                     {QStringLiteral("platform/sys/Ini.h"), inc("platform/text/Cur.h") + sys("QImage")},
+                     {QStringLiteral("platform/text/Cur.h"), sys("QString") + sys("cmath")},
+                     {QStringLiteral("core/Run.h"), inc("platform/db/Schema.h") + inc("tst_x.moc")}}
+            << none << QStringList{};
+        QTest::newRow("subsystem to subsystem")
+            << Files{{QStringLiteral("planning/Run.cpp"), sys("QString") + inc("planning/Run.h") + inc("techsheet/Cad.h")},
+                     {QStringLiteral("planning/Run.h"), QString()}, {QStringLiteral("techsheet/Cad.h"), QString()}}
+            << none << QStringList{QStringLiteral("planning/Run.cpp:3 includes \"techsheet/Cad.h\": planning may not include techsheet")};
+        QTest::newRow("shared layer up to a subsystem")
+            << Files{{QStringLiteral("core/Run.cpp"), inc("planning/Run.h")}, {QStringLiteral("planning/Run.h"), QString()}}
+            << none << QStringList{QStringLiteral("core/Run.cpp:1 includes \"planning/Run.h\": core may not include planning")};
+        QTest::newRow("subsystem up to the shell")
+            << Files{{QStringLiteral("techsheet/Cad.cpp"), inc("app/Menu.h")}, {QStringLiteral("app/Menu.h"), QString()}}
+            << none << QStringList{QStringLiteral("techsheet/Cad.cpp:1 includes \"app/Menu.h\": techsheet may not include app")};
+        QTest::newRow("core up to data")
+            << Files{{QStringLiteral("core/Run.cpp"), inc("data/Tab.h")}, {QStringLiteral("data/Tab.h"), QString()}}
+            << none << QStringList{QStringLiteral("core/Run.cpp:1 includes \"data/Tab.h\": core may not include data")};
+        QTest::newRow("data sideways to printing")
+            << Files{{QStringLiteral("data/Tab.cpp"), inc("printing/Eng.h")}, {QStringLiteral("printing/Eng.h"), QString()}}
+            << none << QStringList{QStringLiteral("data/Tab.cpp:1 includes \"printing/Eng.h\": data may not include printing")};
+        QTest::newRow("platform up to core")
+            << Files{{QStringLiteral("platform/gui/Form.cpp"), inc("core/Run.h")}, {QStringLiteral("core/Run.h"), QString()}}
+            << none << QStringList{QStringLiteral("platform/gui/Form.cpp:1 includes \"core/Run.h\": platform/gui may not include core")};
+        QTest::newRow("gui up to the report engine")
+            << Files{{QStringLiteral("platform/gui/Form.cpp"), inc("platform/report/Rep.h")}, {QStringLiteral("platform/report/Rep.h"), QString()}}
+            << none
+            << QStringList{QStringLiteral("platform/gui/Form.cpp:1 includes \"platform/report/Rep.h\": platform/gui may not include platform/report")};
+        QTest::newRow("a folder without a layer")
+            << Files{{QStringLiteral("misc/Tool.cpp"), QString()}, {QStringLiteral("Loose.cpp"), QString()}}
+            << none
+            << QStringList{QStringLiteral("Loose.cpp: the folder '' has no place among the layers"),
+                           QStringLiteral("misc/Tool.cpp: the folder 'misc' has no place among the layers")};
+        QTest::newRow("engine includes a widget")
+            << Files{{QStringLiteral("platform/db/Table.cpp"), sys("QString") + sys("QLineEdit")}}
+            << none << QStringList{QStringLiteral("platform/db/Table.cpp must stay clear of the widget layer: platform/db/Table.cpp -> <QLineEdit>")};
+        QTest::newRow("engine reaches widgets through its own header")
+            << Files{{QStringLiteral("platform/text/Fmt.cpp"), inc("platform/text/Fmt.h")},
+                     {QStringLiteral("platform/text/Fmt.h"), inc("platform/text/Base.h")},
+                     {QStringLiteral("platform/text/Base.h"), sys("QtWidgets/QLabel")}}
+            << none
+            << QStringList{QStringLiteral("platform/text/Base.h must stay clear of the widget layer: platform/text/Base.h -> <QtWidgets/QLabel>"),
+                           QStringLiteral("platform/text/Fmt.cpp must stay clear of the widget layer: platform/text/Fmt.cpp -> platform/text/Fmt.h -> "
+                                          "platform/text/Base.h -> <QtWidgets/QLabel>"),
+                           QStringLiteral("platform/text/Fmt.h must stay clear of the widget layer: platform/text/Fmt.h -> platform/text/Base.h -> "
+                                          "<QtWidgets/QLabel>")};
+        QTest::newRow("engine includes print support")
+            << Files{{QStringLiteral("platform/sys/Printers.cpp"), sys("QPrinterInfo")}}
+            << none
+            << QStringList{QStringLiteral("platform/sys/Printers.cpp must stay clear of the widget layer: platform/sys/Printers.cpp -> <QPrinterInfo>")};
+        QTest::newRow("engine includes the screen kit")
+            << Files{{QStringLiteral("platform/db/Table.cpp"), inc("platform/gui/Form.h")}, {QStringLiteral("platform/gui/Form.h"), sys("QWidget")}}
+            << none
+            << QStringList{QStringLiteral("platform/db/Table.cpp:1 includes \"platform/gui/Form.h\": platform/db may not include platform/gui"),
+                           QStringLiteral("platform/db/Table.cpp must stay clear of the widget layer: platform/db/Table.cpp -> platform/gui/Form.h -> <QWidget>")};
+
+        // a subsystem built as logic plus screens: the logic reaches a screen's header
+        const Files planning{{QStringLiteral("planning/Run.cpp"), inc("planning/Run.h") + inc("core/Msg.h")},
+                             {QStringLiteral("planning/Run.h"), sys("QString")},
+                             {QStringLiteral("planning/Tela.cpp"), inc("planning/Tela.h") + inc("planning/Run.h")},
+                             {QStringLiteral("planning/Tela.h"), sys("QDialog")},
+                             {QStringLiteral("core/Msg.h"), sys("QString")}};
+        const Library logic{QStringLiteral("pcp_planning"), true, {QStringLiteral("Qt6::Core"), QStringLiteral("pcp_core")},
+                            {QStringLiteral("planning/Run.cpp"), QStringLiteral("planning/Run.h")}};
+        const Library screens{QStringLiteral("pcp_planning_ui"), false, {QStringLiteral("Qt6::Widgets"), QStringLiteral("pcp_planning")},
+                              {QStringLiteral("planning/Tela.cpp"), QStringLiteral("planning/Tela.h")}};
+        const Library core{QStringLiteral("pcp_core"), true, {QStringLiteral("Qt6::Core")}, {QStringLiteral("core/Msg.h")}};
+        QTest::newRow("logic apart from its screens") << planning << QList<Library>{logic, screens, core} << QStringList{};
+        Files reaching = planning;
+        reaching[QStringLiteral("planning/Run.cpp")] += inc("planning/Tela.h");
+        QTest::newRow("logic includes a screen")
+            << reaching << QList<Library>{logic, screens, core}
+            << QStringList{QStringLiteral("planning/Run.cpp must stay clear of the widget layer: planning/Run.cpp -> planning/Tela.h -> <QDialog>")};
+        Library heavyCore = core;
+        heavyCore.links << QStringLiteral("pcp_platform_gui");
+        const Library gui{QStringLiteral("pcp_platform_gui"), false, {QStringLiteral("Qt6::Widgets")}, {}};
+        QTest::newRow("logic links widgets through a library")
+            << planning << QList<Library>{logic, screens, heavyCore, gui}
+            << QStringList{QStringLiteral("pcp_planning is built without Qt Widgets but links pcp_planning -> pcp_core -> pcp_platform_gui -> Qt6::Widgets"),
+                           QStringLiteral("pcp_core is built without Qt Widgets but links pcp_core -> pcp_platform_gui -> Qt6::Widgets")};
+    }
+    void faults()
+    {
+        QFETCH(Files, files);
+        QFETCH(QList<Library>, libraries);
+        QFETCH(QStringList, expected);
+        const QtHeaders qt;
+        const QStringList got = Checker(Tree{files, libraries}, qt).violations();
+        QCOMPARE(got, expected);
+    }
+
+    void includesRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("forms") << QStringLiteral("#include \"a/b.h\"\n  #  include <QWidget>\n#include<QtWidgets/QLabel>\n")
+                               << QStringList{QStringLiteral("a/b.h"), QStringLiteral("QWidget"), QStringLiteral("QtWidgets/QLabel")};
+        QTest::newRow("commented out") << QStringLiteral("// #include <QWidget>\n/* #include \"a/b.h\" */\n") << QStringList{};
+    }
+    void includesRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        QStringList got;
+        for (const Include& i : includesOf(text)) got << i.name;
+        QCOMPARE(got, names);
+    }
+
+    // The tree as it is, with the libraries the build declares.
+    void sourceTree()
+    {
+        Tree tree{readSources(QStringLiteral(PCP_SOURCE_TREE)), readLibraries(QStringLiteral(PCP_LIBRARIES_FILE), QStringLiteral(PCP_SOURCE_TREE))};
+        QVERIFY(tree.files.contains(QStringLiteral("platform/db/Database.h")));
+        QVERIFY(!tree.libraries.isEmpty());
+        bool engineDeclared = false;
+        for (const Library& l : tree.libraries)
+            if (l.name == QLatin1String("pcp_platform_db")) engineDeclared = l.withoutWidgets && l.sources.contains(QStringLiteral("platform/db/Database.h"));
+        QVERIFY(engineDeclared);
+        const QtHeaders qt;
+        const QStringList v = Checker(tree, qt).violations();
+        QVERIFY2(v.isEmpty(), qPrintable(v.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLayers)
+#include "tst_layers.moc"

@@ -3,7 +3,7 @@
 #include "core/RunState.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/Widgets.h"
 #include <QFrame>
 #include <QHeaderView>
@@ -339,7 +339,7 @@ bool RegisterScreen::newRecord()
             const db::FieldDef* d = table_->definition().field(cfg_.codeField);
             const bool numeric = d && d->kind != db::FieldKind::String;
             if (numeric) {
-                const auto n = gui::parseInteger(*typed);
+                const auto n = parseInteger(*typed);
                 if (!n) { Messages::error(cfg_.invalidCodeText); return false; }
                 code = qlonglong(*n);
             } else {

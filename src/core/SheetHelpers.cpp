@@ -1,5 +1,5 @@
 #include "core/SheetHelpers.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include <QStringList>
 
 namespace pcp {
@@ -14,9 +14,9 @@ std::optional<QList<int>> SeparaTrilhos(const QString& trilhos, QString* erro)
     QList<int> codes;
     if (trilhos.trimmed().isEmpty()) return codes;
     for (const QString& piece : trilhos.split(QLatin1Char('/'))) {
-        const auto n = gui::parseInteger(piece);
+        const auto n = parseInteger(piece);
         if (!n || *n < INT_MIN || *n > INT_MAX) {
-            if (erro) *erro = gui::invalidIntegerText(piece);
+            if (erro) *erro = invalidIntegerText(piece);
             return std::nullopt;
         }
         codes << int(*n);

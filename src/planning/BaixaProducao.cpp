@@ -2,7 +2,7 @@
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
@@ -299,9 +299,9 @@ void TfoBaixaProducao::pesquisa(int ordem, const QString& text)
         qrPrevisoes_->Locate(QStringLiteral("FANTASIA"), text, db::LoPartialKey | db::LoCaseInsensitive);
         return;
     }
-    const auto n = gui::parseInteger(text);
+    const auto n = parseInteger(text);
     if (!n) {
-        Messages::error(gui::invalidIntegerText(text));
+        Messages::error(invalidIntegerText(text));
         return;
     }
     qrPrevisoes_->Locate(ordem == 1 ? QStringLiteral("Num_Progr") : QStringLiteral("Num_Talao"), QVariant(*n), db::LoPartialKey);
@@ -318,8 +318,8 @@ void TfoBaixaProducao::mostraBaixa(const Lancamento& l)
     db::Query& q = *qrPrevisoes_;
     edProduto->setText(q[QStringLiteral("NOME1")].AsString());
     edSaldo->setText(Format(QStringLiteral("%10.3n"), {nSaldo}));
-    edPrevIni->setText(gui::dateTimeText(q[QStringLiteral("Ini_Prev")].AsDateTime()));
-    edPrevFim->setText(gui::dateTimeText(q[QStringLiteral("Fim_Prev")].AsDateTime()));
+    edPrevIni->setText(dateTimeText(q[QStringLiteral("Ini_Prev")].AsDateTime()));
+    edPrevFim->setText(dateTimeText(q[QStringLiteral("Fim_Prev")].AsDateTime()));
     pcBaixa->setActivePage(QStringLiteral("tsBaixa"));
     meIniProd->setFocus();
 }
@@ -381,7 +381,7 @@ void TfoBaixaProducao::GravarClick()
     // an untouched field keeps its value to the second
     auto leData = [](gui::MaskEdit* e, const QDateTime& proposto, QDateTime* out) {
         if (e->isBlank()) { *out = {}; return true; }
-        if (proposto.isValid() && e->shownText() == gui::dateText(proposto.date()) + QLatin1Char(' ') + gui::timeText(proposto.time(), false)) {
+        if (proposto.isValid() && e->shownText() == dateText(proposto.date()) + QLatin1Char(' ') + timeText(proposto.time(), false)) {
             *out = proposto;
             return true;
         }
@@ -395,7 +395,7 @@ void TfoBaixaProducao::GravarClick()
     if (!qtd.isEmpty()) {
         const auto v = StrToFloat(qtd);
         if (!v) {
-            Messages::error(gui::invalidFloatText(qtd));
+            Messages::error(invalidFloatText(qtd));
             edQtdProduz->setFocus();
             return;
         }

@@ -6,7 +6,7 @@
 #include "planning/Prevprod.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
@@ -153,17 +153,17 @@ void TfoGeraPrevisoes::pesquisa(const QString& text)
 {
     if (text.isEmpty() || !qrProgramas_ || !qrProgramas_->Active()) return;
     if (nOrdem == 0) {
-        const auto n = gui::parseInteger(text);
+        const auto n = parseInteger(text);
         if (!n) {
-            Messages::error(gui::invalidIntegerText(text));
+            Messages::error(invalidIntegerText(text));
             return;
         }
         qrProgramas_->Locate(QStringLiteral("NUM_PROGR"), QVariant(*n), db::LoPartialKey);
     } else if (nOrdem == 1) {
         if (text.size() != 10) return;
-        const auto d = gui::parseDate(text);
+        const auto d = parseDate(text);
         if (!d) {
-            Messages::error(gui::invalidDateText(text));
+            Messages::error(invalidDateText(text));
             return;
         }
         qrProgramas_->Locate(QStringLiteral("DT_EMISSAO"), *d);
@@ -204,15 +204,15 @@ void TfoGeraPrevisoes::OKClick()
 {
     PrevisoesParams p;
     try {
-        p.nMin = gui::ToInteger(edMin->text());
-    } catch (const gui::ConvertError& e) {
+        p.nMin = ToInteger(edMin->text());
+    } catch (const ConvertError& e) {
         Messages::error(e.message());
         edMin->setFocus();
         return;
     }
     try {
-        p.nMax = gui::ToInteger(edMax->text());
-    } catch (const gui::ConvertError& e) {
+        p.nMax = ToInteger(edMax->text());
+    } catch (const ConvertError& e) {
         Messages::error(e.message());
         edMax->setFocus();
         return;

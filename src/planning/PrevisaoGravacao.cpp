@@ -3,7 +3,7 @@
 #include "planning/Prevprod.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include <QHash>
 
 namespace pcp::planning {
@@ -91,7 +91,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             const auto codigos = LeTrilhos(texto, &peca);
             if (!codigos) {
                 res.erro = QStringLiteral("Produto: %1 - trilhos \"%2\" da ficha técnica: ").arg(l.codReduz).arg(texto)
-                           + gui::invalidIntegerText(peca);
+                           + invalidIntegerText(peca);
                 return res;
             }
             // the pairs and the lots are checked before any lot is made

@@ -4,7 +4,7 @@
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
@@ -147,9 +147,9 @@ void TfoProgramaPedidos::pesquisa(const QString& text)
     const QString field = kSortFields[nOrdem - 1];
     QVariant value = text;
     if (nOrdem != 2) {
-        const auto n = gui::parseInteger(text);
+        const auto n = parseInteger(text);
         if (!n) {
-            Messages::error(gui::invalidIntegerText(text));
+            Messages::error(invalidIntegerText(text));
             return;
         }
         value = *n;
@@ -162,8 +162,8 @@ void TfoProgramaPedidos::GravaClick()
     if (edProgramar->text().trimmed().isEmpty() || !qrPedidos_ || qrPedidos_->IsEmpty()) return;
     int programa = 0;
     try {
-        programa = gui::ToInteger(edProgramar->text());
-    } catch (const gui::ConvertError& e) {
+        programa = ToInteger(edProgramar->text());
+    } catch (const ConvertError& e) {
         Messages::error(e.message());
         edProgramar->setFocus();
         return;

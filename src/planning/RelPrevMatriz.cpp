@@ -1,7 +1,7 @@
 #include "planning/RelPrevMatriz.h"
 #include "planning/ScreenSupport.h"
 #include "platform/db/Errors.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
@@ -58,7 +58,7 @@ void TfoRelPrevMatriz::executa()
     for (const QChar ch : edTrilhos->text()) {
         if (ch == QLatin1Char('/')) continue;
         if (!ch.isDigit()) {
-            Messages::error(gui::invalidIntegerText(QString(ch)));
+            Messages::error(invalidIntegerText(QString(ch)));
             edTrilhos->setFocus();
             return;
         }
@@ -91,8 +91,8 @@ void TfoRelPrevMatriz::executa()
     if (tipo_ == Tipo::Tolvek) {
         for (const QString& parte : edRemessa->text().split(QLatin1Char(','))) {
             try {
-                c.programas << gui::ToInteger(parte);
-            } catch (const gui::ConvertError& e) {
+                c.programas << ToInteger(parte);
+            } catch (const ConvertError& e) {
                 Messages::error(e.message());
                 edRemessa->setFocus();
                 return;

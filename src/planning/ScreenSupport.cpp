@@ -1,6 +1,6 @@
 #include "planning/ScreenSupport.h"
 #include "data/DMFilial.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "printing/ReportScreen.h"

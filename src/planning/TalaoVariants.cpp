@@ -1,5 +1,5 @@
 #include "planning/TalaoVariants.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 
 namespace pcp::planning {
 
@@ -9,8 +9,8 @@ namespace {
 QString pedidoDoCliente(WorkRow& r)
 {
     if (r.ordCompCli.trimmed().isEmpty()) return {};
-    const auto n = gui::parseInteger(r.ordCompCli);
-    if (!n || *n < INT_MIN || *n > INT_MAX) return gui::invalidIntegerText(r.ordCompCli);
+    const auto n = parseInteger(r.ordCompCli);
+    if (!n || *n < INT_MIN || *n > INT_MAX) return invalidIntegerText(r.ordCompCli);
     r.numPdcp = int(*n);
     return {};
 }

@@ -1,5 +1,5 @@
 #include "printing/ReportScreen.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
@@ -109,9 +109,9 @@ void ReportScreen::campoLargo(QWidget* w)
 bool ReportScreen::leInteiro(QLineEdit* campo, int* valor)
 {
     try {
-        *valor = gui::ToInteger(campo->text());
+        *valor = ToInteger(campo->text());
         return true;
-    } catch (const gui::ConvertError& e) {
+    } catch (const ConvertError& e) {
         gui::Messages::error(e.message());
         campo->setFocus();
         return false;

@@ -3,7 +3,7 @@
 #include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "data/Cores.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/Cadastros.h"
@@ -102,7 +102,7 @@ QVariant TfoCadCores::nextCode()
 
 bool TfoCadCores::codigoEmUso(const QString& texto)
 {
-    const auto n = gui::parseInteger(texto);
+    const auto n = parseInteger(texto);
     if (!n) return false;   // the field itself reports a text that is not a number
     try {
         return database().scalar(u"SELECT COUNT(*) FROM CORES WHERE Codigo = ?"_s, {qlonglong(*n)}).toLongLong() > 0;
@@ -153,9 +153,9 @@ void TfoCadCores::afterSave()
 void TfoCadCores::pesquisaPorCodigo(const QString& texto)
 {
     if (texto.trimmed().isEmpty() || editing() || !table().Active()) return;
-    const auto n = gui::parseInteger(texto);
+    const auto n = parseInteger(texto);
     if (!n) {
-        Messages::error(gui::invalidIntegerText(texto.trimmed()));
+        Messages::error(invalidIntegerText(texto.trimmed()));
         return;
     }
     try {

@@ -1,7 +1,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
 #include <QHeaderView>
 #include <QKeyEvent>

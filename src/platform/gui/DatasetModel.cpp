@@ -1,5 +1,5 @@
 #include "platform/gui/DatasetModel.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
 #include <QFont>

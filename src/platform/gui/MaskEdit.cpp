@@ -1,5 +1,5 @@
 #include "platform/gui/MaskEdit.h"
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
 
 namespace pcp::gui {

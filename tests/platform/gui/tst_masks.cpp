@@ -1,10 +1,11 @@
 // Edit masks and the strict conversions of typed values.
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "support/ZonaHoraria.h"
 #include <QtTest>
 
+using namespace pcp;
 using namespace pcp::gui;
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,11 +1,11 @@
-#include "platform/gui/Convert.h"
+#include "platform/text/Convert.h"
 #include "platform/text/Dates.h"
 #include <QRegularExpression>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace pcp::gui {
+namespace pcp {
 
 namespace {
 QString quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
@@ -166,4 +166,4 @@ QString floatText(double v)
 
 QString booleanText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-} // namespace pcp::gui
+} // namespace pcp

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace pcp::gui {
+namespace pcp {
 
 // Raised by the To* routines; message() is the text to show.
 class ConvertError : public std::runtime_error {
@@ -48,4 +48,4 @@ QString dateTimeText(const QDateTime& dt);        // date only when the time is 
 QString floatText(double v);                      // shortest, comma decimal
 QString booleanText(bool b);                      // "True" / "False", as a Boolean field reads
 
-} // namespace pcp::gui
+} // namespace pcp

@@ -1,5 +1,5 @@
 #include "techsheet/FichaTecnica.h"
-#include <cmath>
+#include "platform/text/Rounding.h"
 
 namespace pcp::techsheet {
 
@@ -50,7 +50,7 @@ void ExcluiFicha(db::Database& db, const ChaveFicha& k)
     t.commit();
 }
 
-int ApagaConsumoLinha(db::Database& db, const ChaveFicha& k, int ordComp)
+int ApagaConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp)
 {
     return db.exec(QStringLiteral("DELETE FROM CONSUMO WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?"),
                    {k.filial, k.codReduz, ComplementoFicha(k.complemento), ordComp});
@@ -59,67 +59,131 @@ int ApagaConsumoLinha(db::Database& db, const ChaveFicha& k, int ordComp)
 void ExcluiLinhaFicha(db::Database& db, const ChaveFicha& k, int ordComp)
 {
     db::Transaction t(db);
-    ApagaConsumoLinha(db, k, ordComp);
+    ApagaConsumoGrade(db, k, ordComp);
     db.exec(QStringLiteral("DELETE FROM FICHATIT WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?"),
             {k.filial, k.codReduz, ComplementoFicha(k.complemento), ordComp});
     t.commit();
 }
 
-double ConsumoDaLinha(double quantidade)
-{
-    // the default rounding mode sends exact halves to the even neighbour
-    return std::nearbyint(quantidade * 10000.0) / 10000.0;
-}
+namespace {
 
-int GeraConsumoLinha(db::Database& db, const ChaveFicha& k, int ordComp)
-{
-    const QString complemento = ComplementoFicha(k.complemento);
+struct LinhaConsumo {
     int componente = 0;
     double quantidade = 0;
-    bool emGrade = false;
-    {
-        QSqlQuery& q = db.prepared(QStringLiteral(
-            "SELECT t.Componente, t.QUANTIDADE, a.ImprConsumoEmGrade FROM FICHATIT t "
-            "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
-            "WHERE t.Filial = ? AND t.Cod_Reduz = ? AND t.COMPLFICHA = ? AND t.OrdComp = ?"));
-        db::Database::bindAll(q, {k.filial, k.codReduz, complemento, ordComp});
-        if (!q.exec()) db.raise(q);
-        if (!q.next()) {
-            q.finish();
-            throw DbError(QStringLiteral("Linha %1 da ficha técnica do produto %2 não encontrada").arg(ordComp).arg(k.codReduz));
-        }
-        componente = q.value(0).toInt();
-        quantidade = q.value(1).toDouble();
-        emGrade = db.fromStorage(db::FieldKind::Boolean, q.value(2)).toBool();
+    bool emGrade = false;   // the application prints its consumption in a grid
+};
+
+LinhaConsumo leLinha(db::Database& db, const ChaveFicha& k, int ordComp)
+{
+    QSqlQuery& q = db.prepared(QStringLiteral(
+        "SELECT t.Componente, t.QUANTIDADE, a.ImprConsumoEmGrade FROM FICHATIT t "
+        "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
+        "WHERE t.Filial = ? AND t.Cod_Reduz = ? AND t.COMPLFICHA = ? AND t.OrdComp = ?"));
+    db::Database::bindAll(q, {k.filial, k.codReduz, ComplementoFicha(k.complemento), ordComp});
+    if (!q.exec()) db.raise(q);
+    if (!q.next()) {
         q.finish();
+        throw DbError(QStringLiteral("Linha %1 da ficha técnica do produto %2 não encontrada").arg(ordComp).arg(k.codReduz));
     }
+    LinhaConsumo l;
+    l.componente = q.value(0).toInt();
+    l.quantidade = q.value(1).toDouble();
+    l.emGrade = db.fromStorage(db::FieldKind::Boolean, q.value(2)).toBool();
+    q.finish();
+    return l;
+}
+
+QStringList tamanhosDoProduto(db::Database& db, int filial, int codReduz)
+{
     QStringList tamanhos;
-    {
-        QSqlQuery& q = db.prepared(QStringLiteral("SELECT TAMANHO FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ? ORDER BY TAMANHO"));
-        db::Database::bindAll(q, {k.filial, k.codReduz});
-        if (!q.exec()) db.raise(q);
-        while (q.next()) tamanhos << q.value(0).toString();
-        q.finish();
-    }
+    QSqlQuery& q = db.prepared(QStringLiteral("SELECT TAMANHO FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ? ORDER BY TAMANHO"));
+    db::Database::bindAll(q, {filial, codReduz});
+    if (!q.exec()) db.raise(q);
+    while (q.next()) tamanhos << q.value(0).toString();
+    q.finish();
+    return tamanhos;
+}
+
+const QString& ondeTamanho()
+{
+    static const QString s = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ? AND TAMANHO = ?");
+    return s;
+}
+
+bool temConsumo(db::Database& db, const QVariantList& chaveTamanho)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMO") + ondeTamanho(), chaveTamanho).toInt() > 0;
+}
+
+void insereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
+                   const QVariant& consumo, const QVariant& grupo)
+{
+    db.exec(QStringLiteral("INSERT INTO CONSUMO (Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO, CONSUMO, GRUPO) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {k.filial, k.codReduz, componente, ordComp, ComplementoFicha(k.complemento), tamanho, consumo, grupo});
+}
+
+const QVariant& textoNulo()
+{
+    static const QVariant v{QMetaType(QMetaType::QString)};
+    return v;
+}
+
+} // namespace
+
+int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoConsumo modo)
+{
+    const QString complemento = ComplementoFicha(k.complemento);
+    const LinhaConsumo l = leLinha(db, k, ordComp);
+    const QStringList tamanhos = tamanhosDoProduto(db, k.filial, k.codReduz);
+    const double consumo = l.emGrade ? 1.0 : ArredondaConsumo(l.quantidade).toDouble();
+    int escritas = 0;
     db::Transaction t(db);
-    const double consumo = emGrade ? 1.0 : ConsumoDaLinha(quantidade);
     for (const QString& tam : tamanhos) {
-        // the row of the size is kept (its other values too) and refreshed; a new size gets one
-        const QString onde = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ? AND TAMANHO = ?");
-        const QVariantList linha{k.filial, k.codReduz, complemento, ordComp, tam};
-        const int n = emGrade
-            ? db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = ?, CONSUMO = ?, GRUPO = ?") + onde,
-                      QVariantList{componente, consumo, tam} + linha)
-            : db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = ?, CONSUMO = ?") + onde,
-                      QVariantList{componente, consumo} + linha);
-        if (n > 0) continue;
-        db.exec(QStringLiteral("INSERT INTO CONSUMO (Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO, CONSUMO, GRUPO) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                {k.filial, k.codReduz, componente, ordComp, complemento, tam, consumo,
-                 emGrade ? QVariant(tam) : QVariant(QMetaType(QMetaType::QString))});
+        const QVariantList chave{k.filial, k.codReduz, complemento, ordComp, tam};
+        if (modo == ModoConsumo::MantemExistentes) {
+            if (temConsumo(db, chave)) continue;
+        } else {
+            // the row of the size is kept (its other values too) and refreshed; a new size gets one
+            const int n = l.emGrade
+                ? db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = ?, CONSUMO = ?, GRUPO = ?") + ondeTamanho(),
+                          QVariantList{l.componente, consumo, tam} + chave)
+                : db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = ?, CONSUMO = ?") + ondeTamanho(),
+                          QVariantList{l.componente, consumo} + chave);
+            if (n > 0) {
+                ++escritas;
+                continue;
+            }
+        }
+        insereConsumo(db, k, ordComp, l.componente, tam, consumo, l.emGrade ? QVariant(tam) : textoNulo());
+        ++escritas;
     }
     t.commit();
-    return int(tamanhos.size());
+    return escritas;
+}
+
+int IncluiConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp)
+{
+    const QString complemento = ComplementoFicha(k.complemento);
+    const LinhaConsumo l = leLinha(db, k, ordComp);
+    const QStringList tamanhos = tamanhosDoProduto(db, k.filial, k.codReduz);
+    int incluidas = 0;
+    db::Transaction t(db);
+    for (const QString& tam : tamanhos) {
+        if (temConsumo(db, {k.filial, k.codReduz, complemento, ordComp, tam})) continue;
+        insereConsumo(db, k, ordComp, l.componente, tam, QVariant(QMetaType(QMetaType::Double)), textoNulo());
+        ++incluidas;
+    }
+    t.commit();
+    return incluidas;
+}
+
+int AcertaComponenteConsumo(db::Database& db, const ChaveFicha& k, int ordComp)
+{
+    const LinhaConsumo l = leLinha(db, k, ordComp);
+    return db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = ? WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? "
+                                  "AND OrdComp = ? AND Componente <> ?"),
+                   {l.componente, k.filial, k.codReduz, ComplementoFicha(k.complemento), ordComp, l.componente});
 }
 
 } // namespace pcp::techsheet

@@ -34,16 +34,25 @@ void ExcluiFicha(db::Database& db, const ChaveFicha& k);
 // Deletes one line and its CONSUMO rows.
 void ExcluiLinhaFicha(db::Database& db, const ChaveFicha& k, int ordComp);
 // Deletes the CONSUMO rows of one line; gives how many went.
-int ApagaConsumoLinha(db::Database& db, const ChaveFicha& k, int ordComp);
+int ApagaConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp);
+
+// How GeraConsumoGrade treats a size that has a row already.
+enum class ModoConsumo { Sobrescreve, MantemExistentes };
 
 // Writes one CONSUMO row per size of the product (TAMANHO of the branch, in key order) for the
-// line, overwriting a size that has one: the line's component, its quantity rounded to four
-// decimals (ties to even), or 1 with the size as GRUPO when the line's application prints its
-// consumption in a grid. A product without sizes gets no row. Gives the rows written.
-// DbError when the line does not exist.
-int GeraConsumoLinha(db::Database& db, const ChaveFicha& k, int ordComp);
+// line: the line's component, its quantity by ArredondaConsumo, or 1 with the size as GRUPO when
+// the line's application prints its consumption in a grid. Sobrescreve refreshes a size that has
+// a row (its GRUPO stays unless the grid rule sets it); MantemExistentes leaves such a row alone.
+// A product without sizes gets no row. Gives the rows written. DbError when the line does not
+// exist. One transaction (a savepoint inside the caller's).
+int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoConsumo modo = ModoConsumo::Sobrescreve);
 
-// The consumption a row created from a line holds.
-double ConsumoDaLinha(double quantidade);
+// "Incluir" of the consumption per size: a row with empty CONSUMO for each size of the product
+// that the line has no row of; the rows there are kept. Gives the rows added.
+int IncluiConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp);
+
+// The rows of the line take the line's component (after it changed in the sheet). Gives the rows
+// changed.
+int AcertaComponenteConsumo(db::Database& db, const ChaveFicha& k, int ordComp);
 
 } // namespace pcp::techsheet

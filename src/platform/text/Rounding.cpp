@@ -39,4 +39,51 @@ double Arredonda(int Decimais, double Valor)
     return negative ? -result : result;
 }
 
+namespace {
+
+// |Valor| in hundred-millionths (ten-thousandths of the fourth decimal), or -1 when too large
+// for the integer steps.
+std::int64_t emCemMilionesimos(double Valor)
+{
+    const long double scaled = std::fabs(static_cast<long double>(Valor)) * 100000000.0L;
+    if (scaled >= 9.0e18L)
+        return -1;
+    const int oldMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const auto N = static_cast<std::int64_t>(std::nearbyint(scaled));
+    std::fesetround(oldMode);
+    return N;
+}
+
+Currency comSinal(double Valor, std::int64_t K)
+{
+    return Currency::fromRaw(Valor < 0 ? -K : K);
+}
+
+} // namespace
+
+Currency ArredondaConsumo(double Valor)
+{
+    if (!std::isfinite(Valor))
+        return Currency();
+    const std::int64_t N = emCemMilionesimos(Valor);
+    if (N < 0)
+        return Currency::fromDouble(Valor);
+    std::int64_t K = N / 10000;
+    const std::int64_t resto = N % 10000;
+    if (resto > 5000 || (resto == 5000 && K % 2 != 0))
+        ++K;
+    return comSinal(Valor, K);
+}
+
+Currency TruncaQuantidade(double Valor)
+{
+    if (!std::isfinite(Valor))
+        return Currency();
+    const std::int64_t N = emCemMilionesimos(Valor);
+    if (N < 0)
+        return Currency::fromDouble(Valor);
+    return comSinal(Valor, N / 10000);
+}
+
 } // namespace pcp

@@ -1,5 +1,6 @@
 #pragma once
 // Rounding of amounts to a number of decimals, as every screen and report of the system does it.
+#include "platform/text/Currency.h"
 
 namespace pcp {
 
@@ -8,5 +9,16 @@ namespace pcp {
 // a hair below a half (2.3449996 at two decimals) still goes up, as the users expect.
 // Halves go away from zero; the result never is -0.
 double Arredonda(int Decimais, double Valor);
+
+// The consumption per size a sheet line gives: its quantity at four decimals, exact halves to
+// the even neighbour (0.12345 -> 0.1234, 0.12355 -> 0.1236, 1.23456 -> 1.2346). As in
+// Arredonda the value is first taken to ten-thousandths of the fourth decimal, so the double
+// nearest a decimal half counts as the half. Not a finite number gives zero.
+Currency ArredondaConsumo(double Valor);
+
+// A quantity cut (not rounded) to four decimals: 1.23456 -> 1.2345, -1.23456 -> -1.2345. A value
+// that has four decimals stays as it is (1.2345 is not cut to 1.2344 by its double being a hair
+// below). Not a finite number gives zero.
+Currency TruncaQuantidade(double Valor);
 
 } // namespace pcp

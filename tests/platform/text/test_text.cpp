@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <limits>
 
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
@@ -9,12 +10,15 @@
 #include "support/ZonaHoraria.h"
 
 using namespace pcp;
+using namespace Qt::Literals::StringLiterals;
 
 class TestText : public QObject {
     Q_OBJECT
 private slots:
     void arredonda_data();
     void arredonda();
+    void quatroDecimais_data();
+    void quatroDecimais();
 
     void format_data();
     void format();
@@ -93,6 +97,42 @@ void TestText::arredonda()
     QCOMPARE(r, expected);
     if (expected == 0.0)
         QVERIFY2(!std::signbit(r), "zero comes back without a sign");
+}
+
+// The consumption rule (nearest, halves to even) and the cut of computed quantities, side by side
+// on the values where they part.
+void TestText::quatroDecimais_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<QString>("arredondado");
+    QTest::addColumn<QString>("cortado");
+    QTest::newRow("fifth decimal up") << 1.23456 << u"1.2346"_s << u"1.2345"_s;
+    QTest::newRow("fifth decimal down") << 1.23454 << u"1.2345"_s << u"1.2345"_s;
+    QTest::newRow("half to even below") << 0.12345 << u"0.1234"_s << u"0.1234"_s;
+    QTest::newRow("half to even above") << 0.12355 << u"0.1236"_s << u"0.1235"_s;
+    QTest::newRow("half of an odd digit") << 2.00015 << u"2.0002"_s << u"2.0001"_s;
+    QTest::newRow("just over a half") << 0.1234501 << u"0.1235"_s << u"0.1234"_s;
+    QTest::newRow("four decimals stay") << 1.2345 << u"1.2345"_s << u"1.2345"_s;
+    QTest::newRow("a double below its decimal") << 4.35 << u"4.3500"_s << u"4.3500"_s;
+    QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << u"0.3000"_s << u"0.3000"_s;
+    QTest::newRow("whole") << 2.5 << u"2.5000"_s << u"2.5000"_s;
+    QTest::newRow("below the last place") << 0.00004 << u"0.0000"_s << u"0.0000"_s;
+    QTest::newRow("half of the last place") << 0.00005 << u"0.0000"_s << u"0.0000"_s;
+    QTest::newRow("negative half to even") << -0.12345 << u"-0.1234"_s << u"-0.1234"_s;
+    QTest::newRow("negative cut toward zero") << -1.23456 << u"-1.2346"_s << u"-1.2345"_s;
+    QTest::newRow("large") << 123456789.12345 << u"123456789.1234"_s << u"123456789.1234"_s;
+    QTest::newRow("zero") << 0.0 << u"0.0000"_s << u"0.0000"_s;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << u"0.0000"_s << u"0.0000"_s;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << u"0.0000"_s << u"0.0000"_s;
+}
+
+void TestText::quatroDecimais()
+{
+    QFETCH(double, valor);
+    QFETCH(QString, arredondado);
+    QFETCH(QString, cortado);
+    QCOMPARE(ArredondaConsumo(valor).toString(), arredondado);
+    QCOMPARE(TruncaQuantidade(valor).toString(), cortado);
 }
 
 void TestText::format_data()

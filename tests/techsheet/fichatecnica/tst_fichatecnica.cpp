@@ -66,7 +66,14 @@ private slots:
     void consumptionInAGridHoldsOne();
     void productWithoutSizesGetsNoRow();
     void missingLineIsReported();
+    void quantityRoundedToFourDecimals_data();
     void quantityRoundedToFourDecimals();
+    void keepModeLeavesExistingSizes_data() { pcptest::engineRows(); }
+    void keepModeLeavesExistingSizes();
+    void incluirAddsOnlyMissingSizes_data() { pcptest::engineRows(); }
+    void incluirAddsOnlyMissingSizes();
+    void rowsTakeTheLinesComponent_data() { pcptest::engineRows(); }
+    void rowsTakeTheLinesComponent();
 };
 
 void TstFichaTecnica::complemento_data()
@@ -146,9 +153,9 @@ void TstFichaTecnica::sheetsOfTwoComplementsNeverMix()
     linha(*t, u""_s, 1, 500, 2.0, 1);
     linha(*t, u""_s, 2, 501, 1.0, 1);
     linha(*t, u"A"_s, 1, 600, 3.0, 1);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 100, u""_s}, 1), 3);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 100, QString()}, 2), 3);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 100, u"A"_s}, 1), 3);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, u""_s}, 1), 3);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, QString()}, 2), 3);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, u"A"_s}, 1), 3);
     QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34=2/null#500"_s, u"35=2/null#500"_s, u"36=2/null#500"_s}));
     QCOMPARE(consumo(*t, u"A"_s, 1), (QStringList{u"34=3/null#600"_s, u"35=3/null#600"_s, u"36=3/null#600"_s}));
 
@@ -170,13 +177,13 @@ void TstFichaTecnica::deletingALineTakesItsConsumption()
     InsereCabecalhoFicha(*t, {1, 100, u""_s});
     linha(*t, u""_s, 1, 500, 2.0, 1);
     linha(*t, u""_s, 2, 501, 1.0, 1);
-    GeraConsumoLinha(*t, {1, 100, u""_s}, 1);
-    GeraConsumoLinha(*t, {1, 100, u""_s}, 2);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 2);
     ExcluiLinhaFicha(*t, {1, 100, u""_s}, 1);
     QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM FICHATIT"_s), 1);
     QVERIFY(consumo(*t, u""_s, 1).isEmpty());
     QCOMPARE(consumo(*t, u""_s, 2).size(), 3);
-    QCOMPARE(ApagaConsumoLinha(*t, {1, 100, u""_s}, 1), 0);   // a line without rows: nothing
+    QCOMPARE(ApagaConsumoGrade(*t, {1, 100, u""_s}, 1), 0);   // a line without rows: nothing
     QVERIFY(ExisteFicha(*t, {1, 100, u""_s}));
 }
 
@@ -187,13 +194,13 @@ void TstFichaTecnica::consumptionPerSize()
     prepara(*t);
     InsereCabecalhoFicha(*t, {1, 100, u""_s});
     linha(*t, u""_s, 1, 500, 2.5, 1);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 100, u""_s}, 1), 3);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, u""_s}, 1), 3);
     QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34=2.5/null#500"_s, u"35=2.5/null#500"_s, u"36=2.5/null#500"_s}));
     // a size typed by hand with a group of its own keeps the group when the line is written again
     t->exec(u"UPDATE CONSUMO SET CONSUMO = 9, GRUPO = 'G1' WHERE TAMANHO = '35'"_s);
     t->exec(u"UPDATE FICHATIT SET QUANTIDADE = 3, Componente = 502 WHERE OrdComp = 1"_s);
     t->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO) VALUES (1, 100, '37')"_s);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 100, u""_s}, 1), 4);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, u""_s}, 1), 4);
     QCOMPARE(consumo(*t, u""_s, 1),
              (QStringList{u"34=3/null#502"_s, u"35=3/G1#502"_s, u"36=3/null#502"_s, u"37=3/null#502"_s}));
     QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO"_s), 4);   // one row per size, never two
@@ -206,7 +213,7 @@ void TstFichaTecnica::consumptionInAGridHoldsOne()
     prepara(*t);
     InsereCabecalhoFicha(*t, {1, 100, u""_s});
     linha(*t, u""_s, 1, 500, 7.25, 2);
-    GeraConsumoLinha(*t, {1, 100, u""_s}, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 1);
     QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34=1/34#500"_s, u"35=1/35#500"_s, u"36=1/36#500"_s}));
 }
 
@@ -217,7 +224,7 @@ void TstFichaTecnica::productWithoutSizesGetsNoRow()
     InsereCabecalhoFicha(*t, {1, 200, u""_s});
     t->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) "
             "VALUES (1, 200, '', 1, 500, 2, 1)"_s);
-    QCOMPARE(GeraConsumoLinha(*t, {1, 200, u""_s}, 1), 0);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 200, u""_s}, 1), 0);
     QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO"_s), 0);
 }
 
@@ -225,16 +232,91 @@ void TstFichaTecnica::missingLineIsReported()
 {
     TestDb t(u"sqlite"_s);
     prepara(*t);
-    QVERIFY_THROWS_EXCEPTION(db::DbError, GeraConsumoLinha(*t, {1, 100, u""_s}, 9));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, GeraConsumoGrade(*t, {1, 100, u""_s}, 9));
     QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO"_s), 0);
+}
+
+// The line's quantity as the size rows hold it, read back from the engine.
+void TstFichaTecnica::quantityRoundedToFourDecimals_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<double>("gravado");
+    const struct { const char* nome; double q; double g; } casos[] = {
+        {"fifth decimal up", 1.23456, 1.2346},
+        {"fifth decimal down", 1.23454, 1.2345},
+        {"half to even below", 0.12345, 0.1234},
+        {"half to even above", 0.12355, 0.1236},
+        {"four decimals stay", 2.5, 2.5},
+        {"below the last place", 0.00004, 0.0},
+    };
+    for (const QString& e : pcptest::engines())
+        for (const auto& c : casos)
+            QTest::newRow(qPrintable(e + u" "_s + QLatin1StringView(c.nome))) << e << c.q << c.g;
 }
 
 void TstFichaTecnica::quantityRoundedToFourDecimals()
 {
-    QCOMPARE(ConsumoDaLinha(1.23456), 1.2346);
-    QCOMPARE(ConsumoDaLinha(1.23454), 1.2345);
-    QCOMPARE(ConsumoDaLinha(2.5), 2.5);
-    QCOMPARE(ConsumoDaLinha(0.00004), 0.0);
+    QFETCH(QString, engine);
+    QFETCH(double, quantidade);
+    QFETCH(double, gravado);
+    TestDb t(engine);
+    prepara(*t);
+    InsereCabecalhoFicha(*t, {1, 100, u""_s});
+    linha(*t, u""_s, 1, 500, quantidade, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 1);
+    const QString g = QString::number(gravado);
+    QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34="_s + g + u"/null#500"_s, u"35="_s + g + u"/null#500"_s,
+                                                 u"36="_s + g + u"/null#500"_s}));
+}
+
+void TstFichaTecnica::keepModeLeavesExistingSizes()
+{
+    QFETCH(QString, engine);
+    TestDb t(engine);
+    prepara(*t);
+    InsereCabecalhoFicha(*t, {1, 100, u""_s});
+    linha(*t, u""_s, 1, 500, 2.0, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 1);
+    t->exec(u"UPDATE CONSUMO SET CONSUMO = 9 WHERE TAMANHO = '35'"_s);
+    t->exec(u"DELETE FROM CONSUMO WHERE TAMANHO = '36'"_s);
+    t->exec(u"UPDATE FICHATIT SET QUANTIDADE = 3"_s);
+    QCOMPARE(GeraConsumoGrade(*t, {1, 100, u""_s}, 1, ModoConsumo::MantemExistentes), 1);
+    QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34=2/null#500"_s, u"35=9/null#500"_s, u"36=3/null#500"_s}));
+}
+
+void TstFichaTecnica::incluirAddsOnlyMissingSizes()
+{
+    QFETCH(QString, engine);
+    TestDb t(engine);
+    prepara(*t);
+    InsereCabecalhoFicha(*t, {1, 100, u""_s});
+    linha(*t, u""_s, 1, 500, 0.0, 1);
+    QCOMPARE(IncluiConsumoGrade(*t, {1, 100, u""_s}, 1), 3);
+    t->exec(u"UPDATE CONSUMO SET CONSUMO = 1.5 WHERE TAMANHO = '34'"_s);
+    QCOMPARE(IncluiConsumoGrade(*t, {1, 100, u""_s}, 1), 0);   // pressed twice: each size once
+    t->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO) VALUES (1, 100, '37')"_s);
+    QCOMPARE(IncluiConsumoGrade(*t, {1, 100, u""_s}, 1), 1);   // only the size added in between
+    QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO WHERE CONSUMO IS NULL"_s), 3);
+    QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO WHERE TAMANHO = '34' AND CONSUMO = 1.5"_s), 1);
+    QCOMPARE(conta(*t, u"SELECT COUNT(*) FROM CONSUMO WHERE Componente = 500"_s), 4);
+}
+
+void TstFichaTecnica::rowsTakeTheLinesComponent()
+{
+    QFETCH(QString, engine);
+    TestDb t(engine);
+    prepara(*t);
+    InsereCabecalhoFicha(*t, {1, 100, u""_s});
+    linha(*t, u""_s, 1, 500, 2.0, 1);
+    linha(*t, u""_s, 2, 501, 1.0, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 1);
+    GeraConsumoGrade(*t, {1, 100, u""_s}, 2);
+    t->exec(u"UPDATE CONSUMO SET CONSUMO = 7 WHERE OrdComp = 1 AND TAMANHO = '35'"_s);
+    t->exec(u"UPDATE FICHATIT SET Componente = 777 WHERE OrdComp = 1"_s);
+    QCOMPARE(AcertaComponenteConsumo(*t, {1, 100, u""_s}, 1), 3);
+    QCOMPARE(consumo(*t, u""_s, 1), (QStringList{u"34=2/null#777"_s, u"35=7/null#777"_s, u"36=2/null#777"_s}));
+    QCOMPARE(consumo(*t, u""_s, 2).first(), u"34=1/null#501"_s);   // the other line keeps its own
 }
 
 QTEST_GUILESS_MAIN(TstFichaTecnica)

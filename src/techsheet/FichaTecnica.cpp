@@ -93,7 +93,9 @@ LinhaConsumo leLinha(db::Database& db, const ChaveFicha& k, int ordComp)
     return l;
 }
 
-QStringList tamanhosDoProduto(db::Database& db, int filial, int codReduz)
+} // namespace
+
+QStringList TamanhosDoProduto(db::Database& db, int filial, int codReduz)
 {
     QStringList tamanhos;
     QSqlQuery& q = db.prepared(QStringLiteral("SELECT TAMANHO FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ? ORDER BY TAMANHO"));
@@ -103,6 +105,23 @@ QStringList tamanhosDoProduto(db::Database& db, int filial, int codReduz)
     q.finish();
     return tamanhos;
 }
+
+double ConsumoDaLinha(double quantidade, bool emGrade)
+{
+    return emGrade ? 1.0 : ArredondaConsumo(quantidade).toDouble();
+}
+
+void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
+                   const QVariant& consumo, const QVariant& grupo)
+{
+    db.exec(QStringLiteral("INSERT INTO CONSUMO (Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO, CONSUMO, GRUPO) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {k.filial, k.codReduz, componente, ordComp, ComplementoFicha(k.complemento), tamanho,
+             consumo.isNull() ? QVariant(QMetaType(QMetaType::Double)) : consumo,
+             grupo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : grupo});
+}
+
+namespace {
 
 const QString& ondeTamanho()
 {
@@ -115,28 +134,14 @@ bool temConsumo(db::Database& db, const QVariantList& chaveTamanho)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMO") + ondeTamanho(), chaveTamanho).toInt() > 0;
 }
 
-void insereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
-                   const QVariant& consumo, const QVariant& grupo)
-{
-    db.exec(QStringLiteral("INSERT INTO CONSUMO (Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO, CONSUMO, GRUPO) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {k.filial, k.codReduz, componente, ordComp, ComplementoFicha(k.complemento), tamanho, consumo, grupo});
-}
-
-const QVariant& textoNulo()
-{
-    static const QVariant v{QMetaType(QMetaType::QString)};
-    return v;
-}
-
 } // namespace
 
 int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoConsumo modo)
 {
     const QString complemento = ComplementoFicha(k.complemento);
     const LinhaConsumo l = leLinha(db, k, ordComp);
-    const QStringList tamanhos = tamanhosDoProduto(db, k.filial, k.codReduz);
-    const double consumo = l.emGrade ? 1.0 : ArredondaConsumo(l.quantidade).toDouble();
+    const QStringList tamanhos = TamanhosDoProduto(db, k.filial, k.codReduz);
+    const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
     int escritas = 0;
     db::Transaction t(db);
     for (const QString& tam : tamanhos) {
@@ -155,7 +160,7 @@ int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoCon
                 continue;
             }
         }
-        insereConsumo(db, k, ordComp, l.componente, tam, consumo, l.emGrade ? QVariant(tam) : textoNulo());
+        InsereConsumo(db, k, ordComp, l.componente, tam, consumo, l.emGrade ? QVariant(tam) : QVariant());
         ++escritas;
     }
     t.commit();
@@ -166,12 +171,12 @@ int IncluiConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp)
 {
     const QString complemento = ComplementoFicha(k.complemento);
     const LinhaConsumo l = leLinha(db, k, ordComp);
-    const QStringList tamanhos = tamanhosDoProduto(db, k.filial, k.codReduz);
+    const QStringList tamanhos = TamanhosDoProduto(db, k.filial, k.codReduz);
     int incluidas = 0;
     db::Transaction t(db);
     for (const QString& tam : tamanhos) {
         if (temConsumo(db, {k.filial, k.codReduz, complemento, ordComp, tam})) continue;
-        insereConsumo(db, k, ordComp, l.componente, tam, QVariant(QMetaType(QMetaType::Double)), textoNulo());
+        InsereConsumo(db, k, ordComp, l.componente, tam, QVariant(), QVariant());
         ++incluidas;
     }
     t.commit();

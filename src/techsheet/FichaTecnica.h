@@ -47,6 +47,15 @@ enum class ModoConsumo { Sobrescreve, MantemExistentes };
 // exist. One transaction (a savepoint inside the caller's).
 int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoConsumo modo = ModoConsumo::Sobrescreve);
 
+// The sizes of a product (TAMANHO of the branch), in key order.
+QStringList TamanhosDoProduto(db::Database& db, int filial, int codReduz);
+// What a row created from a line holds: the quantity by ArredondaConsumo, or 1 when the line's
+// application prints its consumption in a grid (its GRUPO is then the size).
+double ConsumoDaLinha(double quantidade, bool emGrade);
+// Inserts one CONSUMO row of the line (a NULL consumo or grupo is stored empty).
+void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
+                   const QVariant& consumo, const QVariant& grupo);
+
 // "Incluir" of the consumption per size: a row with empty CONSUMO for each size of the product
 // that the line has no row of; the rows there are kept. Gives the rows added.
 int IncluiConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp);

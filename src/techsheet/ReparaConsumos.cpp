@@ -1,0 +1,123 @@
+#include "techsheet/ReparaConsumos.h"
+#include "techsheet/FichaTecnica.h"
+#include <QHash>
+
+namespace pcp::techsheet {
+
+namespace {
+
+struct LinhaRegravar {
+    int filial = 0;
+    int codReduz = 0;
+    QString complemento;
+    int ordComp = 0;
+    int componente = 0;
+    double quantidade = 0;
+    bool emGrade = false;
+    bool temCabecalho = false;
+};
+
+QList<LinhaRegravar> linhasDaFaixa(db::Database& db, qint64 inicial, qint64 final_)
+{
+    QSqlQuery& q = db.prepared(QStringLiteral(
+        "SELECT t.Filial, t.Cod_Reduz, t.COMPLFICHA, t.OrdComp, t.Componente, t.QUANTIDADE, a.ImprConsumoEmGrade, h.Cod_Reduz "
+        "FROM FICHATIT t "
+        "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
+        "LEFT JOIN FICHATEC h ON h.Filial = t.Filial AND h.Cod_Reduz = t.Cod_Reduz AND h.COMPLFICHA = t.COMPLFICHA "
+        "WHERE t.Componente BETWEEN ? AND ? "
+        "ORDER BY t.Filial, t.Cod_Reduz, t.COMPLFICHA, t.OrdComp"));
+    db::Database::bindAll(q, {inicial, final_});
+    if (!q.exec()) db.raise(q);
+    QList<LinhaRegravar> linhas;
+    while (q.next()) {
+        LinhaRegravar l;
+        l.filial = q.value(0).toInt();
+        l.codReduz = q.value(1).toInt();
+        l.complemento = ComplementoFicha(q.value(2).toString());
+        l.ordComp = q.value(3).toInt();
+        l.componente = q.value(4).toInt();
+        l.quantidade = q.value(5).toDouble();
+        l.emGrade = db.fromStorage(db::FieldKind::Boolean, q.value(6)).toBool();
+        l.temCabecalho = !q.value(7).isNull();
+        linhas.append(l);
+    }
+    q.finish();
+    return linhas;
+}
+
+} // namespace
+
+ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint64 componenteFinal,
+                                const std::function<void(int, int)>& progresso)
+{
+    ResultadoReparo r;
+    try {
+        db::Transaction t(db);
+        const QList<LinhaRegravar> linhas = linhasDaFaixa(db, componenteInicial, componenteFinal);
+        const QString daLinha = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?");
+        int feitas = 0;
+        for (const LinhaRegravar& l : linhas) {
+            if (progresso) progresso(++feitas, int(linhas.size()));
+            if (l.quantidade == 0) continue;
+            const QVariantList chave{l.filial, l.codReduz, l.complemento, l.ordComp};
+            // the grouping of each size survives the rebuild; the consumption reports read it
+            QHash<QString, QVariant> grupos;
+            {
+                QSqlQuery& q = db.prepared(QStringLiteral("SELECT TAMANHO, GRUPO FROM CONSUMO") + daLinha
+                                           + QStringLiteral(" AND GRUPO IS NOT NULL ORDER BY TAMANHO, Componente"));
+                db::Database::bindAll(q, chave);
+                if (!q.exec()) db.raise(q);
+                while (q.next())
+                    if (!grupos.contains(q.value(0).toString())) grupos.insert(q.value(0).toString(), q.value(1));
+                q.finish();
+            }
+            // every row of the line goes, also rows of a component the line no longer has
+            r.apagados += db.exec(QStringLiteral("DELETE FROM CONSUMO") + daLinha, chave);
+            // the sizes of the sheet's product: none when the header is gone
+            const QStringList tamanhos = l.temCabecalho ? TamanhosDoProduto(db, l.filial, l.codReduz) : QStringList();
+            const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
+            for (const QString& tam : tamanhos) {
+                InsereConsumo(db, {l.filial, l.codReduz, l.complemento}, l.ordComp, l.componente, tam, consumo,
+                              l.emGrade ? QVariant(tam) : grupos.value(tam));
+                ++r.gravados;
+            }
+            ++r.linhas;
+        }
+        t.commit();
+        r.ok = true;
+    } catch (const db::DbError& e) {
+        r = ResultadoReparo();
+        r.erro = QStringLiteral("Erro ao regravar os consumos - ") + e.message();
+    }
+    return r;
+}
+
+ResultadoReparo CorrigeConsumos(db::Database& db)
+{
+    ResultadoReparo r;
+    const QString daLinha = QStringLiteral(
+        "t.Filial = CONSUMO.Filial AND t.Cod_Reduz = CONSUMO.Cod_Reduz AND t.COMPLFICHA = CONSUMO.COMPLFICHA "
+        "AND t.OrdComp = CONSUMO.OrdComp");
+    try {
+        db::Transaction t(db);
+        r.apagados = db.exec(QStringLiteral("DELETE FROM CONSUMO WHERE NOT EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
+                             + QStringLiteral(")"));
+        // a row of an old component gives way to the row its size has under the line's component
+        r.apagados += db.exec(QStringLiteral(
+            "DELETE FROM CONSUMO WHERE EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha + QStringLiteral(
+            " AND t.Componente <> CONSUMO.Componente AND EXISTS (SELECT 1 FROM CONSUMO c WHERE c.Filial = t.Filial "
+            "AND c.Cod_Reduz = t.Cod_Reduz AND c.COMPLFICHA = t.COMPLFICHA AND c.OrdComp = t.OrdComp "
+            "AND c.TAMANHO = CONSUMO.TAMANHO AND c.Componente = t.Componente))"));
+        r.gravados = db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = (SELECT t.Componente FROM FICHATIT t WHERE ") + daLinha
+                             + QStringLiteral(") WHERE EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
+                             + QStringLiteral(" AND t.Componente <> CONSUMO.Componente)"));
+        t.commit();
+        r.ok = true;
+    } catch (const db::DbError& e) {
+        r = ResultadoReparo();
+        r.erro = QStringLiteral("Erro ao corrigir os consumos - ") + e.message();
+    }
+    return r;
+}
+
+} // namespace pcp::techsheet

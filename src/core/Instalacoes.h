@@ -7,9 +7,11 @@
 namespace pcp::instalacao {
 
 enum Codigo : int {
+    Instalacao7 = 7,
     Instalacao51 = 51,     // every saved colour copied into the stores' registers
     Tanquivelos = 75,
     Instalacao78 = 78,
+    Instalacao81 = 81,
     Instalacao97 = 97,
     KLVT = 113,
     Pelquin = 130,
@@ -18,6 +20,7 @@ enum Codigo : int {
     Instalacao161 = 161,
     Instalacao163 = 163,
     Instalacao164 = 164,
+    Instalacao172 = 172,
     Tolvek = 168,
     Zuli = 184,            // bags
     Vanx = 185,            // soles
@@ -28,11 +31,13 @@ enum Codigo : int {
     Instalacao203 = 203,   // bags
     Ferun = 204,
     DVMorvenk = 209,
+    Instalacao224 = 224,
     Velstrandor = 225,
     Brinor = 255,
     Instalacao277 = 277,
     Instalacao301 = 301,   // bags
     Vesk307 = 307,
+    Instalacao367 = 367,
     XVD = 409,             // with Velstrandor's talões
 };
 

@@ -10,6 +10,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
+#include "support/Empresas.h"
 #include "support/TestDb.h"
 #include "techsheet/CadCores.h"
 #include "techsheet/RegisterTestKit.h"
@@ -20,53 +21,11 @@
 using namespace pcp;
 using namespace pcp::gui;
 using namespace sheettest;
+using pcptest::Instalacao;
 using techsheet::TfoCadCores;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Company folders below a data root, each with its own database, on one engine.
-class Instalacao {
-public:
-    explicit Instalacao(const QString& engine) : pg_(engine == u"pg"_s)
-    {
-        data::AliasConfig c;
-        c.engine = pg_ ? db::Engine::PostgreSQL : db::Engine::SQLite;
-        c.root = root_.path();
-        c.conninfo = pcptest::TestDb::conninfo();
-        data::Alias::Quarvo().configure(c);
-        tag_ = QUuid::createUuid().toString(QUuid::Id128).left(10);
-    }
-    ~Instalacao()
-    {
-        bases_.clear();
-        if (pg_ && !pastas_.isEmpty()) {
-            auto d = db::Database::openPostgres(pcptest::TestDb::conninfo(), pastas_.first().toLower());
-            for (const QString& p : pastas_) {
-                try { d->exec(u"DROP SCHEMA IF EXISTS %1 CASCADE"_s.arg(p.toLower())); } catch (...) {}
-            }
-        }
-    }
-    // The folder name of a company (unique per test, as PostgreSQL schemas outlive it).
-    QString pasta(const QString& nome) const { return pg_ ? u"t%1_%2"_s.arg(tag_, nome) : nome; }
-    db::Database& cria(const QString& nome)
-    {
-        const QString p = pasta(nome);
-        pastas_ << p;
-        std::unique_ptr<db::Database> d = data::criaBaseEmpresa(data::Alias::Quarvo().paramsFor(p));
-        bases_.insert(nome, std::shared_ptr<db::Database>(std::move(d)));
-        return *bases_.value(nome);
-    }
-    db::Database& base(const QString& nome) { return *bases_.value(nome); }
-    QString raiz() const { return root_.path(); }
-
-private:
-    bool pg_;
-    QTemporaryDir root_;
-    QString tag_;
-    QStringList pastas_;
-    QHash<QString, std::shared_ptr<db::Database>> bases_;
-};
 
 void usaCor(db::Database& d, const char* tabela, int cor, int vezes)
 {

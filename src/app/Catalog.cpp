@@ -29,6 +29,10 @@
 #include "techsheet/CadGrade.h"
 #include "techsheet/CadGrupoAplicacao.h"
 #include "techsheet/CadTrilhos.h"
+#include "techsheet/CopiaFichaTecnica.h"
+#include "techsheet/CorrigeConsumos.h"
+#include "techsheet/CorrigeCustoFichaTecnica.h"
+#include "techsheet/RegravaConsumos.h"
 
 namespace pcp::app {
 
@@ -96,6 +100,10 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoCadCores>(QStringLiteral("TfoCadCores"));
     ScreenRegistry::add<techsheet::TfoCadAplicacao>(QStringLiteral("TfoCadAplicacao"));
     ScreenRegistry::add<techsheet::TfoCadGrupoAplicacao>(QStringLiteral("TfoCadGrupoAplicacao"));
+    ScreenRegistry::add<techsheet::TfoCopiaFichaTecnica>(QStringLiteral("TfoCopiaFichaTecnica"));
+    ScreenRegistry::add<techsheet::TfoCorrigeCustoFichaTecnica>(QStringLiteral("TfoCorrigeCustoFichaTecnica"));
+    ScreenRegistry::add<techsheet::TfoRegravaConsumos>(QStringLiteral("TfoRegravaConsumos"));
+    ScreenRegistry::add<techsheet::TfoCorrigeConsumos>(QStringLiteral("TfoCorrigeConsumos"));
 }
 
 } // namespace pcp::app

@@ -1,0 +1,45 @@
+#pragma once
+// The frame of the sheet utilities: their fields on top, a progress bar, the button that runs
+// after "Confirma Processamento" and the button that closes. A run that fails says why and
+// leaves the screen for another try; one that lands closes it.
+#include "platform/gui/Form.h"
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace pcp::db { class Database; }
+namespace pcp::gui { class ProgressBar; }
+
+namespace pcp::techsheet {
+
+class TelaUtilitario : public gui::Form {
+    Q_OBJECT
+public:
+    struct Botao {
+        QString nome;
+        QString texto;
+    };
+    QPushButton* btnExecutar = nullptr;
+    QPushButton* btnFechar = nullptr;
+    gui::ProgressBar* pbProgresso = nullptr;
+
+    void ExecutarClick();
+
+protected:
+    TelaUtilitario(db::Database* db, const QString& nome, const QString& titulo, gui::CloseAction fechamento, const Botao& executar,
+                   const Botao& fechar, QWidget* parent);
+    // Where a screen puts its fields, above the progress bar.
+    QVBoxLayout* corpo() const { return corpo_; }
+    db::Database& db() const;
+    // The run: true when it landed; false after its failure was said.
+    virtual bool processa() = 0;
+    // For the run's progress callbacks.
+    std::function<void(int, int)> progresso();
+
+private:
+    db::Database* db_;
+    QVBoxLayout* corpo_ = nullptr;
+};
+
+} // namespace pcp::techsheet

@@ -67,6 +67,10 @@ ResultadoCorrecaoCusto CorrigeCustoFichas(db::Database& db, int filial, const st
     ResultadoCorrecaoCusto r;
     try {
         db::Transaction t(db);
+        ReservaParaLote(db, QStringLiteral("FICHATEC"),
+                        QStringLiteral("SELECT Filial, Cod_Reduz, COMPLFICHA FROM FICHATEC WHERE Filial = ?"), {filial});
+        ReservaParaLote(db, QStringLiteral("ESTPROMA"),
+                        QStringLiteral("SELECT DISTINCT Filial, Cod_Reduz FROM FICHATEC WHERE Filial = ?"), {filial});
         const QList<FichaCusto> fichas = leFichas(db, filial);
         for (const FichaCusto& f : fichas) {
             const CustoPeso cp = CalculaCustoPeso(f.linhas);
@@ -85,6 +89,9 @@ ResultadoCorrecaoCusto CorrigeCustoFichas(db::Database& db, int filial, const st
         }
         t.commit();
         r.ok = true;
+    } catch (const db::RecordLocked&) {
+        r = ResultadoCorrecaoCusto();
+        r.erro = BloqueadoPorOutroUsuario();
     } catch (const db::DbError& e) {
         r = ResultadoCorrecaoCusto();
         r.erro = QStringLiteral("Erro ao corrigir o custo das fichas técnicas - ") + e.message();

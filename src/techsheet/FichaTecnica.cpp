@@ -1,5 +1,6 @@
 #include "techsheet/FichaTecnica.h"
 #include "platform/text/Rounding.h"
+#include <QSqlRecord>
 
 namespace pcp::techsheet {
 
@@ -119,6 +120,29 @@ void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int compo
             {k.filial, k.codReduz, componente, ordComp, ComplementoFicha(k.complemento), tamanho,
              consumo.isNull() ? QVariant(QMetaType(QMetaType::Double)) : consumo,
              grupo.isNull() ? QVariant(QMetaType(QMetaType::QString)) : grupo});
+}
+
+QString BloqueadoPorOutroUsuario()
+{
+    return QStringLiteral("Registro bloqueado - outro usuário está alterando um registro deste processamento. "
+                          "Nada foi gravado; tente novamente.");
+}
+
+void ReservaParaLote(db::Database& db, const QString& tabela, const QString& chavesSql, const QVariantList& binds)
+{
+    db.lockTable(tabela);
+    QStringList chaves;
+    QSqlQuery& q = db.prepared(chavesSql);
+    db::Database::bindAll(q, binds);
+    if (!q.exec()) db.raise(q);
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList pk;
+        for (int i = 0; i < n; ++i) pk << q.value(i);
+        chaves << db::Database::lockKeyOf(pk);
+    }
+    q.finish();
+    if (!db.lockedByOthers(tabela, chaves).isEmpty()) throw db::RecordLocked();
 }
 
 namespace {

@@ -56,6 +56,13 @@ double ConsumoDaLinha(double quantidade, bool emGrade);
 void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
                    const QVariant& consumo, const QVariant& grupo);
 
+// Said when a batch finds a record it would write held by another user's edit; it wrote nothing.
+QString BloqueadoPorOutroUsuario();
+// A batch that writes rows of `tabela` holds the table (no edit can start until it ends) and
+// stops with db::RecordLocked when another user is editing one of the rows `chavesSql` selects
+// (their primary key values in key order).
+void ReservaParaLote(db::Database& db, const QString& tabela, const QString& chavesSql, const QVariantList& binds);
+
 // "Incluir" of the consumption per size: a row with empty CONSUMO for each size of the product
 // that the line has no row of; the rows there are kept. Gives the rows added.
 int IncluiConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp);

@@ -53,6 +53,12 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
     ResultadoReparo r;
     try {
         db::Transaction t(db);
+        ReservaParaLote(db, QStringLiteral("CONSUMO"),
+                        QStringLiteral("SELECT c.Filial, c.Cod_Reduz, c.Componente, c.OrdComp, c.COMPLFICHA, c.TAMANHO FROM CONSUMO c "
+                                       "JOIN FICHATIT t ON t.Filial = c.Filial AND t.Cod_Reduz = c.Cod_Reduz "
+                                       "AND t.COMPLFICHA = c.COMPLFICHA AND t.OrdComp = c.OrdComp "
+                                       "WHERE t.Componente BETWEEN ? AND ? AND t.QUANTIDADE <> 0"),
+                        {componenteInicial, componenteFinal});
         const QList<LinhaRegravar> linhas = linhasDaFaixa(db, componenteInicial, componenteFinal);
         const QString daLinha = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?");
         int feitas = 0;
@@ -85,6 +91,9 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
         }
         t.commit();
         r.ok = true;
+    } catch (const db::RecordLocked&) {
+        r = ResultadoReparo();
+        r.erro = BloqueadoPorOutroUsuario();
     } catch (const db::DbError& e) {
         r = ResultadoReparo();
         r.erro = QStringLiteral("Erro ao regravar os consumos - ") + e.message();
@@ -100,6 +109,12 @@ ResultadoReparo CorrigeConsumos(db::Database& db)
         "AND t.OrdComp = CONSUMO.OrdComp");
     try {
         db::Transaction t(db);
+        ReservaParaLote(db, QStringLiteral("CONSUMO"),
+                        QStringLiteral("SELECT Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO FROM CONSUMO "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
+                            + QStringLiteral(") OR EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
+                            + QStringLiteral(" AND t.Componente <> CONSUMO.Componente)"),
+                        {});
         r.apagados = db.exec(QStringLiteral("DELETE FROM CONSUMO WHERE NOT EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
                              + QStringLiteral(")"));
         // a row of an old component gives way to the row its size has under the line's component
@@ -113,6 +128,9 @@ ResultadoReparo CorrigeConsumos(db::Database& db)
                              + QStringLiteral(" AND t.Componente <> CONSUMO.Componente)"));
         t.commit();
         r.ok = true;
+    } catch (const db::RecordLocked&) {
+        r = ResultadoReparo();
+        r.erro = BloqueadoPorOutroUsuario();
     } catch (const db::DbError& e) {
         r = ResultadoReparo();
         r.erro = QStringLiteral("Erro ao corrigir os consumos - ") + e.message();

@@ -150,6 +150,8 @@ private slots:
 
     void refusalWritesNothing_data();
     void refusalWritesNothing();
+    void anotherUsersEditStopsTheBatch_data();
+    void anotherUsersEditStopsTheBatch();
 };
 
 void TstUtilFichas::copyCarriesHeaderLinesAndRows()
@@ -497,6 +499,50 @@ void TstUtilFichas::refusalWritesNothing()
     QVERIFY2(erro.startsWith(mensagem), qPrintable(erro));
     QVERIFY2(erro.contains(u"escrita recusada"_s), qPrintable(erro));
     QCOMPARE(tudo(*t), antes);
+}
+
+void TstUtilFichas::anotherUsersEditStopsTheBatch_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QVariantList>("chave");
+    for (const QString& e : pcptest::engines()) {
+        QTest::newRow(qPrintable(e + u" cost, the sheet in edit"_s)) << e << u"custo"_s << u"FICHATEC"_s << QVariantList{1, 100, u""_s};
+        QTest::newRow(qPrintable(e + u" cost, the product in edit"_s)) << e << u"custo"_s << u"ESTPROMA"_s << QVariantList{1, 100};
+        QTest::newRow(qPrintable(e + u" rebuild, a size in edit"_s))
+            << e << u"regrava"_s << u"CONSUMO"_s << QVariantList{1, 100, 500, 1, u""_s, u"34"_s};
+        QTest::newRow(qPrintable(e + u" correction, a row of a deleted line in edit"_s))
+            << e << u"corrige"_s << u"CONSUMO"_s << QVariantList{1, 100, 500, 9, u""_s, u"34"_s};
+    }
+}
+
+// Another planner holds a record the batch would write: the batch writes nothing and says so;
+// once the edit ends, it runs.
+void TstUtilFichas::anotherUsersEditStopsTheBatch()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, operacao);
+    QFETCH(QString, tabela);
+    QFETCH(QVariantList, chave);
+    TestDb t(engine);
+    prepara(*t);
+    fichaDeOrigem(*t);
+    consumo(*t, 1, 100, u""_s, 1, 500, u"100"_s, 0.3);
+    consumo(*t, 1, 100, u""_s, 9, 500, u"34"_s, 1);   // a row without its line
+    auto outro = t.another();
+    outro->lockRecord(tabela, db::Database::lockKeyOf(chave));
+    const auto roda = [&]() -> QString {
+        if (operacao == u"custo"_s) return CorrigeCustoFichas(*t, 1).erro;
+        if (operacao == u"regrava"_s) return RegravaConsumos(*t, 0, 999999).erro;
+        return CorrigeConsumos(*t).erro;
+    };
+    const QStringList antes = tudo(*t);
+    QCOMPARE(roda(), BloqueadoPorOutroUsuario());
+    QCOMPARE(tudo(*t), antes);
+    outro->unlockRecord(tabela, db::Database::lockKeyOf(chave));
+    QCOMPARE(roda(), QString());
+    QVERIFY(tudo(*t) != antes);
 }
 
 QTEST_GUILESS_MAIN(TstUtilFichas)

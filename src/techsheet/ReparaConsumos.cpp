@@ -1,6 +1,8 @@
 #include "techsheet/ReparaConsumos.h"
 #include "techsheet/FichaTecnica.h"
+#include "platform/db/BulkInserter.h"
 #include <QHash>
+#include <QPair>
 
 namespace pcp::techsheet {
 
@@ -51,44 +53,66 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
                                 const std::function<void(int, int)>& progresso)
 {
     ResultadoReparo r;
+    // the rows of the lines that are written again: of a component in the range, quantity not 0
+    const QString dasLinhas = QStringLiteral(
+        " FROM CONSUMO c JOIN FICHATIT t ON t.Filial = c.Filial AND t.Cod_Reduz = c.Cod_Reduz "
+        "AND t.COMPLFICHA = c.COMPLFICHA AND t.OrdComp = c.OrdComp "
+        "WHERE t.Componente BETWEEN ? AND ? AND t.QUANTIDADE <> 0");
+    const QVariantList faixa{componenteInicial, componenteFinal};
     try {
         db::Transaction t(db);
         ReservaParaLote(db, QStringLiteral("CONSUMO"),
-                        QStringLiteral("SELECT c.Filial, c.Cod_Reduz, c.Componente, c.OrdComp, c.COMPLFICHA, c.TAMANHO FROM CONSUMO c "
-                                       "JOIN FICHATIT t ON t.Filial = c.Filial AND t.Cod_Reduz = c.Cod_Reduz "
-                                       "AND t.COMPLFICHA = c.COMPLFICHA AND t.OrdComp = c.OrdComp "
-                                       "WHERE t.Componente BETWEEN ? AND ? AND t.QUANTIDADE <> 0"),
-                        {componenteInicial, componenteFinal});
+                        QStringLiteral("SELECT c.Filial, c.Cod_Reduz, c.Componente, c.OrdComp, c.COMPLFICHA, c.TAMANHO") + dasLinhas, faixa);
         const QList<LinhaRegravar> linhas = linhasDaFaixa(db, componenteInicial, componenteFinal);
-        const QString daLinha = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?");
+        const auto chaveTamanho = [](const QVariant& filial, const QVariant& cod, const QString& compl_, const QVariant& ord,
+                                     const QString& tam) {
+            return QStringList{filial.toString(), cod.toString(), compl_, ord.toString(), tam}.join(QChar(0x1f));
+        };
+        // the grouping of each size survives the rebuild; the consumption reports read it
+        QHash<QString, QVariant> grupos;
+        {
+            QSqlQuery& q = db.prepared(QStringLiteral("SELECT c.Filial, c.Cod_Reduz, c.COMPLFICHA, c.OrdComp, c.TAMANHO, c.GRUPO")
+                                       + dasLinhas
+                                       + QStringLiteral(" AND c.GRUPO IS NOT NULL ORDER BY c.Filial, c.Cod_Reduz, c.COMPLFICHA, "
+                                                        "c.OrdComp, c.TAMANHO, c.Componente"));
+            db::Database::bindAll(q, faixa);
+            if (!q.exec()) db.raise(q);
+            while (q.next()) {
+                const QString k = chaveTamanho(q.value(0), q.value(1), ComplementoFicha(q.value(2).toString()), q.value(3),
+                                               q.value(4).toString());
+                if (!grupos.contains(k)) grupos.insert(k, q.value(5));
+            }
+            q.finish();
+        }
+        // every row of those lines goes, also rows of a component the line no longer has
+        r.apagados = db.exec(QStringLiteral("DELETE FROM CONSUMO WHERE EXISTS (SELECT 1 FROM FICHATIT t WHERE t.Filial = CONSUMO.Filial "
+                                            "AND t.Cod_Reduz = CONSUMO.Cod_Reduz AND t.COMPLFICHA = CONSUMO.COMPLFICHA "
+                                            "AND t.OrdComp = CONSUMO.OrdComp AND t.Componente BETWEEN ? AND ? AND t.QUANTIDADE <> 0)"),
+                             faixa);
+        db::BulkInserter novas(db, *db.tableDef(QStringLiteral("CONSUMO")),
+                               {QStringLiteral("Filial"), QStringLiteral("Cod_Reduz"), QStringLiteral("Componente"),
+                                QStringLiteral("OrdComp"), QStringLiteral("COMPLFICHA"), QStringLiteral("TAMANHO"),
+                                QStringLiteral("CONSUMO"), QStringLiteral("GRUPO")});
+        QHash<QPair<int, int>, QStringList> tamanhos;   // of each product, read once
         int feitas = 0;
         for (const LinhaRegravar& l : linhas) {
             if (progresso) progresso(++feitas, int(linhas.size()));
             if (l.quantidade == 0) continue;
-            const QVariantList chave{l.filial, l.codReduz, l.complemento, l.ordComp};
-            // the grouping of each size survives the rebuild; the consumption reports read it
-            QHash<QString, QVariant> grupos;
-            {
-                QSqlQuery& q = db.prepared(QStringLiteral("SELECT TAMANHO, GRUPO FROM CONSUMO") + daLinha
-                                           + QStringLiteral(" AND GRUPO IS NOT NULL ORDER BY TAMANHO, Componente"));
-                db::Database::bindAll(q, chave);
-                if (!q.exec()) db.raise(q);
-                while (q.next())
-                    if (!grupos.contains(q.value(0).toString())) grupos.insert(q.value(0).toString(), q.value(1));
-                q.finish();
-            }
-            // every row of the line goes, also rows of a component the line no longer has
-            r.apagados += db.exec(QStringLiteral("DELETE FROM CONSUMO") + daLinha, chave);
+            ++r.linhas;
             // the sizes of the sheet's product: none when the header is gone
-            const QStringList tamanhos = l.temCabecalho ? TamanhosDoProduto(db, l.filial, l.codReduz) : QStringList();
+            if (!l.temCabecalho) continue;
+            const QPair<int, int> produto{l.filial, l.codReduz};
+            if (!tamanhos.contains(produto)) tamanhos.insert(produto, TamanhosDoProduto(db, l.filial, l.codReduz));
             const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
-            for (const QString& tam : tamanhos) {
-                InsereConsumo(db, {l.filial, l.codReduz, l.complemento}, l.ordComp, l.componente, tam, consumo,
-                              l.emGrade ? QVariant(tam) : grupos.value(tam));
+            for (const QString& tam : tamanhos.value(produto)) {
+                const QVariant grupo = l.emGrade ? QVariant(tam)
+                                                 : grupos.value(chaveTamanho(l.filial, l.codReduz, l.complemento, l.ordComp, tam),
+                                                                QVariant(QMetaType(QMetaType::QString)));
+                novas.add({l.filial, l.codReduz, l.componente, l.ordComp, l.complemento, tam, consumo, grupo});
                 ++r.gravados;
             }
-            ++r.linhas;
         }
+        novas.flush();
         t.commit();
         r.ok = true;
     } catch (const db::RecordLocked&) {

@@ -40,8 +40,9 @@ private:
         if (!menu.action(item)->isEnabled()) return nullptr;
         menu.choose(item);
         QWidget* w = app::ScreenRegistry::instance(tela);
-        const QString out = qEnvironmentVariable("PCP_SNAPSHOT_DIR", root_.path());
-        if (w) gui::saveSnapshot(*w, out + u"/"_s + tela + u".png"_s);
+        // a picture of each screen as it first opens
+        const QString png = qEnvironmentVariable("PCP_SNAPSHOT_DIR", root_.path()) + u"/"_s + tela + u".png"_s;
+        if (w && !QFile::exists(png)) gui::saveSnapshot(*w, png);
         return w;
     }
 

@@ -31,10 +31,17 @@ int widthFor(const QFontMetrics& fm, const db::FieldDef* d)
     default: return 200;
     }
 }
+
+CodeScope codeScopeOf(db::Database& db, const RegisterConfig& c)
+{
+    const db::TableDef* d = db.tableDef(c.table);
+    return {c.table, c.codeField, c.branchField,
+            !c.branchField.isEmpty() && d && d->primaryKey.contains(c.branchField, Qt::CaseInsensitive), c.firstCode};
+}
 }
 
 RegisterScreen::RegisterScreen(db::Database& db, RegisterConfig cfg, QWidget* parent)
-    : gui::Form(parent), db_(db), cfg_(std::move(cfg))
+    : gui::Form(parent), db_(db), cfg_(std::move(cfg)), codes_(db_, codeScopeOf(db_, cfg_))
 {
     build();
 }
@@ -302,32 +309,7 @@ void RegisterScreen::formClose()
 
 // ---------------------------------------------------------------- actions
 
-bool RegisterScreen::codeExists(const QVariant& code)
-{
-    if (!db::isSafeIdentifier(cfg_.table) || !db::isSafeIdentifier(cfg_.codeField)) return false;
-    QString sql = u"SELECT COUNT(*) FROM "_s + cfg_.table + u" WHERE "_s + cfg_.codeField + u" = ?"_s;
-    QVariantList binds{code};
-    if (!cfg_.branchField.isEmpty() && db::isSafeIdentifier(cfg_.branchField)
-        && table_->definition().primaryKey.contains(cfg_.branchField, Qt::CaseInsensitive)) {
-        sql += u" AND "_s + cfg_.branchField + u" = ?"_s;
-        binds << Run().nFilialAtual;
-    }
-    return db_.scalar(sql, binds).toLongLong() > 0;
-}
-
-QVariant RegisterScreen::nextCode()
-{
-    if (!db::isSafeIdentifier(cfg_.table) || !db::isSafeIdentifier(cfg_.codeField)) return cfg_.firstCode;
-    QString sql = u"SELECT MAX("_s + cfg_.codeField + u") FROM "_s + cfg_.table;
-    QVariantList binds;
-    if (!cfg_.branchField.isEmpty() && db::isSafeIdentifier(cfg_.branchField)) {
-        sql += u" WHERE "_s + cfg_.branchField + u" = ?"_s;
-        binds << Run().nFilialAtual;
-    }
-    const QVariant max = db_.scalar(sql, binds);
-    if (max.isNull() || !max.isValid()) return cfg_.firstCode;
-    return max.toLongLong() + 1;
-}
+QVariant RegisterScreen::nextCode() { return codes_.next(Run().nFilialAtual); }
 
 bool RegisterScreen::newRecord()
 {
@@ -346,10 +328,11 @@ bool RegisterScreen::newRecord()
                 if (typed->trimmed().isEmpty()) { Messages::error(cfg_.invalidCodeText); return false; }
                 code = *typed;
             }
-            if (codeExists(code)) { Messages::info(cfg_.codeInUseText); return false; }
+            if (codes_.exists(code, Run().nFilialAtual)) { Messages::info(cfg_.codeInUseText); return false; }
         } else if (cfg_.codeRule == CodeRule::NextHighest) {
             code = nextCode();
         }
+        proposedCode_ = cfg_.codeRule == CodeRule::NextHighest ? code : QVariant();
         table_->Append();
         if (!cfg_.branchField.isEmpty() && table_->fieldIndex(cfg_.branchField) >= 0)
             table_->FieldByName(cfg_.branchField).SetValue(Run().nFilialAtual);
@@ -386,9 +369,20 @@ void RegisterScreen::gravar()
     // a typed value that does not convert keeps the screen editing, nothing is posted
     if (!gui::updateRecord(*table_)) return;
     if (!validate()) return;
+    const bool claimCode = inserting_ && cfg_.codeRule == CodeRule::NextHighest;
     if (cfg_.postRule == PostRule::Helper) {
         // leaves editing only after a successful post: a refused record can be corrected or cancelled
-        if (!postRecord()) return;
+        bool posted = false;
+        if (!claimCode) {
+            posted = postRecord();
+        } else {
+            try {
+                posted = postWithNextCode([this] { return postRecord(); });
+            } catch (const db::DbError& e) {
+                Messages::error(e.message());
+            }
+        }
+        if (!posted) return;
         setBrowsing();
         afterSave();
         backToList();
@@ -396,7 +390,11 @@ void RegisterScreen::gravar()
     }
     setBrowsing();
     try {
-        table_->Post();
+        if (claimCode) {
+            postWithNextCode([this] { table_->Post(); return true; });
+        } else {
+            table_->Post();
+        }
     } catch (const db::DbError& e) {
         if (e.message() == u"Key violation."_s && !cfg_.duplicateText.isEmpty()) Messages::info(cfg_.duplicateText);
         else Messages::error(e.message());
@@ -410,6 +408,19 @@ void RegisterScreen::gravar()
     }
     afterSave();
     backToList();
+}
+
+bool RegisterScreen::postWithNextCode(const std::function<bool()>& post)
+{
+    db::Transaction t(db_);
+    codes_.hold();
+    // the code shown was a proposal that another user may have written since; a code the user
+    // typed over it stays, and the table's key refuses it when it is taken
+    db::Field f = table_->FieldByName(cfg_.codeField);
+    if (proposedCode_.isValid() && f.Value().toLongLong() == proposedCode_.toLongLong()) f.SetValue(nextCode());
+    if (!post()) return false;
+    t.commit();
+    return true;
 }
 
 bool RegisterScreen::postRecord() { return GravaRegistro(*table_); }

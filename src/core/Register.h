@@ -4,12 +4,14 @@
 // editing. Layout A puts the list over an editing panel; layout B shows a "Lista" tab or a
 // "Cadastro" tab, one at a time. A register gives its table, fields, code rule and messages in
 // a RegisterConfig and overrides a hook only where it differs.
+#include "core/RegisterCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/PageControl.h"
 #include <QPushButton>
+#include <functional>
 #include <QVBoxLayout>
 
 namespace pcp {
@@ -145,10 +147,14 @@ private:
     void build();
     QWidget* buildFieldPanel(QWidget* host);
     void backToList();
-    bool codeExists(const QVariant& code);
+    // "Gravar" of a new row whose code is the highest plus one: the code is taken again with the
+    // row's write, so two users adding at once never get one code.
+    bool postWithNextCode(const std::function<bool()>& post);
 
     db::Database& db_;
     RegisterConfig cfg_;
+    RegisterCodes codes_;
+    QVariant proposedCode_;   // the highest plus one shown on the new row
     db::Table* table_ = nullptr;
     gui::DBGrid* grid_ = nullptr;
     gui::PageControl* pages_ = nullptr;

@@ -4,7 +4,9 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
+#include "CodigoSeguinte.h"
 #include "support/TestDb.h"
+#include <QProcess>
 #include <QtTest>
 
 using namespace pcp;
@@ -132,6 +134,8 @@ private slots:
     void lockedRecordGivenUp();
     void askedCode();
     void nextHighestCodePerBranch();
+    void twoUsersAddingAtOnceGetTwoCodes_data();
+    void twoUsersAddingAtOnceGetTwoCodes();
     void valueThatDoesNotConvertIsNotPosted();
     void enterMovesThroughTheFields();
     void emptyListOffersOnlyIncluir();
@@ -403,6 +407,44 @@ void TstRegister::nextHighestCodePerBranch()
     s->gravar();
     QCOMPARE(rows(u"Filial = 1"_s), 2);
     QVERIFY(script->shown.isEmpty());
+}
+
+void TstRegister::twoUsersAddingAtOnceGetTwoCodes_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::newRow("posted through the helper") << int(PostRule::Helper);
+    QTest::newRow("posted directly") << int(PostRule::Direct);
+}
+
+// Two users press "Incluir" before either presses "Gravar": both are shown the same code, and
+// both rows are written, each with a code of its own.
+void TstRegister::twoUsersAddingAtOnceGetTwoCodes()
+{
+    QFETCH(int, rule);
+    db_->ensureTable(pcptest::addedDef());
+    db_->exec(u"INSERT INTO ITEMNOVO (Codigo, Descricao) VALUES (4, 'antes')"_s);
+    QStringList args = test_->engine() == u"pg"_s ? QStringList{u"pg"_s, pcptest::TestDb::conninfo(), test_->schema()}
+                                                  : QStringList{u"sqlite"_s, test_->file()};
+    args << (PostRule(rule) == PostRule::Direct ? u"direct"_s : u"helper"_s);
+    QProcess users[2];
+    for (QProcess& p : users) {
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(PCP_REGISTERADDER), args);
+    }
+    for (QProcess& p : users) {
+        QVERIFY(p.waitForReadyRead(20000));
+        QCOMPARE(p.readLine().trimmed(), QByteArray("proposto 5"));
+    }
+    for (QProcess& p : users) p.write("\n");
+    QStringList said;
+    for (QProcess& p : users) {
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        said << QString::fromUtf8(p.readAll().trimmed());
+    }
+    said.sort();
+    QCOMPARE(said, (QStringList{u"gravado 5"_s, u"gravado 6"_s}));
+    QCOMPARE(db_->scalar(u"SELECT COUNT(DISTINCT Descricao) FROM ITEMNOVO WHERE Codigo IN (5, 6)"_s).toInt(), 2);
 }
 
 void TstRegister::valueThatDoesNotConvertIsNotPosted()

@@ -60,8 +60,8 @@ private slots:
     void alterKeepsTheCodeAndBranch();
     void deleteAsksFirst_data() { pcptest::engineRows(); }
     void deleteAsksFirst();
-    void refusedSaveStaysOnTheForm_data() { pcptest::engineRows(); }
-    void refusedSaveStaysOnTheForm();
+    void codeTakenMeanwhileGivesTheNext_data() { pcptest::engineRows(); }
+    void codeTakenMeanwhileGivesTheNext();
 };
 
 void TstCadTrilhos::listShowsEveryRail()
@@ -193,7 +193,7 @@ void TstCadTrilhos::deleteAsksFirst()
     QVERIFY(!btn(s, u"BotaoExcluir"_s)->isEnabled());
 }
 
-void TstCadTrilhos::refusedSaveStaysOnTheForm()
+void TstCadTrilhos::codeTakenMeanwhileGivesTheNext()
 {
     start();
     add(1, 1, u"CORTE"_s);
@@ -201,15 +201,12 @@ void TstCadTrilhos::refusedSaveStaysOnTheForm()
     QVERIFY(click(s, u"BotaoIncluir"_s));
     QCOMPARE(edit(s, u"edCod_Trilho"_s)->text(), u"2"_s);
     type(edit(s, u"edDescricao"_s), u"MEU"_s);
-    add(1, 2, u"DE OUTRO USUARIO"_s);   // taken meanwhile
+    add(1, 2, u"DE OUTRO USUARIO"_s);   // taken meanwhile: the new row takes the next code
     ScopedScript script;
     QVERIFY(click(s, u"BotaoGravar"_s));
-    QCOMPARE(script->texts(), QStringList{u"Registro ja existe - Key violation.\rTabela : TRILHO"_s});
-    QVERIFY(s->editing());
-    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsCadastro"_s});
-    QCOMPARE(edit(s, u"edDescricao"_s)->text(), u"MEU"_s);   // nothing typed is lost
-    QVERIFY(click(s, u"BotaoCancelar"_s));
-    QCOMPARE(rails(), (QStringList{u"1|1|CORTE"_s, u"1|2|DE OUTRO USUARIO"_s}));
+    QVERIFY(script->texts().isEmpty());
+    QVERIFY(!s->editing());
+    QCOMPARE(rails(), (QStringList{u"1|1|CORTE"_s, u"1|2|DE OUTRO USUARIO"_s, u"1|3|MEU"_s}));
 }
 
 QTEST_MAIN(TstCadTrilhos)

@@ -1,4 +1,5 @@
 #include "app/CadFilial.h"
+#include "app/FilialDados.h"
 #include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
@@ -24,14 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace pcp::app {
 
 namespace {
-
-db::Database& comTabelas(db::Database& db)
-{
-    db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ESCRICFG(),
-                     data::CONTCFG(), data::CODENQUADIPI(), data::ACESSO(), data::ESTPROMA(), data::MUNIC(),
-                     data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
-    return db;
-}
 
 bool editando(const db::Dataset& ds)
 {
@@ -111,7 +104,7 @@ RegisterConfig TFoCadFilial::configuracao()
 
 TFoCadFilial::TFoCadFilial(QWidget* parent) : TFoCadFilial(data::Alias::Quarvo().db(), parent) {}
 
-TFoCadFilial::TFoCadFilial(db::Database& db, QWidget* parent) : RegisterScreen(comTabelas(db), configuracao(), parent)
+TFoCadFilial::TFoCadFilial(db::Database& db, QWidget* parent) : RegisterScreen(db, configuracao(), parent)
 {
     compl_ = new db::Table(db, u"FILIAL2"_s, this);
     compl_->setObjectName(u"TDadosFilialCompl"_s);
@@ -182,7 +175,7 @@ void TFoCadFilial::montaPaginas()
     if (auto* ed = qobject_cast<QLineEdit*>(control(u"CodMunicipio"_s))) {
         auto* bt = gui::button(cad, u"btPesqMunicipio"_s, u"..."_s, [this, ed] {
             pesquisa(ed, table(), u"CodMunicipio"_s,
-                     u" SELECT CoMunicipio as Codigo, NoMunicipio as Descricao FROM MUNIC Munic "_s, {}, {},
+                     pesquisaMunicipioSql(), {}, {},
                      u"CoMunicipio"_s, u"NoMunicipio"_s);
         });
         bt->setFixedWidth(28);
@@ -248,11 +241,11 @@ void TFoCadFilial::montaPaginas()
             e->setFixedWidth(50);
             auto* lk = new gui::DBLookupCombo(compl_, campo, enquad_, u"Codigo"_s, u"DescricaoReduzida"_s, ipi);
             lk->setObjectName(u"lc"_s + campo);
-            const QString where = u"Where Codigo between '%1' and '%2'"_s.arg(QString::fromUtf8(c.de), QString::fromUtf8(c.ate));
+            const QString where = faixaEnquadramentoIpiSql(QString::fromUtf8(c.de), QString::fromUtf8(c.ate));
             auto* bt = gui::button(ipi, u"btPesq"_s + campo, u"..."_s, [this, e, campo, where] {
                 pesquisa(e, *compl_, campo,
-                         u" SELECT  Codigo as Codigo, Tipo as Tipo, DescricaoReduzida as Descricao FROM CODENQUADIPI CodEnquadIPI "_s,
-                         where, u"oRDER BY DESCRICAO"_s, u"Codigo"_s, u"DescricaoReduzida"_s);
+                         pesquisaEnquadramentoIpiSql(),
+                         where, ordemEnquadramentoIpiSql(), u"Codigo"_s, u"DescricaoReduzida"_s);
             });
             bt->setFixedWidth(28);
             auto* linha = new QHBoxLayout;
@@ -557,13 +550,7 @@ void TFoCadFilial::aplicarNosProdutos()
                                                      {u"EnquadIpiSusp"_s, texto("edCodEnqdIPI_Susp")},
                                                      {u"CodEnquadIPI"_s, texto("edCodEnqdIpi_Isent")}};
     try {
-        // all three columns or none
-        db::Transaction t(database());
-        for (const auto& [coluna, codigo] : passos) {
-            if (codigo.isEmpty()) continue;
-            database().exec(u"UPDATE ESTPROMA SET %1 = ? WHERE %1 IS NULL OR %1 = ''"_s.arg(coluna), {codigo});
-        }
-        t.commit();
+        aplicaEnquadramentoIpi(database(), passos);
     } catch (const db::DbError& e) {
         gui::Messages::error(e.message());
         return;

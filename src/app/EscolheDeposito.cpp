@@ -2,7 +2,6 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "platform/db/Errors.h"
-#include "platform/db/Query.h"
 #include "platform/gui/MessageService.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,13 +48,7 @@ void TfoEscolheDeposito::formShow()
     cbDeposito->clear();
     try {
         pcp::db::Database& db = db_ ? *db_ : pcp::data::Alias::Quarvo().db();
-        qrDeposito_ = std::make_unique<pcp::db::Query>(db);
-        qrDeposito_->SetSQL(QStringLiteral("SELECT Cod_Deposi, DESC_DEPOS FROM DEPOSITO WHERE Filial = :fil "
-                                           "ORDER BY DESC_DEPOS"));
-        qrDeposito_->SetParam(QStringLiteral("fil"), pcp::Run().nFilialAtual);
-        qrDeposito_->Open();
-        for (; !qrDeposito_->Eof(); qrDeposito_->Next())
-            cbDeposito->addItem(qrDeposito_->Fields(1).AsString(), qrDeposito_->Fields(0).AsInteger());
+        for (const Deposito& d : lista_.abre(db, pcp::Run().nFilialAtual)) cbDeposito->addItem(d.descricao, d.codigo);
     } catch (const pcp::db::DbError& e) {
         pcp::gui::Messages::error(e.message());
     }
@@ -65,7 +58,7 @@ void TfoEscolheDeposito::formShow()
 
 void TfoEscolheDeposito::formClose()
 {
-    if (qrDeposito_) qrDeposito_->Close();
+    lista_.fecha();
 }
 
 } // namespace pcp::app

@@ -1,6 +1,7 @@
 #pragma once
 // "Seleção do Deposito": one of the current branch's warehouses and a CFOP, read by the caller
 // after the modal close.
+#include "app/ListaDepositos.h"
 #include "platform/gui/Form.h"
 #include <memory>
 
@@ -23,7 +24,7 @@ public:
     QVariant deposito() const;
     QString cfop() const;
     // The list query (open while the screen is shown).
-    pcp::db::Query* qrDeposito() const { return qrDeposito_.get(); }
+    pcp::db::Query* qrDeposito() const { return lista_.query(); }
 
     QComboBox* cbDeposito;
     QLineEdit* edCFOP;
@@ -35,7 +36,7 @@ protected:
 
 private:
     pcp::db::Database* db_;
-    std::unique_ptr<pcp::db::Query> qrDeposito_;
+    ListaDepositos lista_;
 };
 
 extern TfoEscolheDeposito* foEscolheDeposito;

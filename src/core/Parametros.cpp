@@ -138,8 +138,7 @@ bool GravaParametro(Database& db, const QString& dirDados, const QString& filial
         bool ok = false;
         const int f = filial.trimmed().toInt(&ok);
         if (!ok) throw DbError(QStringLiteral("Filial inválida: \"%1\"").arg(filial));
-        if (!db.tableExists(ParametrosEmpresaDef().name)) db.ensureTable(ParametrosEmpresaDef());
-        else db.declare(ParametrosEmpresaDef());
+        if (!db.tableDef(ParametrosEmpresaDef().name)) db.declare(ParametrosEmpresaDef());
         const bool b = valorBoolean.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
         sql = QStringLiteral("SELECT COUNT(*) FROM ParametrosEmpresa WHERE Filial = ? AND NomeParametro = ?");
         const int n = db.scalar(sql, {f, nome}).toInt();

@@ -114,7 +114,6 @@ bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas)
             BaseEmpresa base(db, loja);
             if (base.ehAtual()) continue;
             db::Database& d = base.db();
-            if (!d.tableDef(def.name)) d.ensureTable(def);
             db::Transaction t(d);
             d.exec(QStringLiteral("DELETE FROM CORES WHERE Codigo = ?"), {codigo});
             d.exec(u"INSERT INTO CORES ("_s + lista + u") VALUES ("_s + marcas + u")"_s, valores);

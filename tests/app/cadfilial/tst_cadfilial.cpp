@@ -31,8 +31,9 @@ namespace {
 
 void prepara(db::Database& db)
 {
-    db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ACESSO(),
-                     data::CODENQUADIPI(), data::ESTPROMA(), data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
+    db.ensureTables({data::FILIAL(), data::FILIAL2(), data::ESTOQCFG(), data::FATURCFG(), data::ESCRICFG(),
+                     data::CONTCFG(), data::ACESSO(), data::CODENQUADIPI(), data::ESTPROMA(), data::MUNIC(),
+                     data::ECF_SOCIOSTITULARES(), data::ECF_RENDIMENTOSSOCIOS()});
     db.exec(u"DELETE FROM FILIAL"_s);
     db.exec(u"DELETE FROM FILIAL2"_s);
     db.exec(u"DELETE FROM ESTOQCFG"_s);

@@ -167,7 +167,14 @@ void TestParametros::missingTableIsReportedAndRetried()
     QCOMPARE(script->shown.size(), 2);   // each read tries again
     QVERIFY(script->shown[0].text.startsWith(u"Erro na abertura da sessão de parametros : "_s));
     QVERIFY(!jmParametros());
-    // Writing creates the table; the next read finds the value.
+    // Writing reports the missing table too: tables come with the company's schema only.
+    script->clear();
+    QVERIFY(!GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s));
+    QCOMPARE(script->shown.size(), 1);
+    QVERIFY(script->shown[0].text.startsWith(u"Erro na atualização da tabela de parametros "_s));
+    QVERIFY(!db_->tableExists(u"ParametrosEmpresa"_s));
+    // with the table back, the next read finds what is written
+    db_->ensureTable(ParametrosEmpresaDef());
     QVERIFY(GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s));
     QCOMPARE(ParametroBoolean(*db_, u"1"_s, u"X"_s), true);
 }

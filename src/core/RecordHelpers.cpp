@@ -7,6 +7,16 @@ using gui::Messages;
 using gui::MsgButton;
 using gui::MsgKind;
 
+namespace {
+// True when the user asks to try a held record again.
+bool tentaDeNovo()
+{
+    return Messages::show(MsgKind::Warning, QStringLiteral("Existe outro usuário alterando este registro"),
+                          MsgButton::Ok | MsgButton::Cancel, QStringLiteral("Registro bloqueado"))
+        == MsgButton::Ok;
+}
+} // namespace
+
 bool EditaRegistro(db::Dataset& ds)
 {
     for (;;) {
@@ -16,9 +26,24 @@ bool EditaRegistro(db::Dataset& ds)
         } catch (...) {
             // any failure, not only a lock: the user decides whether to try again
         }
-        const MsgButton a = Messages::show(MsgKind::Warning, QStringLiteral("Existe outro usuário alterando este registro"),
-                                           MsgButton::Ok | MsgButton::Cancel, QStringLiteral("Registro bloqueado"));
-        if (a != MsgButton::Ok) return false;
+        if (!tentaDeNovo()) return false;
+    }
+}
+
+bool EscreveComRetentativa(const std::function<void()>& escrita)
+{
+    for (;;) {
+        try {
+            escrita();
+            return true;
+        } catch (const db::RecordLocked&) {
+        } catch (const db::Abort&) {
+            return false;   // the handler that stopped it has said why
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+        if (!tentaDeNovo()) return false;
     }
 }
 

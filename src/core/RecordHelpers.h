@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
+#include <functional>
 
 namespace pcp {
 
@@ -16,6 +17,10 @@ bool GravaRegistro(db::Dataset& ds);
 // A refusal is reported as GravaRegistro does; the transaction is then undone and every dataset
 // is back in editing with what was typed, to be corrected or cancelled.
 bool GravaRegistros(db::Database& db, const QList<db::Dataset*>& datasets);
+// Runs a write whose records other users may hold: while one is held (db::RecordLocked) the user is
+// asked as EditaRegistro asks and the whole write runs again on OK; any other failure is shown.
+// True when the write went through.
+bool EscreveComRetentativa(const std::function<void()>& escrita);
 // True when the table is open on the index ("" = primary); false when the user gave up.
 bool MudaIndice(db::Table& t, const QString& indice);
 

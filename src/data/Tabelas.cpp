@@ -1,5 +1,6 @@
 #include "data/Tabelas.h"
 #include "data/Grade.h"
+#include "data/TabelasPlanejamento.h"
 #include "data/Taloes.h"
 #include "data/FieldList.h"
 #include "data/Aplicacoes.h"
@@ -499,6 +500,7 @@ const QList<TableDef>& sharedTables()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
           << GrupoApl() << GrpAplIt() << CORES()
           << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << GRADE();
+        l << CALENDAR() << PREVPROD() << RefOskel();
         l << talaoTables();
         return l;
     }();

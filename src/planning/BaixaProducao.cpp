@@ -1,4 +1,5 @@
 #include "planning/BaixaProducao.h"
+#include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
@@ -159,18 +160,13 @@ void TfoBaixaProducao::formShow()
 {
     cCaption = windowTitle();
     try {
-        qrTrilhos_ = std::make_unique<db::Query>(db(), QStringLiteral("SELECT Cod_Trilho, Descricao FROM TRILHO WHERE Filial = :fil "
-                                                                      "ORDER BY Cod_Trilho"));
-        qrTrilhos_->SetParam(QStringLiteral("fil"), filial());
-        qrTrilhos_->Open();
+        qrTrilhos_ = AbreTrilhosDaFilial(db(), filial());
         grdTrilhos->setDataset(qrTrilhos_.get());
         grdTrilhos->setColumns({{QStringLiteral("Cod_Trilho"), QStringLiteral("Código"), 60},
                                 {QStringLiteral("Descricao"), QStringLiteral("Descrição"), 240}});
-        db::Query setores(db(), QStringLiteral("SELECT Cod_Deposi, DESC_DEPOS FROM DEPOSITO WHERE Filial = :fil ORDER BY DESC_DEPOS"));
-        setores.SetParam(QStringLiteral("fil"), filial());
-        setores.Open();
+        const QList<Setor> setores = LeSetores(db(), filial());
         cbSetor->clear();
-        for (; !setores.Eof(); setores.Next()) cbSetor->addItem(setores.Fields(1).AsString(), setores.Fields(0).AsInteger());
+        for (const Setor& s : setores) cbSetor->addItem(s.descricao, s.codigo);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
@@ -200,23 +196,12 @@ void TfoBaixaProducao::TrilhoOK()
 
 void TfoBaixaProducao::ListaPrevisoesBaixa()
 {
-    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV", " ORDER BY A.NUM_TALAO, A.SEQ_PREV",
-                                         " ORDER BY B.FANTASIA, A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV"};
-    // A forecast whose customer or product is missing from the registers is still listed.
-    QString sql = QStringLiteral("SELECT A.*, B.FANTASIA, C.NOME1 FROM PREVPRO2 A "
-                                 "LEFT JOIN CLIFOR B ON B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR "
-                                 "LEFT JOIN ESTPROMA C ON C.FILIAL = A.FILIAL AND C.COD_REDUZ = A.COD_REDUZ "
-                                 "WHERE A.FILIAL = :fil AND A.COD_TRILHO = :tri");
-    sql += QString::fromLatin1(kOrdem[qBound(1, nOrdPrev, 3) - 1]);
     try {
         grdPrevisoes->setDataset(nullptr);
         grdBaixas->setDataset(nullptr);
         qrBaixas_.reset();
-        qrPrevisoes_ = std::make_unique<db::Query>(db(), sql);
-        qrPrevisoes_->SetParam(QStringLiteral("fil"), filial());
-        qrPrevisoes_->SetParam(QStringLiteral("tri"), trilho_);
+        qrPrevisoes_ = AbrePrevisoesParaBaixa(db(), filial(), trilho_, nOrdPrev);
         qrPrevisoes_->AfterScroll = [this](db::Dataset&) { abreBaixas(); };
-        qrPrevisoes_->Open();
         grdPrevisoes->setDataset(qrPrevisoes_.get());
         grdPrevisoes->setColumns({{QStringLiteral("Num_Progr"), QStringLiteral("Remessa"), 60},
                                   {QStringLiteral("Num_Talao"), QStringLiteral("Talão"), 60},
@@ -250,16 +235,7 @@ void TfoBaixaProducao::abreBaixas()
     grdBaixas->setDataset(nullptr);
     bool tem = false;
     if (qrPrevisoes_ && qrPrevisoes_->Active() && !qrPrevisoes_->IsEmpty()) {
-        qrBaixas_ = std::make_unique<db::Query>(db(), QStringLiteral(
-            "SELECT Seq_Baixa, Qtd_Produz, Ini_Prod, Fim_Prod, Cod_Deposi FROM BXPRVPR2 WHERE Filial = :f AND Num_Progr = :p "
-            "AND Num_Talao = :t AND Cod_Reduz = :c AND Seq_Prev = :s ORDER BY Seq_Baixa"));
-        const ChavePrevisao k = chaveAtual();
-        qrBaixas_->SetParam(QStringLiteral("f"), k.filial);
-        qrBaixas_->SetParam(QStringLiteral("p"), k.numProgr);
-        qrBaixas_->SetParam(QStringLiteral("t"), k.numTalao);
-        qrBaixas_->SetParam(QStringLiteral("c"), k.codReduz);
-        qrBaixas_->SetParam(QStringLiteral("s"), k.seqPrev);
-        qrBaixas_->Open();
+        qrBaixas_ = AbreBaixas(db(), chaveAtual());
         grdBaixas->setDataset(qrBaixas_.get());
         gui::ColumnSpec qtd(QStringLiteral("Qtd_Produz"), QStringLiteral("Quantidade"), 80);
         qtd.format = [](const QVariant& v) { return textoQtd(v.toDouble()); };
@@ -415,7 +391,8 @@ void TfoBaixaProducao::GravarClick()
         }
         return;
     }
-    if (!GravaBaixa(db(), chave, cOpe == QLatin1String("A") ? seqBaixa_ : 0, l)) return;   // kept on screen for correction
+    const int seq = cOpe == QLatin1String("A") ? seqBaixa_ : 0;
+    if (!EscreveComRetentativa([&] { GravaBaixa(db(), chave, seq, l); })) return;   // kept on screen for correction
     cOpe.clear();
     voltaLista();
 }
@@ -425,7 +402,8 @@ void TfoBaixaProducao::ExcluirClick()
     if (!qrBaixas_ || !qrBaixas_->Active() || qrBaixas_->IsEmpty()) return;
     if (!Messages::yesNo(QStringLiteral("Confirma eliminação deste registro ?"))) return;
     chave = chaveAtual();
-    if (!ExcluiBaixa(db(), chave, qrBaixas_->FieldByName(QStringLiteral("Seq_Baixa")).AsInteger())) return;
+    const int seq = qrBaixas_->FieldByName(QStringLiteral("Seq_Baixa")).AsInteger();
+    if (!EscreveComRetentativa([&] { ExcluiBaixa(db(), chave, seq); })) return;
     voltaLista();
 }
 

@@ -1,16 +1,13 @@
 #include "planning/BaixasPrevisao.h"
 #include "core/Instalacoes.h"
-#include "core/RecordHelpers.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/gui/MessageService.h"
 #include "platform/text/Dates.h"
 #include <cmath>
 
 namespace pcp::planning {
 
 using db::Database;
-using gui::Messages;
 
 double Arredonda4(double v)
 {
@@ -61,23 +58,21 @@ public:
     }
     db::Table& prev() { return prev_; }
     db::Table& bx() { return bx_; }
-    bool abrePrevisao(const ChavePrevisao& k)
+    void abrePrevisao(const ChavePrevisao& k)
     {
         prev_.Open();
         if (!prev_.FindKey(k.valores())) {
-            Messages::error(QStringLiteral("Previsão não encontrada: talão %1, seq %2.").arg(k.numTalao).arg(k.seqPrev));
-            return false;
+            throw RegistroNaoEncontrado(QStringLiteral("Previsão não encontrada: talão %1, seq %2.").arg(k.numTalao).arg(k.seqPrev));
         }
-        return EditaRegistro(prev_);
+        prev_.Edit();
     }
-    bool abreBaixa(const ChavePrevisao& k, int seq)
+    void abreBaixa(const ChavePrevisao& k, int seq)
     {
         bx_.Open();
         if (!bx_.FindKey(k.valores() << seq)) {
-            Messages::error(QStringLiteral("Baixa não encontrada: seq %1.").arg(seq));
-            return false;
+            throw RegistroNaoEncontrado(QStringLiteral("Baixa não encontrada: seq %1.").arg(seq));
         }
-        return EditaRegistro(bx_);
+        bx_.Edit();
     }
     // Moves the balance stored now, read inside the transaction that writes it.
     void moveSaldo(const ChavePrevisao& k, double delta)
@@ -104,60 +99,122 @@ void setLancamento(db::Table& bx, const Lancamento& l)
 
 } // namespace
 
-bool GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancamento& l)
+void GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancamento& l)
 {
-    try {
-        EdicaoBaixa e(db);
-        if (!e.abrePrevisao(k)) return false;
-        double delta = 0;
-        if (seqBaixa > 0) {
-            if (!e.abreBaixa(k, seqBaixa)) return false;
-            const int dep = e.bx()[QStringLiteral("Cod_Deposi")].AsInteger();   // a posting keeps its sector
-            if (SetorAbate(db, k.filial, dep)) delta = e.bx()[QStringLiteral("Qtd_Produz")].AsFloat() - l.qtd;
-            setLancamento(e.bx(), l);
-        } else {
-            if (SetorAbate(db, k.filial, l.deposito)) delta = -l.qtd;
-            e.bx().Open();
-            e.bx().Append();
-            const QVariantList kv = k.valores();
-            const QStringList nomes{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"),
-                                    QStringLiteral("Cod_Reduz"), QStringLiteral("Seq_Prev")};
-            for (int i = 0; i < nomes.size(); ++i) e.bx()[nomes[i]] = kv[i];
-            e.bx()[QStringLiteral("Cod_Deposi")] = l.deposito;
-            setLancamento(e.bx(), l);
-        }
-        // The forecast's lock is held to the end of this transaction: the number and the balance
-        // read here are the ones no other user can change before this posting is committed.
-        db::Transaction tr(db);
-        if (seqBaixa == 0) e.bx()[QStringLiteral("Seq_Baixa")] = ProximaBaixa(db, k);
-        if (delta != 0) e.moveSaldo(k, delta);
-        e.prev().Post();
-        e.bx().Post();
-        tr.commit();
-        return true;
-    } catch (const db::DbError& err) {
-        Messages::error(err.message());
-        return false;
+    EdicaoBaixa e(db);
+    e.abrePrevisao(k);
+    double delta = 0;
+    if (seqBaixa > 0) {
+        e.abreBaixa(k, seqBaixa);
+        const int dep = e.bx()[QStringLiteral("Cod_Deposi")].AsInteger();   // a posting keeps its sector
+        if (SetorAbate(db, k.filial, dep)) delta = e.bx()[QStringLiteral("Qtd_Produz")].AsFloat() - l.qtd;
+        setLancamento(e.bx(), l);
+    } else {
+        if (SetorAbate(db, k.filial, l.deposito)) delta = -l.qtd;
+        e.bx().Open();
+        e.bx().Append();
+        const QVariantList kv = k.valores();
+        const QStringList nomes{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"),
+                                QStringLiteral("Cod_Reduz"), QStringLiteral("Seq_Prev")};
+        for (int i = 0; i < nomes.size(); ++i) e.bx()[nomes[i]] = kv[i];
+        e.bx()[QStringLiteral("Cod_Deposi")] = l.deposito;
+        setLancamento(e.bx(), l);
     }
+    // The forecast's lock is held to the end of this transaction: the number and the balance
+    // read here are the ones no other user can change before this posting is committed.
+    db::Transaction tr(db);
+    if (seqBaixa == 0) e.bx()[QStringLiteral("Seq_Baixa")] = ProximaBaixa(db, k);
+    if (delta != 0) e.moveSaldo(k, delta);
+    e.prev().Post();
+    e.bx().Post();
+    tr.commit();
 }
 
-bool ExcluiBaixa(Database& db, const ChavePrevisao& k, int seqBaixa)
+void ExcluiBaixa(Database& db, const ChavePrevisao& k, int seqBaixa)
 {
-    try {
-        EdicaoBaixa e(db);
-        if (!e.abrePrevisao(k) || !e.abreBaixa(k, seqBaixa)) return false;
-        db::Transaction tr(db);
-        if (SetorAbate(db, k.filial, e.bx()[QStringLiteral("Cod_Deposi")].AsInteger()))
-            e.moveSaldo(k, e.bx()[QStringLiteral("Qtd_Produz")].AsFloat());
-        e.prev().Post();
-        e.bx().Cancel();
-        e.bx().Delete();
-        tr.commit();
-        return true;
-    } catch (const db::DbError& err) {
-        Messages::error(err.message());
-        return false;
+    EdicaoBaixa e(db);
+    e.abrePrevisao(k);
+    e.abreBaixa(k, seqBaixa);
+    db::Transaction tr(db);
+    if (SetorAbate(db, k.filial, e.bx()[QStringLiteral("Cod_Deposi")].AsInteger()))
+        e.moveSaldo(k, e.bx()[QStringLiteral("Qtd_Produz")].AsFloat());
+    e.prev().Post();
+    e.bx().Cancel();
+    e.bx().Delete();
+    tr.commit();
+}
+
+std::unique_ptr<db::Query> AbreTrilhosDaFilial(Database& db, int filial)
+{
+    auto q = std::make_unique<db::Query>(db, QStringLiteral("SELECT Cod_Trilho, Descricao FROM TRILHO WHERE Filial = :fil ORDER BY Cod_Trilho"));
+    q->SetParam(QStringLiteral("fil"), filial);
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<db::Query> AbrePrevisoesParaBaixa(Database& db, int filial, int trilho, int ordem)
+{
+    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV", " ORDER BY A.NUM_TALAO, A.SEQ_PREV",
+                                         " ORDER BY B.FANTASIA, A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV"};
+    QString sql = QStringLiteral("SELECT A.*, B.FANTASIA, C.NOME1 FROM PREVPRO2 A "
+                                 "LEFT JOIN CLIFOR B ON B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR "
+                                 "LEFT JOIN ESTPROMA C ON C.FILIAL = A.FILIAL AND C.COD_REDUZ = A.COD_REDUZ "
+                                 "WHERE A.FILIAL = :fil AND A.COD_TRILHO = :tri");
+    sql += QString::fromLatin1(kOrdem[qBound(1, ordem, 3) - 1]);
+    auto q = std::make_unique<db::Query>(db, sql);
+    q->SetParam(QStringLiteral("fil"), filial);
+    q->SetParam(QStringLiteral("tri"), trilho);
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<db::Query> AbreBaixas(Database& db, const ChavePrevisao& k)
+{
+    auto q = std::make_unique<db::Query>(db, QStringLiteral(
+        "SELECT Seq_Baixa, Qtd_Produz, Ini_Prod, Fim_Prod, Cod_Deposi FROM BXPRVPR2 WHERE Filial = :f AND Num_Progr = :p "
+        "AND Num_Talao = :t AND Cod_Reduz = :c AND Seq_Prev = :s ORDER BY Seq_Baixa"));
+    q->SetParam(QStringLiteral("f"), k.filial);
+    q->SetParam(QStringLiteral("p"), k.numProgr);
+    q->SetParam(QStringLiteral("t"), k.numTalao);
+    q->SetParam(QStringLiteral("c"), k.codReduz);
+    q->SetParam(QStringLiteral("s"), k.seqPrev);
+    q->Open();
+    return q;
+}
+
+QList<Setor> LeSetores(Database& db, int filial)
+{
+    db::Query q(db, QStringLiteral("SELECT Cod_Deposi, DESC_DEPOS FROM DEPOSITO WHERE Filial = :fil ORDER BY DESC_DEPOS"));
+    q.SetParam(QStringLiteral("fil"), filial);
+    QList<Setor> res;
+    for (q.Open(); !q.Eof(); q.Next()) res.append({q.Fields(0).AsInteger(), q.Fields(1).AsString()});
+    return res;
+}
+
+QList<QList<BaixaLida>> LeBaixasDasPrevisoes(Database& db, const QList<ChavePrevisao>& chaves)
+{
+    db::Query post(db, QStringLiteral("SELECT Qtd_Produz, Ini_Prod, Fim_Prod FROM BXPRVPR2 WHERE Filial = :fil AND Num_Progr = :prog "
+                                      "AND Num_Talao = :tal AND Cod_Reduz = :prod AND Seq_Prev = :seq ORDER BY Seq_Baixa"));
+    QList<QList<BaixaLida>> res;
+    res.reserve(chaves.size());
+    for (const ChavePrevisao& k : chaves) {
+        post.Close();
+        post.SetParam(QStringLiteral("fil"), k.filial);
+        post.SetParam(QStringLiteral("prog"), k.numProgr);
+        post.SetParam(QStringLiteral("tal"), k.numTalao);
+        post.SetParam(QStringLiteral("prod"), k.codReduz);
+        post.SetParam(QStringLiteral("seq"), k.seqPrev);
+        QList<BaixaLida> baixas;
+        for (post.Open(); !post.Eof(); post.Next()) {
+            BaixaLida b;
+            b.pares = post.Fields(0).AsFloat();
+            if (!post.Fields(1).IsNull()) b.ini = post.Fields(1).AsDateTime();
+            if (!post.Fields(2).IsNull()) b.fim = post.Fields(2).AsDateTime();
+            baixas.append(b);
+        }
+        res.append(baixas);
     }
+    return res;
 }
 
 AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, int)>& progresso)

@@ -4,12 +4,15 @@
 // them back. The balance moves by the difference on the stored value, inside the transaction
 // that writes the posting, so another user's posting on the same forecast is never lost.
 #include "planning/ChavePrevisao.h"
+#include "platform/db/Errors.h"
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
-namespace pcp::db { class Database; }
+namespace pcp::db { class Database; class Query; }
 
 namespace pcp::planning {
 
@@ -37,11 +40,45 @@ bool SetorAbate(db::Database& db, int filial, int deposito);
 // The next posting number of a forecast: the last one + 1, or 1.
 int ProximaBaixa(db::Database& db, const ChavePrevisao& k);
 
-// Adds (seqBaixa 0) or changes a posting and moves the balance, with the retry of a record held
-// by another user. False after a reported failure or when the user gave up; nothing is written then.
-bool GravaBaixa(db::Database& db, const ChavePrevisao& k, int seqBaixa, const Lancamento& l);
-// Deletes a posting and gives its pairs back to the balance when its sector counts.
-bool ExcluiBaixa(db::Database& db, const ChavePrevisao& k, int seqBaixa);
+// The forecast or the posting to change is no longer there (another user deleted it).
+class RegistroNaoEncontrado : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
+// Adds (seqBaixa 0) or changes a posting and moves the balance. A forecast or posting that another
+// user holds raises db::RecordLocked, one that is gone RegistroNaoEncontrado, an engine failure
+// db::DbError; nothing is written then.
+void GravaBaixa(db::Database& db, const ChavePrevisao& k, int seqBaixa, const Lancamento& l);
+// Deletes a posting and gives its pairs back to the balance when its sector counts; fails as
+// GravaBaixa does.
+void ExcluiBaixa(db::Database& db, const ChavePrevisao& k, int seqBaixa);
+
+// What the posting screen lists, each an open query over its rows. Engine failures raise db::DbError.
+// The rails of a branch in code order: Cod_Trilho, Descricao.
+std::unique_ptr<db::Query> AbreTrilhosDaFilial(db::Database& db, int filial);
+// The forecasts of a rail with the customer's FANTASIA and the product's NOME1 (empty when either is
+// missing from its register), by programme and talão (1), talão (2) or customer (3).
+std::unique_ptr<db::Query> AbrePrevisoesParaBaixa(db::Database& db, int filial, int trilho, int ordem);
+// The postings of a forecast in posting order.
+std::unique_ptr<db::Query> AbreBaixas(db::Database& db, const ChavePrevisao& k);
+
+struct Setor {
+    int codigo = 0;
+    QString descricao;
+};
+// The branch's sectors (DEPOSITO) by description.
+QList<Setor> LeSetores(db::Database& db, int filial);
+
+// A posting as the reports read it.
+struct BaixaLida {
+    double pares = 0;
+    QDateTime ini, fim;   // invalid when empty
+};
+
+// The postings of each forecast, in posting order: one list per key, in the order of the keys.
+// Engine failures raise db::DbError.
+QList<QList<BaixaLida>> LeBaixasDasPrevisoes(db::Database& db, const QList<ChavePrevisao>& chaves);
 
 struct AtualizaSaldosResult {
     bool ok = false;

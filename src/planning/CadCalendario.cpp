@@ -130,7 +130,6 @@ void TfoCadCalendario::formShow()
 {
     cCaption = windowTitle();
     try {
-        db().ensureTable(CALENDAR());
         calendario_ = std::make_unique<db::Table>(db(), QStringLiteral("CALENDAR"));
         calendario_->Open();
         trilhos_ = std::make_unique<db::Table>(db(), QStringLiteral("TRILHO"));
@@ -170,9 +169,7 @@ void TfoCadCalendario::abreLista()
 {
     try {
         grDatas->setDataset(nullptr);
-        qrDatas_ = std::make_unique<db::Query>(db(), QStringLiteral("SELECT * FROM CALENDAR WHERE TRILHO = :tri ORDER BY Filial, Trilho, Data, Turno"));
-        qrDatas_->SetParam(QStringLiteral("tri"), trilho_);
-        qrDatas_->Open();
+        qrDatas_ = AbreDatasDoTrilho(db(), trilho_);
         grDatas->setDataset(qrDatas_.get());
         grDatas->setColumns({{QStringLiteral("Data"), QStringLiteral("Data"), 80},
                              {QStringLiteral("Turno"), QStringLiteral("Turno"), 50},

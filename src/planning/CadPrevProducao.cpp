@@ -21,11 +21,6 @@ namespace {
 
 const QString kMascaraDataHora = QStringLiteral("!99/99/0000 90:00");
 // Sortable list columns, by position.
-const QList<std::pair<int, QString>> kOrdens{{0, QStringLiteral("A.NUM_PROGR, A.INI_PREV")},
-                                             {1, QStringLiteral("A.NUM_TALAO, A.INI_PREV")},
-                                             {3, QStringLiteral("C.NOME1, A.INI_PREV")},
-                                             {4, QStringLiteral("B.FANTASIA, A.INI_PREV")},
-                                             {6, QStringLiteral("A.INI_PREV")}};
 const QStringList kCamposLista{QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Seq_Prev"), QStringLiteral("NOME1"),
                                QStringLiteral("FANTASIA"), QStringLiteral("Quantidade"), QStringLiteral("Ini_Prev"), QStringLiteral("Fim_Prev"),
                                QStringLiteral("Qtd_Saldo"), QStringLiteral("Qtd_Hora"), QStringLiteral("Tempo_Prod")};
@@ -161,7 +156,6 @@ void TfoCadPrevProducao::formShow()
 {
     cCaption = windowTitle();
     try {
-        db().ensureTable(CALENDAR());
         trilhos_ = std::make_unique<db::Table>(db(), QStringLiteral("TRILHO"));
         trilhos_->SetRange({filial()}, {filial()});
         trilhos_->Open();
@@ -217,18 +211,9 @@ void TfoCadPrevProducao::OKClick()
 void TfoCadPrevProducao::ListaPrevisoes()
 {
     if (!trilho_ && !trilhos_) return;
-    QString sql = QStringLiteral("SELECT A.*, B.FANTASIA, C.NOME1 FROM PREVPRO2 A, CLIFOR B, ESTPROMA C "
-                                 "WHERE A.FILIAL = :fil AND A.COD_TRILHO = :tri");
-    if (cbAbertas->isChecked()) sql += QStringLiteral(" AND A.QTD_SALDO = A.QUANTIDADE");
-    sql += QStringLiteral(" AND B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR AND C.FILIAL = A.FILIAL AND C.COD_REDUZ = A.COD_REDUZ");
-    for (const auto& [pos, ordem] : kOrdens)
-        if (pos == nOrdPrv) sql += QStringLiteral(" ORDER BY ") + ordem;
     try {
         grLista->setDataset(nullptr);
-        qrLista_ = std::make_unique<db::Query>(db(), sql);
-        qrLista_->SetParam(QStringLiteral("fil"), filial());
-        qrLista_->SetParam(QStringLiteral("tri"), trilho_);
-        qrLista_->Open();
+        qrLista_ = AbreListaPrevisoes(db(), filial(), trilho_, cbAbertas->isChecked(), nOrdPrv);
         grLista->setDataset(qrLista_.get());
         const QStringList titulos{QStringLiteral("Remessa"), QStringLiteral("Talão"), QStringLiteral("Seq"), QStringLiteral("Produto"),
                                   QStringLiteral("Cliente"), QStringLiteral("Quant."), QStringLiteral("Início Previsão"),
@@ -237,7 +222,7 @@ void TfoCadPrevProducao::ListaPrevisoes()
         for (int i = 0; i < kCamposLista.size(); ++i) cols << gui::ColumnSpec{kCamposLista[i], titulos[i], i == 3 || i == 4 ? 160 : 80};
         grLista->setColumns(cols);
         const QColor face = palette().color(QPalette::Button);
-        for (const auto& [pos, ordem] : kOrdens) grLista->setTitleColor(kCamposLista[pos], pos == nOrdPrv ? QColor(Qt::yellow) : face);
+        for (int pos : ColunasDeOrdem()) grLista->setTitleColor(kCamposLista[pos], pos == nOrdPrv ? QColor(Qt::yellow) : face);
         btnAlterar->setEnabled(!qrLista_->IsEmpty());
         btnExcluir->setEnabled(!qrLista_->IsEmpty());
     } catch (const db::DbError& e) {
@@ -249,8 +234,7 @@ void TfoCadPrevProducao::ListaPrevisoes()
 void TfoCadPrevProducao::TitleClick(int column)
 {
     nOrdPrv = column;
-    for (const auto& [pos, ordem] : kOrdens)
-        if (pos == column) ListaPrevisoes();
+    if (ColunasDeOrdem().contains(column)) ListaPrevisoes();
 }
 
 void TfoCadPrevProducao::Pesquisa(const QString& text)
@@ -332,16 +316,7 @@ void TfoCadPrevProducao::AlterarClick()
 void TfoCadPrevProducao::BuscaPrevisoesTrilho()
 {
     grOutras->setDataset(nullptr);
-    qrOutras_ = std::make_unique<db::Query>(db(), QStringLiteral(
-        "SELECT * FROM PREVPRO2 WHERE FILIAL = :fil AND COD_TRILHO = :tri AND NOT (NUM_PROGR = :pro AND NUM_TALAO = :tal "
-        "AND COD_REDUZ = :red AND SEQ_PREV = :seq) ORDER BY INI_PREV DESC"));
-    qrOutras_->SetParam(QStringLiteral("fil"), aberta_.filial);
-    qrOutras_->SetParam(QStringLiteral("tri"), trilho_);
-    qrOutras_->SetParam(QStringLiteral("pro"), aberta_.numProgr);
-    qrOutras_->SetParam(QStringLiteral("tal"), aberta_.numTalao);
-    qrOutras_->SetParam(QStringLiteral("red"), aberta_.codReduz);
-    qrOutras_->SetParam(QStringLiteral("seq"), aberta_.seqPrev);
-    qrOutras_->Open();
+    qrOutras_ = AbreOutrasPrevisoes(db(), trilho_, aberta_);
     grOutras->setDataset(qrOutras_.get());
     grOutras->setColumns({{QStringLiteral("Ini_Prev"), QStringLiteral("Início Previsão"), 130},
                           {QStringLiteral("Fim_Prev"), QStringLiteral("Fim Previsão"), 130},
@@ -410,9 +385,7 @@ void TfoCadPrevProducao::ExcluirClick()
         Previsao p;
         if (!LePrevisao(db(), c, &p)) return;
         if (!Messages::yesNo(QStringLiteral("Confirma eliminação deste registro ?"))) return;
-        if (!db().lockedByOthers(QStringLiteral("PREVPRO2"), {ChaveBloqueio(c)}).isEmpty()) throw db::RecordLocked();
-        db().exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?"),
-                  {c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev});
+        ExcluiPrevisao(db(), c);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }

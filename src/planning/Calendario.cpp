@@ -1,5 +1,6 @@
 #include "planning/Calendario.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/text/Dates.h"
 #include <limits>
 
@@ -7,22 +8,6 @@ namespace pcp::planning {
 
 using db::FieldKind;
 using db::TableDef;
-
-const TableDef& CALENDAR()
-{
-    static const TableDef t = [] {
-        TableDef d(QStringLiteral("CALENDAR"));
-        d.add(QStringLiteral("Filial"), FieldKind::Integer)
-            .add(QStringLiteral("Data"), FieldKind::Date)
-            .add(QStringLiteral("Turno"), FieldKind::Integer)
-            .add(QStringLiteral("Hora_Ini"), FieldKind::DateTime)
-            .add(QStringLiteral("Hora_Fim"), FieldKind::DateTime)
-            .add(QStringLiteral("Trilho"), FieldKind::Integer)
-            .key({QStringLiteral("Filial"), QStringLiteral("Trilho"), QStringLiteral("Data"), QStringLiteral("Turno")});
-        return d;
-    }();
-    return t;
-}
 
 namespace {
 
@@ -104,6 +89,14 @@ GravacaoCalendario GravaLote(db::Database& db, const QList<LinhaCalendario>& lin
         g.erro = e.message();
     }
     return g;
+}
+
+std::unique_ptr<db::Query> AbreDatasDoTrilho(db::Database& db, int trilho)
+{
+    auto q = std::make_unique<db::Query>(db, QStringLiteral("SELECT * FROM CALENDAR WHERE TRILHO = :tri ORDER BY Filial, Trilho, Data, Turno"));
+    q->SetParam(QStringLiteral("tri"), trilho);
+    q->Open();
+    return q;
 }
 
 } // namespace pcp::planning

@@ -1,16 +1,20 @@
 #pragma once
 // The working calendar of the rails: one row per branch, rail, day and shift, with the shift's
 // start and end as full date-times. The scheduler spends forecast hours only inside these rows.
-#include "platform/db/Schema.h"
+#include "data/TabelasPlanejamento.h"
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
-namespace pcp::db { class Database; }
+namespace pcp::db { class Database; class Query; }
 
 namespace pcp::planning {
 
-const db::TableDef& CALENDAR();
+using data::CALENDAR;
+
+// The shifts of a rail in key order, open. Engine failures raise db::DbError.
+std::unique_ptr<db::Query> AbreDatasDoTrilho(db::Database& db, int trilho);
 
 // One shift row to write.
 struct LinhaCalendario {

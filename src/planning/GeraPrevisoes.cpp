@@ -3,7 +3,6 @@
 #include "core/RunState.h"
 #include "data/DMFilial.h"
 #include "planning/PrevisaoGravacao.h"
-#include "planning/Prevprod.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
@@ -101,11 +100,6 @@ int TfoGeraPrevisoes::filial() const
 
 void TfoGeraPrevisoes::formShow()
 {
-    try {
-        garantePrevprod(db());
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
     nOrdem = 0;
     ListaProgramas();
     edPesquisa->setFocus();
@@ -121,16 +115,9 @@ void TfoGeraPrevisoes::formClose()
 
 void TfoGeraPrevisoes::ListaProgramas()
 {
-    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR", " ORDER BY A.DT_EMISSAO, B.FANTASIA, A.NUM_PROGR",
-                                         " ORDER BY B.FANTASIA, A.NUM_PROGR"};
-    QString sql = QStringLiteral("SELECT A.NUM_PROGR, A.DT_EMISSAO, B.FANTASIA FROM PDCPS A, CLIFOR B WHERE A.FILIAL = :fil "
-                                 "AND A.SISTEMA = '0' AND A.NUM_PROGR > 0 AND B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR");
-    if (nOrdem >= 0 && nOrdem <= 2) sql += QString::fromLatin1(kOrdem[nOrdem]);
     try {
         grdProgramas->setDataset(nullptr);
-        qrProgramas_ = std::make_unique<db::Query>(db(), sql);
-        qrProgramas_->SetParam(QStringLiteral("fil"), filial());
-        qrProgramas_->Open();
+        qrProgramas_ = AbreProgramas(db(), filial(), nOrdem);
         grdProgramas->setDataset(qrProgramas_.get());
         grdProgramas->setColumns({{QStringLiteral("NUM_PROGR"), QStringLiteral("Ped/Progr"), 70},
                                   {QStringLiteral("DT_EMISSAO"), QStringLiteral("Emissão"), 77},
@@ -179,17 +166,9 @@ void TfoGeraPrevisoes::MostrarItens()
         return;
     }
     programaItens_ = qrProgramas_->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger();
-    QString sql = QStringLiteral("SELECT Filial, Sistema, Num_PdCp, Num_Progr, Cod_Clifor, Sequencia, Cod_Reduz, Descr_Prod, Gerou_Lote, "
-                                 "SUM(Quantidade) AS Quantidade FROM PDCPI WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR = :prg");
-    if (!cbGerarNovos->isChecked()) sql += QStringLiteral(" AND (GEROU_LOTE <> 'S' OR GEROU_LOTE IS NULL)");
-    sql += QStringLiteral(" GROUP BY Filial, Sistema, Num_PdCp, Num_Progr, Cod_Clifor, Sequencia, Cod_Reduz, Descr_Prod, Gerou_Lote"
-                          " ORDER BY Num_PdCp, Cod_Clifor, Sequencia, Gerou_Lote");
     try {
         grdItens->setDataset(nullptr);
-        qrItens_ = std::make_unique<db::Query>(db(), sql);
-        qrItens_->SetParam(QStringLiteral("fil"), filial());
-        qrItens_->SetParam(QStringLiteral("prg"), programaItens_);
-        qrItens_->Open();
+        qrItens_ = AbreLinhasDoPrograma(db(), filial(), programaItens_, cbGerarNovos->isChecked());
         grdItens->setDataset(qrItens_.get());
         grdItens->setColumns({{QStringLiteral("Sequencia"), QStringLiteral("Item"), 29},
                               {QStringLiteral("Cod_Reduz"), QStringLiteral("Código"), 52},
@@ -221,18 +200,7 @@ void TfoGeraPrevisoes::OKClick()
     if (qrItens_ && qrItens_->Active()) {
         for (const db::Bookmark& b : grdItens->selectedBookmarks()) {
             if (!qrItens_->GotoBookmark(b)) continue;
-            db::Query& q = *qrItens_;
-            LinhaPedido l;
-            l.filial = q[QStringLiteral("Filial")].AsInteger();
-            l.sistema = q[QStringLiteral("Sistema")].AsString();
-            l.numPdcp = q[QStringLiteral("Num_PdCp")].AsInteger();
-            l.codClifor = q[QStringLiteral("Cod_Clifor")].AsInteger();
-            l.sequencia = q[QStringLiteral("Sequencia")].AsInteger();
-            l.numProgr = q[QStringLiteral("Num_Progr")].AsInteger();
-            l.codReduz = q[QStringLiteral("Cod_Reduz")].AsInteger();
-            l.gerouLote = q[QStringLiteral("Gerou_Lote")].AsString();
-            l.quantidade = q[QStringLiteral("Quantidade")].AsFloat();
-            linhas << l;
+            linhas << LinhaPedidoDe(*qrItens_);
         }
     }
     p.filial = filial();

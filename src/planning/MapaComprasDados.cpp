@@ -1,5 +1,5 @@
 #include "planning/MapaComprasDados.h"
-#include "planning/Prevprod.h"
+#include "data/TabelasPlanejamento.h"
 #include "core/RunState.h"
 #include "core/WorkTables.h"
 #include "data/FieldList.h"
@@ -14,13 +14,6 @@
 #include <tuple>
 
 namespace pcp::planning {
-
-const db::TableDef& RefOskel()
-{
-    static const db::TableDef t = data::makeTable(QStringLiteral("RefOskel"),
-        "Referencia:t20 Sola:t20 Palmilha:t20 Tira:t20 ", {QStringLiteral("Referencia")});
-    return t;
-}
 
 const db::TableDef& TMP033()
 {
@@ -52,8 +45,6 @@ QString texto(const QString& s) { return s.isEmpty() ? QStringLiteral("") : s; }
 
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
 {
-    garantePrevprod(db);
-    if (!db.tableDef(RefOskel().name)) db.ensureTable(RefOskel());
     MapaComprasDados res;
 
     // Every forecast of a line (one per rail and lot) names the same order line: it is counted once.

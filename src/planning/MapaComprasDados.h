@@ -1,6 +1,7 @@
 #pragma once
 // "Mapa de Compras", reader and writer: the components of one programme's orders, per application, supplier code,
 // colour and size, one page per application and supplier code so each page can go to a supplier.
+#include "data/TabelasPlanejamento.h"
 #include "platform/db/Schema.h"
 #include <QHash>
 #include <QList>
@@ -10,8 +11,7 @@ namespace pcp::db { class Database; }
 
 namespace pcp::planning {
 
-// Supplier codes of soles, insoles and straps per product reference.
-const db::TableDef& RefOskel();
+using data::RefOskel;
 // The map's work table: one row per application, component, supplier code, colour and size.
 const db::TableDef& TMP033();
 

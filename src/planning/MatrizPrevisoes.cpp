@@ -1,5 +1,6 @@
 #include "planning/MatrizPrevisoes.h"
 #include "core/RunState.h"
+#include "planning/BaixasPrevisao.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -237,19 +238,17 @@ QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz&
     q.SetParam(QStringLiteral("dfim"), c.prevFim);
     q.SetParamList(QStringLiteral("trilhos"), c.trilhos);
     if (!c.programas.isEmpty()) q.SetParamList(QStringLiteral("progs"), c.programas);
-    db::Query post(db, QStringLiteral("SELECT Ini_Prod, Fim_Prod FROM BXPRVPR2 WHERE Filial = :fil AND Num_Progr = :prog "
-                                      "AND Num_Talao = :tal AND Cod_Reduz = :prod AND Seq_Prev = :seq ORDER BY Seq_Baixa"));
     db::Query cabedal(db, QStringLiteral("SELECT c.NOME1 FROM FICHATIT f JOIN APLICA a ON a.Cod_Aplica = f.APLICACAO "
                                          "LEFT JOIN ESTPROMA c ON c.Filial = f.Filial AND c.Cod_Reduz = f.Componente "
                                          "WHERE f.Filial = :fil AND f.Cod_Reduz = :prod AND UPPER(TRIM(a.DESC_APLIC)) = 'CABEDAL' "
                                          "ORDER BY f.COMPLFICHA, f.OrdComp"));
     QHash<int, QString> cabedais;   // per product
     QList<LinhaMatriz> linhas;
-    QList<QVariantList> chaves;   // programme, talão, product and sequence of each row
+    QList<ChavePrevisao> chaves;   // of each row
     q.SetUniDirectional(true);
     for (q.Open(); !q.Eof(); q.Next()) {
         LinhaMatriz l;
-        chaves.append({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value()});
+        chaves.append({filial, q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()});
         l.progr = q.Fields(0).AsInteger();
         l.talao = q.Fields(1).AsInteger();
         l.trilho = q.Fields(4).AsInteger();
@@ -261,22 +260,16 @@ QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz&
     }
     q.Close();
     // the first postings and the uppers after the scan: a forward cursor gives way to no other statement
+    const QList<QList<BaixaLida>> baixas = LeBaixasDasPrevisoes(db, chaves);
     for (int i = 0; i < linhas.size(); ++i) {
         LinhaMatriz& l = linhas[i];
-        post.Close();
-        post.SetParam(QStringLiteral("fil"), filial);
-        post.SetParam(QStringLiteral("prog"), chaves[i][0]);
-        post.SetParam(QStringLiteral("tal"), chaves[i][1]);
-        post.SetParam(QStringLiteral("prod"), chaves[i][2]);
-        post.SetParam(QStringLiteral("seq"), chaves[i][3]);
-        post.Open();
-        if (!post.Eof()) {
+        if (!baixas[i].isEmpty()) {
             l.temBaixa = true;
-            if (!post.Fields(0).IsNull()) l.baixaIni = post.Fields(0).AsDateTime();
-            if (!post.Fields(1).IsNull()) l.baixaFim = post.Fields(1).AsDateTime();
+            l.baixaIni = baixas[i].first().ini;
+            l.baixaFim = baixas[i].first().fim;
         }
         if (c.cabedal) {
-            const int produto = chaves[i][2].toInt();
+            const int produto = chaves[i].codReduz;
             auto it = cabedais.find(produto);
             if (it == cabedais.end()) {
                 cabedal.Close();

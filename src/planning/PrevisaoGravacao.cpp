@@ -1,6 +1,5 @@
 #include "planning/PrevisaoGravacao.h"
 #include "planning/LimitesGeracao.h"
-#include "planning/Prevprod.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
@@ -54,7 +53,6 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
         return res;
     }
     try {
-        garantePrevprod(db);
         QHash<int, DadosTrilho> trilhos;
         auto trilho = [&](int codigo) {
             auto it = trilhos.find(codigo);
@@ -160,6 +158,48 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
         res.erro = e.message();
     }
     return res;
+}
+
+std::unique_ptr<db::Query> AbreProgramas(db::Database& db, int filial, int ordem)
+{
+    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR", " ORDER BY A.DT_EMISSAO, B.FANTASIA, A.NUM_PROGR",
+                                         " ORDER BY B.FANTASIA, A.NUM_PROGR"};
+    QString sql = QStringLiteral("SELECT A.NUM_PROGR, A.DT_EMISSAO, B.FANTASIA FROM PDCPS A, CLIFOR B WHERE A.FILIAL = :fil "
+                                 "AND A.SISTEMA = '0' AND A.NUM_PROGR > 0 AND B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR");
+    if (ordem >= 0 && ordem <= 2) sql += QString::fromLatin1(kOrdem[ordem]);
+    auto q = std::make_unique<db::Query>(db, sql);
+    q->SetParam(QStringLiteral("fil"), filial);
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<db::Query> AbreLinhasDoPrograma(db::Database& db, int filial, int programa, bool tambemGeradas)
+{
+    QString sql = QStringLiteral("SELECT Filial, Sistema, Num_PdCp, Num_Progr, Cod_Clifor, Sequencia, Cod_Reduz, Descr_Prod, Gerou_Lote, "
+                                 "SUM(Quantidade) AS Quantidade FROM PDCPI WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR = :prg");
+    if (!tambemGeradas) sql += QStringLiteral(" AND (GEROU_LOTE <> 'S' OR GEROU_LOTE IS NULL)");
+    sql += QStringLiteral(" GROUP BY Filial, Sistema, Num_PdCp, Num_Progr, Cod_Clifor, Sequencia, Cod_Reduz, Descr_Prod, Gerou_Lote"
+                          " ORDER BY Num_PdCp, Cod_Clifor, Sequencia, Gerou_Lote");
+    auto q = std::make_unique<db::Query>(db, sql);
+    q->SetParam(QStringLiteral("fil"), filial);
+    q->SetParam(QStringLiteral("prg"), programa);
+    q->Open();
+    return q;
+}
+
+LinhaPedido LinhaPedidoDe(db::Query& q)
+{
+    LinhaPedido l;
+    l.filial = q[QStringLiteral("Filial")].AsInteger();
+    l.sistema = q[QStringLiteral("Sistema")].AsString();
+    l.numPdcp = q[QStringLiteral("Num_PdCp")].AsInteger();
+    l.codClifor = q[QStringLiteral("Cod_Clifor")].AsInteger();
+    l.sequencia = q[QStringLiteral("Sequencia")].AsInteger();
+    l.numProgr = q[QStringLiteral("Num_Progr")].AsInteger();
+    l.codReduz = q[QStringLiteral("Cod_Reduz")].AsInteger();
+    l.gerouLote = q[QStringLiteral("Gerou_Lote")].AsString();
+    l.quantidade = q[QStringLiteral("Quantidade")].AsFloat();
+    return l;
 }
 
 } // namespace pcp::planning

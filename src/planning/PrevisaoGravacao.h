@@ -3,8 +3,9 @@
 // first, then written in one transaction, so a refused run leaves the tables as they were.
 #include "planning/PrevisaoPlano.h"
 #include <QStringList>
+#include <memory>
 
-namespace pcp::db { class Database; }
+namespace pcp::db { class Database; class Query; }
 
 namespace pcp::planning {
 
@@ -36,6 +37,15 @@ struct PrevisoesResult {
     int linhas = 0;        // lines generated
     int previsoes = 0;     // rows written
 };
+
+// The branch's sales programmes (NUM_PROGR, DT_EMISSAO, FANTASIA) by programme (0), issue date (1)
+// or customer (2), open. Engine failures raise db::DbError.
+std::unique_ptr<db::Query> AbreProgramas(db::Database& db, int filial, int ordem);
+// The order lines of a programme, the pairs of the rows that share a mark summed (the columns of
+// LinhaPedido), open; only the lines without forecasts unless `tambemGeradas`.
+std::unique_ptr<db::Query> AbreLinhasDoPrograma(db::Database& db, int filial, int programa, bool tambemGeradas);
+// The order line of the current row of AbreLinhasDoPrograma.
+LinhaPedido LinhaPedidoDe(db::Query& q);
 
 PrevisoesResult GeraPrevisoes(db::Database& db, const QList<LinhaPedido>& linhas, const PrevisoesParams& p);
 

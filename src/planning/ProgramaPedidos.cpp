@@ -1,5 +1,6 @@
 #include "planning/ProgramaPedidos.h"
 #include "planning/ScreenSupport.h"
+#include "planning/ProgramaPedidosDados.h"
 #include "core/RecordHelpers.h"
 #include "data/DMFilial.h"
 #include "platform/db/Query.h"
@@ -18,8 +19,7 @@ namespace pcp::planning {
 using gui::Messages;
 
 namespace {
-const QStringList kSortFields{QStringLiteral("NUM_PDCP"), QStringLiteral("ORDCOMPCLI"), QStringLiteral("NUM_PROGR")};
-
+const QStringList& kSortFields = CamposOrdemPedidos();
 } // namespace
 
 TfoProgramaPedidos::TfoProgramaPedidos(db::Database* db, int filial, QWidget* parent)
@@ -78,26 +78,8 @@ void TfoProgramaPedidos::formClose()
 
 bool TfoProgramaPedidos::NormalizaCabecalhos()
 {
-    // Only the current branch's headers, and only where the value changes.
     try {
-        db::Query q(db(), QStringLiteral(
-            "SELECT h.FILIAL, h.SISTEMA, h.NUM_PDCP, h.COD_CLIFOR FROM PDCPS h "
-            "WHERE h.FILIAL = :fil AND h.SISTEMA = '0' AND COALESCE(h.NUM_PROGR, 0) <> 0 AND EXISTS (SELECT 1 FROM PDCPI i "
-            "WHERE i.FILIAL = h.FILIAL AND i.SISTEMA = h.SISTEMA AND i.NUM_PDCP = h.NUM_PDCP AND i.COD_CLIFOR = h.COD_CLIFOR "
-            "AND COALESCE(i.NUM_PROGR, 0) = 0)"));
-        q.SetParam(QStringLiteral("fil"), filial());
-        q.Open();
-        if (q.IsEmpty()) return true;
-        db::Table headers(db(), QStringLiteral("PDCPS"));
-        headers.Open();
-        db::Transaction tr(db());
-        for (; !q.Eof(); q.Next()) {
-            if (!headers.FindKey({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value()})) continue;
-            headers.Edit();
-            headers[QStringLiteral("Num_Progr")] = 0;
-            headers.Post();
-        }
-        tr.commit();
+        planning::NormalizaCabecalhos(db(), filial());
         return true;
     } catch (const db::DbError& e) {
         Messages::error(e.message());
@@ -107,15 +89,11 @@ bool TfoProgramaPedidos::NormalizaCabecalhos()
 
 void TfoProgramaPedidos::AbreConsulta()
 {
-    QString sql = QStringLiteral("SELECT FILIAL, SISTEMA, NUM_PDCP, COD_CLIFOR, ORDCOMPCLI, NUM_PROGR, NAT_OPER, DT_EMISSAO, DT_FIMENT "
-                                 "FROM PDCPS WHERE FILIAL = :fil AND SISTEMA = '0'");
-    if (nOrdem >= 1 && nOrdem <= 3) sql += QStringLiteral(" ORDER BY ") + kSortFields[nOrdem - 1];
     try {
         DBGrid1->setDataset(nullptr);
-        qrPedidos_ = std::make_unique<db::Query>(db(), sql);
-        qrPedidos_->SetParam(QStringLiteral("fil"), filial());
+        qrPedidos_ = AbrePedidos(db(), filial(), nOrdem);
         qrPedidos_->AfterScroll = [this](db::Dataset& d) { edProgramar->setText(d[QStringLiteral("NUM_PROGR")].AsString()); };
-        qrPedidos_->Open();
+        edProgramar->setText((*qrPedidos_)[QStringLiteral("NUM_PROGR")].AsString());
         DBGrid1->setDataset(qrPedidos_.get());
         DBGrid1->setColumns({{QStringLiteral("NUM_PDCP"), QStringLiteral("Pedido"), 80},
                              {QStringLiteral("ORDCOMPCLI"), QStringLiteral("Ped. Cliente"), 80},

@@ -1,5 +1,6 @@
 #include "planning/ProgramacaoProducao.h"
 #include "core/RunState.h"
+#include "planning/BaixasPrevisao.h"
 #include "platform/db/Query.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Format.h"
@@ -31,14 +32,12 @@ QList<LinhaProgramacao> LeProgramacao(db::Database& db, int filial, const Criter
         q.SetParam(QStringLiteral("dini"), c.dataIni);
         q.SetParam(QStringLiteral("dfim"), c.dataFim);
     }
-    db::Query post(db, QStringLiteral("SELECT Qtd_Produz, Ini_Prod, Fim_Prod FROM BXPRVPR2 WHERE Filial = :fil AND Num_Progr = :prog "
-                                      "AND Num_Talao = :tal AND Cod_Reduz = :prod AND Seq_Prev = :seq ORDER BY Seq_Baixa"));
     QList<LinhaProgramacao> linhas;
-    QList<QVariantList> chaves;   // programme, talão, product and sequence of each row
+    QList<ChavePrevisao> chaves;   // of each row
     q.SetUniDirectional(true);
     for (q.Open(); !q.Eof(); q.Next()) {
         LinhaProgramacao l;
-        chaves.append({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value()});
+        chaves.append({filial, q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger()});
         l.progr = q.Fields(0).AsInteger();
         l.talao = q.Fields(1).AsInteger();
         l.trilho = q.Fields(4).AsInteger();
@@ -56,21 +55,16 @@ QList<LinhaProgramacao> LeProgramacao(db::Database& db, int filial, const Criter
     q.Close();
     // the postings after the scan: a forward cursor gives way to no other statement
     if (c.lerBaixas) {
-        for (int i = 0; i < linhas.size(); ++i) {
-            post.Close();
-            post.SetParam(QStringLiteral("fil"), filial);
-            post.SetParam(QStringLiteral("prog"), chaves[i][0]);
-            post.SetParam(QStringLiteral("tal"), chaves[i][1]);
-            post.SetParam(QStringLiteral("prod"), chaves[i][2]);
-            post.SetParam(QStringLiteral("seq"), chaves[i][3]);
-            for (post.Open(); !post.Eof(); post.Next())
-                linhas[i].baixas.append({post.Fields(0).AsFloat(), post.Fields(1).AsString(), post.Fields(2).AsString(), post.Fields(2).IsNull()});
-        }
+        const QList<QList<BaixaLida>> baixas = LeBaixasDasPrevisoes(db, chaves);
+        for (int i = 0; i < linhas.size(); ++i) linhas[i].baixas = baixas[i];
     }
     return linhas;
 }
 
 namespace {
+
+// The day of a posting's time, empty when it has none.
+QString diaDe(const QDateTime& t) { return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 QString inteiro(double v) { return Format(QStringLiteral("%7d"), {qint64(std::trunc(v))}); }
 
@@ -147,17 +141,17 @@ void EscreveProgramacao(const QList<LinhaProgramacao>& linhas, const QString& ti
             ++run.nLinhaAtual;
             Escreve(run.nLinhaAtual, compacto ? 48 : 64, QStringLiteral("BAIXA(S): "));
             bool paginaNova = false;
-            for (const BaixaProgramacao& b : p.baixas) {
+            for (const BaixaLida& b : p.baixas) {
                 if (paginaNova) ++run.nLinhaAtual;   // under the new page's rule
                 Escreve(run.nLinhaAtual, cPostQtd, inteiro(b.pares));
-                Escreve(run.nLinhaAtual, cPostIni, b.ini.left(10));
-                Escreve(run.nLinhaAtual, cPostFim, b.fim.left(10));
+                Escreve(run.nLinhaAtual, cPostIni, diaDe(b.ini));
+                Escreve(run.nLinhaAtual, cPostFim, diaDe(b.fim));
                 ++run.nLinhaAtual;
                 paginaNova = quebra();
             }
         } else if (compacto && !f.baixas) {
             // the end of the first posting stands for the forecast's end
-            if (!p.baixas.isEmpty() && !p.baixas.first().fimNulo) Escreve(linha, 88, p.baixas.first().fim.left(10));
+            if (!p.baixas.isEmpty() && p.baixas.first().fim.isValid()) Escreve(linha, 88, diaDe(p.baixas.first().fim));
         }
     }
     if (compacto) {

@@ -1,6 +1,7 @@
 #pragma once
 // "Relatório Previsões de Produção" (production programming): reader and writer of the forecasts
 // rail by rail, optionally with their postings.
+#include "planning/BaixasPrevisao.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -18,18 +19,12 @@ struct CriteriosProgramacao {
     bool lerBaixas = false;       // each forecast's postings are read too
 };
 
-struct BaixaProgramacao {
-    double pares = 0;
-    QString ini, fim;
-    bool fimNulo = true;
-};
-
 struct LinhaProgramacao {
     int progr = 0, talao = 0, trilho = 0;
     double quant = 0, saldo = 0;
     QString ini, fim;             // the forecast's start and end as the engine gives them
     QString cliente, trilhoNome, referencia, nome1, nome2;
-    QList<BaixaProgramacao> baixas;   // in posting order
+    QList<BaixaLida> baixas;      // in posting order
 };
 
 // The branch's forecasts within the criteria. Engine failures raise db::DbError.

@@ -117,4 +117,63 @@ Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrevis
     return g;
 }
 
+namespace {
+const QList<std::pair<int, QString>>& ordens()
+{
+    static const QList<std::pair<int, QString>> o{{0, QStringLiteral("A.NUM_PROGR, A.INI_PREV")},
+                                                  {1, QStringLiteral("A.NUM_TALAO, A.INI_PREV")},
+                                                  {3, QStringLiteral("C.NOME1, A.INI_PREV")},
+                                                  {4, QStringLiteral("B.FANTASIA, A.INI_PREV")},
+                                                  {6, QStringLiteral("A.INI_PREV")}};
+    return o;
+}
+} // namespace
+
+const QList<int>& ColunasDeOrdem()
+{
+    static const QList<int> c = [] {
+        QList<int> r;
+        for (const auto& o : ordens()) r << o.first;
+        return r;
+    }();
+    return c;
+}
+
+std::unique_ptr<Query> AbreListaPrevisoes(Database& db, int filial, int trilho, bool soAbertas, int colunaOrdem)
+{
+    QString sql = QStringLiteral("SELECT A.*, B.FANTASIA, C.NOME1 FROM PREVPRO2 A, CLIFOR B, ESTPROMA C "
+                                 "WHERE A.FILIAL = :fil AND A.COD_TRILHO = :tri");
+    if (soAbertas) sql += QStringLiteral(" AND A.QTD_SALDO = A.QUANTIDADE");
+    sql += QStringLiteral(" AND B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR AND C.FILIAL = A.FILIAL AND C.COD_REDUZ = A.COD_REDUZ");
+    for (const auto& [pos, ordem] : ordens())
+        if (pos == colunaOrdem) sql += QStringLiteral(" ORDER BY ") + ordem;
+    auto q = std::make_unique<Query>(db, sql);
+    q->SetParam(QStringLiteral("fil"), filial);
+    q->SetParam(QStringLiteral("tri"), trilho);
+    q->Open();
+    return q;
+}
+
+std::unique_ptr<Query> AbreOutrasPrevisoes(Database& db, int trilho, const ChavePrevisao& fora)
+{
+    auto q = std::make_unique<Query>(db, QStringLiteral(
+        "SELECT * FROM PREVPRO2 WHERE FILIAL = :fil AND COD_TRILHO = :tri AND NOT (NUM_PROGR = :pro AND NUM_TALAO = :tal "
+        "AND COD_REDUZ = :red AND SEQ_PREV = :seq) ORDER BY INI_PREV DESC"));
+    q->SetParam(QStringLiteral("fil"), fora.filial);
+    q->SetParam(QStringLiteral("tri"), trilho);
+    q->SetParam(QStringLiteral("pro"), fora.numProgr);
+    q->SetParam(QStringLiteral("tal"), fora.numTalao);
+    q->SetParam(QStringLiteral("red"), fora.codReduz);
+    q->SetParam(QStringLiteral("seq"), fora.seqPrev);
+    q->Open();
+    return q;
+}
+
+void ExcluiPrevisao(Database& db, const ChavePrevisao& c)
+{
+    if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), {ChaveBloqueio(c)}).isEmpty()) throw db::RecordLocked();
+    db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?"),
+            c.valores());
+}
+
 } // namespace pcp::planning

@@ -2,8 +2,9 @@
 // The scheduler against the company database: reads the rail's shifts and forecasts, runs the
 // scheduling and writes the forecast and every forecast it pushed in one transaction.
 #include "planning/Programador.h"
+#include <memory>
 
-namespace pcp::db { class Database; }
+namespace pcp::db { class Database; class Query; }
 
 namespace pcp::planning {
 
@@ -15,6 +16,17 @@ QList<Previsao> LePrevisoesTrilho(db::Database& db, int filial, int trilho, cons
 bool LePrevisao(db::Database& db, const ChavePrevisao& chave, Previsao* p);
 // The record-lock key of a forecast.
 QString ChaveBloqueio(const ChavePrevisao& c);
+
+// The scheduler's list of a rail's forecasts, with the product's NOME1 and the customer's FANTASIA,
+// open; only those not yet posted when `soAbertas`. `colunaOrdem` is the list's column whose title
+// orders it (one of ColunasDeOrdem(); any other leaves the engine's order).
+std::unique_ptr<db::Query> AbreListaPrevisoes(db::Database& db, int filial, int trilho, bool soAbertas, int colunaOrdem);
+// The columns of the list (programme, talão, product, customer, start) a click on whose title orders it.
+const QList<int>& ColunasDeOrdem();
+// The other forecasts of the rail, latest start first, open.
+std::unique_ptr<db::Query> AbreOutrasPrevisoes(db::Database& db, int trilho, const ChavePrevisao& fora);
+// Deletes a forecast; db::RecordLocked when another user holds it.
+void ExcluiPrevisao(db::Database& db, const ChavePrevisao& c);
 
 struct Gravacao {
     bool ok = false;            // true: the forecast and the pushed ones are written

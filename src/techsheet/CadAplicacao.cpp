@@ -1,5 +1,6 @@
 #include "techsheet/CadAplicacao.h"
 #include "core/RecordHelpers.h"
+#include "techsheet/CadastrosDados.h"
 #include "core/RunState.h"
 #include "data/Aplicacoes.h"
 #include "data/Tabelas.h"
@@ -73,7 +74,7 @@ RegisterConfig TfoCadAplicacao::configuracao(db::Dataset* grupos)
 TfoCadAplicacao::TfoCadAplicacao(QWidget* parent) : TfoCadAplicacao(bancoEmpresa(), parent) {}
 
 TfoCadAplicacao::TfoCadAplicacao(db::Database& db, QWidget* parent)
-    : TfoCadAplicacao(comTabelas(db, {data::APLICA(), data::FICHATIT(), data::GrupoApl()}), new db::Query(db), parent)
+    : TfoCadAplicacao(db, NovaConsultaGrupos(db, nullptr), parent)
 {
 }
 
@@ -82,7 +83,6 @@ TfoCadAplicacao::TfoCadAplicacao(db::Database& db, db::Query* grupos, QWidget* p
 {
     grupos_->setParent(this);
     grupos_->setObjectName(u"qrGrupos"_s);
-    grupos_->SetSQL(u"SELECT CodGrupo, Descricao FROM GrupoApl ORDER BY Descricao, Filial, CodGrupo"_s);
 
     auto* linha = new QHBoxLayout;
     edPesquisa_ = gui::edit(this, u"edPesquisa"_s, 30);

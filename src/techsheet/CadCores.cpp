@@ -1,6 +1,7 @@
 #include "techsheet/CadCores.h"
 #include "core/Instalacoes.h"
 #include "core/RecordHelpers.h"
+#include "techsheet/CadastrosDados.h"
 #include "core/RunState.h"
 #include "data/Cores.h"
 #include "platform/text/Convert.h"
@@ -46,7 +47,7 @@ RegisterConfig TfoCadCores::configuracao()
 TfoCadCores::TfoCadCores(QWidget* parent) : TfoCadCores(bancoEmpresa(), parent) {}
 
 TfoCadCores::TfoCadCores(db::Database& db, QWidget* parent)
-    : RegisterScreen(comTabelas(db, {data::CORES()}), configuracao(), parent)
+    : RegisterScreen(db, configuracao(), parent)
 {
     auto* linha = new QHBoxLayout;
     edPesqCodigo_ = gui::edit(this, u"edPesqCodigo"_s);
@@ -105,7 +106,7 @@ bool TfoCadCores::codigoEmUso(const QString& texto)
     const auto n = parseInteger(texto);
     if (!n) return false;   // the field itself reports a text that is not a number
     try {
-        return database().scalar(u"SELECT COUNT(*) FROM CORES WHERE Codigo = ?"_s, {qlonglong(*n)}).toLongLong() > 0;
+        return CorCadastrada(database(), qint64(*n));
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return false;

@@ -1,18 +1,8 @@
 #include "techsheet/CadGrade.h"
-#include "data/Grade.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace pcp::techsheet {
-
-namespace {
-// The table joins the company's database the first time the screen is used there.
-db::Database& comGrade(db::Database& db)
-{
-    if (!db.tableDef(data::GRADE().name)) db.ensureTable(data::GRADE());
-    return db;
-}
-}
 
 RegisterConfig TFoCadGrade::configuracao()
 {
@@ -32,6 +22,6 @@ RegisterConfig TFoCadGrade::configuracao()
     return c;
 }
 
-TFoCadGrade::TFoCadGrade(db::Database& db, QWidget* parent) : RegisterScreen(comGrade(db), configuracao(), parent) {}
+TFoCadGrade::TFoCadGrade(db::Database& db, QWidget* parent) : RegisterScreen(db, configuracao(), parent) {}
 
 } // namespace pcp::techsheet

@@ -1,5 +1,6 @@
 #include "techsheet/CadGrupoAplicacao.h"
 #include "core/RecordHelpers.h"
+#include "techsheet/CadastrosDados.h"
 #include "data/Aplicacoes.h"
 #include "data/Tabelas.h"
 #include "platform/db/Query.h"
@@ -45,7 +46,7 @@ RegisterConfig TfoCadGrupoAplicacao::configuracao()
 TfoCadGrupoAplicacao::TfoCadGrupoAplicacao(QWidget* parent) : TfoCadGrupoAplicacao(bancoEmpresa(), parent) {}
 
 TfoCadGrupoAplicacao::TfoCadGrupoAplicacao(db::Database& db, QWidget* parent)
-    : RegisterScreen(comTabelas(db, {data::APLICA(), data::GrupoApl(), data::GrpAplIt()}), configuracao(), parent)
+    : RegisterScreen(db, configuracao(), parent)
 {
     // "Aplicações Relacionadas" beside "Gravar" and "Cancelar"
     QWidget* cadastro = pages()->page(u"tsCadastro"_s);
@@ -54,7 +55,7 @@ TfoCadGrupoAplicacao::TfoCadGrupoAplicacao(db::Database& db, QWidget* parent)
             linha->insertWidget(0, gui::button(cadastro, u"BotaoAplicacoes"_s, u"Aplicações Relacionadas"_s,
                                                [this] { aplicacoesRelacionadas(); }));
 
-    aplicacoes_ = new db::Query(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA ORDER BY DESC_APLIC, Cod_Aplica"_s, this);
+    aplicacoes_ = NovaConsultaAplicacoes(db, this);
     aplicacoes_->setObjectName(u"qrAplicacoes"_s);
 
     itens_ = new db::Table(db, u"GrpAplIt"_s, this);
@@ -63,7 +64,7 @@ TfoCadGrupoAplicacao::TfoCadGrupoAplicacao(db::Database& db, QWidget* parent)
     itens_->OnCalcFields = [&db](db::Dataset& ds) {
         const db::Field a = ds.FieldByName(u"Aplicacao"_s);
         QString desc;
-        if (!a.IsNull()) desc = db.scalar(u"SELECT DESC_APLIC FROM APLICA WHERE Cod_Aplica = ?"_s, {a.AsInteger()}).toString();
+        if (!a.IsNull()) desc = DescricaoAplicacao(db, a.AsInteger());
         ds.FieldByName(u"DescAplicacao"_s).SetValue(desc);
     };
     itens_->SetMasterSource(&table(), {u"Filial"_s, u"CodGrupo"_s});
@@ -145,11 +146,7 @@ bool TfoCadGrupoAplicacao::deleteRecord()
 {
     // the group and its items go together or not at all
     try {
-        const QVariantList grupo{table().FieldByName(u"Filial"_s).Value(), table().FieldByName(u"CodGrupo"_s).Value()};
-        db::Transaction t(database());
-        database().exec(u"DELETE FROM GrpAplIt WHERE Filial = ? AND CodGrupo = ?"_s, grupo);
-        table().Delete();
-        t.commit();
+        ExcluiGrupoAplicacao(database(), table());
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         try {

@@ -41,7 +41,7 @@ RegisterConfig TfoCadTrilhos::configuracao()
 TfoCadTrilhos::TfoCadTrilhos(QWidget* parent) : TfoCadTrilhos(bancoEmpresa(), parent) {}
 
 TfoCadTrilhos::TfoCadTrilhos(db::Database& db, QWidget* parent)
-    : RegisterScreen(comTabelas(db, {data::TRILHO()}), configuracao(), parent)
+    : RegisterScreen(db, configuracao(), parent)
 {
 }
 

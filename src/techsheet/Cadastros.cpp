@@ -5,11 +5,4 @@ namespace pcp::techsheet {
 
 db::Database& bancoEmpresa() { return data::Alias::Quarvo().db(); }
 
-db::Database& comTabelas(db::Database& db, const QList<db::TableDef>& tabelas)
-{
-    for (const db::TableDef& t : tabelas)
-        if (!db.tableDef(t.name)) db.ensureTable(t);
-    return db;
-}
-
 } // namespace pcp::techsheet

@@ -142,6 +142,37 @@ private Q_SLOTS:
         QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 0);
     }
 
+    // A company set up before the planning tables joined the schema (when screens still created
+    // them on first use) gains them at its next open, keeping its rows.
+    void olderCompanyGainsThePlanningTables_data() { pcptest::engineRows(); }
+    void olderCompanyGainsThePlanningTables()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        const QStringList planejamento{u"CALENDAR"_s, u"PREVPROD"_s, u"RefOskel"_s};
+        {
+            QList<db::TableDef> antigas;
+            for (const db::TableDef& t : data::esquemaEmpresa().tables())
+                if (!planejamento.contains(t.name, Qt::CaseInsensitive)) antigas << t;
+            QCOMPARE(antigas.size(), data::esquemaEmpresa().tables().size() - planejamento.size());
+            db::ConnectionParams p = c.params(u"ANTIGA"_s);
+            p.mustExist = false;
+            db::Database d(p);
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(data::kVersaoEsquema, antigas), true), db::SchemaOutcome::Created);
+            d.exec(u"INSERT INTO FILIAL (Filial, FATMODNF, NOME, NumLotePcp) VALUES (1, 168, 'ANTIGA', 0)"_s);
+            for (const QString& t : planejamento) QVERIFY2(!d.tableExists(t), qPrintable(t));
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        for (const QString& t : planejamento) {
+            QVERIFY2(db->tableExists(t), qPrintable(t));
+            QVERIFY2(db->tableDef(t), qPrintable(t));
+        }
+        QCOMPARE(db->scalar(u"SELECT NOME FROM FILIAL"_s).toString(), u"ANTIGA"_s);
+        db->exec(u"INSERT INTO CALENDAR (Filial, Trilho, Data, Turno) VALUES (1, 1, ?, 1)"_s,
+                 {db->toStorage(db::FieldKind::Date, QDate(2026, 12, 1))});
+        QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
+    }
+
     // A company whose database is not there, or holds nothing, or is newer than the program, is
     // refused with a message; nothing is created or changed, and the alias stays where it was.
     void refusals_data()

@@ -2,7 +2,7 @@
 #include "planning/PlanningFixture.h"
 #include "planning/PrevisaoGravacao.h"
 #include "planning/PrevisaoPlano.h"
-#include "planning/Prevprod.h"
+#include "data/TabelasPlanejamento.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
@@ -71,7 +71,7 @@ PrevisoesParams params(int nMin = 1, int nMax = 99999, bool regerar = false, int
 // A company with two rails, a product on both and one without rails.
 void company(db::Database& db, PlanningFixture& f)
 {
-    garantePrevprod(db);
+    db.ensureTable(pcp::data::PREVPROD());
     f.branch(1);
     db.exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES "
                            "(1, 1, 'MONTAGEM', 40, ?), (1, 3, 'ATELIER', 25, ?)"),

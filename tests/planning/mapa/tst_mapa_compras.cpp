@@ -1,7 +1,7 @@
 #include "core/RunState.h"
 #include "planning/MapaCompras.h"
 #include "planning/PlanningFixture.h"
-#include "planning/Prevprod.h"
+#include "data/TabelasPlanejamento.h"
 #include "platform/gui/MessageService.h"
 #include "printing/PrintEngine.h"
 #include "printing/TextCapture.h"
@@ -19,7 +19,7 @@ namespace {
 void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
 {
     f.branch(1);
-    garantePrevprod(db);
+    db.ensureTable(pcp::data::PREVPROD());
     db.ensureTable(RefOskel());
     db.exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, CORTEAVIAM) VALUES (5, 'ENFEITE', 'n'), (7, 'LINHA', 'S')"));
     f.product(1, 7, QStringLiteral("R7"), QStringLiteral("1/2"));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         pcptest::TestDb db(engine);
         pcptest::PlanningFixture f(*db);
         f.branch(1);
-        garantePrevprod(*db);
+        db->ensureTable(pcp::data::PREVPROD());
         db->ensureTable(RefOskel());
         f.product(1, 7, QStringLiteral("R7"), QStringLiteral("1"));
         db->exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (7, 'MATERIAL')"));

@@ -2,6 +2,7 @@
 // retried while the forecast is held, as the planner would answer "Registro bloqueado".
 // Arguments: sqlite <file> | pg <conninfo> <schema>; talão; sector; count. Starts on a line of
 // input; exit status: the number of postings refused.
+#include "core/RecordHelpers.h"
 #include "data/Tabelas.h"
 #include "planning/BaixasPrevisao.h"
 #include "platform/db/Database.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     if (!std::fgets(line, sizeof line, stdin)) return 100;   // both start together on "go"
     int refused = 0;
     for (int i = a[n - 1].toInt(); i > 0; --i) {
-        if (!planning::GravaBaixa(*db, k, 0, l)) ++refused;
+        if (!EscreveComRetentativa([&] { planning::GravaBaixa(*db, k, 0, l); })) ++refused;
     }
     for (const gui::ShownMessage& m : s->shown)
         if (m.text != QLatin1String("Existe outro usuário alterando este registro")) std::fprintf(stderr, "%s\n", qPrintable(m.text));

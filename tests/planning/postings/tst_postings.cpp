@@ -1,3 +1,4 @@
+#include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "planning/AtualizaSaldoPrevisoes.h"
 #include "planning/BaixaProducao.h"
@@ -179,15 +180,15 @@ private Q_SLOTS:
         forecast(*db, 51, 120);
         gui::ScopedScript s;
         QCOMPARE(ProximaBaixa(*db, chave(51)), 1);
-        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, setor)));
+        GravaBaixa(*db, chave(51), 0, lanc(50, setor));
         QCOMPARE(saldo(*db, 51), saldos[0]);
         QCOMPARE(ProximaBaixa(*db, chave(51)), 2);
-        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(20, setor)));
+        GravaBaixa(*db, chave(51), 0, lanc(20, setor));
         QCOMPARE(saldo(*db, 51), saldos[1]);
-        QVERIFY(GravaBaixa(*db, chave(51), 1, lanc(60, setor)));
+        GravaBaixa(*db, chave(51), 1, lanc(60, setor));
         QCOMPARE(saldo(*db, 51), saldos[2]);
         QCOMPARE(postings(*db), (QStringList{QStringLiteral("51 1 60 %1").arg(setor), QStringLiteral("51 2 20 %1").arg(setor)}));
-        QVERIFY(ExcluiBaixa(*db, chave(51), 1));
+        ExcluiBaixa(*db, chave(51), 1);
         QCOMPARE(saldo(*db, 51), saldos[3]);
         QCOMPARE(postings(*db), QStringList{QStringLiteral("51 2 20 %1").arg(setor)});
         // the next number follows the last posting left
@@ -207,9 +208,9 @@ private Q_SLOTS:
         auto other = db.another();
         other->ensureTables(pcp::data::sharedTables());
         gui::ScopedScript s;
-        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
-        QVERIFY(GravaBaixa(*other, chave(51), 0, lanc(30, Conta)));
-        QVERIFY(GravaBaixa(*db, chave(51), 1, lanc(40, Conta)));   // changed from 50
+        GravaBaixa(*db, chave(51), 0, lanc(50, Conta));
+        GravaBaixa(*other, chave(51), 0, lanc(30, Conta));
+        GravaBaixa(*db, chave(51), 1, lanc(40, Conta));   // changed from 50
         QCOMPARE(saldo(*db, 51), 50.0);
         QCOMPARE(postings(*db), (QStringList{QStringLiteral("51 1 40 10"), QStringLiteral("51 2 30 10")}));
     }
@@ -307,15 +308,15 @@ private Q_SLOTS:
         prev.Edit();
         gui::ScopedScript s;
         s->answer(MsgButton::Cancel);
-        QVERIFY(!GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
+        QVERIFY(!EscreveComRetentativa([&] { GravaBaixa(*db, chave(51), 0, lanc(50, Conta)); }));
         s->answer(MsgButton::Cancel);
-        QVERIFY(!ExcluiBaixa(*db, chave(51), 1));
+        QVERIFY(!EscreveComRetentativa([&] { ExcluiBaixa(*db, chave(51), 1); }));
         QCOMPARE(s->texts(), (QStringList{QStringLiteral("Existe outro usuário alterando este registro"),
                                           QStringLiteral("Existe outro usuário alterando este registro")}));
         QCOMPARE(saldo(*db, 51), 120.0);
         QCOMPARE(postings(*db), QStringList{QStringLiteral("51 1 20 10")});
         prev.Cancel();
-        QVERIFY(GravaBaixa(*db, chave(51), 0, lanc(50, Conta)));
+        GravaBaixa(*db, chave(51), 0, lanc(50, Conta));
         QCOMPARE(saldo(*db, 51), 70.0);
     }
 
@@ -409,7 +410,7 @@ private Q_SLOTS:
                 heldOff = true;
             }
             s->answer(MsgButton::Cancel);
-            refused = !GravaBaixa(*other, chave(52), 0, lanc(5, Conta));
+            refused = !EscreveComRetentativa([&] { GravaBaixa(*other, chave(52), 0, lanc(5, Conta)); });
         });
         QVERIFY2(r.ok, qPrintable(r.erro));
         QVERIFY(heldOff);
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(saldo(*db, 52), 80.0);
         QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2 WHERE Num_Talao = 52")), 0);
         // once it is over, the posting goes in
-        QVERIFY(GravaBaixa(*other, chave(52), 0, lanc(5, Conta)));
+        GravaBaixa(*other, chave(52), 0, lanc(5, Conta));
         QCOMPARE(saldo(*db, 52), 75.0);
     }
 

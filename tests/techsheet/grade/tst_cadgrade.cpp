@@ -1,5 +1,6 @@
 // "Cadastro de Grades" driven by object names on a temporary database.
 #include "core/RunState.h"
+#include "data/Esquema.h"
 #include "data/Grade.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
@@ -86,7 +87,7 @@ private slots:
     void deleteAsksFirst();
     void lockedSizeOffersRetry();
     void closingFreesTheScreen();
-    void createsItsTableWhenMissing();
+    void opensOnACompanyJustSetUp();
     void snapshotWithThreeRows();
 };
 
@@ -218,13 +219,17 @@ void TstCadGrade::closingFreesTheScreen()
     QVERIFY(open() != nullptr);
 }
 
-void TstCadGrade::createsItsTableWhenMissing()
+// The table comes with the company's schema: the screen creates nothing and opens at once.
+void TstCadGrade::opensOnACompanyJustSetUp()
 {
     pcptest::TestDb fresh(pcptest::globalEngine());
+    QCOMPARE(db::applySchema(*fresh, data::esquemaEmpresa(), true), db::SchemaOutcome::Created);
+    QVERIFY(fresh->tableExists(u"GRADE"_s));
     TFoCadGrade s(*fresh);
     s.show();
-    QVERIFY(fresh->tableExists(u"GRADE"_s));
     QVERIFY(s.table().Active());
+    QVERIFY(s.table().IsEmpty());
+    QCOMPARE(db::applySchema(*fresh, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
 }
 
 void TstCadGrade::snapshotWithThreeRows()

@@ -2,7 +2,7 @@
 #include "core/Instalacoes.h"
 #include "core/Layouts.h"
 #include "core/RunState.h"
-#include "platform/db/TextSearch.h"
+#include "core/SelecaoConsulta.h"
 #include "platform/gui/MessageService.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,21 +26,7 @@ const QString kMaximo = u"O numero máximo de registros possiveis de selecionar 
 
 } // namespace
 
-QString TFoSelecaoMultipla::selectFixo(const QString& sqlSelect)
-{
-    const QString u = sqlSelect.toUpper();
-    if (contem(u, "ESTPROMA") && !contem(u, "ESTPROMANCM") && !contem(u, "ESTPROMASITTRIBPISCOFINS"))
-        return u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao, Unid_Pad, Marca, Referencia, Filial, Situacao, "
-               "RefFornec, NOME2, LOCALIZA, OBSERV1, QTD_FIS FROM ESTPROMA "_s;
-    if (contem(u, "CLIFOR"))
-        return u" SELECT Cod_Clifor as Codigo, Nome as Descricao, FANTASIA, CIDADE, BAIRRO, ENDERECO, NUMERO, "
-               "COMPLEMENTO, CGC, TELEFONE1, TELEFONE2, E_Mail, Observacao, Observa2 FROM CLIFOR "_s;
-    if (contem(u, "MANUTEQUIP"))
-        return u" SELECT Codigo, Descricao, Modelo, Referencia, Cod_Reduz FROM MANUTEQUIP "_s;
-    if (contem(u, "NATUOPER"))
-        return u" SELECT Cod_NatOpe as Codigo, DESC_NATOP as Descricao, COMPLNATOP FROM NATUOPER "_s;
-    return sqlSelect;
-}
+QString TFoSelecaoMultipla::selectFixo(const QString& sqlSelect) { return selecaoSelectFixo(sqlSelect); }
 
 QList<gui::ColumnSpec> TFoSelecaoMultipla::colunas(const QString& sqlSelect)
 {
@@ -260,8 +246,7 @@ void TFoSelecaoMultipla::localizar()
     if (pesquisa == u"Codigo"_s) campo = campoCodigo_.isEmpty() ? campo : campoCodigo_;
     else if (pesquisa == u"Descricao"_s) campo = campoDescricao_.isEmpty() ? campo : campoDescricao_;
 
-    QVariant param;
-    QString condicao;
+    QVariant typed;
     if (!campo.isEmpty() && !valor.isEmpty()) {
         if (inteiro) {
             bool ok = false;
@@ -270,32 +255,20 @@ void TFoSelecaoMultipla::localizar()
                 gui::Messages::error(u"'%1' não é um número inteiro válido"_s.arg(valor));
                 return;
             }
-            condicao = campo + u" = :valor"_s;
-            param = n;
+            typed = n;
         } else {
-            condicao = db::foldedLikeSql(base_, u"CAST("_s + campo + u" AS TEXT)"_s, u":valor"_s);
-            param = db::likePattern(valor, cbLogico_->currentText() == u"Iniciando"_s ? db::TextMatch::Prefix
-                                                                                     : db::TextMatch::Contains);
+            typed = valor;
         }
     }
-
-    QString ordem = ordem_;
-    if (Run().nFatModNf == instalacao::Instalacao163 && select_.toUpper().contains(u"CLIFOR"_s)
-        && campoResultado.compare(u"ENDERECO"_s, Qt::CaseInsensitive) == 0)
-        ordem = u"Order by Endereco, Numero, Complemento"_s;
-
-    QString sql = select_;
-    if (!where_.trimmed().isEmpty()) sql += u' ' + where_;
-    if (!condicao.isEmpty())
-        sql += (where_.trimmed().isEmpty() ? u" WHERE "_s : u" and "_s) + condicao;
-    if (!ordem.trimmed().isEmpty()) sql += u' ' + ordem;
+    const PesquisaSelecao p = montaPesquisaSelecao(base_, select_, where_, ordem_, campo, campoResultado, typed,
+                                                   cbLogico_->currentText() == u"Iniciando"_s, Run().nFatModNf);
 
     marcou_ = false;   // the marks go with the rows
     try {
         lista_->Close();
         lista_->ClearParams();
-        lista_->SetSQL(sql);
-        if (!condicao.isEmpty()) lista_->SetParam(u"valor"_s, param);
+        lista_->SetSQL(p.sql);
+        if (p.temCondicao()) lista_->SetParam(u"valor"_s, p.valor);
         lista_->Open();
     } catch (const db::DbError& e) {
         gui::Messages::error(u"Erro na abertura da pesquisa : "_s + e.message());

@@ -2,7 +2,7 @@
 #include "core/Instalacoes.h"
 #include "core/RunState.h"
 #include "platform/db/Errors.h"
-#include "platform/db/Query.h"
+#include "core/SenhaDados.h"
 #include "platform/gui/MessageService.h"
 #include <QFrame>
 #include <QGridLayout>
@@ -31,35 +31,6 @@ QString mensagemDe(const std::exception& e)
 
 void SetSenhaDatabase(std::function<Database&()> f) { g_db = std::move(f); }
 void SetSenhaRelogio(std::function<QDateTime()> f) { g_relogio = std::move(f); }
-
-const TableDef& UsuariosDef()
-{
-    static const TableDef t = [] {
-        TableDef d(QStringLiteral("Usuarios"));
-        d.str(QStringLiteral("Codigo"), 6).str(QStringLiteral("Senha"), 8).str(QStringLiteral("Nivel"), 3);
-        d.key({QStringLiteral("Codigo")});
-        return d;
-    }();
-    return t;
-}
-
-QString LogAcessoTabela(const QDate& d)
-{
-    const QString nome = QStringLiteral("Log") + d.toString(QStringLiteral("yyMM"));
-    return d.isValid() && isSafeIdentifier(nome) ? nome : QString();
-}
-
-TableDef LogAcessoDef(const QString& nome)
-{
-    TableDef d(nome);
-    d.add(QStringLiteral("DataHora"), FieldKind::DateTime)
-        .str(QStringLiteral("Tabela"), 20)
-        .str(QStringLiteral("Acesso"), 30)
-        .str(QStringLiteral("Registro"), 100)
-        .str(QStringLiteral("Operacao"), 1)
-        .str(QStringLiteral("Usuario"), 6);
-    return d;
-}
 
 TFormSenha::TFormSenha(QWidget* parent) : Form(parent)
 {
@@ -135,9 +106,7 @@ void TFormSenha::formShow()
         tbLog_ = LogAcessoTabela(hoje);
         if (db_ && !tbLog_.isEmpty()) {
             try {
-                const TableDef def = LogAcessoDef(tbLog_);
-                if (!db_->tableExists(tbLog_)) db_->ensureTable(def);
-                else db_->declare(def);
+                abreLogAcesso(*db_, tbLog_);
             } catch (const std::exception& e) {
                 gui::Messages::error(QStringLiteral("Erro na abertura do log de acesso : ") + mensagemDe(e));
             }
@@ -168,14 +137,11 @@ bool AutorizaSenha(Database& db, int operacao)
     QString conteudo, descricao, infUsuario;
     try {
         // read again on every call: a password changed at another station applies at once
-        Query q(db);
-        q.SetSQL(QStringLiteral("SELECT Conteudo, Descricao, Inf_Usuario FROM ACESSO WHERE Codigo = :codigo"));
-        q.SetParam(QStringLiteral("codigo"), operacao);
-        q.Open();
-        if (q.Eof()) return true;
-        conteudo = q.FieldByName(QStringLiteral("Conteudo")).AsString();
-        descricao = q.FieldByName(QStringLiteral("Descricao")).AsString();
-        infUsuario = q.FieldByName(QStringLiteral("Inf_Usuario")).AsString();
+        const std::optional<SenhaOperacao> s = leSenhaOperacao(db, operacao);
+        if (!s) return true;
+        conteudo = s->conteudo;
+        descricao = s->descricao;
+        infUsuario = s->infUsuario;
     } catch (const std::exception& e) {
         // the guard cannot be read: the operation does not go on
         gui::Messages::error(QStringLiteral("Erro na leitura da senha de acesso : ") + mensagemDe(e));
@@ -205,31 +171,24 @@ bool AutorizaSenha(Database& db, int operacao)
 
     QString codigo, nivel;
     try {
-        Query u(db);
-        u.SetSQL(QStringLiteral("SELECT Codigo, Senha, Nivel FROM Usuarios WHERE Codigo = :codigo"));
-        u.SetParam(QStringLiteral("codigo"), usuario);
-        u.Open();
-        if (u.Eof()) {
+        const std::optional<UsuarioSenha> u = leUsuario(db, usuario);
+        if (!u) {
             gui::Messages::plain(QStringLiteral("Usuário não cadastrado!"));
             return false;
         }
-        if (u.FieldByName(QStringLiteral("Senha")).AsString().toUpper() != senhaUsu.toUpper()) {
+        if (u->senha.toUpper() != senhaUsu.toUpper()) {
             gui::Messages::plain(QStringLiteral("A senha do usuário é inválida!"));
             return false;
         }
-        codigo = u.FieldByName(QStringLiteral("Codigo")).AsString();
-        nivel = u.FieldByName(QStringLiteral("Nivel")).AsString();
+        codigo = u->codigo;
+        nivel = u->nivel;
     } catch (const std::exception& e) {
         // the users cannot be read: nobody is identified
         gui::Messages::error(QStringLiteral("Erro na leitura do cadastro de usuários : ") + mensagemDe(e));
         return false;
     }
     try {
-        if (tbLog.isEmpty()) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
-        db.exec(QStringLiteral("INSERT INTO ") + tbLog
-                    + QStringLiteral(" (DataHora, Tabela, Acesso, Registro, Operacao, Usuario) VALUES (?, ?, ?, ?, ?, ?)"),
-                {db.toStorage(FieldKind::DateTime, agora()), run.cSenhaTabela.left(20), descricao.left(30),
-                 run.cSenhaRegistro.left(100), run.cSenhaOperacao.left(1), codigo.left(6)});
+        gravaLogAcesso(db, tbLog, {agora(), run.cSenhaTabela, descricao, run.cSenhaRegistro, run.cSenhaOperacao, codigo});
         run.cUsuario = codigo;
         run.cNivelUsuario = nivel;
         return true;

@@ -1,0 +1,76 @@
+#include "core/SenhaDados.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+
+using namespace pcp::db;
+
+namespace pcp {
+
+const TableDef& UsuariosDef()
+{
+    static const TableDef t = [] {
+        TableDef d(QStringLiteral("Usuarios"));
+        d.str(QStringLiteral("Codigo"), 6).str(QStringLiteral("Senha"), 8).str(QStringLiteral("Nivel"), 3);
+        d.key({QStringLiteral("Codigo")});
+        return d;
+    }();
+    return t;
+}
+
+QString LogAcessoTabela(const QDate& d)
+{
+    const QString nome = QStringLiteral("Log") + d.toString(QStringLiteral("yyMM"));
+    return d.isValid() && isSafeIdentifier(nome) ? nome : QString();
+}
+
+TableDef LogAcessoDef(const QString& nome)
+{
+    TableDef d(nome);
+    d.add(QStringLiteral("DataHora"), FieldKind::DateTime)
+        .str(QStringLiteral("Tabela"), 20)
+        .str(QStringLiteral("Acesso"), 30)
+        .str(QStringLiteral("Registro"), 100)
+        .str(QStringLiteral("Operacao"), 1)
+        .str(QStringLiteral("Usuario"), 6);
+    return d;
+}
+
+std::optional<SenhaOperacao> leSenhaOperacao(Database& db, int operacao)
+{
+    Query q(db);
+    q.SetSQL(QStringLiteral("SELECT Conteudo, Descricao, Inf_Usuario FROM ACESSO WHERE Codigo = :codigo"));
+    q.SetParam(QStringLiteral("codigo"), operacao);
+    q.Open();
+    if (q.Eof()) return std::nullopt;
+    return SenhaOperacao{q.FieldByName(QStringLiteral("Conteudo")).AsString(), q.FieldByName(QStringLiteral("Descricao")).AsString(),
+                         q.FieldByName(QStringLiteral("Inf_Usuario")).AsString()};
+}
+
+std::optional<UsuarioSenha> leUsuario(Database& db, const QString& codigo)
+{
+    Query u(db);
+    u.SetSQL(QStringLiteral("SELECT Codigo, Senha, Nivel FROM Usuarios WHERE Codigo = :codigo"));
+    u.SetParam(QStringLiteral("codigo"), codigo);
+    u.Open();
+    if (u.Eof()) return std::nullopt;
+    return UsuarioSenha{u.FieldByName(QStringLiteral("Codigo")).AsString(), u.FieldByName(QStringLiteral("Senha")).AsString(),
+                        u.FieldByName(QStringLiteral("Nivel")).AsString()};
+}
+
+void abreLogAcesso(Database& db, const QString& tabela)
+{
+    const TableDef def = LogAcessoDef(tabela);
+    if (!db.tableExists(tabela)) db.ensureTable(def);
+    else db.declare(def);
+}
+
+void gravaLogAcesso(Database& db, const QString& tabela, const LogAcesso& l)
+{
+    if (tabela.isEmpty() || !isSafeIdentifier(tabela)) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
+    db.exec(QStringLiteral("INSERT INTO ") + tabela
+                + QStringLiteral(" (DataHora, Tabela, Acesso, Registro, Operacao, Usuario) VALUES (?, ?, ?, ?, ?, ?)"),
+            {db.toStorage(FieldKind::DateTime, l.momento), l.tabela.left(20), l.acesso.left(30), l.registro.left(100),
+             l.operacao.left(1), l.usuario.left(6)});
+}
+
+} // namespace pcp

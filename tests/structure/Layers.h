@@ -148,6 +148,25 @@ public:
         return v;
     }
 
+    // Files of the folders that reach the widget layer and still hold an SQL statement in a
+    // string: a screen reads and writes through a class beside it.
+    QStringList sqlInScreens(const QStringList& folders) const
+    {
+        static const QRegularExpression sql(QStringLiteral(R"re("[^"\n]*\b(SELECT\s|INSERT\s+INTO|UPDATE\s+\S+\s+SET|DELETE\s+FROM)\b)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        QStringList v;
+        for (auto it = tree_.files.constBegin(); it != tree_.files.constEnd(); ++it) {
+            if (!folders.contains(folderOf(it.key()))) continue;
+            const auto m = sql.match(it.value());
+            if (!m.hasMatch()) continue;
+            const QString chain = widgetChain(it.key());
+            if (chain.isEmpty()) continue;
+            const int line = int(it.value().left(m.capturedStart()).count(QLatin1Char('\n'))) + 1;
+            v << QStringLiteral("%1:%2 holds SQL and uses the widget layer: %3").arg(it.key()).arg(line).arg(chain);
+        }
+        return v;
+    }
+
 private:
     QStringList layerFaults(const QString& path) const
     {

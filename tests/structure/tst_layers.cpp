@@ -146,6 +146,36 @@ private Q_SLOTS:
         QCOMPARE(got, names);
     }
 
+    void sqlInScreens_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("faults");
+        const QString reader = QStringLiteral("#include \"platform/db/Database.h\"\nint n() { return q(\"SELECT COUNT(*) FROM X\"); }\n");
+        QTest::newRow("screen through its reader")
+            << Files{{QStringLiteral("core/Lista.cpp"), QStringLiteral("#include \"core/ListaDados.h\"\n#include <QDialog>\n")},
+                                      {QStringLiteral("core/ListaDados.h"), QStringLiteral("#include \"platform/db/Database.h\"\n")},
+                                      {QStringLiteral("core/ListaDados.cpp"), reader}}
+            << QStringList{};
+        QTest::newRow("screen with a statement")
+            << Files{{QStringLiteral("app/Tela.cpp"), QStringLiteral("#include <QLineEdit>\n\nvoid f() { exec(\"update ITEM set A = 1\"); }\n")}}
+            << QStringList{QStringLiteral("app/Tela.cpp:3 holds SQL and uses the widget layer: app/Tela.cpp -> <QLineEdit>")};
+        QTest::newRow("statement behind its own header's widgets")
+            << Files{{QStringLiteral("data/Tela.h"), QStringLiteral("#include <QWidget>\n")},
+                                      {QStringLiteral("data/Tela.cpp"), QStringLiteral("#include \"data/Tela.h\"\nauto s = \"DELETE FROM ITEM\";\n")}}
+            << QStringList{QStringLiteral("data/Tela.cpp:2 holds SQL and uses the widget layer: data/Tela.cpp -> data/Tela.h -> <QWidget>")};
+        QTest::newRow("a word in a comment is no statement")
+            << Files{{QStringLiteral("core/Tela.cpp"), QStringLiteral("#include <QWidget>\n// select the rows from the list\n")}}
+            << QStringList{};
+    }
+    void sqlInScreens()
+    {
+        QFETCH(Files, files);
+        QFETCH(QStringList, faults);
+        const Tree tree{files, {}};
+        const QtHeaders qt;
+        QCOMPARE(Checker(tree, qt).sqlInScreens({QStringLiteral("core"), QStringLiteral("app"), QStringLiteral("data")}), faults);
+    }
+
     // The tree as it is, with the libraries the build declares.
     void sourceTree()
     {
@@ -159,6 +189,8 @@ private Q_SLOTS:
         const QtHeaders qt;
         const QStringList v = Checker(tree, qt).violations();
         QVERIFY2(v.isEmpty(), qPrintable(v.join(QLatin1Char('\n'))));
+        const QStringList sql = Checker(tree, qt).sqlInScreens({QStringLiteral("core"), QStringLiteral("app"), QStringLiteral("data")});
+        QVERIFY2(sql.isEmpty(), qPrintable(sql.join(QLatin1Char('\n'))));
     }
 };
 

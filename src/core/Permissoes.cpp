@@ -1,8 +1,6 @@
 #include "core/Permissoes.h"
-#include "core/RunState.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
-#include "platform/gui/MessageService.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -62,6 +60,18 @@ QString loginDatabaseFile(const QString& dirLogin)
 {
     return QDir(dirLogin).filePath(QStringLiteral("quarvo.db"));
 }
+
+namespace {
+ConsultaPermissao erroDe(const QString& nome, const std::exception& e)
+{
+    const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
+                                                          : QString::fromLocal8Bit(e.what());
+    ConsultaPermissao r;
+    r.erro = true;
+    r.aviso = QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg;
+    return r;
+}
+} // namespace
 
 bool EhBloqueio(const QString& nome)
 {
@@ -138,9 +148,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-bool VerificaPermissao(Database& login, const QString& filial, const QString& usuario, const QString& nome,
-                       const QString& nivel, bool mostraMensagem)
+ConsultaPermissao consultaPermissao(Database& login, const QString& filial, const QString& usuario, const QString& nome,
+                                    const QString& nivel)
 {
+    ConsultaPermissao r;
     try {
         if (!jmPermissoesUsuario || jmPermissoesUsuario->chave != chaveDe(login, filial, usuario)) {
             jmPermissoesUsuario.reset();
@@ -151,39 +162,34 @@ bool VerificaPermissao(Database& login, const QString& filial, const QString& us
 
         const bool bloqueio = EhBloqueio(nome);
         const bool possui = jmPermissoesUsuario->nomes.contains(nome);
-        bool result = possui;
-        if (!possui && !bloqueio) result = nivel == QStringLiteral("SUP");
+        r.resultado = possui;
+        if (!possui && !bloqueio) r.resultado = nivel == QStringLiteral("SUP");
         const QString desc = jmPermissoes->value(nome);
 
-        if (mostraMensagem) {
-            if (!bloqueio && !result) {
-                gui::Messages::warning(QStringLiteral("O usuário ") + usuario
-                    + QStringLiteral(" não possui permissão de acesso para esta função! ") + kCrLf + kCrLf
-                    + QStringLiteral("Nome Permissão : ") + desc + kCrLf
-                    + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
-                    + QStringLiteral("Entre em contato com o administrador de sistema para que atribua esta "
-                                     "permissão ao seu grupo de usuários!"));
-            } else if (bloqueio && result) {
-                gui::Messages::warning(QStringLiteral("O usuário ") + usuario
-                    + QStringLiteral(" possui BLOQUEIO de acesso para esta função! ") + kCrLf + kCrLf
-                    + QStringLiteral("Nome Bloqueio : ") + desc + kCrLf
-                    + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
-                    + QStringLiteral("Entre em contato com o administrador de sistema!"));
-            }
+        if (!bloqueio && !r.resultado) {
+            r.aviso = QStringLiteral("O usuário ") + usuario
+                + QStringLiteral(" não possui permissão de acesso para esta função! ") + kCrLf + kCrLf
+                + QStringLiteral("Nome Permissão : ") + desc + kCrLf
+                + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
+                + QStringLiteral("Entre em contato com o administrador de sistema para que atribua esta "
+                                 "permissão ao seu grupo de usuários!");
+        } else if (bloqueio && r.resultado) {
+            r.aviso = QStringLiteral("O usuário ") + usuario
+                + QStringLiteral(" possui BLOQUEIO de acesso para esta função! ") + kCrLf + kCrLf
+                + QStringLiteral("Nome Bloqueio : ") + desc + kCrLf
+                + QStringLiteral("Nome Interno   : ") + nome + kCrLf + kCrLf
+                + QStringLiteral("Entre em contato com o administrador de sistema!");
         }
-        return result;
+        return r;
     } catch (const std::exception& e) {
         jmPermissoesUsuario.reset();
         jmPermissoes.reset();
-        const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
-                                                              : QString::fromLocal8Bit(e.what());
-        gui::Messages::error(QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg);
-        return false;
+        return erroDe(nome, e);
     }
 }
 
-bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario, const QString& nome,
-                       const QString& nivel, bool mostraMensagem)
+ConsultaPermissao consultaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
+                                    const QString& nome, const QString& nivel)
 {
     try {
         const QString file = loginDatabaseFile(dirLogin);
@@ -197,27 +203,10 @@ bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QSt
             db = Database::openSqlite(file);
             aberto = file;
         }
-        return VerificaPermissao(*db, filial, usuario, nome, nivel, mostraMensagem);
+        return consultaPermissao(*db, filial, usuario, nome, nivel);
     } catch (const std::exception& e) {
-        const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
-                                                              : QString::fromLocal8Bit(e.what());
-        gui::Messages::error(QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg);
-        return false;
+        return erroDe(nome, e);
     }
-}
-
-bool PermiteAcao(const QString& nome, const QString& nivel, bool mostraMensagem)
-{
-    const RunState& run = Run();
-    if (!run.lOsExec || !run.lUsuarioLogado) return true;
-    const QString filial = run.cFilialAtual.trimmed().isEmpty() ? QString::number(run.nFilialAtual) : run.cFilialAtual;
-    const bool r = VerificaPermissao(run.cDirLogin, filial, run.cUsuario, nome, nivel, mostraMensagem);
-    return EhBloqueio(nome) ? !r : r;
-}
-
-bool PermiteAcao(const QString& nome, bool mostraMensagem)
-{
-    return PermiteAcao(nome, Run().cNivelUsuario, mostraMensagem);
 }
 
 void LiberaPermissoes()

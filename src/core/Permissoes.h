@@ -18,7 +18,20 @@ QString loginDatabaseFile(const QString& dirLogin);
 // A name starting with "Bloqueia(o)" is a block: holding it forbids the action.
 bool EhBloqueio(const QString& nome);
 
-// Permission: true = allowed. Block: true = blocked. Errors are shown and give false.
+// What a check found: for a permission true = allowed, for a block true = blocked; the warning
+// the user is shown (a permission missing, a block held) or, with `erro`, the failure to read
+// them (the result is then false).
+struct ConsultaPermissao {
+    bool resultado = false;
+    bool erro = false;
+    QString aviso;
+};
+ConsultaPermissao consultaPermissao(pcp::db::Database& login, const QString& filial, const QString& usuario,
+                                    const QString& nome, const QString& nivel);
+ConsultaPermissao consultaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
+                                    const QString& nome, const QString& nivel);
+
+// The same for screens: the warning is shown when `mostraMensagem`, an error always.
 bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
                        const QString& nome, const QString& nivel, bool mostraMensagem);
 bool VerificaPermissao(pcp::db::Database& login, const QString& filial, const QString& usuario,

@@ -5,14 +5,24 @@
 
 namespace pcp::db {
 
-Table::Table(Database& db, const QString& tableName, QObject* parent) : Dataset(parent), db_(db)
+Table::Table(Database& db, const QString& tableName, QObject* parent) : Table(db, tableName, QStringList(), parent) {}
+
+Table::Table(Database& db, const QString& tableName, const QStringList& only, QObject* parent) : Dataset(parent), db_(db)
 {
     const TableDef* d = db.tableDef(tableName);
     if (!d) throw DbError(QStringLiteral("Table does not exist: %1").arg(tableName));
     def_ = *d;
     setObjectName(def_.name);
     rowId_ = def_.hasRowId();
-    QList<FieldDef> fields = def_.fields;
+    QList<FieldDef> fields;
+    QStringList keep = only;
+    if (!only.isEmpty()) {
+        // the key and every index's fields stay, so each order and bookmark still works
+        keep << def_.primaryKey;
+        for (const IndexDef& ix : def_.indexes) keep << ix.fields;
+    }
+    for (const FieldDef& f : def_.fields)
+        if (only.isEmpty() || keep.contains(f.name, Qt::CaseInsensitive)) fields << f;
     if (rowId_) fields.append(FieldDef{rowIdColumn(db.engine()), FieldKind::LargeInt, 0, true});
     setFieldDefs(fields);
     for (const auto& f : fields) kinds_ << f.kind;

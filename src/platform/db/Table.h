@@ -11,6 +11,9 @@ class Table : public Dataset {
     Q_OBJECT
 public:
     Table(Database& db, const QString& tableName, QObject* parent = nullptr);
+    // Reads only these fields (with the key and the index fields): a lighter view of a wide table
+    // for lists that only read it.
+    Table(Database& db, const QString& tableName, const QStringList& only, QObject* parent = nullptr);
 
     Database& database() const { return db_; }
     QString TableName() const override { return def_.name; }

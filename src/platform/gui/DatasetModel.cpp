@@ -155,12 +155,19 @@ int DatasetModel::findBookmark(const db::Bookmark& b)
             if (r >= 0 && r < marks_.size() && marks_[r] == b) return r;
     for (int r = 0; r < marks_.size(); ++r)
         if (marks_[r] == b) return r;
-    for (;;) {
+    // a far jump (to the last row of a long list): read on in large chunks, so the dataset is
+    // sought again once per chunk rather than once per screenful
+    const int keep = chunk_;
+    chunk_ = qMax(chunk_, 4096);
+    int found = -1;
+    while (found < 0) {
         const int from = int(marks_.size());
-        if (!fetchChunk()) return -1;
-        for (int r = from; r < marks_.size(); ++r)
-            if (marks_[r] == b) return r;
+        if (!fetchChunk()) break;
+        for (int r = from; r < marks_.size() && found < 0; ++r)
+            if (marks_[r] == b) found = r;
     }
+    chunk_ = keep;
+    return found;
 }
 
 void DatasetModel::syncCurrent()

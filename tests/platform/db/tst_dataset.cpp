@@ -113,6 +113,32 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, t.SetIndexName(QStringLiteral("NoSuchIndex")));
     }
 
+    void fewerFieldsKeepEveryOrder_data() { pcptest::engineRows(); }
+    void fewerFieldsKeepEveryOrder()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        Table t(*db, QStringLiteral("PEDIT"), QStringList{QStringLiteral("Filial")});
+        t.SetPageSize(2);
+        t.Open();
+        // the key and the index fields come along; the rest stays in the database
+        QVERIFY(t.FindField(QStringLiteral("Grupo")).isValid());
+        QVERIFY(!t.FindField(QStringLiteral("Qtd")).isValid());
+        const QStringList primary{QStringLiteral("1/1/A"), QStringLiteral("1/1/B"), QStringLiteral("1/2/A"), QStringLiteral("2/1/A"),
+                                  QStringLiteral("2/3/C")};
+        QCOMPARE(walk(t), primary);
+        t.SetIndexName(QStringLiteral("IdxGrupo"));
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("1/1/B"), QStringLiteral("2/3/C"), QStringLiteral("1/1/A"), QStringLiteral("1/2/A"),
+                                       QStringLiteral("2/1/A")}));
+        t.Last();
+        const Bookmark b = t.GetBookmark();
+        t.First();
+        QVERIFY(t.GotoBookmark(b));
+        QCOMPARE(t[QStringLiteral("Item")].AsString(), QStringLiteral("A"));
+        QCOMPARE(t[QStringLiteral("Filial")].AsInteger(), 2);
+    }
+
     void eofBofSemantics()
     {
         TestDb db(QStringLiteral("sqlite"));

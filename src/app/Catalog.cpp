@@ -26,6 +26,7 @@
 #include "printing/VisualizaRelatorioTexto.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
+#include "techsheet/CadFichaTecnica.h"
 #include "techsheet/CadGrade.h"
 #include "techsheet/CadGrupoAplicacao.h"
 #include "techsheet/CadTrilhos.h"
@@ -75,6 +76,7 @@ void registerScreens()
     });
 
     ScreenRegistry::add<TFoCadFilial>(QStringLiteral("TFoCadFilial"));
+    ScreenRegistry::add<techsheet::TfoCadFichaTecnica>(QStringLiteral("TfoCadFichaTecnica"));
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));

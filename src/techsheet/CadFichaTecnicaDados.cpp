@@ -54,7 +54,11 @@ bool MarcasFicha::temFicha(int produto)
     return *i;
 }
 
-std::unique_ptr<db::Table> TabelaProdutos(Database& db) { return std::make_unique<db::Table>(db, u"ESTPROMA"_s); }
+std::unique_ptr<db::Table> TabelaProdutos(Database& db)
+{
+    // the list reads the columns it shows, not the whole product record
+    return std::make_unique<db::Table>(db, u"ESTPROMA"_s, QStringList{u"Cod_Reduz"_s, u"REFERENCIA"_s, u"NOME1"_s, u"NOME2"_s});
+}
 std::unique_ptr<db::Table> TabelaFichas(Database& db) { return std::make_unique<db::Table>(db, u"FICHATEC"_s); }
 std::unique_ptr<db::Table> TabelaItens(Database& db) { return std::make_unique<db::Table>(db, u"FICHATIT"_s); }
 std::unique_ptr<db::Table> TabelaConsumo(Database& db)

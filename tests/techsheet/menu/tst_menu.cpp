@@ -6,9 +6,10 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "platform/gui/Screens.h"
-#include "platform/gui/Snapshot.h"
 #include "platform/gui/PageControl.h"
+#include "platform/gui/Snapshot.h"
 #include <QAction>
+#include "techsheet/CadFichaTecnica.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
     }
     void itemsOpenTheRegisters_data();
     void itemsOpenTheRegisters();
+    void sheetEditorOpensOnce();
 };
 
 void TstMenu::itemsOpenTheRegisters_data()
@@ -88,6 +90,21 @@ void TstMenu::itemsOpenTheRegisters()
     }
     menu.choose(item);   // once only
     QCOMPARE(app::ScreenRegistry::instance(screen), static_cast<QWidget*>(s));
+    s->close();
+}
+
+void TstMenu::sheetEditorOpensOnce()
+{
+    app::TMenuPcp menu;
+    menu.updateItems();
+    menu.choose(u"miCadFichaTecnica"_s);
+    auto* s = qobject_cast<techsheet::TfoCadFichaTecnica*>(app::ScreenRegistry::instance(u"TfoCadFichaTecnica"_s));
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QCOMPARE(&s->database(), &data::Alias::Quarvo().db());
+    QVERIFY(s->produtos().Active());
+    menu.choose(u"miCadFichaTecnica"_s);
+    QCOMPARE(app::ScreenRegistry::instance(u"TfoCadFichaTecnica"_s), static_cast<QWidget*>(s));
     s->close();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sys/Photo.h"
 #include "printing/ReportScreen.h"
 #include "techsheet/CadConsumoGrade.h"
+#include "techsheet/CadastrosDados.h"
 #include "techsheet/Cadastros.h"
 #include "techsheet/EscolheProduto.h"
 #include "techsheet/FichaRegras.h"

@@ -133,11 +133,6 @@ QList<Opcao> LeTrilhos(Database& db, int filial)
     return l;
 }
 
-QString DescricaoAplicacao(Database& db, int aplicacao)
-{
-    return db.scalar(u"SELECT DESC_APLIC FROM APLICA WHERE Cod_Aplica = ?"_s, {aplicacao}).toString();
-}
-
 bool CriaFicha(Database& db, const ChaveFicha& k, const QString& trilhos)
 {
     db::Transaction t(db);

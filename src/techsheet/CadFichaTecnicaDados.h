@@ -64,7 +64,6 @@ struct Opcao {
 };
 QList<Opcao> LeAplicacoes(db::Database& db);
 QList<Opcao> LeTrilhos(db::Database& db, int filial);
-QString DescricaoAplicacao(db::Database& db, int aplicacao);
 
 // A new sheet: its header with the rails the installation starts with. False when the product
 // has a sheet with that complement already.

@@ -34,6 +34,7 @@
 #include "techsheet/CorrigeConsumos.h"
 #include "techsheet/CorrigeCustoFichaTecnica.h"
 #include "techsheet/RegravaConsumos.h"
+#include "techsheet/RegravaOrdensDeProducao.h"
 
 namespace pcp::app {
 
@@ -105,6 +106,7 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoCopiaFichaTecnica>(QStringLiteral("TfoCopiaFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoCorrigeCustoFichaTecnica>(QStringLiteral("TfoCorrigeCustoFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoRegravaConsumos>(QStringLiteral("TfoRegravaConsumos"));
+    ScreenRegistry::add<techsheet::TfoRegravaOrdensDeProducao>(QStringLiteral("TfoRegravaOrdensDeProducao"));
     ScreenRegistry::add<techsheet::TfoCorrigeConsumos>(QStringLiteral("TfoCorrigeConsumos"));
 }
 

@@ -9,12 +9,17 @@ namespace pcp::instalacao {
 enum Codigo : int {
     Instalacao7 = 7,
     Instalacao51 = 51,     // every saved colour copied into the stores' registers
+    Instalacao62 = 62,
+    Instalacao74 = 74,
     Tanquivelos = 75,
     Instalacao78 = 78,
     Instalacao81 = 81,
+    Instalacao95 = 95,     // production orders from formulas
     Instalacao97 = 97,
     KLVT = 113,
+    Instalacao117 = 117,
     Pelquin = 130,
+    Instalacao131 = 131,   // production orders from formulas
     Instalacao132 = 132,
     Instalacao145 = 145,
     Instalacao161 = 161,
@@ -39,6 +44,7 @@ enum Codigo : int {
     Vesk307 = 307,
     Instalacao367 = 367,
     XVD = 409,             // with Velstrandor's talões
+    Instalacao424 = 424,
 };
 
 } // namespace pcp::instalacao

@@ -462,6 +462,34 @@ PCP_TABLE(CONSUMO, makeTable(QStringLiteral("CONSUMO"),
     keys({"Filial", "Cod_Reduz", "Componente", "OrdComp", "COMPLFICHA", "TAMANHO"}),
     {ix("Ordem_do_Componente", {"Filial", "Cod_Reduz", "COMPLFICHA", "OrdComp", "TAMANHO"})}))
 
+// Production orders: one header per production-order number (the order item it was made from in
+// Item), its component lines and their consumption per size.
+PCP_TABLE(OS, makeTable(QStringLiteral("OS"),
+        "Filial:s NumOrdServ:i Item:s Pedido:i Cod_Clifor:i Cod_Reduz:i Num_Progr:i Dt_Produca:d "
+        "Referencia:t15 Cor:t15 ClassiCli:t15 Navalha:t15 Carimbo:t60 Observ1:t70 Observ2:t70 "
+        "Observ3:t70 Observ4:t70 Situacao:t1 Posicao:t2 ",
+    keys({"Filial", "NumOrdServ", "Item"}),
+    {ix("Dt_Produc_OrdServ", {"Filial", "Dt_Produca", "NumOrdServ"})}))
+
+PCP_TABLE(OSI, makeTable(QStringLiteral("OSI"),
+        "Filial:s NumOrdServ:i OrdComp:i Cod_Clifor:i Pedido:i Item:s Cod_Reduz:i Componente:i "
+        "Quantidade:c Qtd_Operar:s Aplicacao:s Utilizacao:t15 IMT:t6 Observ:t30 EmitirOrdServ:t1 "
+        "ImprimirOS:t1 QtdCurso:f Operacoes:m Comprimento:f Setor:i ",
+    keys({"Filial", "NumOrdServ", "OrdComp"})))
+
+PCP_TABLE(CONSUOSI, makeTable(QStringLiteral("CONSUOSI"),
+        "Filial:s NumOrdServ:i OrdComp:i Tamanho:t4 Consumo:f Grupo:t4 ",
+    keys({"Filial", "NumOrdServ", "OrdComp", "Tamanho"})))
+
+// Production sheets: a priced bill of materials made from a technical sheet.
+PCP_TABLE(FICHAPROD, makeTable(QStringLiteral("FICHAPROD"),
+        "Filial:s Codigo:i DataCadastro:d Cod_Reduz:i Quantidade:c Descricao:m ",
+    keys({"Filial", "Codigo"})))
+
+PCP_TABLE(FICHAPRODIT, makeTable(QStringLiteral("FICHAPRODIT"),
+        "Filial:s Cod_Ficha:i Num_Item:s Componente:i UnidPad:t3 Descricao:t60 Quantidade:c PrecoUnit:c ",
+    keys({"Filial", "Cod_Ficha", "Num_Item"})))
+
 PCP_TABLE(APLICA, makeTable(QStringLiteral("APLICA"),
         "Cod_Aplica:s DESC_APLIC:t30 SAITALAO:t1 CONSCOURO:t1 CONSMATER:t1 CORTEAVIAM:t1 AGRUPA:t1 "
         "CONFIRMA:t1 Monta_Nome:t1 SAICONTRO:t1 AVIAMENTO:t1 ALMOXARIF:t1 Orcamento:t1 OrdemImpr:s "
@@ -498,6 +526,7 @@ const QList<TableDef>& sharedTables()
         l << CARIMBO() << CODENQUADIPI() << CODLISTASERVICOS() << CONTAS() << DUPLICAT() << BAIXADPL()
           << FORMULA() << FORMULAI() << ORCAOFIC() << ORCAOFII()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
+          << OS() << OSI() << CONSUOSI() << FICHAPROD() << FICHAPRODIT()
           << GrupoApl() << GrpAplIt() << CORES()
           << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << GRADE();
         l << CALENDAR() << PREVPROD() << RefOskel();

@@ -84,6 +84,13 @@ const TableDef& CONSUMO();
 const TableDef& APLICA();
 const TableDef& TRILHO();
 
+// production orders and production sheets
+const TableDef& OS();
+const TableDef& OSI();
+const TableDef& CONSUOSI();
+const TableDef& FICHAPROD();
+const TableDef& FICHAPRODIT();
+
 // install database
 const TableDef& EMPRESA();
 

@@ -26,13 +26,11 @@ const db::TableDef& TMP033()
 
 namespace {
 
-// A line of an order item's production order: a line of the product's sheet, or of the sheet
-// of a sub-assembly it uses (`produto` is then the sub-assembly).
-struct LinhaFicha {
+// A line of an order item's production order (`produto`: the product whose sheet gave it).
+struct LinhaOrdem {
     int produto = 0;
     int componente = 0;
     int aplicacao = 0;
-    bool semCorte = false;   // the application's CorteAviam is "N"
     QString cor;
 };
 
@@ -57,66 +55,44 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
     linhas.SetParam(QStringLiteral("fil"), filial);
     linhas.SetParam(QStringLiteral("prog"), programa);
     db::Query tamanhos(db, QStringLiteral(
-        "SELECT Num_Pdcp, Cod_Reduz, COMPLFICHA, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = :sis "
+        "SELECT Num_Pdcp, NumOrdServ, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = :sis "
         "AND Cod_Clifor = :cli AND Num_Pdcp = :ped AND Sequencia = :seq ORDER BY Num_Item"));
-    // The product's own sheet stops at line 999; a sub-assembly's main sheet gives all its lines.
-    const QString sqlFicha = QStringLiteral(
-        "SELECT t.Componente, t.APLICACAO, a.CORTEAVIAM, c.NOME2, c.NOME1 FROM FICHATIT t "
-        "LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
-        "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
-        "WHERE t.Filial = :fil AND t.Cod_Reduz = :prod AND COALESCE(t.COMPLFICHA, '') = :comp "
-        "AND t.Componente <> t.Cod_Reduz ");
-    db::Query ficha(db, sqlFicha + QStringLiteral("AND t.OrdComp <= 999 ORDER BY t.OrdComp"));
-    db::Query subFicha(db, sqlFicha + QStringLiteral("ORDER BY t.OrdComp"));
+    // The lines of the production order; those of applications that leave the cut out ("N") and
+    // the confirmed ones ("P", kept apart from the sheet's) are not bought here.
+    db::Query ordem(db, QStringLiteral(
+        "SELECT o.Cod_Reduz, o.Componente, o.Aplicacao, c.NOME2, c.NOME1 FROM OSI o "
+        "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
+        "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
+        "WHERE o.Filial = :fil AND o.NumOrdServ = :os "
+        "AND EXISTS (SELECT 1 FROM OS h WHERE h.Filial = o.Filial AND h.NumOrdServ = o.NumOrdServ) "
+        "AND (a.Cod_Aplica IS NULL OR (UPPER(COALESCE(a.CORTEAVIAM, '')) <> 'N' AND COALESCE(a.CONFIRMA, '') <> 'P')) "
+        "ORDER BY o.OrdComp"));
     db::Query produto(db, QStringLiteral(
         "SELECT e.REFERENCIA, r.Referencia, r.Sola, r.Tira, r.Palmilha FROM ESTPROMA e "
         "LEFT JOIN RefOskel r ON r.Referencia = e.REFERENCIA WHERE e.Filial = :fil AND e.Cod_Reduz = :prod"));
 
-    // The lines of a sheet and the supplier codes of a product are read once per run.
-    QHash<QString, QList<LinhaFicha>> fichas;
+    // The lines of an order and the supplier codes of a product are read once per run.
+    QHash<qint64, QList<LinhaOrdem>> ordens;
     struct Codigos { bool produto = false, cadastrado = false; QString sola, tira, palmilha; };
     QHash<int, Codigos> codigos;
     std::map<Chave, double> soma;
 
-    auto leFicha = [&](db::Query& q, int prod, const QString& complemento) {
-        QList<LinhaFicha> l;
-        q.Close();
-        q.SetParam(QStringLiteral("fil"), filial);
-        q.SetParam(QStringLiteral("prod"), prod);
-        q.SetParam(QStringLiteral("comp"), texto(complemento));
-        for (q.Open(); !q.Eof(); q.Next()) {
-            LinhaFicha lf{prod, q.Fields(0).AsInteger(), q.Fields(1).AsInteger(),
-                          q.Fields(2).AsString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0, q.Fields(3).AsString()};
-            res.nomes.insert(lf.componente, q.Fields(4).AsString());
-            l << lf;
+    auto linhasDaOrdem = [&](qint64 numero) {
+        QList<LinhaOrdem> l;
+        ordem.Close();
+        ordem.SetParam(QStringLiteral("fil"), filial);
+        ordem.SetParam(QStringLiteral("os"), numero);
+        for (ordem.Open(); !ordem.Eof(); ordem.Next()) {
+            LinhaOrdem lo{ordem.Fields(0).AsInteger(), ordem.Fields(1).AsInteger(), ordem.Fields(2).AsInteger(), ordem.Fields(3).AsString()};
+            res.nomes.insert(lo.componente, ordem.Fields(4).AsString());
+            l << lo;
         }
-        q.Close();
+        ordem.Close();
         return l;
-    };
-    // Sub-assemblies are exploded level after level; a chain of sheets leading back to a product
-    // already on its way down is not followed again.
-    QHash<int, QList<LinhaFicha>> subLinhas;
-    auto linhasDaOrdem = [&](int prod, const QString& complemento) {
-        QList<LinhaFicha> out = leFicha(ficha, prod, complemento);
-        QList<QList<int>> caminhos(out.size(), QList<int>{prod});
-        for (int i = 0; i < out.size(); ++i) {
-            const int sub = out[i].componente;
-            if (caminhos[i].contains(sub)) continue;
-            auto si = subLinhas.find(sub);
-            if (si == subLinhas.end()) si = subLinhas.insert(sub, leFicha(subFicha, sub, QString()));
-            QList<int> caminho = caminhos[i];
-            caminho << sub;
-            const QList<LinhaFicha> filhas = *si;
-            for (const LinhaFicha& f : filhas) {
-                out << f;
-                caminhos << caminho;
-            }
-        }
-        return out;
     };
 
     // Each result is read whole before the next statement runs on the connection.
-    struct Tamanho { int pedido = 0, produto = 0; QString complemento, tamanho; double pares = 0; };
+    struct Tamanho { int pedido = 0; qint64 ordem = 0; QString tamanho; double pares = 0; };
     QList<QVariantList> chavesLinhas;
     for (linhas.Open(); !linhas.Eof(); linhas.Next())
         chavesLinhas << QVariantList{linhas.Fields(0).Value(), linhas.Fields(1).Value(), linhas.Fields(2).Value(),
@@ -132,22 +108,19 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
         tamanhos.SetParam(QStringLiteral("ped"), chave[3]);
         tamanhos.SetParam(QStringLiteral("seq"), chave[4]);
         for (tamanhos.Open(); !tamanhos.Eof(); tamanhos.Next())
-            linhaTamanhos << Tamanho{tamanhos.Fields(0).AsInteger(), tamanhos.Fields(1).AsInteger(),
-                                     tamanhos.Fields(2).AsString().trimmed(), tamanhos.Fields(3).AsString(), tamanhos.Fields(4).AsFloat()};
+            linhaTamanhos << Tamanho{tamanhos.Fields(0).AsInteger(), tamanhos.Fields(1).AsLargeInt(), tamanhos.Fields(2).AsString(),
+                                     tamanhos.Fields(3).AsFloat()};
         tamanhos.Close();
         for (const Tamanho& t : linhaTamanhos) {
             const int pedido = t.pedido;
-            const int prod = t.produto;
-            const QString& complemento = t.complemento;
             const QString& tamanho = t.tamanho;
             const double pares = t.pares;
             res.totalGeral += pares;
+            if (t.ordem <= 0) continue;   // a size row without a production order needs nothing
 
-            const QString chaveFicha = QString::number(prod) + QLatin1Char('\x1f') + complemento;
-            auto fi = fichas.find(chaveFicha);
-            if (fi == fichas.end()) fi = fichas.insert(chaveFicha, linhasDaOrdem(prod, complemento));
-            for (const LinhaFicha& lf : *fi) {
-                if (lf.semCorte) continue;
+            auto oi = ordens.find(t.ordem);
+            if (oi == ordens.end()) oi = ordens.insert(t.ordem, linhasDaOrdem(t.ordem));
+            for (const LinhaOrdem& lf : *oi) {
                 const int feito = lf.produto;   // the product whose sheet gave the line
                 auto ci = codigos.find(feito);
                 if (ci == codigos.end()) {

@@ -33,8 +33,9 @@ struct MapaComprasDados {
 };
 
 // The pairs needed per component of the programme: the forecast order lines of the branch, each
-// line counted once, their size rows times the lines of the item's technical sheet and of the
-// main sheets of its sub-assemblies. Fills the session work table TMP033 and reads it back.
+// line counted once, their size rows times the lines of the row's production order (OSI by
+// NumOrdServ); a row without a production order adds nothing. Fills the session work table
+// TMP033 and reads it back.
 // Engine failures raise db::DbError.
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
 

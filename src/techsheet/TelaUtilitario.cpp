@@ -37,9 +37,11 @@ std::function<void(int, int)> TelaUtilitario::progresso()
     };
 }
 
+bool TelaUtilitario::confirma() { return gui::Messages::yesNo(QStringLiteral("Confirma Processamento")); }
+
 void TelaUtilitario::ExecutarClick()
 {
-    if (!gui::Messages::yesNo(QStringLiteral("Confirma Processamento"))) return;
+    if (!confirma()) return;
     btnExecutar->setEnabled(false);
     const bool ok = processa();
     pbProgresso->setPosition(0);

@@ -32,6 +32,8 @@ protected:
     // Where a screen puts its fields, above the progress bar.
     QVBoxLayout* corpo() const { return corpo_; }
     db::Database& db() const;
+    // Asked before the run: "Confirma Processamento" unless the screen asks its own question.
+    virtual bool confirma();
     // The run: true when it landed; false after its failure was said.
     virtual bool processa() = 0;
     // For the run's progress callbacks.

@@ -31,26 +31,34 @@ void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
     db.exec(QString::fromLatin1(comp), {103, QStringLiteral("ENFEITE"), QStringLiteral("OURO")});
     db.exec(QString::fromLatin1(comp), {104, QStringLiteral("LINHA"), QStringLiteral("BRANCO")});
     db.exec(QString::fromLatin1(comp), {106, QStringLiteral("SOLA COURO"), QStringLiteral("CARAMELO")});
-    const char* line = "INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, APLICACAO) VALUES (1, ?, ?, ?, ?, ?)";
-    auto l = [&](int prod, const char* complemento, int ord, int c, int apl) {
-        db.exec(QString::fromLatin1(line), {prod, QString::fromLatin1(complemento), ord, c, apl});
+    db.exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, CONFIRMA) VALUES (9, 'CONFIRMADA', 'P')"));
+    // the production orders the rebuild wrote for the orders' items
+    auto l = [&](int os, int prod, int ord, int c, int apl) {
+        db.exec(QStringLiteral("INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Cod_Reduz, Componente, Aplicacao) VALUES (1, ?, ?, ?, ?, ?)"),
+                {os, ord, prod, c, apl});
     };
-    l(7, "", 1, 101, 1);
-    l(7, "", 2, 102, 3);
-    l(7, "", 3, 103, 5);      // cut trimming "n": left out
-    l(7, "", 4, 104, 7);      // no supplier code for this application
-    l(7, "", 5, 7, 1);        // the product itself
-    l(7, "", 1000, 105, 1);   // not a line of the product's own sheet
-    db.exec(QStringLiteral("INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 7, 'A')"));
-    l(7, "A", 1, 106, 1);     // another sheet of the product
-    l(8, "", 1, 101, 1);
+    for (int os : {110, 112, 113}) {
+        db.exec(QStringLiteral("INSERT INTO OS (Filial, NumOrdServ, Item, Cod_Reduz) VALUES (1, ?, 1, 7)"), {os});
+        l(os, 7, 1, 101, 1);
+        l(os, 7, 2, 102, 3);
+        l(os, 7, 3, 103, 5);      // cut trimming "n": left out
+        l(os, 7, 4, 104, 7);      // no supplier code for this application
+        l(os, 7, 5, 107, 9);      // a confirmed line, kept apart from the sheet: left out
+    }
+    db.exec(QStringLiteral("INSERT INTO OS (Filial, NumOrdServ, Item, Cod_Reduz) VALUES (1, 111, 1, 8), (1, 114, 1, 7)"));
+    l(111, 8, 1, 101, 1);
+    l(114, 7, 1, 106, 1);         // made from another sheet of the product
+    l(115, 7, 1, 101, 1);         // lines of a number without its header
 
     f.order(1, 10, 5, 1, 7, 3, QStringLiteral("34:10 35:12 36:8"));
     f.order(1, 11, 5, 1, 8, 3, QStringLiteral("34:5"));
     f.order(1, 12, 5, 1, 7, 4, QStringLiteral("34:50"));   // another programme
     f.order(1, 13, 5, 1, 7, 3, QStringLiteral("34:70"));   // no forecast
     f.order(1, 14, 6, 1, 7, 3, QStringLiteral("37:2"));
-    db.exec(QStringLiteral("UPDATE PDCPI SET COMPLFICHA = 'A' WHERE Num_Pdcp = 14"));
+    f.order(1, 15, 6, 1, 7, 3, QStringLiteral("38:6"));   // no production order
+    f.order(1, 16, 6, 1, 7, 3, QStringLiteral("39:1"));   // production order without its header
+    db.exec(QStringLiteral("UPDATE PDCPI SET NumOrdServ = 100 + Num_Pdcp WHERE Num_Pdcp <> 15 AND Num_Pdcp <> 16"));
+    db.exec(QStringLiteral("UPDATE PDCPI SET NumOrdServ = 115 WHERE Num_Pdcp = 16"));
     const char* prev = "INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, Cod_Trilho, Quantidade) "
                        "VALUES (?, '0', ?, ?, 1, ?, ?, ?, ?)";
     db.exec(QString::fromLatin1(prev), {1, 5, 10, 1, 3, 1, 20.0});   // two lots on rail 1
@@ -59,6 +67,8 @@ void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
     db.exec(QString::fromLatin1(prev), {1, 5, 11, 1, 3, 1, 5.0});
     db.exec(QString::fromLatin1(prev), {1, 5, 12, 1, 4, 1, 50.0});
     db.exec(QString::fromLatin1(prev), {1, 6, 14, 1, 3, 1, 2.0});
+    db.exec(QString::fromLatin1(prev), {1, 6, 15, 1, 3, 1, 6.0});
+    db.exec(QString::fromLatin1(prev), {1, 6, 16, 1, 3, 1, 1.0});
     db.exec(QString::fromLatin1(prev), {2, 5, 10, 1, 3, 1, 30.0});   // another branch
 }
 
@@ -99,7 +109,8 @@ private Q_SLOTS:
         const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
         QStringList got;
         for (const auto& i : d.itens) got << item(i);
-        // Order 10 counts once although it has three forecasts; order 14 uses the sheet "A".
+        // Order 10 counts once although it has three forecasts; order 14 has its own production
+        // order; orders 15 (no production order) and 16 (no header) need nothing.
         QCOMPARE(got, (QStringList{
             QStringLiteral("1 101 [] PRETO 34:5"),
             QStringLiteral("1 101 [A] PRETO 34:10"),
@@ -112,8 +123,8 @@ private Q_SLOTS:
             QStringLiteral("7 104 [] BRANCO 34:10"),
             QStringLiteral("7 104 [] BRANCO 35:12"),
             QStringLiteral("7 104 [] BRANCO 36:8")}));
-        QCOMPARE(d.totalGeral, 37.0);
-        QCOMPARE(d.linhas, 3);
+        QCOMPARE(d.totalGeral, 44.0);
+        QCOMPARE(d.linhas, 5);
         QCOMPARE(d.avisos, QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11")});
         QCOMPARE(d.nomes.value(101), QStringLiteral("SOLA BORRACHA"));
         // the work table holds what was read back, and a second run starts it empty
@@ -122,10 +133,10 @@ private Q_SLOTS:
         QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*) FROM TMP033")), QStringList{QStringLiteral("0")});
     }
 
-    // A sole made from its own sheet: its lines join the order's, with the sole as the product
-    // whose reference gives the supplier code; a sheet chain back to the sole stops there.
-    void subconjuntos_data() { pcptest::engineRows(); }
-    void subconjuntos()
+    // The lines exploded from a sole's own sheet name the sole as the product whose reference
+    // gives the supplier code; a line added in the editor names no product and gets no code.
+    void linhasExplodidas_data() { pcptest::engineRows(); }
+    void linhasExplodidas()
     {
         QFETCH(QString, engine);
         pcptest::TestDb db(engine);
@@ -137,28 +148,66 @@ private Q_SLOTS:
         db->exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (7, 'MATERIAL')"));
         db->exec(QStringLiteral("INSERT INTO RefOskel (Referencia, Sola) VALUES ('R7', 'A')"));
         db->exec(QStringLiteral("INSERT INTO ESTPROMA (Filial, Cod_Reduz, REFERENCIA, NOME1, NOME2) VALUES (1, 50, 'S50', 'SOLA', 'PRETO'), "
-                                "(1, 60, NULL, 'BORRACHA', 'NATURAL'), (1, 61, NULL, 'PIGMENTO', 'AZUL')"));
-        const char* line = "INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, APLICACAO) VALUES (1, ?, ?, ?, ?, ?)";
-        auto l = [&](int prod, const char* complemento, int ord, int c, int apl) {
-            db->exec(QString::fromLatin1(line), {prod, QString::fromLatin1(complemento), ord, c, apl});
-        };
-        l(7, "", 1, 50, 1);
-        l(50, "", 1, 60, 7);
-        l(50, "", 2, 50, 7);      // the sole itself
-        l(50, "", 1500, 61, 7);   // every line of a sub-assembly's sheet
-        l(50, "A", 1, 99, 7);     // not its main sheet
-        l(60, "", 1, 50, 7);      // back to the sole: not exploded again
+                                "(1, 60, NULL, 'BORRACHA', 'NATURAL'), (1, 61, NULL, 'PIGMENTO', 'AZUL'), (1, 62, NULL, 'COLA', 'INCOLOR')"));
+        db->exec(QStringLiteral("INSERT INTO OS (Filial, NumOrdServ, Item, Cod_Reduz) VALUES (1, 40, 1, 7)"));
+        const char* line = "INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Cod_Reduz, Componente, Aplicacao) VALUES (1, 40, ?, ?, ?, ?)";
+        auto l = [&](int ord, const QVariant& prod, int c, int apl) { db->exec(QString::fromLatin1(line), {ord, prod, c, apl}); };
+        l(1, 7, 50, 1);
+        l(1001, 50, 60, 7);
+        l(1002, 50, 61, 7);
+        l(20, QVariant(QMetaType(QMetaType::Int)), 62, 7);   // added in the editor
         f.order(1, 10, 5, 1, 7, 3, QStringLiteral("34:4"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET NumOrdServ = 40"));
         db->exec(QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, Cod_Trilho, Quantidade) "
                                 "VALUES (1, '0', 5, 10, 1, 1, 3, 1, 4)"));
         const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
         QStringList got;
         for (const auto& i : d.itens) got << item(i);
-        QCOMPARE(got, (QStringList{QStringLiteral("1 50 [A] PRETO 34:4"), QStringLiteral("7 50 [] PRETO 34:4"),
-                                   QStringLiteral("7 60 [] NATURAL 34:4"), QStringLiteral("7 61 [] AZUL 34:4")}));
-        QCOMPARE(d.avisos, (QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 50 Pedido: 10"),
-                                        QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 60 Pedido: 10")}));
+        QCOMPARE(got, (QStringList{QStringLiteral("1 50 [A] PRETO 34:4"), QStringLiteral("7 60 [] NATURAL 34:4"),
+                                   QStringLiteral("7 61 [] AZUL 34:4"), QStringLiteral("7 62 [] INCOLOR 34:4")}));
+        QCOMPARE(d.avisos, QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 50 Pedido: 10")});
         QCOMPARE(d.totalGeral, 4.0);
+    }
+
+    // The whole first page of the map of a programme's production orders.
+    void paginaDasOrdens_data() { pcptest::engineRows(); }
+    void paginaDasOrdens()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        company(*db, f);
+        const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
+        CapturaRelatorio cap;
+        EscolheImpressao();
+        QVERIFY(ExecutaRelatorio([&] { ImprimeMapaCompras(d, QStringLiteral("3")); }));
+        const QList<QStringList> pages = paginasBrutas(cap);
+        QCOMPARE(pages.size(), 4);
+        QStringList p;
+        for (const QString& linha : pages[1]) p << linha.trimmed();
+        while (!p.isEmpty() && p.last().isEmpty()) p.removeLast();
+        // the first two lines carry the day and the time
+        QCOMPARE(p.mid(2), (QStringList{
+            QStringLiteral("MAPA DE COMPRAS - PROGRAMA: 3                                 PAG..:0000000002"),
+            QString(78, QLatin1Char('-')),
+            QStringLiteral("CODIGO DESCRICAO DO PRODUTO           COR                       REFERENCIA"),
+            QString(78, QLatin1Char('-')),
+            QStringLiteral("000101 SOLA BORRACHA                  PRETO                     A"),
+            QStringLiteral("|  34   35   36                                                            TOT"),
+            QStringLiteral("----------------"),
+            QStringLiteral("|  10   12    8                                                             30"),
+            QString(),
+            QString(),
+            QStringLiteral("000106 SOLA COURO                     CARAMELO                  A"),
+            QStringLiteral("|  37                                                                      TOT"),
+            QStringLiteral("------"),
+            QStringLiteral("|   2                                                                        2"),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("TOTAL:                32"),
+            QString(),
+            QStringLiteral("DATA ENVIO:___/___/_____  DATA ENTREGA:___/___/_____  FATURAMENTO____DIAS")}));
     }
 
     // Two supplier codes of the soles: one page each, groups with their size rows, totals and

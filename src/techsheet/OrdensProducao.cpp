@@ -1,0 +1,490 @@
+#include "techsheet/OrdensProducao.h"
+#include "techsheet/FichaTecnica.h"
+#include "core/Instalacoes.h"
+#include "core/WorkTables.h"
+#include "data/FieldList.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/text/Rounding.h"
+#include <QMap>
+#include <memory>
+
+namespace pcp::techsheet {
+
+namespace inst = pcp::instalacao;
+
+bool OrdemPorFormula(int instalacao)
+{
+    return instalacao == inst::Instalacao95 || instalacao == inst::Instalacao131;
+}
+
+bool MultiplicaPelaQuantidade(int instalacao)
+{
+    switch (instalacao) {
+    case inst::Instalacao62:
+    case inst::Instalacao74:
+    case inst::KLVT:
+    case inst::Instalacao117:
+    case inst::Instalacao424:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CopiaOperacoes(int instalacao)
+{
+    return instalacao == inst::KLVT || instalacao == inst::Instalacao424;
+}
+
+Currency QuantidadeFormula(Currency quantidadeItem, double percentual)
+{
+    const Currency a = quantidadeItem * 1000;
+    const Currency b = a * Currency::fromDouble(percentual);
+    return Currency::fromDouble(Arredonda(4, b.toDouble() / 100.0));
+}
+
+namespace {
+
+// A line whose component may be a sub-assembly, with the products above it.
+struct Passo {
+    int ordComp = 0;
+    qint64 componente = 0;
+    Currency quantidade;
+    QList<qint64> caminho;
+};
+
+LinhaOrdem linhaDaFicha(const LinhaFichaOrdem& f, qint64 produto, Currency quantidade, bool operacoes)
+{
+    LinhaOrdem l;
+    l.produto = produto;
+    l.componente = f.componente;
+    l.quantidade = quantidade;
+    l.aplicacao = f.aplicacao;
+    l.temAplicacao = true;
+    l.utilizacao = f.utilizacao;
+    l.observ = f.observ;
+    l.emitirOrdServ = f.emitirOrdServ;
+    l.imprimirOS = f.imprimirOS;
+    l.qtdCurso = f.qtdCurso;
+    if (operacoes) l.operacoes = f.operacoes;
+    l.setor = f.setor;
+    l.temSetor = true;
+    return l;
+}
+
+QString caminhoTexto(const QList<qint64>& caminho)
+{
+    QStringList s;
+    for (qint64 p : caminho) s << QString::number(p);
+    return s.join(QStringLiteral(" → "));
+}
+
+} // namespace
+
+OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& fonte, const QList<LinhaMantida>& mantidas)
+{
+    OrdemMontada r;
+    CabecalhoOrdem& c = r.cabecalho;
+    c.numOrdServ = item.numOrdServ;
+    c.item = item.sequencia;
+    c.pedido = item.pedido;
+    c.cliente = item.cliente;
+    c.produto = item.produto;
+    c.programa = item.programa;
+    c.producao = item.entrega;
+    QSet<int> numerosMantidos;
+    for (const LinhaMantida& m : mantidas) numerosMantidos.insert(m.ordComp);
+
+    if (OrdemPorFormula(instalacao)) {
+        const FormulaOrdem* f = fonte.formula(item.formula);
+        if (!f) {
+            r.estado = OrdemMontada::SemFicha;
+            r.mensagem = QStringLiteral("Produto sem fórmula: ") + item.formula;
+            return r;
+        }
+        c.cor = f->cor;
+        for (const LinhaFormulaOrdem& fl : f->linhas) {
+            if (numerosMantidos.contains(fl.ordComp)) {
+                r.sobrepostas << fl.ordComp;
+                continue;
+            }
+            LinhaOrdem l;
+            l.ordComp = fl.ordComp;
+            l.doPedido = true;
+            l.produto = f->produto;
+            l.componente = fl.componente;
+            l.quantidade = QuantidadeFormula(item.quantidade, fl.percentual);
+            r.linhas << l;
+        }
+        return r;
+    }
+
+    const FichaOrdem* f = fonte.ficha(item.produto, item.complemento);
+    if (!f || !f->temCabecalho) {
+        r.estado = OrdemMontada::SemFicha;
+        r.mensagem = QStringLiteral("Produto sem ficha tecnica: ") + QString::number(item.produto);
+        return r;
+    }
+    c.referencia = f->referencia;
+    c.cor = f->cor;
+    c.classiCli = f->classiCli;
+    c.navalha = f->navalha;
+    c.carimbo = f->carimbo;
+    for (int i = 0; i < 4; ++i) c.observ[i] = f->observ[i];
+
+    const bool multiplica = MultiplicaPelaQuantidade(instalacao);
+    const bool operacoes = CopiaOperacoes(instalacao);
+    // a component made by hand ("M") takes the sheet's quantity as it is
+    auto manual = [&](qint64 componente) {
+        const QString* p = fonte.producao(componente);
+        return p && *p == QLatin1String("M");
+    };
+
+    QMap<int, Passo> primeiros;   // the order's lines before the explosion, in number order
+    for (const LinhaMantida& m : mantidas) primeiros.insert(m.ordComp, Passo{m.ordComp, m.componente, m.quantidade, {item.produto}});
+    for (const LinhaFichaOrdem& fl : f->linhas) {
+        if (fl.ordComp > 999) break;
+        if (fl.componente == item.produto) continue;
+        if (fonte.aplicacaoMantida(fl.aplicacao)) continue;
+        if (numerosMantidos.contains(fl.ordComp)) {
+            r.sobrepostas << fl.ordComp;
+            continue;
+        }
+        const Currency q = multiplica && !manual(fl.componente) ? fl.quantidade * item.quantidade : fl.quantidade;
+        LinhaOrdem l = linhaDaFicha(fl, item.produto, q, operacoes);
+        l.ordComp = fl.ordComp;
+        l.doPedido = true;
+        l.daFicha = true;
+        l.qtdOperar = fl.qtdOperar;
+        l.imt = fl.imt;
+        if (fl.comprimento != 0) l.comprimento = fl.comprimento;
+        r.linhas << l;
+        primeiros.insert(fl.ordComp, Passo{fl.ordComp, fl.componente, q, {item.produto}});
+    }
+
+    // Sub-assemblies level after level: the lines the walk appends are walked too.
+    QList<Passo> fila = primeiros.values();
+    int proximo = 1001;
+    for (qsizetype i = 0; i < fila.size(); ++i) {
+        const Passo p = fila[i];
+        const FichaOrdem* sub = fonte.ficha(p.componente, QString());
+        if (!sub) continue;
+        const bool explode = std::any_of(sub->linhas.begin(), sub->linhas.end(),
+                                         [&](const LinhaFichaOrdem& s) { return s.componente != p.componente; });
+        if (!explode) continue;
+        if (p.caminho.contains(p.componente)) {
+            r.estado = OrdemMontada::Ciclo;
+            r.mensagem = QStringLiteral("Ciclo de subconjuntos na ordem de produção %1: %2.")
+                             .arg(item.numOrdServ)
+                             .arg(caminhoTexto(p.caminho + QList<qint64>{p.componente}));
+            r.linhas.clear();
+            return r;
+        }
+        const QList<qint64> caminho = p.caminho + QList<qint64>{p.componente};
+        for (const LinhaFichaOrdem& sl : sub->linhas) {
+            if (sl.componente == p.componente) continue;
+            while (numerosMantidos.contains(proximo)) ++proximo;
+            Currency q = multiplica ? sl.quantidade * p.quantidade : sl.quantidade;
+            if (manual(sl.componente)) q = sl.quantidade;
+            LinhaOrdem l = linhaDaFicha(sl, p.componente, q, operacoes);
+            l.ordComp = proximo++;
+            l.comprimento = sl.comprimento;
+            r.linhas << l;
+            fila << Passo{l.ordComp, sl.componente, q, caminho};
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- the run on the database
+
+namespace {
+
+const QString& selecao()
+{
+    static const QString s = QStringLiteral(
+        "i.Filial = ? AND i.SISTEMA = '0' AND i.NumOrdServ > 0 AND i.Num_Progr BETWEEN ? AND ?");
+    return s;
+}
+
+// The numbers of the orders a run writes again, private to the session.
+const db::TableDef& OrdensARegravar()
+{
+    static const db::TableDef t = data::makeTable(QStringLiteral("OSREGRAVA"), "NumOrdServ:i ", {QStringLiteral("NumOrdServ")});
+    return t;
+}
+
+// Sheets, formulas and products read once per run.
+class FonteBanco : public FonteOrdens {
+public:
+    FonteBanco(db::Database& db, int filial) : db_(db), filial_(filial)
+    {
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Aplica FROM APLICA WHERE CONFIRMA = 'P'"));
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) mantidas_.insert(q.value(0).toInt());
+        q.finish();
+    }
+
+    const FichaOrdem* ficha(qint64 produto, const QString& complemento) override
+    {
+        const QString chave = QString::number(produto) + QChar(0x1f) + complemento;
+        auto it = fichas_.find(chave);
+        if (it == fichas_.end()) it = fichas_.insert(chave, le(produto, ComplementoFicha(complemento)));
+        return it->get();
+    }
+
+    const FormulaOrdem* formula(const QString& codigo) override
+    {
+        auto it = formulas_.find(codigo);
+        if (it != formulas_.end()) return it->get();
+        std::shared_ptr<FormulaOrdem> f;
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Reduz, Cor FROM FORMULA WHERE Filial = ? AND Formula = ?"));
+        db::Database::bindAll(q, {filial_, codigo});
+        if (!q.exec()) db_.raise(q);
+        if (q.next()) {
+            f = std::make_shared<FormulaOrdem>();
+            f->produto = q.value(0).toLongLong();
+            f->cor = q.value(1).toString();
+        }
+        q.finish();
+        if (f) {
+            QSqlQuery& l = db_.prepared(QStringLiteral(
+                "SELECT OrdComp, Componente, Percentual FROM FORMULAI WHERE Filial = ? AND Formula = ? ORDER BY OrdComp"));
+            db::Database::bindAll(l, {filial_, codigo});
+            if (!l.exec()) db_.raise(l);
+            while (l.next()) f->linhas << LinhaFormulaOrdem{l.value(0).toInt(), l.value(1).toLongLong(), l.value(2).toDouble()};
+            l.finish();
+        }
+        return formulas_.insert(codigo, f)->get();
+    }
+
+    const QString* producao(qint64 produto) override
+    {
+        auto it = producoes_.find(produto);
+        if (it == producoes_.end()) {
+            std::shared_ptr<QString> p;
+            QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Producao FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"));
+            db::Database::bindAll(q, {filial_, produto});
+            if (!q.exec()) db_.raise(q);
+            if (q.next()) p = std::make_shared<QString>(q.value(0).toString());
+            q.finish();
+            it = producoes_.insert(produto, p);
+        }
+        return it->get();
+    }
+
+    bool aplicacaoMantida(int aplicacao) override { return mantidas_.contains(aplicacao); }
+
+private:
+    std::shared_ptr<FichaOrdem> le(qint64 produto, const QString& complemento)
+    {
+        auto f = std::make_shared<FichaOrdem>();
+        QSqlQuery& h = db_.prepared(QStringLiteral(
+            "SELECT REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4 FROM FICHATEC "
+            "WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?"));
+        db::Database::bindAll(h, {filial_, produto, complemento});
+        if (!h.exec()) db_.raise(h);
+        const bool cabecalho = h.next();
+        if (cabecalho) {
+            f->temCabecalho = true;
+            f->referencia = h.value(0).toString();
+            f->cor = h.value(1).toString();
+            f->classiCli = h.value(2).toString();
+            f->navalha = h.value(3).toString();
+            f->carimbo = h.value(4).toString();
+            for (int i = 0; i < 4; ++i) f->observ[i] = h.value(5 + i).toString();
+        }
+        h.finish();
+        QSqlQuery& q = db_.prepared(QStringLiteral(
+            "SELECT OrdComp, Componente, QUANTIDADE, QTD_OPERAR, APLICACAO, UTILIZACAO, IMT, OBSERV, EmitirOrdServ, ImprimirOS, "
+            "QtdCurso, Operacoes, Comprimento, Setor FROM FICHATIT WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? "
+            "ORDER BY OrdComp"));
+        db::Database::bindAll(q, {filial_, produto, complemento});
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) {
+            LinhaFichaOrdem l;
+            l.ordComp = q.value(0).toInt();
+            l.componente = q.value(1).toLongLong();
+            l.quantidade = Currency::fromDouble(q.value(2).toDouble());
+            l.qtdOperar = q.value(3).toInt();
+            l.aplicacao = q.value(4).toInt();
+            l.utilizacao = q.value(5).toString();
+            l.imt = q.value(6).toString();
+            l.observ = q.value(7).toString();
+            l.emitirOrdServ = q.value(8).toString();
+            l.imprimirOS = q.value(9).toString();
+            l.qtdCurso = q.value(10).toDouble();
+            l.operacoes = q.value(11).toString();
+            l.comprimento = q.value(12).toDouble();
+            l.setor = q.value(13).toInt();
+            f->linhas << l;
+        }
+        q.finish();
+        if (!cabecalho && f->linhas.isEmpty()) return {};
+        return f;
+    }
+
+    db::Database& db_;
+    int filial_;
+    QSet<int> mantidas_;
+    QHash<QString, std::shared_ptr<FichaOrdem>> fichas_;
+    QHash<QString, std::shared_ptr<FormulaOrdem>> formulas_;
+    QHash<qint64, std::shared_ptr<QString>> producoes_;
+};
+
+struct Interrompida {};
+
+QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+} // namespace
+
+QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaInicial, qint64 programaFinal)
+{
+    QSqlQuery& q = db.prepared(QStringLiteral(
+        "SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
+        "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
+        "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
+        "WHERE ") + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"));
+    db::Database::bindAll(q, {filial, programaInicial, programaFinal});
+    if (!q.exec()) db.raise(q);
+    QList<ItemOrdem> itens;
+    while (q.next()) {
+        const qint64 numero = q.value(0).toLongLong();
+        if (!itens.isEmpty() && itens.last().numOrdServ == numero) continue;   // one order per number
+        ItemOrdem it;
+        it.numOrdServ = numero;
+        it.numItem = q.value(1).toInt();
+        it.sequencia = q.value(2).toInt();
+        it.pedido = q.value(3).toLongLong();
+        it.cliente = q.value(4).toLongLong();
+        it.produto = q.value(5).toLongLong();
+        it.complemento = q.value(6).toString();
+        it.formula = q.value(7).toString();
+        it.quantidade = Currency::fromDouble(q.value(8).toDouble());
+        it.programa = q.value(9).toLongLong();
+        it.entrega = db.fromStorage(db::FieldKind::Date, q.value(10)).toDate();
+        itens << it;
+    }
+    q.finish();
+    return itens;
+}
+
+ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int instalacao, qint64 programaInicial,
+                                            qint64 programaFinal, const std::function<bool(int, int)>& progresso)
+{
+    ResultadoRegravacao r;
+    const QVariantList binds{filial, filial, programaInicial, programaFinal};
+    const QString dasOrdens = QStringLiteral(" WHERE o.Filial = ? AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i WHERE ")
+                              + selecao() + QStringLiteral(")");
+    try {
+        CriaTabelaTemporaria(db, OrdensARegravar().name, OrdensARegravar());
+        db::Transaction t(db);
+        ReservaParaLote(db, QStringLiteral("OS"), QStringLiteral("SELECT o.Filial, o.NumOrdServ, o.Item FROM OS o") + dasOrdens, binds);
+        ReservaParaLote(db, QStringLiteral("OSI"), QStringLiteral("SELECT o.Filial, o.NumOrdServ, o.OrdComp FROM OSI o") + dasOrdens,
+                        binds);
+        const QList<ItemOrdem> itens = ItensARegravar(db, filial, programaInicial, programaFinal);
+
+        QHash<qint64, QList<LinhaMantida>> mantidas;
+        {
+            QSqlQuery& q = db.prepared(QStringLiteral(
+                "SELECT o.NumOrdServ, o.OrdComp, o.Componente, o.Quantidade FROM OSI o JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao")
+                + dasOrdens + QStringLiteral(" AND a.CONFIRMA = 'P' ORDER BY o.NumOrdServ, o.OrdComp"));
+            db::Database::bindAll(q, binds);
+            if (!q.exec()) db.raise(q);
+            while (q.next())
+                mantidas[q.value(0).toLongLong()] << LinhaMantida{q.value(1).toInt(), q.value(2).toLongLong(),
+                                                                  Currency::fromDouble(q.value(3).toDouble())};
+            q.finish();
+        }
+
+        FonteBanco fonte(db, filial);
+        QList<OrdemMontada> ordens;
+        ordens.reserve(itens.size());
+        int feitas = 0;
+        for (const ItemOrdem& it : itens) {
+            OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas.value(it.numOrdServ));
+            if (o.estado == OrdemMontada::Ciclo) {
+                r.erro = o.mensagem + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
+                return r;
+            }
+            if (o.estado == OrdemMontada::SemFicha) {
+                r.avisos << o.mensagem;
+            } else {
+                for (int n : o.sobrepostas)
+                    r.avisos << QStringLiteral("Ordem de produção %1: a linha %2 confirmada foi mantida no lugar da nova.")
+                                    .arg(it.numOrdServ).arg(n);
+                ordens << std::move(o);
+            }
+            if (progresso && !progresso(++feitas, int(itens.size()))) throw Interrompida{};
+        }
+
+        {
+            db::BulkInserter numeros(db, OrdensARegravar());
+            for (const OrdemMontada& o : ordens) numeros.add({o.cabecalho.numOrdServ});
+            numeros.flush();
+        }
+        db.exec(QStringLiteral("DELETE FROM OSI WHERE Filial = ? AND NumOrdServ IN (SELECT NumOrdServ FROM OSREGRAVA) "
+                               "AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = OSI.Aplicacao AND a.CONFIRMA = 'P')"),
+                {filial});
+        db.exec(QStringLiteral("DELETE FROM OS WHERE Filial = ? AND NumOrdServ IN (SELECT NumOrdServ FROM OSREGRAVA)"), {filial});
+
+        const QString vazio = QStringLiteral("");
+        db::BulkInserter cab(db, *db.tableDef(QStringLiteral("OS")),
+                             {QStringLiteral("Filial"), QStringLiteral("NumOrdServ"), QStringLiteral("Item"), QStringLiteral("Pedido"),
+                              QStringLiteral("Cod_Clifor"), QStringLiteral("Cod_Reduz"), QStringLiteral("Num_Progr"),
+                              QStringLiteral("Dt_Produca"), QStringLiteral("Referencia"), QStringLiteral("Cor"),
+                              QStringLiteral("ClassiCli"), QStringLiteral("Navalha"), QStringLiteral("Carimbo"),
+                              QStringLiteral("Observ1"), QStringLiteral("Observ2"), QStringLiteral("Observ3"),
+                              QStringLiteral("Observ4"), QStringLiteral("Situacao"), QStringLiteral("Posicao")});
+        for (const OrdemMontada& o : ordens) {
+            const CabecalhoOrdem& c = o.cabecalho;
+            cab.add({filial, c.numOrdServ, c.item, c.pedido, c.cliente, c.produto, c.programa,
+                     c.producao.isValid() ? QVariant(c.producao) : nulo(QMetaType::QDate), texto(c.referencia), texto(c.cor),
+                     texto(c.classiCli), texto(c.navalha), texto(c.carimbo), texto(c.observ[0]), texto(c.observ[1]),
+                     texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")});
+        }
+        cab.flush();
+
+        db::BulkInserter lin(db, *db.tableDef(QStringLiteral("OSI")),
+                             {QStringLiteral("Filial"), QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp"),
+                              QStringLiteral("Cod_Clifor"), QStringLiteral("Pedido"), QStringLiteral("Item"),
+                              QStringLiteral("Cod_Reduz"), QStringLiteral("Componente"), QStringLiteral("Quantidade"),
+                              QStringLiteral("Qtd_Operar"), QStringLiteral("Aplicacao"), QStringLiteral("Utilizacao"),
+                              QStringLiteral("IMT"), QStringLiteral("Observ"), QStringLiteral("EmitirOrdServ"),
+                              QStringLiteral("ImprimirOS"), QStringLiteral("QtdCurso"), QStringLiteral("Operacoes"),
+                              QStringLiteral("Comprimento"), QStringLiteral("Setor")});
+        const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
+        for (const OrdemMontada& o : ordens) {
+            const CabecalhoOrdem& c = o.cabecalho;
+            for (const LinhaOrdem& l : o.linhas) {
+                const bool daFichaOuSub = l.temAplicacao;
+                lin.add({filial, c.numOrdServ, l.ordComp, l.doPedido ? QVariant(c.cliente) : semInteiro,
+                         l.doPedido ? QVariant(c.pedido) : semInteiro, l.doPedido ? QVariant(c.item) : semInteiro, l.produto,
+                         l.componente, l.quantidade.toDouble(), l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
+                         l.temAplicacao ? QVariant(l.aplicacao) : semInteiro, daFichaOuSub ? texto(l.utilizacao) : semTexto,
+                         l.daFicha ? texto(l.imt) : semTexto, daFichaOuSub ? texto(l.observ) : semTexto,
+                         daFichaOuSub ? texto(l.emitirOrdServ) : semTexto, daFichaOuSub ? texto(l.imprimirOS) : semTexto,
+                         daFichaOuSub ? QVariant(l.qtdCurso) : semNumero, l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes),
+                         l.comprimento ? QVariant(*l.comprimento) : semNumero, l.temSetor ? QVariant(l.setor) : semInteiro});
+                ++r.linhas;
+            }
+        }
+        lin.flush();
+        t.commit();
+        r.ordens = int(ordens.size());
+        r.ok = true;
+    } catch (const Interrompida&) {
+        r = ResultadoRegravacao();
+        r.erro = QStringLiteral("Regravação interrompida: nenhuma ordem de produção foi alterada.");
+    } catch (const db::RecordLocked&) {
+        r = ResultadoRegravacao();
+        r.erro = BloqueadoPorOutroUsuario();
+    } catch (const db::DbError& e) {
+        r = ResultadoRegravacao();
+        r.erro = QStringLiteral("Erro ao regravar as ordens de produção - ") + e.message();
+    }
+    return r;
+}
+
+} // namespace pcp::techsheet

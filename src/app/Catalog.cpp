@@ -33,6 +33,7 @@
 #include "techsheet/CopiaFichaTecnica.h"
 #include "techsheet/CorrigeConsumos.h"
 #include "techsheet/CorrigeCustoFichaTecnica.h"
+#include "techsheet/MovOrdemServico.h"
 #include "techsheet/RegravaConsumos.h"
 #include "techsheet/RegravaOrdensDeProducao.h"
 
@@ -106,6 +107,7 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoCopiaFichaTecnica>(QStringLiteral("TfoCopiaFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoCorrigeCustoFichaTecnica>(QStringLiteral("TfoCorrigeCustoFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoRegravaConsumos>(QStringLiteral("TfoRegravaConsumos"));
+    ScreenRegistry::add<techsheet::TfoMovOrdemServico>(QStringLiteral("TfoMovOrdemServico"));
     ScreenRegistry::add<techsheet::TfoRegravaOrdensDeProducao>(QStringLiteral("TfoRegravaOrdensDeProducao"));
     ScreenRegistry::add<techsheet::TfoCorrigeConsumos>(QStringLiteral("TfoCorrigeConsumos"));
 }

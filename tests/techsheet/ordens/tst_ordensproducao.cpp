@@ -138,9 +138,9 @@ QStringList linhasOs(db::Database& db, int os)
     q.addBindValue(os);
     if (!q.exec()) qWarning() << q.lastError().text();
     while (q.next())
-        out << u"%1:%2>%3=%4 %5 p%6"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                          Currency::fromDouble(q.value(3).toDouble()).toString(), q.value(4).toString(),
-                                          q.value(5).toString());
+        out << u"%1:%2>%3=%4 %5 p%6"_s.arg(q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString(),
+                                          q.value(2).toString(), Currency::fromDouble(q.value(3).toDouble()).toString(),
+                                          q.value(4).toString(), q.value(5).isNull() ? QString() : q.value(5).toString());
     return out;
 }
 

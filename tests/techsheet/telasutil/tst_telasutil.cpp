@@ -9,6 +9,7 @@
 #include "platform/gui/Snapshot.h"
 #include "techsheet/CopiaFichaTecnica.h"
 #include "techsheet/RegravaConsumos.h"
+#include "techsheet/RegravaOrdensDeProducao.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,7 @@ private slots:
     void costCorrection();
     void rebuildKeepsItsRange();
     void correction();
+    void productionOrderRebuild();
 };
 
 void TstTelasUtil::copyFromTheList()
@@ -194,6 +196,33 @@ void TstTelasUtil::correction()
     iniciar->click();
     QCOMPARE(textos().last(), u"Consumos corrigidos: 1 excluído(s), 0 com o componente da linha."_s);
     QCOMPARE(conta(u"SELECT COUNT(*) FROM CONSUMO WHERE OrdComp = 9"_s), 0);
+    QVERIFY(!gui::Screens::all().contains(s));
+}
+
+// The question says how many production orders will be written again, the end says how many were.
+void TstTelasUtil::productionOrderRebuild()
+{
+    db().exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Cod_Clifor, Num_PdCp) VALUES (1, '0', 5, 70)"_s);
+    db().exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, COMPLFICHA, QUANTIDADE, "
+              "NumOrdServ, Num_Progr) VALUES (1, '0', 70, 5, 1, 1, 100, '', 2, 300, 8), (1, '0', 70, 5, 2, 1, 100, '', 3, 300, 8), "
+              "(1, '0', 70, 5, 3, 2, 200, '', 1, 301, 8)"_s);
+    auto* s = qobject_cast<techsheet::TfoRegravaOrdensDeProducao*>(abre(u"miUtiRegravaOrdens"_s, u"TfoRegravaOrdensDeProducao"_s));
+    QVERIFY(s);
+    QCOMPARE(s->windowTitle(), u"Regrava ordens de produção"_s);
+    QCOMPARE(s->edProgramaInicial->text(), u"0"_s);
+    QCOMPARE(s->edProgramaFinal->text(), u"999999"_s);
+    s->edProgramaFinal->setText(u"x"_s);
+    s->btnExecutar->click();
+    QCOMPARE(textos(), QStringList{u"'x' não é um valor inteiro válido"_s});
+    s->edProgramaFinal->setText(u"999999"_s);
+    respostas_->answer(MsgButton::No);
+    s->btnExecutar->click();
+    QCOMPARE(textos().last(), u"Confirma a regravação de 2 ordem(ns) de produção?"_s);
+    QCOMPARE(conta(u"SELECT COUNT(*) FROM OSI"_s), 0);
+    respostas_->answer(MsgButton::Yes);
+    s->btnExecutar->click();
+    QCOMPARE(textos().last(), u"1 ordem(ns) de produção regravada(s).\n\nProduto sem ficha tecnica: 200"_s);
+    QCOMPARE(conta(u"SELECT COUNT(*) FROM OSI WHERE NumOrdServ = 300"_s), 2);
     QVERIFY(!gui::Screens::all().contains(s));
 }
 

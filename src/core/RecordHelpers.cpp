@@ -54,19 +54,18 @@ bool GravaRegistro(db::Dataset& ds)
         return true;
     } catch (const db::Abort&) {
         return false;   // the handler that stopped the post has said why
+    } catch (const db::KeyViolation& e) {
+        Messages::show(MsgKind::Information,
+                       QStringLiteral("Registro ja existe - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
+                           + ds.TableName(),
+                       int(MsgButton::Ok));
+        return false;
     } catch (const db::DbError& e) {
-        if (e.message() == QLatin1String("Key violation.")) {
-            Messages::show(MsgKind::Information,
-                           QStringLiteral("Registro ja existe - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
-                               + ds.TableName(),
-                           int(MsgButton::Ok));
-        } else {
-            // the engine's text never comes alone: it is often English
-            Messages::show(MsgKind::Error,
-                           QStringLiteral("Erro ao gravar o registro - ") + e.message() + QLatin1Char('\r')
-                               + QStringLiteral("Tabela : ") + ds.TableName(),
-                           int(MsgButton::Ok));
-        }
+        // the engine's text never comes alone: it is often English
+        Messages::show(MsgKind::Error,
+                       QStringLiteral("Erro ao gravar o registro - ") + e.message() + QLatin1Char('\r')
+                           + QStringLiteral("Tabela : ") + ds.TableName(),
+                       int(MsgButton::Ok));
         return false;
     }
 }

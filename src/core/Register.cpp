@@ -389,15 +389,21 @@ void RegisterScreen::gravar()
         return;
     }
     setBrowsing();
+    bool posted = false;
     try {
         if (claimCode) {
             postWithNextCode([this] { table_->Post(); return true; });
         } else {
             table_->Post();
         }
+        posted = true;
+    } catch (const db::KeyViolation& e) {
+        if (cfg_.duplicateText.isEmpty()) Messages::error(e.message());
+        else Messages::info(cfg_.duplicateText);
     } catch (const db::DbError& e) {
-        if (e.message() == u"Key violation."_s && !cfg_.duplicateText.isEmpty()) Messages::info(cfg_.duplicateText);
-        else Messages::error(e.message());
+        Messages::error(e.message());
+    }
+    if (!posted) {
         try {
             table_->Cancel();
         } catch (const db::DbError&) {

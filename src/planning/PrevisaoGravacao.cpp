@@ -23,6 +23,10 @@ QVariantList chaveLinha(const LinhaPedido& l)
     return {l.filial, l.sistema, l.codClifor, l.numPdcp, l.sequencia};
 }
 
+// Another planner's run reached these lines first (seen by its mark, or by its forecast keys
+// on PostgreSQL, where both runs read the lines before either wrote).
+const QString kOutraGeracao = QStringLiteral("Outro usuário gerou previsões destes itens. Nada foi gravado: mostre os itens novamente.");
+
 const QString kDaLinha = QStringLiteral(" WHERE Filial = ? AND Sistema = ? AND Cod_CliFor = ? AND Num_PdCp = ? AND Sequencia = ?");
 
 QStringList chaves(Database& db, const QString& sql, const QVariantList& binds)
@@ -128,6 +132,16 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             throw db::RecordLocked();
 
         db::Transaction tr(db);
+        for (const LinhaPlanejada& lp : plano) {
+            const LinhaPedido& l = *lp.linha;
+            if (l.gerouLote == QLatin1String("S")) continue;
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI") + kDaLinha + QStringLiteral(" AND (GEROU_LOTE <> 'S' OR GEROU_LOTE IS NULL)"),
+                          chaveLinha(l)).toInt() == 0) {
+                res = PrevisoesResult{};
+                res.erro = kOutraGeracao;
+                return res;
+            }
+        }
         const QString insert = QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, "
                                               "Cod_Trilho, NumItemPed, Quantidade, Qtd_Saldo, Qtd_Hora, Tempo_Fixo) "
                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -153,6 +167,9 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
         }
         tr.commit();
         res.ok = true;
+    } catch (const db::KeyViolation&) {
+        res = PrevisoesResult{};
+        res.erro = kOutraGeracao;
     } catch (const db::DbError& e) {
         res = PrevisoesResult{};
         res.erro = e.message();

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace pcp;
@@ -380,6 +381,45 @@ private Q_SLOTS:
         QCOMPARE(pcptest::snapshot(*db) + forecasts(*db), before);
         items.Cancel();
         QVERIFY(GeraPrevisoes(*db, {linha(500, 77, 1, 100, 5, 100), linha(501, 77, 1, 100, 5, 100)}, params()).ok);
+    }
+
+    // Two planners generate the same line at once: one run writes its forecasts, the other is
+    // refused in the system's words and writes nothing, on either engine.
+    void twoPlannersGenerateOneLine_data() { pcptest::engineRows(); }
+    void twoPlannersGenerateOneLine()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:100 35:150"));
+        const QStringList args = engine == QLatin1String("pg") ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
+                                                               : QStringList{QStringLiteral("sqlite"), db.file()};
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QStringLiteral(PCP_GERAPREV), args);
+            QVERIFY(p->waitForReadyRead(20000));
+            QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess* p : {&a, &b}) {
+            p->write("go\n");
+            QVERIFY(p->waitForBytesWritten(20000));
+        }
+        QStringList said;
+        for (QProcess* p : {&a, &b}) {
+            QVERIFY(p->waitForFinished(60000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            said << QString::fromUtf8(p->readAllStandardOutput().trimmed());
+        }
+        said.sort();
+        QCOMPARE(said, (QStringList{QStringLiteral("Outro usuário gerou previsões destes itens. Nada foi gravado: mostre os itens "
+                                                   "novamente."),
+                                    QStringLiteral("ok")}));
+        // the rails 1 and 3, 100 + 100 + 50 pairs on each, once
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Prev, Cod_Trilho, Quantidade FROM PREVPROD ORDER BY Seq_Prev")),
+                 (QStringList{QStringLiteral("1 1 100"), QStringLiteral("2 1 100"), QStringLiteral("3 1 50"), QStringLiteral("4 3 100"),
+                              QStringLiteral("5 3 100"), QStringLiteral("6 3 50")}));
     }
 
     void screen()

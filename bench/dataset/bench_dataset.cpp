@@ -1,14 +1,19 @@
-// Dataset layer against raw SQLite prepared statements on the same file, same run.
-// Usage: bench_dataset [rows]   (default 1,000,000)
+// Dataset layer against the engine's raw prepared statements on the same data, same run:
+// SQLite's C API on the same file, or libpq on the same schema (single-row mode for scans).
+// Usage: bench_dataset [sqlite|pg] [rows]   (default sqlite, 1,000,000 rows; pg needs PCP_TEST_PG
+// and defaults to 200,000 rows, its appends being one round trip each on both sides)
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace pcp::db;
 
@@ -41,33 +46,62 @@ void check(int rc, sqlite3* db)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The dataset side of the ordered scans, for a table and a query alike.
+double sumRows(Dataset& ds, qint64& rows)
 {
-    QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bench.db"));
-    auto db = Database::openSqlite(file);
-    db->ensureTable(def(QStringLiteral("DSROWS")));
-    db->ensureTable(def(QStringLiteral("RAWROWS")));
+    double sum = 0;
+    Field f1 = ds.FieldByName(QStringLiteral("Filial")), f2 = ds.FieldByName(QStringLiteral("Pedido")),
+          f3 = ds.FieldByName(QStringLiteral("Item")), f4 = ds.FieldByName(QStringLiteral("Qtd")),
+          f5 = ds.FieldByName(QStringLiteral("Obs"));
+    for (; !ds.Eof(); ds.Next()) {
+        sum += f1.AsInteger() + f2.AsInteger() + f4.AsFloat();
+        const QString s = f3.AsString();
+        sum += s.isEmpty() ? 0 : s[0].unicode();
+        sum += f5.AsString().size();
+        ++rows;
+    }
+    return sum;
+}
 
-    sqlite3* raw = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &raw), raw);
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=15000", nullptr, nullptr, nullptr);
+// Each scan apart, so that a profile shows them apart.
+[[gnu::noinline]] double scanTable(Database& db, qint64& rows)
+{
+    Table tb(db, QStringLiteral("DSROWS"));
+    tb.Open();
+    return sumRows(tb, rows);
+}
 
-    std::printf("rows: %d (3-field key), SQLite file, WAL\n", n);
-    char item[8];
-    int fil, ped;
+[[gnu::noinline]] double scanQuery(Database& db, qint64& rows)
+{
+    Query q(db, QStringLiteral("SELECT Filial, Pedido, Item, Qtd, Obs FROM DSROWS ORDER BY Filial, Pedido, Item"));
+    q.SetUniDirectional(true);
+    q.Open();
+    return sumRows(q, rows);
+}
 
-    // --- bulk append, one transaction
-    QElapsedTimer t;
-    t.start();
+// The raw side: appends in one transaction, and an ordered scan summing what the dataset side sums.
+class Raw {
+public:
+    virtual ~Raw() = default;
+    virtual void append(int n) = 0;
+    virtual double scan() = 0;
+};
+
+class RawSqlite : public Raw {
+public:
+    explicit RawSqlite(const QString& file)
     {
+        check(sqlite3_open(file.toUtf8().constData(), &h_), h_);
+        sqlite3_exec(h_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=15000", nullptr, nullptr, nullptr);
+    }
+    ~RawSqlite() override { sqlite3_close(h_); }
+    void append(int n) override
+    {
+        char item[8];
+        int fil, ped;
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), raw);
-        check(sqlite3_prepare_v2(raw, "INSERT INTO RAWROWS (Filial, Pedido, Item, Qtd, Obs) VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr), raw);
+        check(sqlite3_exec(h_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), h_);
+        check(sqlite3_prepare_v2(h_, "INSERT INTO RAWROWS (Filial, Pedido, Item, Qtd, Obs) VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr), h_);
         for (int i = 0; i < n; ++i) {
             keyOf(i, fil, ped, item);
             sqlite3_bind_int(st, 1, fil);
@@ -75,12 +109,126 @@ int main(int argc, char** argv)
             sqlite3_bind_text(st, 3, item, -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(st, 4, i * 0.5);
             sqlite3_bind_text(st, 5, "observacao", -1, SQLITE_STATIC);
-            check(sqlite3_step(st), raw);
+            check(sqlite3_step(st), h_);
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+        check(sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr), h_);
     }
+    double scan() override
+    {
+        double sum = 0;
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(h_, "SELECT Filial, Pedido, Item, Qtd, Obs FROM RAWROWS ORDER BY Filial, Pedido, Item", -1, &st, nullptr), h_);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1) + sqlite3_column_double(st, 3);
+            const unsigned char* t = sqlite3_column_text(st, 2);
+            sum += t ? t[0] : 0;
+            sum += sqlite3_column_bytes(st, 4);
+        }
+        sqlite3_finalize(st);
+        return sum;
+    }
+private:
+    sqlite3* h_ = nullptr;
+};
+
+class RawPg : public Raw {
+public:
+    RawPg(const QString& conninfo, const QString& schema) : c_(PQconnectdb(conninfo.toUtf8().constData()))
+    {
+        if (PQstatus(c_) != CONNECTION_OK) fail();
+        run("SET search_path TO " + schema.toUtf8());
+    }
+    ~RawPg() override { PQfinish(c_); }
+    void append(int n) override
+    {
+        char item[8], f[16], p[16], q[32];
+        int fil, ped;
+        run("BEGIN");
+        PGresult* r = PQprepare(c_, "ins", "INSERT INTO RAWROWS (Filial, Pedido, Item, Qtd, Obs) VALUES ($1, $2, $3, $4, $5)", 5, nullptr);
+        done(r, PGRES_COMMAND_OK);
+        for (int i = 0; i < n; ++i) {
+            keyOf(i, fil, ped, item);
+            std::snprintf(f, sizeof f, "%d", fil);
+            std::snprintf(p, sizeof p, "%d", ped);
+            std::snprintf(q, sizeof q, "%.1f", i * 0.5);
+            const char* v[5] = {f, p, item, q, "observacao"};
+            done(PQexecPrepared(c_, "ins", 5, v, nullptr, nullptr, 0), PGRES_COMMAND_OK);
+        }
+        run("COMMIT");
+    }
+    double scan() override
+    {
+        double sum = 0;
+        done(PQprepare(c_, "scan", "SELECT Filial, Pedido, Item, Qtd, Obs FROM RAWROWS ORDER BY Filial, Pedido, Item", 0, nullptr),
+             PGRES_COMMAND_OK);
+        if (!PQsendQueryPrepared(c_, "scan", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_)) fail();
+        while (PGresult* r = PQgetResult(c_)) {
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                sum += std::atoi(PQgetvalue(r, 0, 0)) + std::atoi(PQgetvalue(r, 0, 1)) + std::atof(PQgetvalue(r, 0, 3));
+                sum += PQgetisnull(r, 0, 2) ? 0 : PQgetvalue(r, 0, 2)[0];
+                sum += PQgetlength(r, 0, 4);
+            } else if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                fail();
+            }
+            PQclear(r);
+        }
+        return sum;
+    }
+private:
+    [[noreturn]] void fail()
+    {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(c_));
+        std::exit(1);
+    }
+    void done(PGresult* r, ExecStatusType want)
+    {
+        const bool ok = PQresultStatus(r) == want;
+        PQclear(r);
+        if (!ok) fail();
+    }
+    void run(const QByteArray& sql) { done(PQexec(c_, sql.constData()), PGRES_COMMAND_OK); }
+    PGconn* c_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool pg = argc > 1 && std::strcmp(argv[1], "pg") == 0;
+    const int first = argc > 1 && (pg || std::strcmp(argv[1], "sqlite") == 0) ? 2 : 1;
+    const int n = argc > first ? std::atoi(argv[first]) : pg ? 200000 : 1000000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Raw> raw;
+    QString schema;
+    if (pg) {
+        if (qEnvironmentVariableIsEmpty("PCP_TEST_PG")) {
+            std::fprintf(stderr, "PCP_TEST_PG names no server\n");
+            return 1;
+        }
+        schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        db = Database::openPostgres(qEnvironmentVariable("PCP_TEST_PG"), schema);
+    } else {
+        db = Database::openSqlite(file);
+    }
+    db->ensureTable(def(QStringLiteral("DSROWS")));
+    db->ensureTable(def(QStringLiteral("RAWROWS")));
+    if (pg) raw = std::make_unique<RawPg>(qEnvironmentVariable("PCP_TEST_PG"), schema);
+    else raw = std::make_unique<RawSqlite>(file);
+
+    if (pg) std::printf("rows: %d (3-field key), PostgreSQL schema, loopback\n", n);
+    else std::printf("rows: %d (3-field key), SQLite file, WAL\n", n);
+    char item[8];
+    int fil, ped;
+
+    // --- bulk append, one transaction
+    QElapsedTimer t;
+    t.start();
+    raw->append(n);
     const qint64 rawAppend = t.nsecsElapsed();
 
     t.restart();
@@ -104,58 +252,20 @@ int main(int argc, char** argv)
         tr.commit();
     }
     const qint64 dsAppend = t.nsecsElapsed();
+    if (pg) db->exec(QStringLiteral("ANALYZE"));
 
     // --- ordered scans
-    double rawSum = 0;
     t.restart();
-    {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(raw, "SELECT Filial, Pedido, Item, Qtd, Obs FROM RAWROWS ORDER BY Filial, Pedido, Item", -1, &st, nullptr), raw);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            rawSum += sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1) + sqlite3_column_double(st, 3);
-            const unsigned char* s = sqlite3_column_text(st, 2);
-            rawSum += s ? s[0] : 0;
-            rawSum += sqlite3_column_bytes(st, 4);
-        }
-        sqlite3_finalize(st);
-    }
+    const double rawSum = raw->scan();
     const qint64 rawScan = t.nsecsElapsed();
 
-    double dsSum = 0;
-    qint64 rowsSeen = 0;
+    qint64 rowsSeen = 0, queryRows = 0;
     t.restart();
-    {
-        Table tb(*db, QStringLiteral("DSROWS"));
-        tb.Open();
-        Field f1 = tb.FieldByName(QStringLiteral("Filial")), f2 = tb.FieldByName(QStringLiteral("Pedido")),
-              f3 = tb.FieldByName(QStringLiteral("Item")), f4 = tb.FieldByName(QStringLiteral("Qtd")),
-              f5 = tb.FieldByName(QStringLiteral("Obs"));
-        for (; !tb.Eof(); tb.Next()) {
-            dsSum += f1.AsInteger() + f2.AsInteger() + f4.AsFloat();
-            const QString s = f3.AsString();
-            dsSum += s.isEmpty() ? 0 : s[0].unicode();
-            dsSum += f5.AsString().size();
-            ++rowsSeen;
-        }
-    }
+    const double dsSum = scanTable(*db, rowsSeen);
     const qint64 tableScan = t.nsecsElapsed();
 
-    double qSum = 0;
     t.restart();
-    {
-        Query q(*db, QStringLiteral("SELECT Filial, Pedido, Item, Qtd, Obs FROM DSROWS ORDER BY Filial, Pedido, Item"));
-        q.SetUniDirectional(true);
-        q.Open();
-        Field f1 = q.FieldByName(QStringLiteral("Filial")), f2 = q.FieldByName(QStringLiteral("Pedido")),
-              f3 = q.FieldByName(QStringLiteral("Item")), f4 = q.FieldByName(QStringLiteral("Qtd")),
-              f5 = q.FieldByName(QStringLiteral("Obs"));
-        for (; !q.Eof(); q.Next()) {
-            qSum += f1.AsInteger() + f2.AsInteger() + f4.AsFloat();
-            const QString s = f3.AsString();
-            qSum += s.isEmpty() ? 0 : s[0].unicode();
-            qSum += f5.AsString().size();
-        }
-    }
+    const double qSum = scanQuery(*db, queryRows);
     const qint64 queryScan = t.nsecsElapsed();
 
     // --- FindKey on random full keys
@@ -175,9 +285,9 @@ int main(int argc, char** argv)
         if (found != 2000) std::fprintf(stderr, "FindKey missed %d keys\n", 2000 - found);
     }
     std::sort(times.begin(), times.end());
-    sqlite3_close(raw);
+    raw.reset();
 
-    if (rowsSeen != n || std::abs(dsSum - rawSum) > 1e-6 * std::abs(rawSum) || std::abs(qSum - rawSum) > 1e-6 * std::abs(rawSum))
+    if (rowsSeen != n || queryRows != n || std::abs(dsSum - rawSum) > 1e-6 * std::abs(rawSum) || std::abs(qSum - rawSum) > 1e-6 * std::abs(rawSum))
         std::fprintf(stderr, "scan results differ: rows %lld sums %.0f %.0f %.0f\n", (long long)rowsSeen, rawSum, dsSum, qSum);
 
     std::printf("%-28s %14s %14s %8s\n", "", "dataset rows/s", "raw rows/s", "ratio");
@@ -189,5 +299,6 @@ int main(int argc, char** argv)
                 double(queryScan) / double(rawScan));
     std::printf("FindKey median: %.3f ms (p90 %.3f ms, %d lookups)\n", times[times.size() / 2] / 1e6,
                 times[times.size() * 9 / 10] / 1e6, int(times.size()));
+    if (pg) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     return 0;
 }

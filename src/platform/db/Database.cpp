@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QUuid>
 #include <QUrl>
@@ -155,15 +156,42 @@ public:
         }
     }
 
+    int columnCount() override { return sqlite3_column_count(st_); }
+    QString columnName(int i) override
+    {
+        QString n = QString::fromUtf8(sqlite3_column_name(st_, i));
+        n.remove(QLatin1Char('"'));
+        return n.mid(n.lastIndexOf(QLatin1Char('.')) + 1);
+    }
+    FieldKind columnKind(int i) override
+    {
+        // the declared type of a table column; an expression's kind is its first value's
+        const QByteArray t = QByteArray(sqlite3_column_decltype(st_, i)).toLower();
+        if (!t.isEmpty()) {
+            if (t == "integer" || t == "int") return FieldKind::Integer;
+            if (t == "double" || t == "float" || t == "real" || t.startsWith("numeric")) return FieldKind::Float;
+            if (t == "blob") return FieldKind::Blob;
+            if (t == "boolean" || t == "bool") return FieldKind::Boolean;
+            return FieldKind::String;
+        }
+        switch (pending_ ? sqlite3_column_type(st_, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER: return FieldKind::Integer;
+        case SQLITE_FLOAT: return FieldKind::Float;
+        case SQLITE_BLOB: return FieldKind::Blob;
+        default: return FieldKind::String;
+        }
+    }
     int rowsAffected() override { return changes_; }
     qint64 lastInsertId() override { return sqlite3_last_insert_rowid(h_); }
     void finish() override { sqlite3_reset(st_); pending_ = false; done_ = true; }
 
 private:
+    // The engine's own UTF-8, converted here: asking it for UTF-16 makes it convert into a
+    // buffer of its own first.
     QString text(int i)
     {
-        const void* p = sqlite3_column_text16(st_, i);
-        return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(st_, i) / 2);
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
     }
 
     [[noreturn]] void fail()
@@ -185,10 +213,31 @@ private:
 
 class QtStatement : public Statement {
 public:
-    QtStatement(Database& db, const QString& sql) : db_(db), q_(db.sql()), sql_(sql)
+    QtStatement(Database& db, const QString& sql, bool forwardOnly = true) : db_(db), q_(db.sql()), sql_(sql)
     {
-        q_.setForwardOnly(true);
+        q_.setForwardOnly(forwardOnly);
         if (!q_.prepare(sql)) db_.raise(q_, sql);
+    }
+    int columnCount() override { return q_.record().count(); }
+    QString columnName(int i) override { return q_.record().fieldName(i); }
+    FieldKind columnKind(int i) override
+    {
+        switch (q_.record().field(i).metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UInt: return FieldKind::Integer;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long: return FieldKind::LargeInt;
+        case QMetaType::Double:
+        case QMetaType::Float: return FieldKind::Float;
+        case QMetaType::Bool: return FieldKind::Boolean;
+        case QMetaType::QDate: return FieldKind::Date;
+        case QMetaType::QTime: return FieldKind::Time;
+        case QMetaType::QDateTime: return FieldKind::DateTime;
+        case QMetaType::QByteArray: return FieldKind::Blob;
+        default: return FieldKind::String;
+        }
     }
     void bind(int i, const QVariant& v) override { q_.bindValue(i, v); }
     void exec() override { if (!q_.exec()) db_.raise(q_, sql_); }
@@ -232,9 +281,7 @@ Database::Database(const ConnectionParams& p) : params_(p)
 Database::~Database()
 {
     try { recordLocks_.reset(); } catch (...) {}
-    for (auto* q : std::as_const(cache_)) delete q;
     cache_.clear();
-    for (auto* st : std::as_const(stmts_)) delete st;
     stmts_.clear();
     db_.close();
     db_ = QSqlDatabase();
@@ -371,31 +418,33 @@ void Database::raise(const QString& code, const QString& text) const
 QSqlQuery& Database::prepared(const QString& sql)
 {
     auto it = cache_.find(sql);
-    if (it != cache_.end()) return **it;
+    if (it != cache_.end()) return *it->second;
     auto q = std::make_unique<QSqlQuery>(db_);
     q->setForwardOnly(true);
     if (!q->prepare(sql)) raise(*q, sql);
-    QSqlQuery* p = q.release();
-    cache_.insert(sql, p);
-    return *p;
+    return *cache_.emplace(sql, std::move(q)).first->second;
 }
 
 Statement& Database::statement(const QString& sql)
 {
     auto it = stmts_.find(sql);
-    if (it != stmts_.end()) return **it;
+    if (it != stmts_.end()) return *it->second;
     std::unique_ptr<Statement> st;
     if (lite_) st = std::make_unique<LiteStatement>(*this, static_cast<sqlite3*>(lite_), sql);
     else st = std::make_unique<QtStatement>(*this, sql);
-    Statement* p = st.release();
-    stmts_.insert(sql, p);
-    return *p;
+    return *stmts_.emplace(sql, std::move(st)).first->second;
+}
+
+std::unique_ptr<Statement> Database::newStatement(const QString& sql, bool forwardOnly)
+{
+    if (lite_) return std::make_unique<LiteStatement>(*this, static_cast<sqlite3*>(lite_), sql);
+    return std::make_unique<QtStatement>(*this, sql, forwardOnly);
 }
 
 void Database::finishStatements()
 {
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) (*it)->finish();
-    for (auto it = stmts_.begin(); it != stmts_.end(); ++it) (*it)->finish();
+    for (auto& e : cache_) e.second->finish();
+    for (auto& e : stmts_) e.second->finish();
 }
 
 int Database::exec(const QString& sql, const QVariantList& binds)
@@ -604,14 +653,9 @@ void Database::createWorkTable(const TableDef& t)
     const QString schema = engine() == Engine::SQLite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.");
     exec(QStringLiteral("DROP TABLE IF EXISTS %1%2").arg(schema, t.name));
     // Statements prepared against a dropped table must be prepared again.
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it.key().contains(t.name, Qt::CaseInsensitive)) { delete *it; it = cache_.erase(it); }
-        else ++it;
-    }
-    for (auto it = stmts_.begin(); it != stmts_.end();) {
-        if (it.key().contains(t.name, Qt::CaseInsensitive)) { delete *it; it = stmts_.erase(it); }
-        else ++it;
-    }
+    const auto onTable = [&](const auto& entry) { return entry.first.contains(t.name, Qt::CaseInsensitive); };
+    std::erase_if(cache_, onTable);
+    std::erase_if(stmts_, onTable);
     for (const QString& s : createTableSql(engine(), t, true)) exec(s);
     declare(t);
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 
 namespace pcp::db {
 
@@ -76,6 +77,10 @@ public:
     // Prepared statement cache: one prepared query per SQL text.
     QSqlQuery& prepared(const QString& sql);
     Statement& statement(const QString& sql);
+    // A statement of the caller's own, outside the cache (a cursor that stays open). A cursor
+    // read at leisure (not forward only) takes a PostgreSQL result whole, as the engine drops a
+    // streamed result's unread rows when the connection runs anything else.
+    std::unique_ptr<Statement> newStatement(const QString& sql, bool forwardOnly = true);
     // Ends every cached statement's run (before schema changes and transaction ends).
     void finishStatements();
 
@@ -131,8 +136,8 @@ private:
     QString owner_;
     QSqlDatabase db_;
     QHash<QString, TableDef> defs_;   // upper-cased name
-    QHash<QString, QSqlQuery*> cache_;
-    QHash<QString, Statement*> stmts_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache_;
+    std::unordered_map<QString, std::unique_ptr<Statement>> stmts_;
     void* lite_ = nullptr;            // the engine's handle of an SQLite connection
     void* pg_ = nullptr;              // the engine's handle of a PostgreSQL connection
     QHash<QString, int> kinds_;

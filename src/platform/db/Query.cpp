@@ -1,6 +1,4 @@
 #include "platform/db/Query.h"
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace pcp::db {
 
@@ -84,9 +82,7 @@ void Query::prepareRun(QSqlQuery& q) const
 {
     QVariantList binds;
     const QString sql = expandedSql(&binds);
-    // PostgreSQL streams a forward-only result and drops its unread rows when the connection
-    // runs anything else; a query read at leisure (grids, searches) takes its rows whole.
-    q.setForwardOnly(uni_ || db_.engine() != Engine::PostgreSQL);
+    q.setForwardOnly(true);
     if (!q.prepare(sql)) db_.raise(q, sql);
     Database::bindAll(q, binds);
     if (!q.exec()) db_.raise(q, sql);
@@ -102,35 +98,23 @@ int Query::ExecSQL()
     return n;
 }
 
-static FieldKind kindOf(QMetaType t)
+std::unique_ptr<Statement> Query::runCursor() const
 {
-    switch (t.id()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UInt: return FieldKind::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long: return FieldKind::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float: return FieldKind::Float;
-    case QMetaType::Bool: return FieldKind::Boolean;
-    case QMetaType::QDate: return FieldKind::Date;
-    case QMetaType::QTime: return FieldKind::Time;
-    case QMetaType::QDateTime: return FieldKind::DateTime;
-    case QMetaType::QByteArray: return FieldKind::Blob;
-    default: return FieldKind::String;
-    }
+    QVariantList binds;
+    const QString sql = expandedSql(&binds);
+    std::unique_ptr<Statement> st = db_.newStatement(sql, uni_);
+    st->bindAll(binds);
+    st->exec();
+    return st;
 }
 
 void Query::doOpen()
 {
-    q_ = std::make_unique<QSqlQuery>(db_.sql());
-    prepareRun(*q_);
-    const QSqlRecord rec = q_->record();
+    st_ = runCursor();
     QList<FieldDef> defs;
-    for (int i = 0; i < rec.count(); ++i) {
+    for (int i = 0; i < st_->columnCount(); ++i) {
         FieldDef f;
-        f.name = rec.fieldName(i);
+        f.name = st_->columnName(i);
         FieldKind k;
         if (udef_ && udef_->field(f.name)) {
             f.kind = udef_->field(f.name)->kind;
@@ -138,7 +122,7 @@ void Query::doOpen()
         } else if (db_.declaredKind(f.name, &k)) {
             f.kind = k;
         } else {
-            f.kind = kindOf(rec.field(i).metaType());
+            f.kind = st_->columnKind(i);
         }
         defs << f;
     }
@@ -151,8 +135,8 @@ void Query::doOpen()
 void Query::doClose()
 {
     doUnlockCurrent();
-    if (q_) q_->finish();
-    q_.reset();
+    if (st_) st_->finish();
+    st_.reset();
     rows_.clear();
     pos_ = -1;
     done_ = true;
@@ -160,15 +144,15 @@ void Query::doClose()
 
 bool Query::fetchOne()
 {
-    if (done_ || !q_) return false;
-    if (!q_->next()) {
+    if (done_ || !st_) return false;
+    if (!st_->next()) {
         done_ = true;
-        q_->finish();
+        st_->finish();
         return false;
     }
     const int pc = physicalCount();
     Row r(FieldCount());
-    for (int i = 0; i < pc; ++i) r[i] = db_.fromStorage(fieldDef(i).kind, q_->value(i));
+    for (int i = 0; i < pc; ++i) r[i] = st_->value(i, fieldDef(i).kind);
     if (uni_) {
         if (rows_.isEmpty()) rows_.append(std::move(r));
         else rows_[0] = std::move(r);
@@ -188,8 +172,7 @@ bool Query::doFirst()
 {
     if (uni_ && (pos_ > 0 || done_)) {
         // a forward-only cursor starts again by running the statement again
-        q_ = std::make_unique<QSqlQuery>(db_.sql());
-        prepareRun(*q_);
+        st_ = runCursor();
         rows_.clear();
         done_ = false;
         pos_ = -1;
@@ -390,8 +373,7 @@ void Query::doMasterChanged(const QVariantList& values)
 {
     const QStringList& names = masterFieldNames();
     for (int i = 0; i < names.size(); ++i) SetParam(names[i], values.value(i));
-    q_ = std::make_unique<QSqlQuery>(db_.sql());
-    prepareRun(*q_);
+    st_ = runCursor();
     rows_.clear();
     done_ = false;
     pos_ = -1;

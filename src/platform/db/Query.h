@@ -60,6 +60,7 @@ private:
     bool fetchOne();
     void fetchAll();
     void prepareRun(QSqlQuery& q) const;
+    std::unique_ptr<Statement> runCursor() const;   // the cursor's statement, run
     QVariantList pkOf(const Row& r) const;
 
     Database& db_;
@@ -69,8 +70,7 @@ private:
     bool uni_ = false;
     QString updateTable_;
     const TableDef* udef_ = nullptr;
-    QList<int> kinds_;
-    std::unique_ptr<QSqlQuery> q_;
+    std::unique_ptr<Statement> st_;
     bool done_ = false;       // all rows fetched
     QVector<Row> rows_;
     int pos_ = -1;

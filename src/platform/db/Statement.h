@@ -17,6 +17,11 @@ public:
     virtual bool next() = 0;
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;
+    // The result's columns, after exec: the name without table prefix, and the kind the engine
+    // declares for it (String when it declares none).
+    virtual int columnCount() = 0;
+    virtual QString columnName(int i) = 0;
+    virtual FieldKind columnKind(int i) = 0;
     virtual int rowsAffected() = 0;
     virtual qint64 lastInsertId() = 0;
     // Ends the run and lets go of what it holds in the engine.

@@ -291,9 +291,11 @@ bool Table::doNext()
     if (pos_ < 0) return false;
     if (pos_ + 1 < buf_.size()) { ++pos_; loadCurrent(); return true; }
     if (bufAtEnd_) return false;
-    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, pageSize_);
+    // a walk that goes on past a page reads longer pages: fewer statements a row
+    const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
+    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, n);
     if (more.isEmpty()) { bufAtEnd_ = true; return false; }
-    bufAtEnd_ = more.size() < pageSize_;
+    bufAtEnd_ = more.size() < n;
     bufAtStart_ = false;
     buf_ = std::move(more);
     pos_ = 0;
@@ -319,9 +321,11 @@ bool Table::doPrior()
 bool Table::seekFrom(const QVariantList& key, int nFields, bool inclusive)
 {
     QVariantList k = key.mid(0, nFields);
-    buf_ = fetch(k, Dir::Forward, inclusive, pageSize_);
+    // a search mostly reads the one row it finds; a walk from there gets longer pages
+    const int n = std::min(pageSize_, kSeekPage);
+    buf_ = fetch(k, Dir::Forward, inclusive, n);
     bufAtStart_ = false;
-    bufAtEnd_ = buf_.size() < pageSize_;
+    bufAtEnd_ = buf_.size() < n;
     if (buf_.isEmpty()) { pos_ = -1; return false; }
     pos_ = 0;
     loadCurrent();

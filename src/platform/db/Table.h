@@ -93,6 +93,8 @@ private:
     QString sqlFilter_;
     QVariantList sqlFilterBinds_;
     int pageSize_ = 256;
+    static constexpr int kSeekPage = 16;       // rows read by a search
+    static constexpr int kLongestPage = 4096;  // rows read at once by a long walk
 
     QVector<Row> buf_;            // a window of rows in order
     int pos_ = -1;

@@ -1,0 +1,61 @@
+#pragma once
+// Production sheets (FICHAPROD, FICHAPRODIT): a priced bill of materials made from a product's
+// technical sheet, its new lines numbered after the last one, and the print "FICHA DE PRODUÇÃO".
+#include "platform/report/Report.h"
+#include "platform/text/Currency.h"
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pcp::db { class Database; }
+
+namespace pcp::techsheet {
+
+// How many numbers a new sheet or line tries before it gives up.
+inline constexpr int kTentativasNumero = 50;
+
+// Tries `tenta` with inicial, inicial + 1, … while it answers false (the number was taken by
+// someone else meanwhile), at most `tentativas` times: the number it took, or nothing.
+std::optional<int> ProximoNumeroLivre(int inicial, int tentativas, const std::function<bool(int numero)>& tenta);
+
+// Creates the production sheet of `produto` in the branch from the product's first technical
+// sheet, in one transaction: code = highest of every branch + 1, today's date, quantity 1, the
+// product's Nome1 as description; one line per sheet line (Num_Item = its OrdComp) with the
+// component's unit, name and price of list 1 (0 when it has none). Gives the code.
+// Engine errors raise db::DbError; a code still taken after the tries raises db::KeyViolation.
+int CriaFichaProducao(db::Database& db, int filial, qint64 produto, const QDate& hoje);
+
+// Adds an empty line after the sheet's last one (1 on an empty sheet) and gives its number; a
+// number another user took meanwhile moves on to the next. Nothing after kTentativasNumero
+// tries (the message is FalhaNumeroLinha()).
+std::optional<int> IncluiLinhaFichaProducao(db::Database& db, int filial, int codigo);
+QString FalhaNumeroLinha();
+
+struct LinhaFichaProducao {
+    int numItem = 0;
+    qint64 componente = 0;
+    QString descricao, unidade;
+    Currency quantidade, precoUnit;
+    Currency total() const { return quantidade * precoUnit; }
+};
+
+struct FichaProducaoImpressao {
+    int codigo = 0;
+    qint64 produto = 0;            // the sheet's own product
+    QString referencia, nome1;     // of that product
+    QString nomeFilial;
+    QImage logo;
+    QList<LinhaFichaProducao> linhas;   // in line order
+};
+
+// The sheet (filial, codigo), its lines and its own product; the branch's name and logo.
+FichaProducaoImpressao LeFichaProducao(db::Database& db, int filial, int codigo);
+
+// "FICHA DE PRODUÇÃO": header with the logo, the branch and the sheet's product, one band per
+// line with its total, and "Total Geral: ".
+std::unique_ptr<report::Report> RelatorioFichaProducao(const FichaProducaoImpressao& f);
+
+} // namespace pcp::techsheet

@@ -1,6 +1,5 @@
 #include "core/LogSys.h"
 #include "platform/db/Errors.h"
-#include "platform/gui/MessageService.h"
 #include <QThread>
 
 using namespace pcp::db;
@@ -64,76 +63,56 @@ QString LogSysPalavra(const QString& acao)
     return palavras.value(acao);
 }
 
-void GravaLogSistema(Database& db, int filial, const QString& janela, const QString& acao, const QString& usuario,
-                     const QString& tabela, const QString& log)
+void registraLogSistema(Database& db, int filial, const QString& janela, const QString& acao, const QString& usuario,
+                        const QString& tabela, const QString& log)
 {
     if (g_antes > 0) QThread::msleep(g_antes);
+    struct Depois {
+        ~Depois() { if (g_depois > 0) QThread::msleep(g_depois); }
+    } depois;
     const QString palavra = LogSysPalavra(acao);
     const QString usu = usuario.isEmpty() ? QStringLiteral("Nenhum") : usuario;
     const QDateTime momento = agora();
-    try {
-        const QString nome = LogSysTabela(momento.date());
-        if (nome.isEmpty()) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
-        if (!db.tableExists(LogSysTiposDef().name)) db.ensureTable(LogSysTiposDef());
-        else db.declare(LogSysTiposDef());
-        const TableDef def = LogSysDef(nome);
-        if (!db.tableExists(nome)) db.ensureTable(def);
-        else db.declare(def);
+    const QString nome = LogSysTabela(momento.date());
+    if (nome.isEmpty()) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
+    if (!db.tableExists(LogSysTiposDef().name)) db.ensureTable(LogSysTiposDef());
+    else db.declare(LogSysTiposDef());
+    const TableDef def = LogSysDef(nome);
+    if (!db.tableExists(nome)) db.ensureTable(def);
+    else db.declare(def);
 
-        // The counter ends the key: the next number inside the same transaction, tried again when
-        // another station took it first.
-        const QTime hora = QTime(momento.time().hour(), momento.time().minute(), momento.time().second());
-        for (int tentativa = 0;; ++tentativa) {
-            try {
-                Transaction t(db);
-                const int prox = db.scalar(QStringLiteral("SELECT COALESCE(MAX(AutoInc), 0) + 1 FROM ") + nome).toInt();
-                db.exec(QStringLiteral("INSERT INTO ") + nome
-                            + QStringLiteral(" (Filial, Data, Hora, Janela, Acao, Usuario, AutoInc, Tabela, Log) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {filial, db.toStorage(FieldKind::Date, momento.date()),
-                         db.toStorage(FieldKind::Time, hora), janela.left(60), acao.left(1), usu.left(6), prox,
-                         tabela.left(30), log.left(250)});
-                t.commit();
-                break;
-            } catch (const KeyViolation&) {
-                if (tentativa >= 4) throw;
-            }
+    // The counter ends the key: the next number inside the same transaction, tried again when
+    // another station took it first.
+    const QTime hora = QTime(momento.time().hour(), momento.time().minute(), momento.time().second());
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            Transaction t(db);
+            const int prox = db.scalar(QStringLiteral("SELECT COALESCE(MAX(AutoInc), 0) + 1 FROM ") + nome).toInt();
+            db.exec(QStringLiteral("INSERT INTO ") + nome
+                        + QStringLiteral(" (Filial, Data, Hora, Janela, Acao, Usuario, AutoInc, Tabela, Log) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {filial, db.toStorage(FieldKind::Date, momento.date()),
+                     db.toStorage(FieldKind::Time, hora), janela.left(60), acao.left(1), usu.left(6), prox,
+                     tabela.left(30), log.left(250)});
+            t.commit();
+            break;
+        } catch (const KeyViolation&) {
+            if (tentativa >= 4) throw;
         }
-
-        const QStringList tipos{QStringLiteral("J"), QStringLiteral("A"), QStringLiteral("T")};
-        const QStringList campos{janela.left(60), palavra, tabela.left(60)};
-        for (int i = 0; i < 3; ++i) {
-            // an empty name is kept as NULL by the data layer
-            const QVariant n = campos[i].isEmpty()
-                ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM LogSys_Tipos WHERE Campo IS NULL OR Campo = ''"))
-                : db.scalar(QStringLiteral("SELECT COUNT(*) FROM LogSys_Tipos WHERE Campo = ?"), {campos[i]});
-            if (n.toInt() == 0)
-                db.exec(QStringLiteral("INSERT INTO LogSys_Tipos (Tipo, Campo) VALUES (?, ?)"), {tipos[i], campos[i]});
-        }
-    } catch (const std::exception& e) {
-        const auto* de = dynamic_cast<const DbError*>(&e);
-        gui::Messages::error(QStringLiteral("Erro ao gravar log de sistema : ") + QStringLiteral("\r\n")
-                             + (de ? de->message() : QString::fromLocal8Bit(e.what())) + QStringLiteral("\r\n"));
     }
-    if (g_depois > 0) QThread::msleep(g_depois);
+
+    const QStringList tipos{QStringLiteral("J"), QStringLiteral("A"), QStringLiteral("T")};
+    const QStringList campos{janela.left(60), palavra, tabela.left(60)};
+    for (int i = 0; i < 3; ++i) {
+        // an empty name is kept as NULL by the data layer
+        const QVariant n = campos[i].isEmpty()
+            ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM LogSys_Tipos WHERE Campo IS NULL OR Campo = ''"))
+            : db.scalar(QStringLiteral("SELECT COUNT(*) FROM LogSys_Tipos WHERE Campo = ?"), {campos[i]});
+        if (n.toInt() == 0)
+            db.exec(QStringLiteral("INSERT INTO LogSys_Tipos (Tipo, Campo) VALUES (?, ?)"), {tipos[i], campos[i]});
+    }
 }
 
-void GravaLogSistema(int filial, const QString& janela, const QString& acao, const QString& usuario,
-                     const QString& tabela, const QString& log)
-{
-    if (!g_db) {
-        gui::Messages::error(QStringLiteral("Erro ao gravar log de sistema : ") + QStringLiteral("\r\n")
-                             + QStringLiteral("Base de dados não aberta") + QStringLiteral("\r\n"));
-        return;
-    }
-    try {
-        Database& db = g_db();
-        GravaLogSistema(db, filial, janela, acao, usuario, tabela, log);
-    } catch (const std::exception& e) {
-        const auto* de = dynamic_cast<const DbError*>(&e);
-        gui::Messages::error(QStringLiteral("Erro ao gravar log de sistema : ") + QStringLiteral("\r\n")
-                             + (de ? de->message() : QString::fromLocal8Bit(e.what())) + QStringLiteral("\r\n"));
-    }
-}
+Database* logSysDatabase() { return g_db ? &g_db() : nullptr; }
 
 } // namespace pcp

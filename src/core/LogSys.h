@@ -14,7 +14,13 @@ const pcp::db::TableDef& LogSysTiposDef();
 // The word the dictionary keeps for an action letter ("" for an unknown letter).
 QString LogSysPalavra(const QString& acao);
 
-// Appends one row to the month's table (created when missing). Failures are shown, never raised.
+// Appends one row to the month's table (the month's table is made by its first row). Throws.
+void registraLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
+                        const QString& usuario, const QString& tabela, const QString& log);
+// The company database of the alias (see SetLogSysDatabase); null when none was set.
+pcp::db::Database* logSysDatabase();
+
+// The same for screens: failures are shown, never raised.
 void GravaLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
                      const QString& usuario, const QString& tabela, const QString& log);
 // The company database of the alias (see SetLogSysDatabase).

@@ -7,8 +7,9 @@ using pcp::db::Database;
 
 const pcp::db::SchemaPlan& esquemaEmpresa()
 {
-    // Steps of the versions after the first, in order: {2, [](Database& db) { ... }}, ...
-    static const pcp::db::SchemaPlan plan(kVersaoEsquema, sharedTables(), {});
+    // Steps of the versions after the first, in order.
+    static const pcp::db::SchemaPlan plan(kVersaoEsquema, sharedTables(),
+                                          {{2, [](Database& db) { pcp::db::storeCurrencyExactly(db, sharedTables()); }}});
     return plan;
 }
 

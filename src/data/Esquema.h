@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 1;
+inline constexpr int kVersaoEsquema = 2;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
             db::ConnectionParams p = c.params(u"ANTIGA"_s);
             p.mustExist = false;
             db::Database d(p);
-            QCOMPARE(db::applySchema(d, db::SchemaPlan(data::kVersaoEsquema, antigas), true), db::SchemaOutcome::Created);
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(1, antigas), true), db::SchemaOutcome::Created);
             d.exec(u"INSERT INTO FILIAL (Filial, FATMODNF, NOME, NumLotePcp) VALUES (1, 168, 'ANTIGA', 0)"_s);
             for (const QString& t : planejamento) QVERIFY2(!d.tableExists(t), qPrintable(t));
         }

@@ -88,6 +88,7 @@ public:
     {
         int rc;
         if (v.isNull() || !v.isValid()) rc = sqlite3_bind_null(st_, i + 1);
+        else if (v.metaType() == QMetaType::fromType<Currency>()) rc = sqlite3_bind_double(st_, i + 1, v.value<Currency>().toDouble());
         else switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
@@ -239,7 +240,7 @@ public:
         default: return FieldKind::String;
         }
     }
-    void bind(int i, const QVariant& v) override { q_.bindValue(i, v); }
+    void bind(int i, const QVariant& v) override { q_.bindValue(i, Database::bindable(v)); }
     void exec() override { if (!q_.exec()) db_.raise(q_, sql_); }
     bool next() override { return q_.next(); }
     QVariant value(int i, FieldKind k) override { return db_.fromStorage(k, q_.value(i)); }
@@ -393,7 +394,13 @@ void Database::setBusyTimeout(int ms)
 
 void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
 {
-    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, bindable(binds[i]));
+}
+
+QVariant Database::bindable(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
+    return v;
 }
 
 void Database::raise(const QSqlQuery& q, const QString& sql) const
@@ -787,6 +794,7 @@ QStringList Database::lockedByOthers(const QString& table, const QStringList& ke
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const
 {
     if (v.isNull() || !v.isValid()) return QVariant();
+    if (v.metaType() == QMetaType::fromType<Currency>()) return toStorage(k, convertToKind(k, 0, v));
     const bool lite = engine() == Engine::SQLite;
     switch (k) {
     case FieldKind::Date:

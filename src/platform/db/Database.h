@@ -115,6 +115,8 @@ public:
     // The same from the engine's own error code (SQLSTATE on PostgreSQL) and text.
     [[noreturn]] void raise(const QString& code, const QString& text) const;
     static void bindAll(QSqlQuery& q, const QVariantList& binds);
+    // A value as the drivers take it: an amount goes as its double.
+    static QVariant bindable(const QVariant& v);
 
     // Value conversion between the field kinds and what the engine stores.
     QVariant toStorage(FieldKind k, const QVariant& v) const;

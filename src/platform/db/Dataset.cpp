@@ -28,9 +28,38 @@ QDateTime parseDateTime(const QString& s)
     return tm.isValid() ? WallClock(d, tm) : QDateTime();
 }
 
+namespace {
+
+bool holdsCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<Currency>(); }
+
+// An amount as the value of a field of kind k.
+QVariant currencyToKind(FieldKind k, int size, Currency c)
+{
+    switch (k) {
+    case FieldKind::Currency:
+        if (!c.exactInDouble())
+            throw DbError(QStringLiteral("O valor %1 tem mais dígitos do que o banco de dados guarda exatamente")
+                              .arg(c.toText(4)));
+        return c.toDouble();
+    case FieldKind::Float: return c.toDouble();
+    case FieldKind::Integer: return int(c.rounded(0).raw() / Currency::Scale);
+    case FieldKind::LargeInt: return qlonglong(c.rounded(0).raw() / Currency::Scale);
+    case FieldKind::String:
+    case FieldKind::Memo: {
+        QString s = c.toString();
+        if (k == FieldKind::String && size > 0 && s.size() > size) s.truncate(size);
+        return s;
+    }
+    default: throw DbError(QStringLiteral("Um valor não pode ser guardado num campo deste tipo"));
+    }
+}
+
+} // namespace
+
 QVariant convertToKind(FieldKind k, int size, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return QVariant();
+    if (holdsCurrency(v)) return currencyToKind(k, size, v.value<Currency>());
     const bool isText = v.typeId() == QMetaType::QString;
     bool ok = true;
     switch (k) {
@@ -70,9 +99,10 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             if (s.contains(QLatin1Char(','))) { s.remove(QLatin1Char('.')); s.replace(QLatin1Char(','), QLatin1Char('.')); }
             double d = s.toDouble(&ok);
             if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
-            return d;
+            return k == FieldKind::Currency ? Currency::fromDouble(d).toDouble() : d;
         }
-        return v.toDouble();
+        // an amount is kept as the double of its four decimals, so SQL compares it with their literal
+        return k == FieldKind::Currency ? Currency::fromDouble(v.toDouble()).toDouble() : v.toDouble();
     }
     case FieldKind::Boolean:
         if (isText) {
@@ -207,6 +237,28 @@ double Field::AsFloat() const
     }
     return v.toDouble();
 }
+
+Currency Field::AsCurrency() const
+{
+    const QVariant v = Value();
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Double: return Currency::fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong: return Currency::fromInt(v.toLongLong());
+    case QMetaType::Bool: return Currency::fromInt(v.toBool() ? 1 : 0);
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        const auto c = s.contains(QLatin1Char(',')) ? Currency::fromText(s) : Currency::fromString(s);
+        return c.value_or(Currency());
+    }
+    default:
+        if (holdsCurrency(v)) return v.value<Currency>();
+        return Currency::fromDouble(v.toDouble());
+    }
+}
+
+void Field::SetCurrency(Currency c) { SetValue(QVariant::fromValue(c)); }
 
 bool Field::AsBoolean() const
 {

@@ -4,6 +4,7 @@
 // over a keyed table, an SQL result and memory.
 #include "platform/db/Errors.h"
 #include "platform/db/Schema.h"
+#include "platform/text/Currency.h"
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -44,6 +45,8 @@ public:
     int AsInteger() const;
     qint64 AsLargeInt() const;
     double AsFloat() const;
+    // The four-decimal value, exact for every amount of up to 15 significant digits; NULL gives 0.
+    Currency AsCurrency() const;
     bool AsBoolean() const;
     QDate AsDate() const;
     QTime AsTime() const;
@@ -51,11 +54,16 @@ public:
     QByteArray AsBytes() const;
 
     void SetValue(const QVariant& v); // converted to the field's kind; strings cut to the size
+    // Money and four-decimal quantities. A currency field refuses (DbError) an amount it could not
+    // give back exactly; a whole-number field takes it rounded half away from zero.
+    void SetCurrency(Currency c);
     void Clear();                     // NULL
     Field& operator=(const QVariant& v) { SetValue(v); return *this; }
     Field& operator=(const QString& v) { SetValue(v); return *this; }
     Field& operator=(const char* v) { SetValue(QString::fromUtf8(v)); return *this; }
     Field& operator=(int v) { SetValue(v); return *this; }
+    Field& operator=(qint64 v) { SetValue(QVariant(qlonglong(v))); return *this; }
+    Field& operator=(Currency c) { SetCurrency(c); return *this; }
     Field& operator=(double v) { SetValue(v); return *this; }
     Field& operator=(bool v) { SetValue(v); return *this; }
 

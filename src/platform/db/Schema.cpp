@@ -52,8 +52,10 @@ QString columnType(Engine e, const FieldDef& f)
         return QStringLiteral("TEXT");
     case FieldKind::Integer: return QStringLiteral("INTEGER");
     case FieldKind::LargeInt: return pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-    case FieldKind::Float:
-    case FieldKind::Currency: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    case FieldKind::Float: return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    // SQLite has no exact decimal that still compares as a number: its REAL holds every amount
+    // of up to 15 significant digits and the dataset reads it back to the same four decimals.
+    case FieldKind::Currency: return pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("REAL");
     case FieldKind::Boolean: return pg ? QStringLiteral("BOOLEAN") : QStringLiteral("INTEGER");
     case FieldKind::Date: return pg ? QStringLiteral("DATE") : QStringLiteral("TEXT");
     case FieldKind::Time: return pg ? QStringLiteral("TIME") : QStringLiteral("TEXT");

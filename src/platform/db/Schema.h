@@ -13,7 +13,7 @@ enum class FieldKind {
     Integer,   // 32-bit
     LargeInt,  // 64-bit
     Float,     // double
-    Currency,  // stored as double, amounts
+    Currency,  // money and four-decimal quantities: NUMERIC(19,4) on PostgreSQL, REAL on SQLite
     Boolean,
     Date,
     Time,

@@ -1,5 +1,6 @@
 #include "platform/db/SchemaPlan.h"
 #include "platform/db/Database.h"
+#include "platform/text/Currency.h"
 #include <QCryptographicHash>
 #include <algorithm>
 
@@ -110,6 +111,56 @@ SchemaOutcome applySchema(Database& db, const SchemaPlan& plan, bool mayCreate)
     declareAll();
     if (created) return SchemaOutcome::Created;
     return mark.version == plan.version() && ddl.isEmpty() ? SchemaOutcome::Current : SchemaOutcome::Upgraded;
+}
+
+namespace {
+
+// SQLite: each stored double becomes the one its four-decimal amount is written as, so SQL
+// compares it with that amount's literal (0.30000000000000004 becomes 0.3).
+void normaliseCurrencyColumn(Database& db, const TableDef& t, const FieldDef& f)
+{
+    QList<std::pair<qint64, double>> changes;
+    {
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE typeof(%1) = 'real'").arg(f.name, t.name);
+        if (!q.exec(sql)) db.raise(q, sql);
+        while (q.next()) {
+            const double have = q.value(1).toDouble();
+            const double want = Currency::fromDouble(have).toDouble();
+            if (want != have) changes.append({q.value(0).toLongLong(), want});
+        }
+    }
+    for (const auto& [rowid, value] : changes)
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.name, f.name), {value, rowid});
+}
+
+} // namespace
+
+void storeCurrencyExactly(Database& db, const QList<TableDef>& tables)
+{
+    if (db.engine() == Engine::SQLite) {
+        for (const auto& t : tables) {
+            if (!isSafeIdentifier(t.name) || !db.tableExists(t.name)) continue;
+            const QStringList have = db.existingColumns(t.name);
+            for (const auto& f : t.fields)
+                if (f.kind == FieldKind::Currency && isSafeIdentifier(f.name) && have.contains(f.name, Qt::CaseInsensitive))
+                    normaliseCurrencyColumn(db, t, f);
+        }
+        return;
+    }
+    const QString find = QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                        "AND table_name = lower(?) AND column_name = lower(?) "
+                                        "AND data_type IN ('double precision', 'real')");
+    for (const auto& t : tables) {
+        if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
+        for (const auto& f : t.fields) {
+            if (f.kind != FieldKind::Currency || !isSafeIdentifier(f.name)) continue;
+            if (db.scalar(find, {t.name, f.name}).toInt() == 0) continue;
+            db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING round(%2::numeric, 4)")
+                        .arg(t.name, f.name, columnType(Engine::PostgreSQL, f)));
+        }
+    }
 }
 
 } // namespace pcp::db

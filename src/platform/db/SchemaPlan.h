@@ -58,4 +58,9 @@ enum class SchemaOutcome {
 // - holding no table at all: MissingDatabase unless `mayCreate`.
 SchemaOutcome applySchema(Database& db, const SchemaPlan& plan, bool mayCreate);
 
+// An upgrade step: the currency fields of these tables that the database still holds in floating
+// point become exact decimals, each value rounded to its four decimals (PostgreSQL). SQLite keeps
+// its REAL columns and each value becomes the double of its four-decimal amount.
+void storeCurrencyExactly(Database& db, const QList<TableDef>& tables);
+
 } // namespace pcp::db

@@ -1,5 +1,6 @@
 #include "platform/text/Currency.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QtGlobal>
 #include <cfloat>
@@ -116,7 +117,22 @@ Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v))
         return {};
-    return fromRaw(roundScaled(static_cast<long double>(v) * Scale));
+    // Below this the few ulps taken as a half stay far under a ten-thousandth; above it they
+    // would not, and the double's shortest text is the decimal it stands for.
+    if (std::fabs(v) < 1.0e9)
+        return fromRaw(roundScaled(static_cast<long double>(v) * Scale));
+    if (const auto c = fromString(QString::number(v, 'f', QLocale::FloatingPointShortest)))
+        return *c;
+    return fromRaw(v < 0 ? INT64_MIN : INT64_MAX);
+}
+
+double Currency::toDouble() const
+{
+    // One correctly rounded division while the raw value is exact in a double.
+    constexpr std::int64_t exactRaw = std::int64_t(1) << 53;
+    if (m_raw > -exactRaw && m_raw < exactRaw)
+        return static_cast<double>(m_raw) / Scale;
+    return toString().toDouble();
 }
 
 std::optional<Currency> Currency::fromString(const QString& text)

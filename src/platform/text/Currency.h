@@ -15,7 +15,8 @@ public:
 
     constexpr Currency() = default;
     // Rounds half away from zero at the fourth decimal; a value within a few units of the last
-    // place of a double from a half counts as the half (1.00005 -> 1.0001).
+    // place of a double from a half counts as the half (1.00005 -> 1.0001). Every amount of up
+    // to 15 significant digits comes back exactly from its toDouble().
     static Currency fromDouble(double v);
     static constexpr Currency fromRaw(std::int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
@@ -25,7 +26,11 @@ public:
     static std::optional<Currency> fromText(const QString& text);
 
     constexpr std::int64_t raw() const { return m_raw; }
-    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+    // The nearest double to the amount.
+    double toDouble() const;
+    // Whether toDouble() gives this amount back through fromDouble: always up to 15 significant
+    // digits (99999999999.9999), not always beyond (1234567890123.4567 is not).
+    bool exactInDouble() const { return fromDouble(toDouble()) == *this; }
     // "1234.5678" (always four decimals, dot as decimal point).
     QString toString() const;
     // pt-BR display: "1.234,57" with the given decimals (0..4), rounded half away from zero.

@@ -770,6 +770,103 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOGX WHERE Txt = 'b'")).toInt(), 1);
     }
 
+    // Amounts go into a currency field and come back to the same four decimals on both engines,
+    // written as an amount or as the double a calculation left.
+    void currencyStoredExactly_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("expected");
+        const auto amount = [](const char* text) { return QVariant::fromValue(*pcp::Currency::fromString(QString::fromLatin1(text))); };
+        const struct { const char* name; QVariant written; const char* expected; } cases[] = {
+            {"0.1 + 0.2 as amounts", QVariant::fromValue(*pcp::Currency::fromString(QStringLiteral("0.1")) + *pcp::Currency::fromString(QStringLiteral("0.2"))), "0.3000"},
+            {"0.1 + 0.2 as doubles", QVariant(0.1 + 0.2), "0.3000"},
+            {"1.23455 typed", amount("1.23455"), "1.2346"},
+            {"1.2345 as double", QVariant(1.2345), "1.2345"},
+            {"-2.5", amount("-2.5"), "-2.5000"},
+            {"smallest step", amount("-0.0001"), "-0.0001"},
+            {"large", amount("99999999999.9999"), "99999999999.9999"},
+            {"large negative", amount("-12345678901.2345"), "-12345678901.2345"},
+            {"largest whole", amount("922337203685477"), "922337203685477.0000"},
+            {"as text", QVariant(QStringLiteral("1.234,5678")), "1234.5678"},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const auto& c : cases)
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name))) << e << c.written << QString::fromLatin1(c.expected);
+    }
+    void currencyStoredExactly()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, written);
+        QFETCH(QString, expected);
+        TestDb db(engine);
+        TableDef d(QStringLiteral("VALORES"));
+        d.integer(QStringLiteral("Cod")).add(QStringLiteral("Valor"), FieldKind::Currency).key({QStringLiteral("Cod")});
+        db->ensureTable(d);
+        const pcp::Currency want = *pcp::Currency::fromString(expected);
+        {
+            Table t(*db, QStringLiteral("VALORES"));
+            t.Open();
+            t.Append();
+            t[QStringLiteral("Cod")] = 1;
+            t[QStringLiteral("Valor")] = written;
+            QCOMPARE(t[QStringLiteral("Valor")].AsCurrency(), want);
+            t.Post();
+        }
+        Table t(*db, QStringLiteral("VALORES"));
+        t.Open();
+        QCOMPARE(t[QStringLiteral("Valor")].AsCurrency().toString(), expected);
+        // the engine compares it as the number it is, against an amount and against a literal
+        Query q(*db, QStringLiteral("SELECT Cod FROM VALORES WHERE Valor = :v AND Valor BETWEEN %1 AND %2")
+                         .arg((want - pcp::Currency::fromRaw(1)).toString(), (want + pcp::Currency::fromRaw(1)).toString()));
+        q.SetParam(QStringLiteral("v"), QVariant::fromValue(want));
+        q.Open();
+        QVERIFY(!q.IsEmpty());
+        // an edit that writes the value read back leaves it as it was
+        t.Edit();
+        t[QStringLiteral("Valor")].SetCurrency(t[QStringLiteral("Valor")].AsCurrency());
+        t.Post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM VALORES WHERE Valor = ?"), {QVariant::fromValue(want)}).toInt(), 1);
+    }
+
+    // Currency fields sort and sum as numbers in SQL; an amount the engine could not give back
+    // exactly is refused before anything is written.
+    void currencyInSql_data() { pcptest::engineRows(); }
+    void currencyInSql()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        TableDef d(QStringLiteral("VALORES"));
+        d.integer(QStringLiteral("Cod")).add(QStringLiteral("Valor"), FieldKind::Currency).key({QStringLiteral("Cod")});
+        db->ensureTable(d);
+        Table t(*db, QStringLiteral("VALORES"));
+        t.Open();
+        const QStringList amounts{QStringLiteral("10"), QStringLiteral("-2.5"), QStringLiteral("9.9999"), QStringLiteral("0.0001"),
+                                  QStringLiteral("100000000")};
+        int cod = 0;
+        for (const QString& a : amounts) {
+            t.Append();
+            t[QStringLiteral("Cod")] = ++cod;
+            t[QStringLiteral("Valor")] = *pcp::Currency::fromString(a);
+            t.Post();
+        }
+        Query q(*db, QStringLiteral("SELECT Cod FROM VALORES ORDER BY Valor"));
+        q.Open();
+        QList<int> order;
+        for (; !q.Eof(); q.Next()) order << q.Fields(0).AsInteger();
+        QCOMPARE(order, (QList<int>{2, 4, 3, 1, 5}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM VALORES WHERE Valor > 9.9999")).toInt(), 2);
+        Query soma(*db, QStringLiteral("SELECT SUM(Valor) FROM VALORES WHERE Valor < 1000"));
+        soma.Open();
+        QCOMPARE(soma.Fields(0).AsCurrency().toString(), QStringLiteral("17.5000"));
+
+        t.Append();
+        t[QStringLiteral("Cod")] = 9;
+        QVERIFY_THROWS_EXCEPTION(DbError, t[QStringLiteral("Valor")].SetCurrency(*pcp::Currency::fromString(QStringLiteral("1234567890123.4567"))));
+        t.Cancel();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM VALORES")).toInt(), 5);
+    }
+
     void memTable()
     {
         MemTable m({FieldDef{QStringLiteral("Tam"), FieldKind::String, 4}, FieldDef{QStringLiteral("Qtd"), FieldKind::Integer}});

@@ -1,6 +1,7 @@
 // A database at the schema its program declares: created by the set-up, upgraded in one
 // transaction when older, refused when newer, and left alone (no DDL, no write) when current.
 #include "platform/db/SchemaPlan.h"
+#include "platform/db/Table.h"
 #include "support/TestDb.h"
 
 using namespace pcp::db;
@@ -197,6 +198,41 @@ private slots:
 
     // While another session holds a writing transaction, a current database opens and a
     // complete table is ensured without waiting for it: no DDL, no write lock.
+    // A database that holds its amounts in floating point: the upgrade makes them exact decimals
+    // on PostgreSQL, each value at its four decimals; SQLite keeps them and reads them exactly.
+    void currencyColumnsUpgraded_data() { pcptest::engineRows(); }
+    void currencyColumnsUpgraded()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        TableDef v(u"VALORES"_s);
+        v.integer(u"Cod"_s).add(u"Valor"_s, FieldKind::Currency).add(u"Peso"_s, FieldKind::Float).key({u"Cod"_s})
+            .index(u"PorValor"_s, {u"Valor"_s});
+        db->exec(u"CREATE TABLE VALORES (Cod INTEGER NOT NULL, Valor DOUBLE PRECISION, Peso DOUBLE PRECISION, PRIMARY KEY (Cod))"_s);
+        db->exec(u"CREATE INDEX VALORES_PorValor ON VALORES (Valor)"_s);
+        const QList<std::pair<double, QString>> stored{{0.1 + 0.2, u"0.3000"_s}, {1.00005, u"1.0001"_s}, {-2.5, u"-2.5000"_s},
+                                                      {99999999999.9999, u"99999999999.9999"_s}};
+        int cod = 0;
+        for (const auto& [value, text] : stored)
+            db->exec(u"INSERT INTO VALORES (Cod, Valor, Peso) VALUES (?, ?, ?)"_s, {++cod, value, value});
+        const SchemaPlan p(2, {v}, {{2, [v](Database& d) { storeCurrencyExactly(d, {v}); }}});
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Upgraded));
+        const QString type = engine == u"pg"_s
+            ? db->scalar(u"SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
+                         "AND table_name = 'valores' AND column_name = 'valor'"_s).toString()
+            : db->scalar(u"SELECT typeof(Valor) FROM VALORES WHERE Cod = 1"_s).toString();
+        QCOMPARE(type, engine == u"pg"_s ? u"numeric"_s : u"real"_s);
+        Table t(*db, u"VALORES"_s);
+        t.Open();
+        for (const auto& [value, text] : stored) {
+            QCOMPARE(t[u"Valor"_s].AsCurrency().toString(), text);
+            QCOMPARE(t[u"Peso"_s].AsFloat(), value);   // a float field keeps its double
+            t.Next();
+        }
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM VALORES WHERE Valor = 0.3"_s).toInt(), 1);
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Current));
+    }
+
     void currentSchemaWaitsForNoWriter_data() { pcptest::engineRows(); }
     void currentSchemaWaitsForNoWriter()
     {

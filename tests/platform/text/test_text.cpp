@@ -33,6 +33,8 @@ private slots:
     void currencyArithmetic();
     void currencyFromDouble_data();
     void currencyFromDouble();
+    void currencyThroughDouble_data();
+    void currencyThroughDouble();
     void currencyText_data();
     void currencyText();
 
@@ -352,6 +354,38 @@ void TestText::currencyFromDouble()
     const Currency c = Currency::fromDouble(value);
     QCOMPARE(c.raw(), raw);
     QCOMPARE(c.toDouble(), double(raw) / 10000);
+}
+
+void TestText::currencyThroughDouble_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("tenths") << QStringLiteral("0.3") << true;
+    QTest::newRow("four decimals") << QStringLiteral("1.2346") << true;
+    QTest::newRow("negative half") << QStringLiteral("-2.5") << true;
+    QTest::newRow("smallest") << QStringLiteral("-0.0001") << true;
+    QTest::newRow("largest of fifteen digits") << QStringLiteral("99999999999.9999") << true;
+    QTest::newRow("negative of fifteen digits") << QStringLiteral("-12345678901.2345") << true;
+    QTest::newRow("fifteen digits one decimal") << QStringLiteral("12345678901234.1") << true;
+    QTest::newRow("largest whole") << QStringLiteral("922337203685477") << true;
+    QTest::newRow("seventeen digits") << QStringLiteral("1234567890123.4567") << false;
+    QTest::newRow("largest amount") << QStringLiteral("922337203685477.5807") << false;
+}
+
+void TestText::currencyThroughDouble()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, exact);
+    const Currency c = *Currency::fromString(amount);
+    QCOMPARE(c.exactInDouble(), exact);
+    if (exact) {
+        QCOMPARE(Currency::fromDouble(c.toDouble()), c);
+        // the double is the one its text reads as
+        QCOMPARE(c.toDouble(), amount.toDouble());
+    } else {
+        // the nearest double, never a far one
+        QVERIFY(std::fabs(c.toDouble() - amount.toDouble()) <= std::fabs(amount.toDouble()) * 1e-16);
+    }
 }
 
 void TestText::currencyText_data()

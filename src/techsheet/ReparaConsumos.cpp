@@ -47,20 +47,38 @@ QList<LinhaRegravar> linhasDaFaixa(db::Database& db, qint64 inicial, qint64 fina
     return linhas;
 }
 
+// One repair: its writes in one transaction, a failure told in the repair's own words.
+template <class Corpo>
+ResultadoReparo emTransacao(db::Database& db, const QString& falha, Corpo&& corpo)
+{
+    ResultadoReparo r;
+    try {
+        db::Transaction t(db);
+        corpo(r);
+        t.commit();
+        r.ok = true;
+    } catch (const db::RecordLocked&) {
+        r = ResultadoReparo();
+        r.erro = BloqueadoPorOutroUsuario();
+    } catch (const db::DbError& e) {
+        r = ResultadoReparo();
+        r.erro = falha + e.message();
+    }
+    return r;
+}
+
 } // namespace
 
 ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint64 componenteFinal,
                                 const std::function<void(int, int)>& progresso)
 {
-    ResultadoReparo r;
     // the rows of the lines that are written again: of a component in the range, quantity not 0
     const QString dasLinhas = QStringLiteral(
         " FROM CONSUMO c JOIN FICHATIT t ON t.Filial = c.Filial AND t.Cod_Reduz = c.Cod_Reduz "
         "AND t.COMPLFICHA = c.COMPLFICHA AND t.OrdComp = c.OrdComp "
         "WHERE t.Componente BETWEEN ? AND ? AND t.QUANTIDADE <> 0");
     const QVariantList faixa{componenteInicial, componenteFinal};
-    try {
-        db::Transaction t(db);
+    return emTransacao(db, QStringLiteral("Erro ao regravar os consumos - "), [&](ResultadoReparo& r) {
         ReservaParaLote(db, QStringLiteral("CONSUMO"),
                         QStringLiteral("SELECT c.Filial, c.Cod_Reduz, c.Componente, c.OrdComp, c.COMPLFICHA, c.TAMANHO") + dasLinhas, faixa);
         const QList<LinhaRegravar> linhas = linhasDaFaixa(db, componenteInicial, componenteFinal);
@@ -113,26 +131,15 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
             }
         }
         novas.flush();
-        t.commit();
-        r.ok = true;
-    } catch (const db::RecordLocked&) {
-        r = ResultadoReparo();
-        r.erro = BloqueadoPorOutroUsuario();
-    } catch (const db::DbError& e) {
-        r = ResultadoReparo();
-        r.erro = QStringLiteral("Erro ao regravar os consumos - ") + e.message();
-    }
-    return r;
+    });
 }
 
 ResultadoReparo CorrigeConsumos(db::Database& db)
 {
-    ResultadoReparo r;
     const QString daLinha = QStringLiteral(
         "t.Filial = CONSUMO.Filial AND t.Cod_Reduz = CONSUMO.Cod_Reduz AND t.COMPLFICHA = CONSUMO.COMPLFICHA "
         "AND t.OrdComp = CONSUMO.OrdComp");
-    try {
-        db::Transaction t(db);
+    return emTransacao(db, QStringLiteral("Erro ao corrigir os consumos - "), [&](ResultadoReparo& r) {
         ReservaParaLote(db, QStringLiteral("CONSUMO"),
                         QStringLiteral("SELECT Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO FROM CONSUMO "
                                        "WHERE NOT EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
@@ -150,16 +157,7 @@ ResultadoReparo CorrigeConsumos(db::Database& db)
         r.gravados = db.exec(QStringLiteral("UPDATE CONSUMO SET Componente = (SELECT t.Componente FROM FICHATIT t WHERE ") + daLinha
                              + QStringLiteral(") WHERE EXISTS (SELECT 1 FROM FICHATIT t WHERE ") + daLinha
                              + QStringLiteral(" AND t.Componente <> CONSUMO.Componente)"));
-        t.commit();
-        r.ok = true;
-    } catch (const db::RecordLocked&) {
-        r = ResultadoReparo();
-        r.erro = BloqueadoPorOutroUsuario();
-    } catch (const db::DbError& e) {
-        r = ResultadoReparo();
-        r.erro = QStringLiteral("Erro ao corrigir os consumos - ") + e.message();
-    }
-    return r;
+    });
 }
 
 } // namespace pcp::techsheet

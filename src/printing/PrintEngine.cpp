@@ -3,25 +3,21 @@
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 #include "printing/JobFile.h"
+#include "printing/PrintDevice.h"
 #include "printing/PrintFolders.h"
 #include "printing/PrintPaths.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QUrl>
-#include <QWidget>
 
 namespace pcp {
 
@@ -34,6 +30,24 @@ PrintHooks& hooks() { static PrintHooks h; return h; }
 
 PrintSettings& Print() { return settings(); }
 PrintHooks& Hooks() { return hooks(); }
+
+namespace {
+std::shared_ptr<PrintDevice>& dispositivo()
+{
+    static std::shared_ptr<PrintDevice> d;
+    return d;
+}
+} // namespace
+
+void InstalaDispositivoImpressao(std::shared_ptr<PrintDevice> d) { dispositivo() = std::move(d); }
+PrintDevice* DispositivoImpressao() { return dispositivo().get(); }
+
+QStringList ImpressorasSistema()
+{
+    if (Hooks().impressorasSistema) return Hooks().impressorasSistema();
+    if (PrintDevice* d = DispositivoImpressao()) return d->impressoras();
+    return {};
+}
 
 void ResetPrintSettings()
 {
@@ -67,7 +81,7 @@ struct Job {
     QString fila;            // CUPS queue of a printer job
     QString arquivo;         // job file (empty for a device)
     bool ts = false;         // terminal-server job
-    QPointer<QWidget> progresso;
+    bool progresso = false;  // the device shows the job's progress window
     QByteArray linha;
 };
 
@@ -85,11 +99,9 @@ bool destinoArquivo(QChar d)
 void fechaProgresso()
 {
     Job& j = job();
-    if (j.progresso) {
-        j.progresso->close();
-        delete j.progresso;
-    }
-    j.progresso = nullptr;
+    if (j.progresso)
+        if (PrintDevice* d = DispositivoImpressao()) d->fechaProgresso();
+    j.progresso = false;
 }
 
 void terminaJob()
@@ -141,15 +153,10 @@ QString nomeUnico(const QString& pasta, const QString& nome)
 
 void mostraProgresso(const QString& caminho)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    auto* w = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint);
-    w->setObjectName(QStringLiteral("foProgresso"));
-    w->setWindowTitle(caminho);
-    w->setFixedSize(300, 32);
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->geometry().center() - QPoint(150, 16));
-    w->show();
-    job().progresso = w;
+    if (PrintDevice* d = DispositivoImpressao()) {
+        d->mostraProgresso(caminho);
+        job().progresso = true;
+    }
 }
 
 void escreveBytes(const QByteArray& bytes)
@@ -199,38 +206,18 @@ void emitePaginaTexto()
         j.linha += "\r\n";
         escreveBytes(j.linha);
         if (progresso) {
-            j.progresso->setWindowTitle(QStringLiteral("Pagina: %1   Linha: %2").arg(run.nPagina).arg(l));
-            QCoreApplication::processEvents();
+            if (PrintDevice* d = DispositivoImpressao()) d->progresso(QStringLiteral("Pagina: %1   Linha: %2").arg(run.nPagina).arg(l));
         }
     }
-}
-
-std::unique_ptr<QPrinter> novaImpressora()
-{
-    if (Hooks().novaImpressoraGrafica) return Hooks().novaImpressoraGrafica();
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    const QString nome = Print().cImpressoraGrafica.isEmpty() ? QPrinterInfo::defaultPrinterName()
-                                                              : Print().cImpressoraGrafica;
-    if (!nome.isEmpty()) p->setPrinterName(nome);
-    return p;
 }
 
 void emitePaginaGrafica()
 {
     auto& ps = Print();
-    std::unique_ptr<QPrinter> printer = novaImpressora();
-    const bool retrato = ps.cOrientacao == u'R';
-    printer->setPageOrientation(retrato ? QPageLayout::Portrait : QPageLayout::Landscape);
-    printer->setDocName(Run().cModulo);
-    QPainter p;
-    if (!p.begin(printer.get())) {
-        throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.")
-                             .arg(printer->printerName().isEmpty() ? printer->outputFileName()
-                                                                   : printer->printerName()));
-    }
-    DesenhaPagina(p, ps.aPagina, qBound(0, ps.nLinhasPag, PageBuffer::kLinhas),
-                  qBound(0, ps.nColunasPag, PageBuffer::kColunas), FonteGrafica());
-    p.end();
+    PrintDevice* d = DispositivoImpressao();
+    if (!d) throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.").arg(ps.cImpressoraGrafica));
+    d->imprimePagina(ps.aPagina, qBound(0, ps.nLinhasPag, PageBuffer::kLinhas), qBound(0, ps.nColunasPag, PageBuffer::kColunas),
+                     ps.cOrientacao == u'R', Run().cModulo);
 }
 
 void abreVisualizador(const QString& arquivo)

@@ -2,12 +2,12 @@
 
 #include "core/Parametros.h"
 #include "core/RunState.h"
+#include "printing/PrintDevice.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTextStream>
 
 namespace pcp {
@@ -47,11 +47,10 @@ void LeDiretoriosImpressao()
 QString ImpressoraAtual()
 {
     const QString escolhida = Print().cImpressoraGrafica;
-    const QStringList nomes = Hooks().impressorasSistema ? Hooks().impressorasSistema()
-                                                          : QPrinterInfo::availablePrinterNames();
+    const QStringList nomes = ImpressorasSistema();
     if (!escolhida.isEmpty() && nomes.contains(escolhida)) return escolhida;
     if (Hooks().impressorasSistema) return nomes.value(0);
-    const QString padrao = QPrinterInfo::defaultPrinterName();
+    const QString padrao = DispositivoImpressao() ? DispositivoImpressao()->impressoraPadrao() : QString();
     return padrao.isEmpty() ? nomes.value(0) : padrao;
 }
 
@@ -90,8 +89,7 @@ QList<EntradaImpressora> EntradasImpressora()
     if (leLinhas(raiz, linhas) || (!dados.isEmpty() && leLinhas(dados, linhas))) {
         for (const QString& l : std::as_const(linhas)) out.append({l, l});
     } else {
-        const QStringList nomes = Hooks().impressorasSistema ? Hooks().impressorasSistema()
-                                                              : QPrinterInfo::availablePrinterNames();
+        const QStringList nomes = ImpressorasSistema();
         for (const QString& n : nomes) out.append({n, AlvoImpressora(n)});
     }
     for (const char16_t* fixa : {u"LPT1", u"BROWSER", u"EXCEL", u"VISUALIZAR"}) {

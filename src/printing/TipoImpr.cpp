@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
+#include "printing/ImpressoraDesktop.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintFolders.h"
 #include "printing/PrintPaths.h"
@@ -331,6 +332,7 @@ void LiberaTipoImpr()
 
 void EscolheImpressao()
 {
+    InstalaImpressoraDesktop();
     TfoTipoImpr* d = foTipoImpr();
     d->prepara();
     if (Hooks().dialogoImpressao) Hooks().dialogoImpressao(*d);

@@ -1,5 +1,6 @@
 #include "techsheet/CadGrupoAplicacao.h"
 #include "core/RecordHelpers.h"
+#include "techsheet/CadFichaTecnicaDados.h"
 #include "techsheet/CadastrosDados.h"
 #include "data/Aplicacoes.h"
 #include "data/Tabelas.h"

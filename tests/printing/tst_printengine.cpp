@@ -1,6 +1,7 @@
 // Job files of the text-report engine against golden pages.
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
+#include "printing/ImpressoraDesktop.h"
 #include "printing/JobFile.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSettings.h"
@@ -377,6 +378,7 @@ void TestPrintEngine::openFailureIsReported()
 void TestPrintEngine::graphicPage()
 {
     // Graphic mode: one document per page on the printer, in the monospaced font.
+    InstalaImpressoraDesktop();
     QTemporaryDir dir;
     int n = 0;
     QStringList pdfs;

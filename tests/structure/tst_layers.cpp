@@ -179,18 +179,54 @@ private Q_SLOTS:
     // The tree as it is, with the libraries the build declares.
     void sourceTree()
     {
-        Tree tree{readSources(QStringLiteral(PCP_SOURCE_TREE)), readLibraries(QStringLiteral(PCP_LIBRARIES_FILE), QStringLiteral(PCP_SOURCE_TREE))};
+        const Tree tree = currentTree();
         QVERIFY(tree.files.contains(QStringLiteral("platform/db/Database.h")));
         QVERIFY(!tree.libraries.isEmpty());
-        bool engineDeclared = false;
-        for (const Library& l : tree.libraries)
-            if (l.name == QLatin1String("pcp_platform_db")) engineDeclared = l.withoutWidgets && l.sources.contains(QStringLiteral("platform/db/Database.h"));
-        QVERIFY(engineDeclared);
         const QtHeaders qt;
         const QStringList v = Checker(tree, qt).violations();
         QVERIFY2(v.isEmpty(), qPrintable(v.join(QLatin1Char('\n'))));
         const QStringList sql = Checker(tree, qt).sqlInScreens({QStringLiteral("core"), QStringLiteral("app"), QStringLiteral("data")});
         QVERIFY2(sql.isEmpty(), qPrintable(sql.join(QLatin1Char('\n'))));
+    }
+
+    // Each subsystem's logic is a library of its own, built without Qt Widgets (so the check above
+    // covers it), and its screens build apart.
+    void declaredLibraries_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<bool>("withoutWidgets");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("engine") << QStringLiteral("pcp_platform_db") << true << QStringLiteral("platform/db/Database.h");
+        QTest::newRow("message service") << QStringLiteral("pcp_platform_messages") << true << QStringLiteral("platform/gui/MessageService.cpp");
+        QTest::newRow("widget layer") << QStringLiteral("pcp_platform_gui") << false << QStringLiteral("platform/gui/Form.cpp");
+        QTest::newRow("core logic") << QStringLiteral("pcp_core") << true << QStringLiteral("core/RunState.cpp");
+        QTest::newRow("core screens") << QStringLiteral("pcp_core_screens") << false << QStringLiteral("core/Register.cpp");
+        QTest::newRow("data") << QStringLiteral("pcp_data") << true << QStringLiteral("data/Tabelas.cpp");
+        QTest::newRow("print engine") << QStringLiteral("pcp_printing") << true << QStringLiteral("printing/PrintEngine.cpp");
+        QTest::newRow("print dialogs") << QStringLiteral("pcp_printing_screens") << false << QStringLiteral("printing/TipoImpr.cpp");
+        QTest::newRow("planning logic") << QStringLiteral("pcp_planning") << true << QStringLiteral("planning/TalaoRun.cpp");
+        QTest::newRow("planning screens") << QStringLiteral("pcp_planning_screens") << false << QStringLiteral("planning/GeraTaloesTolvek.cpp");
+        QTest::newRow("techsheet logic") << QStringLiteral("pcp_techsheet") << true << QStringLiteral("techsheet/FichaRegras.cpp");
+        QTest::newRow("techsheet screens") << QStringLiteral("pcp_techsheet_screens") << false << QStringLiteral("techsheet/CadGrade.cpp");
+    }
+    void declaredLibraries()
+    {
+        QFETCH(QString, library);
+        QFETCH(bool, withoutWidgets);
+        QFETCH(QString, source);
+        const Tree tree = currentTree();
+        const Library* found = nullptr;
+        for (const Library& l : tree.libraries)
+            if (l.name == library) found = &l;
+        QVERIFY2(found, qPrintable(library + QStringLiteral(" is not declared")));
+        QCOMPARE(found->withoutWidgets, withoutWidgets);
+        QVERIFY2(found->sources.contains(source), qPrintable(source + QStringLiteral(" is not in ") + library));
+    }
+
+private:
+    static Tree currentTree()
+    {
+        return Tree{readSources(QStringLiteral(PCP_SOURCE_TREE)), readLibraries(QStringLiteral(PCP_LIBRARIES_FILE), QStringLiteral(PCP_SOURCE_TREE))};
     }
 };
 

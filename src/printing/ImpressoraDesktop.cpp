@@ -1,0 +1,90 @@
+#include "printing/ImpressoraDesktop.h"
+
+#include "printing/PrintDevice.h"
+#include "printing/PrintEngine.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWidget>
+
+namespace pcp {
+
+namespace {
+
+class ImpressoraDesktop : public PrintDevice {
+public:
+    ~ImpressoraDesktop() override { fechaProgresso(); }
+
+    QStringList impressoras() const override { return QPrinterInfo::availablePrinterNames(); }
+    QString impressoraPadrao() const override { return QPrinterInfo::defaultPrinterName(); }
+
+    void imprimePagina(const PageBuffer& pagina, int linhas, int colunas, bool retrato, const QString& documento) override
+    {
+        std::unique_ptr<QPrinter> printer = novaImpressora();
+        printer->setPageOrientation(retrato ? QPageLayout::Portrait : QPageLayout::Landscape);
+        printer->setDocName(documento);
+        QPainter p;
+        if (!p.begin(printer.get())) {
+            throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.")
+                                 .arg(printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName()));
+        }
+        DesenhaPagina(p, pagina, linhas, colunas, FonteGrafica());
+        p.end();
+    }
+
+    void mostraProgresso(const QString& titulo) override
+    {
+        fechaProgresso();
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        auto* w = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint);
+        w->setObjectName(QStringLiteral("foProgresso"));
+        w->setWindowTitle(titulo);
+        w->setFixedSize(300, 32);
+        if (QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - QPoint(150, 16));
+        w->show();
+        janela_ = w;
+    }
+
+    void progresso(const QString& texto) override
+    {
+        if (!janela_) return;
+        janela_->setWindowTitle(texto);
+        QCoreApplication::processEvents();
+    }
+
+    void fechaProgresso() override
+    {
+        if (janela_) {
+            janela_->close();
+            delete janela_;
+        }
+        janela_ = nullptr;
+    }
+
+private:
+    static std::unique_ptr<QPrinter> novaImpressora()
+    {
+        if (Hooks().novaImpressoraGrafica) return Hooks().novaImpressoraGrafica();
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const QString nome = Print().cImpressoraGrafica.isEmpty() ? QPrinterInfo::defaultPrinterName() : Print().cImpressoraGrafica;
+        if (!nome.isEmpty()) p->setPrinterName(nome);
+        return p;
+    }
+
+    QPointer<QWidget> janela_;
+};
+
+} // namespace
+
+void InstalaImpressoraDesktop()
+{
+    if (!dynamic_cast<ImpressoraDesktop*>(DispositivoImpressao())) InstalaDispositivoImpressao(std::make_shared<ImpressoraDesktop>());
+}
+
+} // namespace pcp

@@ -1,6 +1,5 @@
 #include "techsheet/CadGrupoAplicacao.h"
 #include "core/RecordHelpers.h"
-#include "techsheet/CadFichaTecnicaDados.h"
 #include "techsheet/CadastrosDados.h"
 #include "data/Aplicacoes.h"
 #include "data/Tabelas.h"

@@ -17,6 +17,11 @@ db::Query* NovaConsultaAplicacoes(db::Database& db, QObject* parent)
     return new db::Query(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA ORDER BY DESC_APLIC, Cod_Aplica"_s, parent);
 }
 
+QString DescricaoAplicacao(db::Database& db, int codigo)
+{
+    return db.scalar(u"SELECT DESC_APLIC FROM APLICA WHERE Cod_Aplica = ?"_s, {codigo}).toString();
+}
+
 void ExcluiGrupoAplicacao(db::Database& db, db::Table& grupos)
 {
     const QVariantList grupo{grupos.FieldByName(u"Filial"_s).Value(), grupos.FieldByName(u"CodGrupo"_s).Value()};

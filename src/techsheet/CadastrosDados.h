@@ -12,6 +12,8 @@ namespace pcp::techsheet {
 db::Query* NovaConsultaGrupos(db::Database& db, QObject* parent);
 // The applications by description (Cod_Aplica, DESC_APLIC), for a choice list (not yet open).
 db::Query* NovaConsultaAplicacoes(db::Database& db, QObject* parent);
+// An application's description; empty when there is none of that code.
+QString DescricaoAplicacao(db::Database& db, int codigo);
 // Deletes the current group of `grupos` with its items (GrpAplIt), in one transaction.
 void ExcluiGrupoAplicacao(db::Database& db, db::Table& grupos);
 // Whether a colour of that code is registered.

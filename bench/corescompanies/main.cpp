@@ -9,7 +9,6 @@
 #include "data/Esquema.h"
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
-#include "platform/gui/MessageService.h"
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -61,21 +60,19 @@ int main(int argc, char** argv)
 
     run.cNomeEmpresa = QStringLiteral("EMPRESA 0");
     t.restart();
-    const bool livre = data::PodeExcluirCor(*atual, 9999);
-    std::printf("PodeExcluirCor, unused colour, 50 companies: %s in %lld ms\n", livre ? "free" : "in use", t.elapsed());
+    const bool livre = data::UsosDaCor(*atual, 9999).isEmpty();
+    std::printf("UsosDaCor, unused colour, 50 companies: %s in %lld ms\n", livre ? "free" : "in use", t.elapsed());
 
-    auto script = std::make_shared<gui::ScriptedResponder>();
-    gui::Messages::install(script);
     t.restart();
-    const bool usada = !data::PodeExcluirCor(*atual, 10);
-    std::printf("PodeExcluirCor, colour used everywhere: %s in %lld ms\n", usada ? "refused" : "free", t.elapsed());
+    const bool usada = !data::UsosDaCor(*atual, 10).isEmpty();
+    std::printf("UsosDaCor, colour used everywhere: %s in %lld ms\n", usada ? "refused" : "free", t.elapsed());
 
     atual->ensureTable(data::CORES());
     atual->exec(QStringLiteral("INSERT INTO CORES (Codigo, Descricao) VALUES (15, 'VERMELHO')"));
     QStringList lojas;
     for (int e = 1; e <= 7; ++e) lojas << QStringLiteral("EMP%1").arg(e, 2, 10, QLatin1Char('0'));
     t.restart();
-    const bool ok = data::ReplicaCoresLojas(*atual, 15, lojas);
+    const bool ok = data::ReplicaCoresLojas(*atual, 15, lojas).isEmpty();
     std::printf("ReplicaCoresLojas, 7 stores: %s in %lld ms\n", ok ? "done" : "failed", t.elapsed());
     return livre && usada && ok ? 0 : 1;
 }

@@ -2,7 +2,6 @@
 #include "data/BaseEmpresa.h"
 #include "data/FieldList.h"
 #include "core/RunState.h"
-#include "platform/gui/MessageService.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
 #include <QDir>
@@ -49,7 +48,7 @@ QString usosNaBase(db::Database& base, int cor)
 
 } // namespace
 
-bool PodeExcluirCor(db::Database& db, int cor)
+QString UsosDaCor(db::Database& db, int cor)
 {
     const RunState& run = Run();
     QString blocos;
@@ -66,9 +65,8 @@ bool PodeExcluirCor(db::Database& db, int cor)
         BaseEmpresa base(db, e.Diretorio);
         bloco(e.Nome, usosNaBase(base.db(), cor));
     }
-    if (blocos.isEmpty()) return true;
-    gui::Messages::warning(u"Uma ou mais ocorrências impedem que a cor seja excluida : "_s + QStringLiteral("\r\r") + blocos);
-    return false;
+    if (blocos.isEmpty()) return QString();
+    return u"Uma ou mais ocorrências impedem que a cor seja excluida : "_s + QStringLiteral("\r\r") + blocos;
 }
 
 QString ArquivoConfiguracaoCores() { return QDir(ProgramDir()).filePath(QStringLiteral("ConfigQuarvo.ini")); }
@@ -87,7 +85,7 @@ QStringList LojasReplicacaoCores()
     return lojas;
 }
 
-bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas)
+QString ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas)
 {
     const db::TableDef& def = CORES();
     QStringList campos;
@@ -100,13 +98,12 @@ bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas)
         if (!q.exec()) db.raise(q);
         if (!q.next()) {
             q.finish();
-            return true;   // nothing saved under that code: no store is touched
+            return QString();   // nothing saved under that code: no store is touched
         }
         for (int i = 0; i < def.fields.size(); ++i) valores << q.value(i);
         q.finish();
     } catch (const DbError& e) {
-        gui::Messages::error(e.message());
-        return false;
+        return e.message();
     }
     const QString marcas = QStringList(QList<QString>(campos.size(), QStringLiteral("?"))).join(u", "_s);
     for (const QString& loja : lojas) {
@@ -119,13 +116,12 @@ bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas)
             d.exec(u"INSERT INTO CORES ("_s + lista + u") VALUES ("_s + marcas + u")"_s, valores);
             t.commit();
         } catch (const DbError& e) {
-            gui::Messages::error(e.message());
-            return false;
+            return e.message();
         }
     }
-    return true;
+    return QString();
 }
 
-bool ReplicaCoresLojas(db::Database& db, int codigo) { return ReplicaCoresLojas(db, codigo, LojasReplicacaoCores()); }
+QString ReplicaCoresLojas(db::Database& db, int codigo) { return ReplicaCoresLojas(db, codigo, LojasReplicacaoCores()); }
 
 } // namespace pcp::data

@@ -11,11 +11,11 @@ namespace pcp::data {
 // CORES: Codigo (key), Descricao (35); index "Descricao" for the list by name.
 const db::TableDef& CORES();
 
-// True when no company of the installation (Run().aEmpresas, the current company's own tables
-// when the list is empty) has the colour in NOTAI, PDCPI or SLDPR. Otherwise shows which
-// companies use it and how often, and gives false. A company whose tables cannot be read raises
+// Empty when no company of the installation (Run().aEmpresas, the current company's own tables
+// when the list is empty) has the colour in NOTAI, PDCPI or SLDPR. Otherwise the warning that
+// says which companies use it and how often. A company whose tables cannot be read raises
 // db::DbError to the caller, which then does not delete the colour.
-bool PodeExcluirCor(db::Database& db, int cor);
+QString UsosDaCor(db::Database& db, int cor);
 
 // The store folders (below the data root) that receive every saved colour of installation 51:
 // key "LojasReplicacao" of section [Cores] in "ConfigQuarvo.ini" beside the program, folders
@@ -27,8 +27,8 @@ QString ArquivoConfiguracaoCores();
 // Writes the colour, as saved in the current company, into the CORES of every store folder, one
 // transaction per store (its old row and the new one together, so no store is left without the
 // colour). The current company's own folder is skipped. The first failure is shown with the
-// engine's message and ends the run (false); the stores done before keep the colour.
-bool ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas);
-bool ReplicaCoresLojas(db::Database& db, int codigo);
+// engine's message and ends the run; the stores done before keep the colour. Empty when all went well.
+QString ReplicaCoresLojas(db::Database& db, int codigo, const QStringList& lojas);
+QString ReplicaCoresLojas(db::Database& db, int codigo);
 
 } // namespace pcp::data

@@ -135,7 +135,11 @@ bool TfoCadCores::confirmDelete()
 {
     const int cor = table().FieldByName(u"Codigo"_s).AsInteger();
     try {
-        if (!data::PodeExcluirCor(database(), cor)) return false;
+        const QString usos = data::UsosDaCor(database(), cor);
+        if (!usos.isEmpty()) {
+            Messages::warning(usos);
+            return false;
+        }
     } catch (const db::DbError& e) {
         // a company that cannot be looked at may use the colour: it stays
         Messages::error(e.message());
@@ -147,7 +151,10 @@ bool TfoCadCores::confirmDelete()
 void TfoCadCores::afterSave()
 {
     const int cor = table().FieldByName(u"Codigo"_s).AsInteger();
-    if (Run().nFatModNf == instalacao::Instalacao51) data::ReplicaCoresLojas(database(), cor);
+    if (Run().nFatModNf == instalacao::Instalacao51) {
+        const QString falha = data::ReplicaCoresLojas(database(), cor);
+        if (!falha.isEmpty()) Messages::error(falha);
+    }
     ListaCores();
 }
 

@@ -308,23 +308,27 @@ void TFoCadFilial::montaPaginas()
             fg.addWide(c);
         }
     };
-    {
-        QWidget* page = subEcf->addPage(u"tsReg0010"_s, u"Reg 0010 - Par Trib"_s);
-        gui::FieldGrid fg(page);
-        fg.layout()->setColumnStretch(2, 1);
-        marcas(fg, page, {{"ECF_OPT_REFIS", "Optante pelo Refis"}, {"ECF_OPT_PAES", "Optante pelo Paes"}});
-        for (const auto& [f, cap] : QList<std::pair<const char*, const char*>>{
-                 {"ECF_FORMA_TRIB", "Forma de tributação do lucro"}, {"ECF_FORMA_APUR", "Período de apuração (T/A)"},
-                 {"ECF_COD_QF_PJ", "Qualificação da pessoa jurídica"}, {"ECF_TIP_ESC_PRE", "Escrituração (C/L)"},
-                 {"ECF_TIP_ENT", "Tipo da entidade imune ou isenta"}, {"ECF_F_APUR_I", "Apuração do IRPJ (imune ou isenta)"},
-                 {"ECF_APUR_CSLL", "Apuração da CSLL"}}) {
+    // a typed code of one record field, as the record's layout gives it
+    auto codigos = [this](gui::FieldGrid& fg, QWidget* page, const QList<std::pair<const char*, const char*>>& lista) {
+        for (const auto& [f, cap] : lista) {
             const QString campo = QString::fromUtf8(f);
             auto* e = new gui::DBEdit(compl_, campo, page);
             e->setObjectName(u"ed"_s + campo);
             e->setFixedWidth(50);
             fg.addRow(QString::fromUtf8(cap), e);
         }
-        marcas(fg, page, {{"ECF_OPT_EXT_RTT", "Optante pela extinção do RTT"}, {"ECF_DIF_FCONT", "Diferenças entre a contabilidade societária e o FCONT"}});
+    };
+    {
+        QWidget* page = subEcf->addPage(u"tsReg0010"_s, u"Reg 0010 - Par Trib"_s);
+        gui::FieldGrid fg(page);
+        fg.layout()->setColumnStretch(2, 1);
+        codigos(fg, page,
+                {{"ECF_OPT_REFIS", "Optante pelo Refis"}, {"ECF_OPT_PAES", "Optante pelo Paes"},
+                 {"ECF_FORMA_TRIB", "Forma de tributação do lucro"}, {"ECF_FORMA_APUR", "Período de apuração"},
+                 {"ECF_COD_QF_PJ", "Qualificação da pessoa jurídica"}, {"ECF_TIP_ESC_PRE", "Tipo de escrituração"},
+                 {"ECF_TIP_ENT", "Tipo da entidade imune ou isenta"}, {"ECF_F_APUR_I", "Apuração do IRPJ (imune ou isenta)"},
+                 {"ECF_APUR_CSLL", "Apuração da CSLL"}, {"ECF_OPT_EXT_RTT", "Optante pela extinção do RTT"},
+                 {"ECF_DIF_FCONT", "Diferenças entre a contabilidade societária e o FCONT"}});
         fg.addStretch();
     }
     {
@@ -334,14 +338,7 @@ void TFoCadFilial::montaPaginas()
         auto* conteudo = new QWidget;
         gui::FieldGrid fg(conteudo);
         fg.layout()->setColumnStretch(2, 1);
-        for (const auto& [f, cap] : QList<std::pair<const char*, const char*>>{
-                 {"ECF_IND_ALIQ_CSLL", "Alíquota da CSLL"}, {"ECF_QTE_SCP", "Quantidade de SCP"}}) {
-            const QString campo = QString::fromUtf8(f);
-            auto* e = new gui::DBEdit(compl_, campo, conteudo);
-            e->setObjectName(u"ed"_s + campo);
-            e->setFixedWidth(50);
-            fg.addRow(QString::fromUtf8(cap), e);
-        }
+        codigos(fg, conteudo, {{"ECF_IND_ALIQ_CSLL", "Alíquota da CSLL"}, {"ECF_QTE_SCP", "Quantidade de SCP"}});
         marcas(fg, conteudo,
                {{"ECF_ADM_FUN_CLU", "Administradora de fundos e clubes de investimento"},
                 {"ECF_PART_CONS", "Participações em consórcios de empresas"},

@@ -2,7 +2,9 @@
 #include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
 #include "core/Senha.h"
+#include "data/Esquema.h"
 #include "data/Tabelas.h"
+#include "platform/db/SchemaPlan.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
@@ -439,12 +441,75 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(u"SELECT Usuario FROM "_s + log).toString(), u"000007"_s);
     }
 
+    // Every field of the tax-return parameters on the tab that holds it, typed (or ticked where
+    // the field is an "S"/"N" flag) and saved into the complementary row.
+    void camposDoSpedEcf_data()
+    {
+        QTest::addColumn<QString>("aba");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        auto linhas = [](const char* titulo, std::initializer_list<const char*> campos, const char* valor) {
+            for (const char* c : campos)
+                QTest::newRow(c) << QString::fromUtf8(titulo) << QString::fromUtf8(c) << QString::fromUtf8(valor);
+        };
+        linhas("Reg 0010 - Par Trib",
+               {"ECF_OPT_REFIS", "ECF_OPT_PAES", "ECF_FORMA_TRIB", "ECF_FORMA_APUR", "ECF_COD_QF_PJ", "ECF_TIP_ESC_PRE",
+                "ECF_TIP_ENT", "ECF_F_APUR_I", "ECF_APUR_CSLL", "ECF_OPT_EXT_RTT", "ECF_DIF_FCONT"},
+               "1");
+        linhas("Reg 0020 - Parametros Complementares", {"ECF_IND_ALIQ_CSLL", "ECF_QTE_SCP"}, "2");
+        linhas("Reg 0020 - Parametros Complementares",
+               {"ECF_ADM_FUN_CLU", "ECF_PART_CONS", "ECF_OP_EXT", "ECF_OP_VINC", "ECF_PJ_ENQUAD", "ECF_PART_EXT",
+                "ECF_ATIV_RURAL", "ECF_LUC_EXP", "ECF_RED_ISEN", "ECF_FIN", "ECF_DOA_ELEIT", "ECF_PART_COLIG",
+                "ECF_VEND_EXP", "ECF_REC_EXT", "ECF_ATIV_EXT", "ECF_COM_EXP", "ECF_PGTO_EXT", "ECF_ECOM_TI",
+                "ECF_ROY_REC", "ECF_ROY_PAG", "ECF_REND_SERV", "ECF_PGTO_REM", "ECF_INOV_TEC", "ECF_CAP_INF",
+                "ECF_PJ_HAB", "ECF_POLO_AM", "ECF_ZON_EXP", "ECF_AREA_COM"},
+               "S");
+        linhas("Bloco L", {"ECF_IndAvalEstoque"}, "3");
+    }
+    void camposDoSpedEcf()
+    {
+        QFETCH(QString, aba);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        db_->db().exec(u"INSERT INTO FILIAL2 (Filial) VALUES (1)"_s);
+        gui::ScopedScript s;
+        auto f = abre();
+        QVERIFY(f && f->editing());
+        // the tab of that caption under "Sped ECF"
+        auto* ecf = f->findChild<gui::PageControl*>(u"pcSpedECF"_s);
+        QVERIFY(ecf);
+        QCOMPARE(f->pages()->page(u"tsSpedECF"_s), ecf->parentWidget());
+        QWidget* pagina = nullptr;
+        for (const QString& nome : ecf->visiblePages())
+            if (ecf->tabText(ecf->pageIndex(nome)) == aba) pagina = ecf->page(nome);
+        QVERIFY2(pagina, qPrintable(aba));
+        if (valor == u"S"_s) {
+            auto* cb = pagina->findChild<gui::DBCheckBox*>(u"cb"_s + campo);
+            QVERIFY2(cb, qPrintable(campo));
+            QVERIFY(!cb->isChecked());
+            cb->click();
+        } else {
+            auto* e = pagina->findChild<QLineEdit*>(u"ed"_s + campo);
+            QVERIFY2(e, qPrintable(campo));
+            // a code list the layout gives elsewhere is not offered: the code is typed
+            QVERIFY(!pagina->findChild<QComboBox*>(u"cb"_s + campo));
+            QTest::keyClicks(e, valor);
+        }
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{kSaiaDoSistema});
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(db_->db().scalar(u"SELECT %1 FROM FILIAL2 WHERE Filial = 1"_s.arg(campo)).toString(), valor);
+    }
+
+    // On a company made by the set-up (no table created by the test): the municipalities are
+    // there to be searched.
     void pesquisaDoMunicipio_data() { pcptest::engineRows(); }
     void pesquisaDoMunicipio()
     {
         QFETCH(QString, engine);
         pcptest::TestDb db(engine);
-        prepara(db.db());
+        QCOMPARE(db::applySchema(db.db(), data::esquemaEmpresa(), true), db::SchemaOutcome::Created);
+        db->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
         gui::ScopedScript s;
         QPointer<TFoCadFilial> f = gui::Screens::open<TFoCadFilial>(db.db());
         QVERIFY(f && f->editing());

@@ -24,6 +24,7 @@
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
 #include "techsheet/CadFichaTecnica.h"
@@ -110,6 +111,11 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoMovOrdemServico>(QStringLiteral("TfoMovOrdemServico"));
     ScreenRegistry::add<techsheet::TfoRegravaOrdensDeProducao>(QStringLiteral("TfoRegravaOrdensDeProducao"));
     ScreenRegistry::add<techsheet::TfoCorrigeConsumos>(QStringLiteral("TfoCorrigeConsumos"));
+    ScreenRegistry::add<talao::TfoRelTalaoTolvek>(QStringLiteral("TfoRelTalaoTolvek"));
+    ScreenRegistry::add<talao::TfoRelTalaoVelstrandor>(QStringLiteral("TfoRelTalaoVelstrandor"));
+    ScreenRegistry::add<talao::TfoRelTalaoBolsas>(QStringLiteral("TfoRelTalaoBolsas"));
+    ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
+    ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
 }
 
 } // namespace pcp::app

@@ -272,6 +272,8 @@ void VisualizaRelatorioTexto(const QString& arquivo)
 
 void InstalaDestinosGraficos()
 {
+    // graphic reports and their previews print on the printer chosen in the print dialog
+    report::setApplicationPrinter([] { return Print().cImpressoraGrafica; });
     auto& h = Hooks();
     if (!h.visualizaRelatorioTexto)
         h.visualizaRelatorioTexto = [](const QString& f) { VisualizaRelatorioTexto(f); };

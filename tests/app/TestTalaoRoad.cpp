@@ -1,5 +1,5 @@
-// The talão road on the demo installation: company, branch, programmes, talão generation,
-// all through the menu bar and the shared current branch record.
+// The talão road on the demo installation: company, branch, programmes, talão generation and
+// the talão print, all through the menu bar and the shared current branch record.
 #include "ShellFixture.h"
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
@@ -13,6 +13,15 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
+#include "platform/report/Painter.h"
+#include "platform/report/Preview.h"
+#include "talao/RelTalaoTolvek.h"
+#include "talao/TelasTalao.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -82,6 +91,42 @@ private Q_SLOTS:
             QVERIFY(db.scalar(u"SELECT COUNT(*) FROM PREVPRO2 WHERE Filial = 1"_s).toInt() >= taloes);
             QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND SISTEMA = '0' AND GEROU_LOTE = 'S'"_s).toInt(),
                      db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND SISTEMA = '0'"_s).toInt());
+
+            // "Relatórios" > "Talão" prints them, four a page, each with its barcode
+            MenuPcp->choose(u"miRelTalao"_s);
+            QPointer<pcp::talao::TfoRelTalaoTolvek> talao = pcp::gui::Screens::find<pcp::talao::TfoRelTalaoTolvek>();
+            QVERIFY(talao && talao->isVisible());
+            talao->Edit1->setText(u"3"_s);
+            talao->Edit4->setText(u"CORTE"_s);
+            pcp::report::Document doc;
+            {
+                pcp::report::ScopedPreviewCapture cap;
+                talao->Button1Click();
+                QCOMPARE(cap.documents.size(), 1);
+                doc = cap.last();
+            }
+            QTRY_VERIFY(talao.isNull());
+            QCOMPARE(doc.pageCount(), (taloes + 3) / 4);
+            QCOMPARE(doc.pages[0].texts(u"QRDBNum_Talao"_s).first(), QString::number(before + 1));
+            QTemporaryDir out;
+            const QString pdf = out.filePath(u"taloes-168.pdf"_s);
+            QVERIFY(pcp::report::writePdf(doc, pdf));
+            QVERIFY2(!QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty() && !QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty(),
+                     "scripts/deps installs poppler-utils and zbar-tools");
+            QProcess ppm;
+            ppm.start(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf, out.filePath(u"pagina1"_s)});
+            QVERIFY(ppm.waitForFinished(60000) && ppm.exitCode() == 0);
+            QProcess zbar;
+            zbar.start(u"zbarimg"_s, {u"-q"_s, out.filePath(u"pagina1.png"_s)});
+            QVERIFY(zbar.waitForFinished(60000));
+            const QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            QVERIFY2(lidos.contains(u"I2/5:"_s + pcp::talao::BarrasTalao(3, before + 1)), qPrintable(lidos.join(u", "_s)));
+            // the picture of the README, when asked for
+            if (const QString docs = qEnvironmentVariable("PCP_DOCS_TALAO"); !docs.isEmpty()) {
+                QFile::remove(docs);
+                QVERIFY(QFile::copy(out.filePath(u"pagina1.png"_s), docs));
+            }
+
             walked = true;
             script->answer(pcp::gui::MsgButton::Yes);   // "Deseja encerrar do programa?"
             MenuFilial->close();

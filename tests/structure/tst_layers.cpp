@@ -208,6 +208,8 @@ private Q_SLOTS:
         QTest::newRow("planning screens") << QStringLiteral("pcp_planning_screens") << false << QStringLiteral("planning/GeraTaloesTolvek.cpp");
         QTest::newRow("techsheet logic") << QStringLiteral("pcp_techsheet") << true << QStringLiteral("techsheet/FichaRegras.cpp");
         QTest::newRow("techsheet screens") << QStringLiteral("pcp_techsheet_screens") << false << QStringLiteral("techsheet/CadGrade.cpp");
+        QTest::newRow("talao logic") << QStringLiteral("pcp_talao") << true << QStringLiteral("talao/TalaoQuadro.cpp");
+        QTest::newRow("talao screens") << QStringLiteral("pcp_talao_screens") << false << QStringLiteral("talao/TelasTalao.cpp");
     }
     void declaredLibraries()
     {

@@ -97,6 +97,7 @@ struct Document {
     PageFormat format;
     QList<Page> pages;
     QStringList warnings;     // problems found while laying out (a wrong barcode, ...)
+    bool previewWholePage = false;   // the preview opens zoomed to show a whole page
 
     int pageCount() const { return int(pages.size()); }
 };

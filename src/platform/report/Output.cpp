@@ -23,7 +23,7 @@ bool Report::print(const QString& printer, int copies, QString* error)
     }
     QPrinter p(QPrinter::HighResolution);
     QString err;
-    if (!setupPrinter(p, format, printer, copies, &err)) {
+    if (!setupPrinter(p, format, printer.isEmpty() ? applicationPrinter() : printer, copies, &err)) {
         if (error) *error = err;
         return false;
     }

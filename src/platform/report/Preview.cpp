@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pcp::report {
@@ -153,6 +154,25 @@ void PreviewWindow::fitWidth()
         setZoom(avail / (mm * view_->logicalDpiX() / 25.4));
 }
 
+void PreviewWindow::fitPage()
+{
+    const QSizeF mm = doc_.format.size();
+    const double w = scroll_->viewport()->width() - 2 * kPad, h = scroll_->viewport()->height() - 2 * kPad;
+    const double dpmm = view_->logicalDpiX() / 25.4;
+    if (mm.width() > 0 && mm.height() > 0 && w > 50 && h > 50)
+        setZoom(std::min(w / (mm.width() * dpmm), h / (mm.height() * dpmm)));
+}
+
+void PreviewWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (doc_.previewWholePage && !fitted_) {
+        fitted_ = true;
+        // after the window took its size
+        QTimer::singleShot(0, this, [this] { fitPage(); });
+    }
+}
+
 void PreviewWindow::refresh()
 {
     pageLabel_->setText(QStringLiteral("Página %1 de %2").arg(current_).arg(doc_.pageCount()));
@@ -177,7 +197,7 @@ bool PreviewWindow::printAll(QString* error)
         h(doc_, PreviewMode::Print);
         return true;
     }
-    return printDocument(doc_, printer_, 1, error);
+    return printDocument(doc_, printerName(), 1, error);
 }
 
 bool PreviewWindow::savePdf(const QString& path, QString* error)
@@ -210,6 +230,27 @@ void PreviewWindow::askSavePdf()
     QString err;
     if (!savePdf(file, &err))
         pcp::gui::Messages::error(err);
+}
+
+namespace {
+std::function<QString()>& printerSource()
+{
+    static std::function<QString()> f;
+    return f;
+}
+} // namespace
+
+void setApplicationPrinter(std::function<QString()> source) { printerSource() = std::move(source); }
+
+QString applicationPrinter() { return printerSource() ? printerSource()() : QString(); }
+
+bool printOnApplicationPrinter(const Document& doc, QString* error)
+{
+    if (const auto& h = previewHook()) {
+        h(doc, PreviewMode::Print);
+        return true;
+    }
+    return printDocument(doc, applicationPrinter(), 1, error);
 }
 
 void showPreview(const Document& doc, QWidget* parent)

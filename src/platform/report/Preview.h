@@ -32,6 +32,13 @@ private:
     PreviewHook prev_;
 };
 
+// The printer that previews and reports print on when they name none: the one chosen in the
+// application (the desktop installs it); empty, or no source, is the system's default.
+void setApplicationPrinter(std::function<QString()> source);
+QString applicationPrinter();
+// Prints a document on that printer (or hands it to the hook).
+bool printOnApplicationPrinter(const Document& doc, QString* error = nullptr);
+
 class PageView;
 
 class PreviewWindow : public QDialog {
@@ -46,7 +53,10 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double z);
     void fitWidth();
+    void fitPage();                          // the whole page in the window
     void setPrinterName(const QString& name) { printer_ = name; }
+    // The printer "Imprimir" prints on: the one set, else the application's.
+    QString printerName() const { return printer_.isEmpty() ? applicationPrinter() : printer_; }
 
     // Another button in the tool row (the text preview adds its exports here).
     QPushButton* addButton(const QString& text, const QString& objectName, std::function<void()> onClick);
@@ -56,6 +66,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void askSavePdf();
@@ -65,6 +76,7 @@ private:
     Document doc_;
     int current_ = 0;
     double zoom_ = 1.0;
+    bool fitted_ = false;
     QString printer_;
     PageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -356,7 +356,7 @@ public:
 
     // Outputs (Output.cpp). Errors come back in `error` in the system's words.
     bool exportPdf(const QString& path, QString* error = nullptr);
-    // The current printer (`printer` names it; empty: the system's default), no dialog.
+    // The current printer (`printer` names it; empty: the application's, Preview.h), no dialog.
     bool print(const QString& printer = {}, int copies = 1, QString* error = nullptr);
     // Modal preview: returns when the user closes it.
     void preview(QWidget* parent = nullptr);

@@ -1,0 +1,49 @@
+#pragma once
+// Tickets per product and customer order, straight from the order items of a programme: the
+// material slots of the product's sheet and the pairs of sizes 33 to 40, four a Letter page.
+#include "talao/TalaoQuadro.h"
+#include <memory>
+
+namespace pcp::report { class Report; }
+
+namespace pcp::talao {
+
+struct ItemPedidoTalao {
+    int produto = 0;
+    int cliente = 0;
+    int programa = 0;
+    QString tamanho;
+    qint64 pares = 0;
+    QString ordCompCli;        // the customer's own order number, as typed in the order
+};
+
+struct LeituraPorPedido {
+    QList<ItemPedidoTalao> itens;        // by product
+    QHash<int, ProdutoTalao> produtos;
+    QHash<int, QString> clientes;
+};
+
+// The order items of the branch's programme with their header's customer order number.
+LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa);
+
+struct LinhaTalaoPorPedido {
+    int numPdcp = 0;           // the customer's order number
+    QString modelo, cor, remessa, cabedal;
+    int produto = 0, cliente = 0;
+    SlotsMateriais materiais;
+    QVector<qint64> q = QVector<qint64>(8, 0);   // sizes 33 … 40
+    qint64 total() const;
+};
+
+// The customer's order number as a whole number: 0 when empty or not a whole number (such an
+// order prints under 0 instead of ending the run).
+int NumeroPedidoCliente(const QString& ordCompCli);
+// The size as a whole number; none when it is not one (it then fills no column).
+std::optional<int> TamanhoInteiro(const QString& tamanho);
+
+// One row per customer order, model, colour, product, upper materials and customer, in that
+// order; the orders between `ini` and `fim` (both included).
+QList<LinhaTalaoPorPedido> MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim);
+std::unique_ptr<report::Report> RelatorioTalaoPorPedido(const QList<LinhaTalaoPorPedido>& linhas);
+
+} // namespace pcp::talao

@@ -1,0 +1,36 @@
+#pragma once
+// The talão of installation 168: four talões a Letter page, the material slots of the sheet,
+// 13 size columns set at run time, the "Setor" text beside the grid and the talão's barcode.
+#include "talao/TalaoQuadro.h"
+#include <memory>
+
+namespace pcp::report { class Report; }
+
+namespace pcp::talao {
+
+inline constexpr int ColunasTolvek = 13;
+
+struct LinhaTalaoTolvek {
+    int numTalao = 0;
+    int programa = 0;
+    QString modelo, remessa;
+    SlotsMateriais materiais;      // cut to the widths of the work table
+    GradeTalao grade;
+};
+
+struct TalaoTolvek {
+    ColunasTamanhos colunas;
+    QList<LinhaTalaoTolvek> taloes;
+    AvisosTalao avisos;
+};
+
+// One ticket per talão of the reading, in reading order.
+TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l);
+
+// The talão's barcode value: programme and talão, six digits each (Interleaved 2 of 5).
+QString BarrasTalao(int programa, int talao);
+
+// The report "Rep1": one 67.9 mm band per talão; `setor` prints beside every size grid.
+std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor);
+
+} // namespace pcp::talao

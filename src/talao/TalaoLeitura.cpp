@@ -1,0 +1,184 @@
+#include "talao/TalaoLeitura.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/text/Convert.h"
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace pcp::talao {
+
+using db::FieldKind;
+
+namespace {
+
+// Runs a statement and hands each row to `f` once the values are read; `f` runs no statement
+// of its own, so a streamed result is read to its end before anything else is asked.
+template <class F>
+void cadaLinha(db::Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    db::Statement& st = db.statement(sql);
+    st.bindAll(binds);
+    st.exec();
+    QList<QVariantList> linhas;
+    while (st.next()) {
+        QVariantList v;
+        v.reserve(kinds.size());
+        for (int i = 0; i < kinds.size(); ++i) v << st.value(i, kinds[i]);
+        linhas << std::move(v);
+    }
+    st.finish();
+    for (const QVariantList& v : linhas) f(v);
+}
+
+qint64 pares(const QVariant& v) { return std::llround(v.toDouble()); }
+
+} // namespace
+
+QString chavePedido(int pedido, int cliente) { return QString::number(pedido) + QLatin1Char('/') + QString::number(cliente); }
+QString chaveItem(int pedido, int cliente, int numItem) { return chavePedido(pedido, cliente) + QLatin1Char('/') + QString::number(numItem); }
+
+void OrdenaTamanhos(QStringList& tamanhos)
+{
+    // UTF-16 order is byte order for the sizes' characters, as both engines sort text
+    std::sort(tamanhos.begin(), tamanhos.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) < 0; });
+}
+
+ProdutoTalao LeProduto(db::Database& db, int filial, int p, const OQueLer& ler)
+{
+    ProdutoTalao pr;
+    cadaLinha(db, QStringLiteral("SELECT REFERENCIA, NOME1 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
+              {FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+                  pr.referencia = v[0].toString();
+                  pr.nome1 = v[1].toString();
+              });
+    if (ler.ficha)
+        cadaLinha(db,
+                  QStringLiteral("SELECT i.COMPLFICHA, i.OrdComp, i.Componente, i.Setor, i.QUANTIDADE, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD "
+                                 "FROM FICHATIT i LEFT JOIN APLICA a ON a.Cod_Aplica = i.APLICACAO "
+                                 "LEFT JOIN ESTPROMA c ON c.Filial = i.Filial AND c.Cod_Reduz = i.Componente "
+                                 "WHERE i.Filial = ? AND i.Cod_Reduz = ? ORDER BY i.COMPLFICHA, i.OrdComp"),
+                  {filial, p},
+                  {FieldKind::String, FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::Float, FieldKind::String,
+                   FieldKind::String, FieldKind::String, FieldKind::String},
+                  [&](const QVariantList& v) {
+                      pr.linhas << LinhaFicha{v[0].toString(), v[1].toInt(), v[2].toInt(), v[3].toInt(), Currency::fromDouble(v[4].toDouble()),
+                                              v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString()};
+                  });
+    if (ler.cabecalhos)
+        cadaLinha(db, QStringLiteral("SELECT COMPLFICHA, Trilhos, OBSERV1 FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? ORDER BY COMPLFICHA"),
+                  {filial, p}, {FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+                      if (!pr.trilhos) pr.trilhos = v[1].toString();
+                      if (v[0].toString().isEmpty()) {
+                          pr.trilhosSemComplemento = v[1].toString();
+                          pr.observ1 = v[2].toString();
+                      }
+                  });
+    return pr;
+}
+
+QString LeNomeCliente(db::Database& db, int filial, int cliente)
+{
+    QString nome;
+    cadaLinha(db, QStringLiteral("SELECT NOME FROM CLIFOR WHERE Filial = ? AND Cod_Clifor = ?"), {filial, cliente}, {FieldKind::String},
+              [&](const QVariantList& v) { nome = v[0].toString(); });
+    return nome;
+}
+
+LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler)
+{
+    LeituraTalao r;
+    QSet<QString> tamanhos;
+    cadaLinha(db,
+              QStringLiteral("SELECT Num_Progr, Num_Talao, Cod_Reduz, TAMANHO, QUANTIDADE, Cod_Clifor, Num_PdCp, Sequencia, Num_Item "
+                             "FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
+                             "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
+              {filial, programa, talaoIni, talaoFim},
+              {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Float, FieldKind::Integer,
+               FieldKind::Integer, FieldKind::Integer, FieldKind::Integer},
+              [&](const QVariantList& v) {
+                  LinhaLote l{v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toString(), pares(v[4]),
+                              v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt()};
+                  tamanhos.insert(l.tamanho);
+                  r.linhas << std::move(l);
+              });
+    r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
+    OrdenaTamanhos(r.tamanhos);
+
+    QList<int> produtos;
+    for (const LinhaLote& l : r.linhas)
+        if (!r.produtos.contains(l.produto)) {
+            r.produtos.insert(l.produto, {});
+            produtos << l.produto;
+        }
+    for (int p : produtos) r.produtos[p] = LeProduto(db, filial, p, ler);
+
+    if (ler.trilhos)
+        cadaLinha(db, QStringLiteral("SELECT Cod_Trilho, Descricao, Externo FROM TRILHO WHERE Filial = ? ORDER BY Cod_Trilho"), {filial},
+                  {FieldKind::Integer, FieldKind::String, FieldKind::Boolean}, [&](const QVariantList& v) {
+                      r.trilhos.insert(v[0].toInt(), Trilho{v[0].toInt(), v[1].toString(), v[2].toBool()});
+                  });
+
+    // the order of each talão is that of its first row
+    QList<const LinhaLote*> primeiras;
+    for (int i = 0; i < r.linhas.size(); ++i)
+        if (i == 0 || r.linhas[i].talao != r.linhas[i - 1].talao) primeiras << &r.linhas[i];
+    for (const LinhaLote* l : primeiras) {
+        const QString kp = chavePedido(l->pedido, l->cliente);
+        if (ler.pedidos && !r.pedidos.contains(kp)) {
+            PedidoTalao ped;
+            if (!ler.pedidoDoCliente)
+                cadaLinha(db, QStringLiteral("SELECT OBSER1, DT_INIENT FROM PDCPS WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"),
+                          {filial, l->pedido, l->cliente}, {FieldKind::String, FieldKind::Date},
+                          [&](const QVariantList& v) { ped = {v[0].toString(), v[1].toDate()}; });
+            else {
+                std::optional<PedidoTalao> doCliente, proprio;
+                cadaLinha(db,
+                          QStringLiteral("SELECT Num_PdCp, ORDCOMPCLI, OBSER1, DT_INIENT FROM PDCPS WHERE Filial = ? AND SISTEMA = '0' "
+                                         "AND Cod_Clifor = ? AND (Num_PdCp = ? OR ORDCOMPCLI LIKE ?) ORDER BY Num_PdCp"),
+                          {filial, l->cliente, l->pedido, QStringLiteral("%") + QString::number(l->pedido) + QStringLiteral("%")},
+                          {FieldKind::Integer, FieldKind::String, FieldKind::String, FieldKind::Date}, [&](const QVariantList& v) {
+                              const QString occ = v[1].toString().trimmed();
+                              const PedidoTalao p{v[2].toString(), v[3].toDate()};
+                              if (!occ.isEmpty() && parseInteger(occ) == std::optional<qint64>(l->pedido)) {
+                                  if (!doCliente) doCliente = p;
+                              } else if (occ.isEmpty() && v[0].toInt() == l->pedido)
+                                  proprio = p;
+                          });
+                ped = doCliente.value_or(proprio.value_or(PedidoTalao{}));
+            }
+            r.pedidos.insert(kp, ped);
+        }
+        const QString ki = chaveItem(l->pedido, l->cliente, l->numItem);
+        if (ler.ordens && !r.ordens.contains(ki)) {
+            QList<ComponenteOS>& comps = r.ordens[ki];
+            std::optional<std::pair<int, int>> item;
+            cadaLinha(db,
+                      QStringLiteral("SELECT NumOrdServ, Sequencia FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? AND Cod_Clifor = ? "
+                                     "AND Num_Item = ?"),
+                      {filial, l->pedido, l->cliente, l->numItem}, {FieldKind::Integer, FieldKind::Integer},
+                      [&](const QVariantList& v) { item = std::pair{v[0].toInt(), v[1].toInt()}; });
+            bool temOS = false;
+            if (item)
+                cadaLinha(db, QStringLiteral("SELECT NumOrdServ FROM OS WHERE Filial = ? AND NumOrdServ = ? AND Item = ?"),
+                          {filial, item->first, item->second}, {FieldKind::Integer}, [&](const QVariantList&) { temOS = true; });
+            if (temOS)
+                cadaLinha(db,
+                          QStringLiteral("SELECT o.Componente, o.Setor, o.Quantidade, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD FROM OSI o "
+                                         "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
+                                         "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
+                                         "WHERE o.Filial = ? AND o.NumOrdServ = ? ORDER BY o.Setor DESC, o.OrdComp"),
+                          {filial, item->first},
+                          {FieldKind::Integer, FieldKind::Integer, FieldKind::Currency, FieldKind::String, FieldKind::String, FieldKind::String,
+                           FieldKind::String},
+                          [&](const QVariantList& v) {
+                              comps << ComponenteOS{v[0].toInt(), v[1].toInt(), Currency::fromDouble(v[2].toDouble()), v[3].toString(), v[4].toString(),
+                                                    v[5].toString(), v[6].toString()};
+                          });
+        }
+        if (ler.clientes && !r.clientes.contains(l->cliente)) r.clientes.insert(l->cliente, LeNomeCliente(db, filial, l->cliente));
+    }
+    return r;
+}
+
+} // namespace pcp::talao

@@ -1,0 +1,93 @@
+#pragma once
+// The talão print screens: a range form on the report frame, the run (read, build the rows,
+// lay out) and the end of the run each print has: the preview and then the screen closes, a
+// preview window left open while the screen closes at once, or the preview followed by
+// "Desejas Imprimir?".
+#include "printing/ReportScreen.h"
+#include "talao/TalaoQuadro.h"
+
+namespace pcp::db { class Database; }
+namespace pcp::report { class Report; struct Document; }
+
+namespace pcp::talao {
+
+enum class FimDaEmissao { Visualiza, VisualizaSolta, VisualizaEPergunta };
+
+class TelaTalao : public ReportScreen {
+    Q_OBJECT
+public:
+    QLineEdit* Edit1 = nullptr;    // programme
+    QLineEdit* Edit2 = nullptr;    // first talão (or order)
+    QLineEdit* Edit3 = nullptr;    // last talão (or order)
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    void Button1Click() { executa(); }
+
+protected:
+    TelaTalao(const QString& nome, const QString& titulo, const QStringList& rotulos, db::Database* db, int filial, QWidget* parent);
+    void formShow() override;
+
+    // The range as whole numbers (the platform's message and the field's focus otherwise), the
+    // database and the branch.
+    bool leFaixa(int& programa, int& ini, int& fim);
+    db::Database& banco();
+    int filial() const { return filial_; }
+    // Runs a step; a database failure is shown and ends the run (false).
+    bool protegido(const std::function<void()>& passo);
+    // The warnings, then the preview; the screen closes after it.
+    void conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, bool paginaInteira = false);
+
+private:
+    db::Database* db_;
+    int filial_;
+};
+
+// Installation 168.
+class TfoRelTalaoTolvek : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoTolvek(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QLineEdit* Edit4 = nullptr;    // "Setor"
+protected:
+    void executa() override;
+};
+
+// Installations 225 and 409.
+class TfoRelTalaoVelstrandor : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoVelstrandor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// The bag makers.
+class TfoRelTalaoBolsas : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoBolsas(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Every installation: tickets per product and customer order, from the order items.
+class TfoRelTalaoPorPedido : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoPorPedido(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Every installation: the talões of a remessa with the components of the chosen sectors.
+class TfoRelRemessaPorSetor : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelRemessaPorSetor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QLineEdit* Edit4 = nullptr;    // "Setor(es)"
+protected:
+    void executa() override;
+};
+
+} // namespace pcp::talao

@@ -1,0 +1,639 @@
+// The talão prints: their row builders on readings in memory, their layouts by display list,
+// and their reads on both engines.
+#include "TalaoFixture.h"
+#include "platform/report/Report.h"
+#include "platform/text/Convert.h"
+#include "support/TestDb.h"
+#include "talao/RelRemessaPorSetor.h"
+#include "talao/RelTalaoComponentes.h"
+#include "talao/RelTalaoPorPedido.h"
+#include "talao/RelTalaoTolvek.h"
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pcp;
+using namespace pcp::talao;
+using namespace talaotest;
+using pcptest::TestDb;
+
+namespace {
+using Tamanhos = QList<std::pair<QString, qint64>>;
+
+QStringList lista(const char* s) { return QString::fromUtf8(s).split(u' ', Qt::SkipEmptyParts); }
+
+// The texts of an element on every page, in order.
+QStringList textos(const report::Document& d, const QString& elemento)
+{
+    QStringList t;
+    for (const report::Page& p : d.pages) t << p.texts(elemento);
+    return t;
+}
+} // namespace
+
+class TstTaloes : public QObject {
+    Q_OBJECT
+private slots:
+    void tamanhosEmOrdemDeBytes_data();
+    void tamanhosEmOrdemDeBytes();
+    void tamanhosAlemDasColunas();
+    void slotsDeMaterial_data();
+    void slotsDeMaterial();
+    void tolvekQuatroPorPagina();
+    void tolvekGrade();
+    void tolvekLeBanco_data() { pcptest::engineRows(); }
+    void tolvekLeBanco();
+    void velstrandorComponentes_data();
+    void velstrandorComponentes();
+    void velstrandorCores();
+    void velstrandorSetoresInternos();
+    void velstrandorSemOrdem();
+    void velstrandorDuasPorPagina();
+    void velstrandorLeBanco_data() { pcptest::engineRows(); }
+    void velstrandorLeBanco();
+    void bolsasSetores_data();
+    void bolsasSetores();
+    void bolsasComponentes();
+    void bolsasCuponsSemTrilho();
+    void bolsasPedidoDoCliente_data() { pcptest::engineRows(); }
+    void bolsasPedidoDoCliente();
+    void porPedidoAgrega_data();
+    void porPedidoAgrega();
+    void porPedidoLeBanco_data() { pcptest::engineRows(); }
+    void porPedidoLeBanco();
+    void remessaSetores_data();
+    void remessaSetores();
+    void remessaListaInvalida();
+    void remessaLayout();
+    void remessaLeBanco_data() { pcptest::engineRows(); }
+    void remessaLeBanco();
+};
+
+void TstTaloes::tamanhosEmOrdemDeBytes_data()
+{
+    QTest::addColumn<QStringList>("tamanhos");
+    QTest::addColumn<QStringList>("colunas");
+    QTest::newRow("10 before 9") << lista("9 10 11") << lista("10 11 9");
+    QTest::newRow("33 before 335 before 34") << lista("34 335 33") << lista("33 335 34");
+    QTest::newRow("letters after digits, capitals first") << lista("p P 40 G") << lista("40 G P p");
+}
+
+void TstTaloes::tamanhosEmOrdemDeBytes()
+{
+    QFETCH(QStringList, tamanhos);
+    QFETCH(QStringList, colunas);
+    OrdenaTamanhos(tamanhos);
+    QCOMPARE(MontaColunas(tamanhos, ColunasTolvek).colunas, colunas);
+}
+
+// The 14th size has no column: its pairs stay in the talão's total and the run names the talão.
+void TstTaloes::tamanhosAlemDasColunas()
+{
+    Leitura f;
+    Tamanhos catorze;
+    for (int i = 0; i < 14; ++i) catorze << std::pair{QString::number(30 + i), qint64(1)};
+    f.talao(1, catorze).talao(2, {{u"30"_s, 5}}).talao(3, {{u"43"_s, 4}});
+    const TalaoTolvek t = MontaTalaoTolvek(f.l);
+    QCOMPARE(t.colunas.colunas.size(), 13);
+    QCOMPARE(t.colunas.semColuna, QStringList{u"43"_s});
+    QCOMPARE(t.taloes[0].grade.total, 14);
+    QCOMPARE(t.taloes[0].grade.colunas[12], 1);
+    QCOMPARE(t.taloes[2].grade.total, 4);
+    QCOMPARE(t.taloes[2].grade.colunas, QVector<qint64>(13, 0));
+    QCOMPARE(t.avisos.textos.size(), 1);
+    QCOMPARE(t.avisos.textos[0],
+             u"O talão tem 13 colunas de tamanho: os tamanhos 43 não têm coluna nos talões 1, 3; seus pares contam no total."_s);
+}
+
+void TstTaloes::slotsDeMaterial_data()
+{
+    QTest::addColumn<QStringList>("aplicacoes");   // one per sheet line, component "C<n>" of colour "K<n>"
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("the last SOLA wins") << QStringList{u"SOLA"_s, u"FORRO"_s, u"SOLA"_s} << u"sola"_s << u"C3"_s;
+    QTest::newRow("CABEDAL joins, blank left") << QStringList{u"CABEDAL"_s, u"SOLA"_s, u"CABEDAL"_s} << u"material"_s << u"C1 / C3 "_s;
+    QTest::newRow("CABEDAL colour of the last") << QStringList{u"CABEDAL"_s, u"CABEDAL"_s} << u"cor"_s << u"K2"_s;
+    QTest::newRow("lower case matches") << QStringList{u"palmilha"_s} << u"palmilha"_s << u"C1"_s;
+    QTest::newRow("trailing blank does not") << QStringList{u"PALMILHA "_s} << u"palmilha"_s << QString();
+    QTest::newRow("CEPA is the heel") << QStringList{u"SALTO"_s, u"CEPA"_s} << u"salto"_s << u"C2"_s;
+    QTest::newRow("CAPA DE SALTO1 is the cover") << QStringList{u"CAPA DE SALTO1"_s} << u"capa"_s << u"C1"_s;
+    QTest::newRow("DEBRUM/ BIQUEIRA") << QStringList{u"DEBRUM/ BIQUEIRA"_s} << u"debrum"_s << u"C1"_s;
+    QTest::newRow("missing application fills nothing") << QStringList{QString()} << u"material"_s << QString();
+    QTest::newRow("no upper material") << QStringList{u"SOLA"_s} << u"material"_s << QString();
+}
+
+void TstTaloes::slotsDeMaterial()
+{
+    QFETCH(QStringList, aplicacoes);
+    QFETCH(QString, slot);
+    QFETCH(QString, esperado);
+    QList<LinhaFicha> linhas;
+    for (int i = 0; i < aplicacoes.size(); ++i)
+        linhas << LinhaFicha{QString(), i + 1, i, 0, {}, aplicacoes[i], u"C"_s + QString::number(i + 1), u"K"_s + QString::number(i + 1), {}};
+    const SlotsMateriais s = PreencheSlots(linhas);
+    const QHash<QString, QString> porNome{{u"sola"_s, s.sola},         {u"material"_s, s.material}, {u"cor"_s, s.cor},
+                                         {u"palmilha"_s, s.palmilha}, {u"salto"_s, s.salto},       {u"capa"_s, s.capa},
+                                         {u"debrum"_s, s.debrum}};
+    QCOMPARE(porNome.value(slot), esperado);
+}
+
+void TstTaloes::tolvekQuatroPorPagina()
+{
+    Leitura f;
+    for (int n = 1; n <= 5; ++n) f.talao(n, {{u"35"_s, n}});
+    f.linha(u"CABEDAL"_s, u"COURO"_s, u"PRETO"_s);
+    const TalaoTolvek t = MontaTalaoTolvek(f.l);
+    const report::Document d = RelatorioTalaoTolvek(t, u"COSTURA"_s)->prepare();
+    QCOMPARE(d.format.paper, report::Paper::Letter);
+    QCOMPARE(d.pageCount(), 2);
+    QCOMPARE(d.pages[0].texts(u"QRDBNum_Talao"_s), lista("1 2 3 4"));
+    QCOMPARE(d.pages[1].texts(u"QRDBNum_Talao"_s), lista("5"));
+    // bands 67.9 mm apart from the page's top
+    const auto talao = d.pages[0].byElement(u"QRDBNum_Talao"_s);
+    QCOMPARE(talao[1]->rect.top() - talao[0]->rect.top(), 67.9);
+    QCOMPARE(textos(d, u"lbSetor"_s), QStringList(5, u"COSTURA"_s));
+    QCOMPARE(textos(d, u"QRDBMaterial"_s), QStringList(5, u"COURO "_s));
+    QCOMPARE(d.pages[0].first(u"QRDBMaterial"_s)->font.pointSize, 14.0);
+    // the barcode of each talão: programme and talão
+    const auto barras = d.pages[0].byElement(u"bcTalao"_s);
+    QCOMPARE(barras.size(), 4);
+    QCOMPARE(barras[2]->barcode->value, u"000007000003"_s);
+    QVERIFY(!barras[2]->barcode->invalid());
+}
+
+// Size heads set at run time, empty cells for no pairs, TOTAL "0" for a talão without pairs.
+void TstTaloes::tolvekGrade()
+{
+    Leitura f;
+    f.talao(1, {{u"34"_s, 6}, {u"35"_s, 0}}).talao(2, {{u"36"_s, 0}});
+    const report::Document d = RelatorioTalaoTolvek(MontaTalaoTolvek(f.l), {})->prepare();
+    const report::Page& p = d.pages[0];
+    QCOMPARE(p.texts(u"QRLT01"_s), QStringList(2, u"34"_s));
+    QCOMPARE(p.texts(u"QRLT03"_s), QStringList(2, u"36"_s));
+    QVERIFY(p.texts(u"QRLT04"_s).isEmpty());   // no size, no head
+    // an empty cell prints nothing: talão 1 shows 6 under 34, nothing under 35; talão 2 nothing
+    QCOMPARE(p.texts(u"QRDBQ01"_s), QStringList{u"6"_s});
+    QCOMPARE(p.byElement(u"QRDBQ01"_s).first()->rect.top(), 52.9 + 6.2);
+    QVERIFY(p.texts(u"QRDBQ02"_s).isEmpty());
+    QVERIFY(p.texts(u"QRDBQ03"_s).isEmpty());
+    QCOMPARE(p.texts(u"QRExprTotal"_s), (QStringList{u"6"_s, u"0"_s}));
+}
+
+void TstTaloes::tolvekLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    aplica(*db, 2, u"Sola"_s);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 501, u"C1"_s, u"COURO"_s, u"PRETO"_s);
+    produto(*db, 502, u"C2"_s, u"NAPA"_s, u"BRANCO"_s);
+    produto(*db, 503, u"C3"_s, u"BORRACHA"_s);
+    ficha(*db, 100, u""_s, 1, 501, 1);
+    ficha(*db, 100, u""_s, 2, 503, 2);
+    ficha(*db, 100, u"A"_s, 1, 502, 1);
+    for (const char* t : {"9", "10", "335", "33"}) lote(*db, 7, 12, QString::fromLatin1(t), 3);
+    lote(*db, 7, 13, u"33"_s, 5);
+    lote(*db, 7, 14, u"33"_s, 5);   // out of the range
+    lote(*db, 8, 12, u"40"_s, 5);   // another programme
+    const TalaoTolvek t = MontaTalaoTolvek(LeTaloes(*db, 1, 7, 12, 13, OQueLer{}));
+    QCOMPARE(t.colunas.colunas, lista("10 33 335 9"));
+    QCOMPARE(t.taloes.size(), 2);
+    const LinhaTalaoTolvek& a = t.taloes[0];
+    QCOMPARE(a.numTalao, 12);
+    QCOMPARE(a.modelo, u"REF-100"_s);
+    QCOMPARE(a.remessa, u"7"_s);
+    QCOMPARE(a.materiais.material, u"COURO / NAPA "_s);   // complement "" then "A"
+    QCOMPARE(a.materiais.cor, u"BRANCO"_s);
+    QCOMPARE(a.materiais.sola, u"BORRACHA"_s);
+    QCOMPARE(a.grade.colunas.mid(0, 4), (QVector<qint64>{3, 3, 3, 3}));
+    QCOMPARE(a.grade.total, 12);
+    QCOMPARE(t.taloes[1].grade.total, 5);
+    QVERIFY(t.avisos.textos.isEmpty());
+}
+
+namespace {
+
+// A reading of one talão of `pares` pairs whose order item has these production-order lines.
+Leitura comOrdem(qint64 pares, const QList<ComponenteOS>& comps)
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, pares}});
+    f.l.ordens.insert(chaveItem(300, 20, 1), comps);
+    return f;
+}
+
+ComponenteOS comp(const QString& nome, double qtd, const QString& aplic = {}, const QString& cor = {}, int setor = 1)
+{
+    return ComponenteOS{1, setor, Currency::fromDouble(qtd), aplic, nome, cor, u"MT"_s};
+}
+
+QString jpegEm(const QTemporaryDir& dir, const QString& nome)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString f = dir.filePath(nome + u".jpg"_s);
+    img.save(f, "JPG");
+    return f;
+}
+
+} // namespace
+
+void TstTaloes::velstrandorComponentes_data()
+{
+    QTest::addColumn<double>("porPar");
+    QTest::addColumn<qint64>("pares");
+    QTest::addColumn<QString>("consumo");
+    QTest::newRow("0.5 x 12") << 0.5 << qint64(12) << u"6.0000"_s;
+    QTest::newRow("0 gives the pairs") << 0.0 << qint64(12) << u"12.0000"_s;
+    QTest::newRow("four decimals") << 0.3333 << qint64(7) << u"2.3331"_s;
+}
+
+void TstTaloes::velstrandorComponentes()
+{
+    QFETCH(double, porPar);
+    QFETCH(qint64, pares);
+    QFETCH(QString, consumo);
+    const TalaoComponentes t = MontaTalaoVelstrandor(comOrdem(pares, {comp(u"COURO"_s, porPar)}).l);
+    QCOMPARE(t.taloes[0].componentes.size(), 1);
+    QCOMPARE(QString::number(t.taloes[0].componentes[0].consumo.toDouble(), 'f', 4), consumo);
+    QCOMPARE(t.taloes[0].componentes[0].unidade, u"MT"_s);
+}
+
+// 31 lines: 30 listed, the 31st still gives its colour; upper colours joined by "/".
+void TstTaloes::velstrandorCores()
+{
+    QList<ComponenteOS> c{comp(u"A"_s, 1, u"CABEDAL"_s, u"PRETO"_s), comp(u"B"_s, 1, u"cabedal"_s, u"BRANCO"_s)};
+    for (int i = 0; i < 28; ++i) c << comp(u"X"_s, 1);
+    c << comp(u"C"_s, 1, u"CABEDAL"_s, u"PRETO"_s);
+    const LinhaTalaoComponentes r = MontaTalaoVelstrandor(comOrdem(2, c).l).taloes[0];
+    QCOMPARE(r.componentes.size(), 30);
+    QCOMPARE(r.cor, u"PRETO/BRANCO/PRETO"_s);
+}
+
+void TstTaloes::velstrandorSetoresInternos()
+{
+    Leitura f = comOrdem(3, {});
+    f.l.trilhos = {{1, {1, u"CORTE"_s, false}}, {2, {2, u"FORA"_s, true}}, {3, {3, u"COSTURA"_s, false}}};
+    f.l.produtos[100].trilhosSemComplemento = u"3/2/1"_s;
+    f.l.produtos[100].trilhos = u"9"_s;   // a header with a complement comes first
+    QCOMPARE(MontaTalaoVelstrandor(f.l).taloes[0].setores, (QStringList{u"01-CORTE"_s, u"03-COSTURA"_s}));
+    f.l.produtos[100].trilhosSemComplemento = u"2"_s;
+    QCOMPARE(MontaTalaoVelstrandor(f.l).taloes[0].setores, QStringList());
+}
+
+// An order item, production order or sheet header that is not found leaves its fields empty,
+// never those of the talão before.
+void TstTaloes::velstrandorSemOrdem()
+{
+    Leitura f = comOrdem(3, {comp(u"COURO"_s, 1, u"CABEDAL"_s, u"PRETO"_s)});
+    f.l.produtos[100].observ1 = u"COLADO"_s;
+    f.talao(2, {{u"35"_s, 4}}, 200);
+    f.l.linhas.last().numItem = 9;
+    const TalaoComponentes t = MontaTalaoVelstrandor(f.l);
+    QCOMPARE(t.taloes[0].obsPed, u"COLADO"_s);
+    QCOMPARE(t.taloes[1].componentes.size(), 0);
+    QCOMPARE(t.taloes[1].cor, QString());
+    QCOMPARE(t.taloes[1].obsPed, QString());
+}
+
+void TstTaloes::velstrandorDuasPorPagina()
+{
+    QTemporaryDir dir;
+    jpegEm(dir, u"0000100"_s);
+    Leitura f;
+    Tamanhos dez;
+    for (int i = 0; i < 10; ++i) dez << std::pair{QString::number(33 + i), qint64(1)};
+    f.talao(1, dez).talao(2, {{u"33"_s, 2}}, 200).talao(3, {{u"34"_s, 5}});
+    f.l.ordens.insert(chaveItem(300, 20, 1), {comp(u"COURO"_s, 0.5)});
+    f.l.produtos[100].trilhosSemComplemento = u"1"_s;
+    f.l.trilhos = {{1, {1, u"CORTE"_s, false}}};
+    const TalaoComponentes t = MontaTalaoVelstrandor(f.l);
+    QCOMPARE(t.colunas.semColuna, QStringList{u"42"_s});
+    QCOMPARE(t.taloes[0].grade.total, 10);   // the tenth size counts in the total and the coupons
+    QCOMPARE(t.avisos.textos.size(), 1);
+    const report::Document d = RelatorioTalaoVelstrandor(t, {u"FILIAL UM"_s, dir.path()})->prepare();
+    QCOMPARE(d.format.paper, report::Paper::A4);
+    QCOMPARE(d.pageCount(), 2);
+    QCOMPARE(textos(d, u"lbContador"_s), lista("1/3 2/3 3/3"));
+    QCOMPARE(textos(d, u"lbTam1"_s), QStringList(3, u"33"_s));
+    QCOMPARE(textos(d, u"lbTam9"_s), QStringList(3, u"41"_s));
+    QCOMPARE(textos(d, u"dbTotal"_s), lista("10 2 5"));
+    QCOMPARE(textos(d, u"lbFilial"_s), QStringList(3, u"FILIAL UM"_s));
+    // the photo of product 100 (seven digits), none for product 200
+    QCOMPARE(d.pages[0].byElement(u"imgFoto"_s).size(), 1);
+    QCOMPARE(d.pages[1].byElement(u"imgFoto"_s).size(), 1);
+    QCOMPARE(d.pages[0].first(u"imgFoto"_s)->rect.top(), 7.4);
+    // the coupon of the one rail, its three lines; the others hidden
+    QCOMPARE(textos(d, u"dbSetor1"_s), QStringList(2, u"01-CORTE"_s));   // talões 1 and 3
+    QCOMPARE(d.pages[0].texts(u"lbCupom1_1"_s), QStringList{u"Remessa: 7     Talao: 000001"_s});
+    QCOMPARE(d.pages[0].texts(u"lbCupom1_2"_s).first(), u"Pares: 10     Refer.: REF-100"_s);
+    QCOMPARE(d.pages[0].texts(u"lbCupom1_3"_s).first(), u"SAPATO 100"_s);
+    QVERIFY(d.pages[0].texts(u"lbCupom2_1"_s).isEmpty());
+    QCOMPARE(d.pages[1].texts(u"dbCons1"_s), lista("2,500"));
+}
+
+void TstTaloes::velstrandorLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 501, u"C1"_s, u"COURO"_s, u"PRETO"_s, u"M2"_s);
+    produto(*db, 502, u"C2"_s, u"LINHA"_s, u"AZUL"_s, u"MT"_s);
+    db->exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, Trilhos, OBSERV1) VALUES (1, 100, '', '2/1', 'COLADO')"_s);
+    trilho(*db, 1, 1, u"CORTE"_s);
+    trilho(*db, 1, 2, u"COSTURA"_s);
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Sequencia, NumOrdServ) VALUES (1, '0', 300, 20, 1, 1, 55)"_s);
+    db->exec(u"INSERT INTO OS (Filial, NumOrdServ, Item) VALUES (1, 55, 1)"_s);
+    db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Quantidade, Aplicacao, Setor) VALUES (1, 55, 1, 501, 0.25, 1, 1)"_s);
+    db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Quantidade, Aplicacao, Setor) VALUES (1, 55, 2, 502, 1.5, 0, 2)"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'CALCADOS LTDA')"_s);
+    lote(*db, 7, 1, u"35"_s, 8);
+    lote(*db, 7, 1, u"36"_s, 4);
+    OQueLer ler;
+    ler.cabecalhos = ler.trilhos = ler.ordens = ler.clientes = true;
+    const TalaoComponentes t = MontaTalaoVelstrandor(LeTaloes(*db, 1, 7, 0, 999999, ler));
+    const LinhaTalaoComponentes& r = t.taloes[0];
+    QCOMPARE(r.setores, (QStringList{u"01-CORTE"_s, u"02-COSTURA"_s}));
+    QCOMPARE(r.obsPed, u"COLADO"_s);
+    QCOMPARE(r.nomeCliente, u"CALCADOS LTDA"_s);
+    QCOMPARE(r.foto, u"0000100"_s);
+    QCOMPARE(r.componentes.size(), 2);
+    QCOMPARE(r.componentes[0].nome, u"LINHA"_s);   // the higher sector first
+    QCOMPARE(r.componentes[0].consumo, Currency::fromInt(18));
+    QCOMPARE(r.componentes[1].consumo, Currency::fromInt(3));
+    QCOMPARE(r.componentes[1].unidade, u"M2"_s);
+    QCOMPARE(r.cor, u"PRETO"_s);
+}
+
+void TstTaloes::bolsasSetores_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QStringList>("setores");
+    const QStringList tres{u"03-CORTE"_s, u"07-COSTURA"_s};
+    QTest::newRow("rail 12 missing is skipped") << u"3/12/7"_s << tres;
+    QTest::newRow("wide code keeps its digits") << u"123"_s << QStringList{u"123-FORA"_s};
+    QTest::newRow("external rails count") << u"123/3"_s << QStringList{u"123-FORA"_s, u"03-CORTE"_s};
+    QTest::newRow("empty list: no coupons") << QString() << QStringList();
+    QTest::newRow("ending in /: no coupons") << u"3/7/"_s << QStringList();
+    QTest::newRow("two / in a row: no coupons") << u"3//7"_s << QStringList();
+    QTest::newRow("not a number: no coupons") << u"3/a"_s << QStringList();
+    QTest::newRow("at most ten codes") << u"1/1/1/1/1/1/1/1/1/1/3"_s << QStringList(9, u"01-PREP"_s);
+}
+
+void TstTaloes::bolsasSetores()
+{
+    QFETCH(QString, lista);
+    QFETCH(QStringList, setores);
+    Leitura f;
+    f.talao(1, {{u"U"_s, 1}});
+    f.l.trilhos = {{1, {1, u"PREP"_s, false}}, {3, {3, u"CORTE"_s, false}}, {7, {7, u"COSTURA"_s, false}}, {123, {123, u"FORA"_s, true}}};
+    f.l.produtos[100].trilhos = lista;
+    QCOMPARE(MontaTalaoBolsas(f.l).taloes[0].setores, setores);
+}
+
+void TstTaloes::bolsasComponentes()
+{
+    Leitura f;
+    f.talao(1, {{u"U"_s, 12}}).talao(2, {{u"U"_s, 0}});
+    f.linha(u"FORRO"_s, u"TECIDO"_s, {}, 100, 0, 0.25);
+    for (int i = 0; i < 31; ++i) f.linha(u"AVIAMENTO"_s, u"X"_s);
+    f.linha(u"CABEDAL"_s, u"LONA"_s, u"CRU"_s);
+    f.linha(u"SOLA"_s, u"Y"_s);
+    f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{u"URGENTE"_s, QDate(2026, 3, 2)});
+    const TalaoComponentes t = MontaTalaoBolsas(f.l);
+    const LinhaTalaoComponentes& r = t.taloes[0];
+    QCOMPARE(r.componentes.size(), 30);
+    QCOMPARE(r.componentes[0].consumo, Currency::fromInt(3));
+    QCOMPARE(r.cor, u"CRU"_s);   // the upper line at position 33
+    QCOMPARE(r.obsPed, u"URGENTE"_s);
+    QCOMPARE(r.entrega, QDate(2026, 3, 2));
+    QCOMPARE(r.foto, u"000100"_s);
+    QCOMPARE(t.taloes[1].componentes[0].consumo, Currency());
+    const report::Document d = RelatorioTalaoBolsas(t, {})->prepare();
+    QCOMPARE(d.pageCount(), 1);
+    QCOMPARE(d.pages[0].texts(u"dbCons1"_s), (QStringList{u"3,000"_s, u"0,000"_s}));
+    QCOMPARE(d.pages[0].texts(u"dbComp30"_s), QStringList(2, u"X"_s));
+    QCOMPARE(d.pages[0].texts(u"dbEntrega"_s).first(), u"02/03/2026"_s);
+    // size cells without a mask: a column without pairs prints 0
+    QCOMPARE(d.pages[0].texts(u"dbQ34"_s), QStringList(2, u"0"_s));
+    QCOMPARE(d.pages[0].texts(u"dbTotal"_s), (QStringList{u"12"_s, u"0"_s}));
+}
+
+// A coupon without rail shows neither title nor lines; the photo follows the product.
+void TstTaloes::bolsasCuponsSemTrilho()
+{
+    QTemporaryDir dir;
+    jpegEm(dir, u"000100"_s);
+    Leitura f;
+    f.talao(1, {{u"U"_s, 2}}).talao(2, {{u"U"_s, 3}}, 200);
+    f.l.trilhos = {{3, {3, u"CORTE"_s, false}}};
+    f.l.produtos[100].trilhos = u"3"_s;
+    const report::Document d = RelatorioTalaoBolsas(MontaTalaoBolsas(f.l), {u"BOLSAS"_s, dir.path()})->prepare();
+    const report::Page& p = d.pages[0];
+    QCOMPARE(p.texts(u"dbSetor1"_s), QStringList{u"03-CORTE"_s});
+    QCOMPARE(p.texts(u"lbCupom1_2"_s), QStringList{u"Pares: 2     Modelo: REF-100"_s});
+    QVERIFY(p.texts(u"lbCupom2_1"_s).isEmpty());
+    QCOMPARE(p.byElement(u"imgFoto"_s).size(), 1);
+    QCOMPARE(p.first(u"imgFoto"_s)->rect.top(), 6.3);   // the first talão's band only
+}
+
+// The bag talões carry the customer's purchase-order number where the order has one: the
+// header is found by it, and an order without one by its own number.
+void TstTaloes::bolsasPedidoDoCliente()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"BOLSA"_s);
+    auto pedido = [&](int num, const QString& occ, const QString& obs) {
+        db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, OBSER1, DT_INIENT) VALUES (1, '0', ?, 20, ?, ?, ?)"_s,
+                 {num, occ, obs, QDate(2026, 5, num % 28 + 1)});
+    };
+    pedido(300, u"4455"_s, u"DO CLIENTE"_s);
+    pedido(4455, QString(), u"OUTRO PEDIDO"_s);   // an order whose own number is that purchase order
+    pedido(301, QString(), u"SEM OC"_s);
+    pedido(302, u"301"_s, u"OC 301 DE OUTRO"_s);   // wins over the own number 301
+    lote(*db, 7, 1, u"U"_s, 2, 100, 4455);
+    lote(*db, 7, 2, u"U"_s, 2, 100, 301);
+    lote(*db, 7, 3, u"U"_s, 2, 100, 999);
+    OQueLer ler;
+    ler.pedidos = ler.pedidoDoCliente = true;
+    const TalaoComponentes t = MontaTalaoBolsas(LeTaloes(*db, 1, 7, 0, 999999, ler));
+    QCOMPARE(t.taloes[0].obsPed, u"DO CLIENTE"_s);
+    QCOMPARE(t.taloes[0].entrega, QDate(2026, 5, 300 % 28 + 1));
+    QCOMPARE(t.taloes[1].obsPed, u"OC 301 DE OUTRO"_s);
+    QCOMPARE(t.taloes[2].obsPed, QString());
+    QCOMPARE(t.taloes[2].entrega, QDate());
+}
+
+void TstTaloes::porPedidoAgrega_data()
+{
+    QTest::addColumn<QStringList>("itens");   // "product:customer:ordcompcli:size=pairs"
+    QTest::addColumn<QStringList>("linhas");  // "numpdcp:product:customer Q33..Q40 total"
+    QTest::newRow("same size adds") << QStringList{u"100:20:55:35=6"_s, u"100:20:55:35=4"_s} << QStringList{u"55:100:20 0,0,10,0,0,0,0,0 10"_s};
+    QTest::newRow("41 and 32 count nowhere") << QStringList{u"100:20:55:41=3"_s, u"100:20:55:32=1"_s, u"100:20:55:40=2"_s}
+                                              << QStringList{u"55:100:20 0,0,0,0,0,0,0,2 2"_s};
+    QTest::newRow("letter size: no column, no stop") << QStringList{u"100:20:55:P=3"_s} << QStringList{u"55:100:20 0,0,0,0,0,0,0,0 0"_s};
+    QTest::newRow("empty order number is 0") << QStringList{u"100:20::33=1"_s} << QStringList{u"0:100:20 1,0,0,0,0,0,0,0 1"_s};
+    QTest::newRow("order number not whole is 0") << QStringList{u"100:20:A-12:33=1"_s} << QStringList{u"0:100:20 1,0,0,0,0,0,0,0 1"_s};
+    QTest::newRow("two customers, two rows") << QStringList{u"100:21:55:33=1"_s, u"100:20:55:33=2"_s}
+                                             << QStringList{u"55:100:20 2,0,0,0,0,0,0,0 2"_s, u"55:100:21 1,0,0,0,0,0,0,0 1"_s};
+    QTest::newRow("out of the range") << QStringList{u"100:20:1000000:33=1"_s} << QStringList();
+    QTest::newRow("orders first, then model") << QStringList{u"200:20:60:33=1"_s, u"100:20:61:33=1"_s, u"100:20:60:34=1"_s}
+                                              << QStringList{u"60:100:20 0,1,0,0,0,0,0,0 1"_s, u"60:200:20 1,0,0,0,0,0,0,0 1"_s,
+                                                             u"61:100:20 1,0,0,0,0,0,0,0 1"_s};
+}
+
+void TstTaloes::porPedidoAgrega()
+{
+    QFETCH(QStringList, itens);
+    QFETCH(QStringList, linhas);
+    LeituraPorPedido l;
+    for (const QString& it : itens) {
+        const QStringList p = it.split(u':');
+        const QStringList tq = p[3].split(u'=');
+        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toLongLong(), p[2]};
+        l.produtos.insert(p[0].toInt(), ProdutoTalao{u"REF-"_s + p[0], u"N"_s, {}, {}, {}, {}});
+    }
+    QStringList obtido;
+    for (const LinhaTalaoPorPedido& r : MontaTalaoPorPedido(l, 0, 999999)) {
+        QStringList q;
+        for (qint64 v : r.q) q << QString::number(v);
+        obtido << u"%1:%2:%3 %4 %5"_s.arg(r.numPdcp).arg(r.produto).arg(r.cliente).arg(q.join(u','), QString::number(r.total()));
+    }
+    QCOMPARE(obtido, linhas);
+}
+
+void TstTaloes::porPedidoLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    aplica(*db, 2, u"AVESSO"_s);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 501, u"C1"_s, u"COURO"_s, u"PRETO"_s);
+    ficha(*db, 100, u""_s, 1, 501, 1);
+    ficha(*db, 100, u""_s, 2, 501, 2);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'LOJA')"_s);
+    for (auto [ped, occ] : {std::pair{300, u"12"_s}, {301, u"13"_s}, {302, u"X"_s}})
+        db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, Num_Progr) VALUES (1, '0', ?, 20, ?, 7)"_s, {ped, occ});
+    int item = 0;
+    for (auto [ped, tam, q] : {std::tuple{300, u"35"_s, 6}, {300, u"36"_s, 4}, {301, u"35"_s, 2}, {302, u"35"_s, 1}})
+        db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE, Num_Progr) "
+                 "VALUES (1, '0', ?, 20, ?, 100, ?, ?, 7)"_s,
+                 {ped, ++item, tam, q});
+    const QList<LinhaTalaoPorPedido> r = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12);
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0].numPdcp, 12);
+    QCOMPARE(r[0].q[2], 6);
+    QCOMPARE(r[0].q[3], 4);
+    QCOMPARE(r[0].cabedal, u"LOJA"_s);
+    QCOMPARE(r[0].materiais.material, u"COURO "_s);
+    QCOMPARE(r[0].materiais.avesso, QString());   // no reverse-side slot on this ticket
+    const report::Document d = RelatorioTalaoPorPedido(r)->prepare();
+    QCOMPARE(d.pages[0].texts(u"QRDBNum_Pdcp"_s), QStringList{u"12"_s});
+    QCOMPARE(d.pages[0].texts(u"QRExprTotal"_s), QStringList{u"10"_s});
+    QVERIFY(d.pages[0].texts(u"QRDBQ33"_s).isEmpty());
+    QCOMPARE(d.pages[0].texts(u"QRDBQ35"_s), QStringList{u"6"_s});
+    QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 0, 0).size(), 1);   // "X" prints under 0
+}
+
+void TstTaloes::remessaSetores_data()
+{
+    QTest::addColumn<QString>("setores");
+    QTest::addColumn<QStringList>("componentes");   // "sector:name"
+    QTest::newRow("1/2/5") << u"1/2/5"_s << QStringList{u"CORTE:NAVALHA"_s, u"CORTE:FACA"_s, u"PESPONTO:LINHA"_s};
+    QTest::newRow("only 1") << u"1"_s << QStringList{u"PESPONTO:LINHA"_s};
+    QTest::newRow("empty: the external rails") << QString() << QStringList{u"ATELIER:BORDADO"_s};
+}
+
+void TstTaloes::remessaSetores()
+{
+    QFETCH(QString, setores);
+    QFETCH(QStringList, componentes);
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}, {u"42"_s, 1}, {u"P"_s, 1}});
+    f.l.trilhos = {{1, {1, u"PESPONTO"_s, false}}, {2, {2, u"CORTE"_s, false}}, {4, {4, u"ATELIER"_s, true}}};
+    f.linha(u"X"_s, u"LINHA"_s, {}, 100, 1);
+    f.linha(u"X"_s, u"NAVALHA"_s, {}, 100, 2);
+    f.linha(u"X"_s, u"BORDADO"_s, {}, 100, 4);
+    f.linha(u"X"_s, u"COLA"_s, {}, 100, 3);
+    // a second complement repeats line 2: both lines print
+    f.l.produtos[100].linhas << LinhaFicha{u"A"_s, 2, 600, 2, {}, {}, u"FACA"_s, {}, {}};
+    const RemessaPorSetor r = MontaRemessaPorSetor(f.l, setores);
+    QVERIFY(r.erro.isEmpty());
+    QStringList obtido;
+    for (const ComponenteSetor& c : r.linhas[0].componentes) obtido << c.setor + u":"_s + c.nome;
+    QCOMPARE(obtido, componentes);
+    QCOMPARE(r.linhas[0].q[2], 2);
+    QCOMPARE(r.linhas[0].total(), 2);   // 42 and "P" count nowhere, and do not stop the run
+}
+
+void TstTaloes::remessaListaInvalida()
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}});
+    const RemessaPorSetor r = MontaRemessaPorSetor(f.l, u"1/x"_s);
+    QCOMPARE(r.erro, invalidIntegerText(u"x"_s));
+    QVERIFY(r.linhas.isEmpty());
+}
+
+void TstTaloes::remessaLayout()
+{
+    QTemporaryDir dir;
+    jpegEm(dir, u"0000100"_s);
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}, {u"33"_s, 1}}).talao(1, {{u"36"_s, 4}}, 200).talao(2, {{u"41"_s, 3}});
+    f.l.trilhos = {{1, {1, u"PESPONTO"_s, false}}};
+    f.linha(u"X"_s, u"LINHA"_s, {}, 100, 1).linha(u"X"_s, u"AGULHA"_s, {}, 100, 1);
+    const RemessaPorSetor r = MontaRemessaPorSetor(f.l, u"1"_s);
+    QCOMPARE(r.linhas.size(), 3);   // talão 1 twice (two products), talão 2
+    auto rep = RelatorioRemessaPorSetor(r, {u"MATRIZ"_s, u"7"_s, dir.path()});
+    rep->runDate = QDateTime(QDate(2026, 12, 16), QTime(8, 0));
+    const report::Document d = rep->prepare();
+    const report::Page& p = d.pages[0];
+    QCOMPARE(d.format.margins.left, 5.0);
+    QCOMPARE(p.texts(u"lbFilial"_s), QStringList(3, u"MATRIZ"_s));
+    QCOMPARE(p.texts(u"lbRemessa"_s), QStringList(3, u"Remessa: 7"_s));
+    QCOMPARE(p.texts(u"lbData"_s), QStringList(3, u"Data: 16/12/2026"_s));
+    QCOMPARE(p.texts(u"lbRef"_s).first(), u"REF.: REF-100 - SAPATO 100"_s);
+    QCOMPARE(p.texts(u"dbTalao"_s), lista("1 1 2"));
+    QCOMPARE(p.texts(u"dbPares"_s), lista("3 4 3"));
+    QCOMPARE(p.texts(u"dbQ33"_s), lista("1 0 0"));
+    QCOMPARE(p.texts(u"mmComponentes"_s), (QStringList{u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s}));
+    QCOMPARE(p.texts(u"mmSetores"_s).first(), u"PESPONTO\nPESPONTO"_s);
+    QCOMPARE(p.byElement(u"imgFoto"_s).size(), 2);   // product 100 twice, none for 200
+}
+
+// With no sector typed, the external rails of the current branch: another branch's external
+// rail of the same code does not count.
+void TstTaloes::remessaLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 501, u"C1"_s, u"BORDADO"_s);
+    produto(*db, 502, u"C2"_s, u"LINHA"_s);
+    trilho(*db, 1, 4, u"ATELIER"_s, true);
+    trilho(*db, 1, 5, u"PESPONTO"_s, false);
+    trilho(*db, 2, 5, u"FORA"_s, true);
+    ficha(*db, 100, u""_s, 1, 501, 0, 1, 4);
+    ficha(*db, 100, u""_s, 2, 502, 0, 1, 5);
+    lote(*db, 7, 1, u"35"_s, 2);
+    OQueLer ler;
+    ler.trilhos = true;
+    const RemessaPorSetor r = MontaRemessaPorSetor(LeTaloes(*db, 1, 7, 0, 999999, ler), QString());
+    QCOMPARE(r.linhas.size(), 1);
+    QCOMPARE(r.linhas[0].componentes.size(), 1);
+    QCOMPARE(r.linhas[0].componentes[0].nome, u"BORDADO"_s);
+    QCOMPARE(r.linhas[0].componentes[0].setor, u"ATELIER"_s);
+}
+
+QTEST_MAIN(TstTaloes)
+#include "tst_taloes.moc"

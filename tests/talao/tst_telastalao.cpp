@@ -1,0 +1,109 @@
+// The talão print screens: the range form, its checks, the run to the preview and the end of
+// the run, on both engines.
+#include "TalaoFixture.h"
+#include "core/RunState.h"
+#include "platform/gui/MessageService.h"
+#include "platform/report/Preview.h"
+#include "platform/text/Convert.h"
+#include "platform/report/Report.h"
+#include "support/TestDb.h"
+#include "talao/TelasTalao.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace pcp;
+using namespace pcp::talao;
+using namespace talaotest;
+using pcptest::TestDb;
+
+class TstTelasTalao : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { pcptest::engineRows(); }
+    void init() { pcp::ResetRunState(); }
+    void tolvekFormulario();
+    void tolvekFaixaNaoInteira_data();
+    void tolvekFaixaNaoInteira();
+    void tolvekPreviewEFecha();
+    void previewImprimeNaImpressoraDaAplicacao();
+};
+
+void TstTelasTalao::tolvekFormulario()
+{
+    TestDb db(pcptest::globalEngine());
+    TfoRelTalaoTolvek t(&*db, 1);
+    QCOMPARE(t.windowTitle(), u"Impressão de Talões"_s);
+    QCOMPARE(t.Edit1->text(), u"0"_s);
+    QCOMPARE(t.Edit2->text(), u"0"_s);
+    QCOMPARE(t.Edit3->text(), u"999999"_s);
+    QCOMPARE(t.Edit4->text(), QString());
+    QCOMPARE(t.Button1->text(), u"Imprimir"_s);
+    QCOMPARE(t.Button2->text(), u"Fechar"_s);
+}
+
+void TstTelasTalao::tolvekFaixaNaoInteira_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("programme") << u"Edit1"_s << u"7a"_s;
+    QTest::newRow("first talão") << u"Edit2"_s << u""_s;
+    QTest::newRow("last talão") << u"Edit3"_s << u"1.5"_s;
+}
+
+// A range field that is not a whole number: the platform's message, nothing read or shown.
+void TstTelasTalao::tolvekFaixaNaoInteira()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, texto);
+    TestDb db(pcptest::globalEngine());
+    criaTabelas(*db);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TfoRelTalaoTolvek> t = new TfoRelTalaoTolvek(&*db, 1);
+    t->show();
+    t->findChild<QLineEdit*>(campo)->setText(texto);
+    t->Button1Click();
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->texts().first(), invalidIntegerText(texto.trimmed()));
+    QVERIFY(cap.documents.isEmpty());
+    QVERIFY(t->isVisible());
+    delete t;
+}
+
+void TstTelasTalao::tolvekPreviewEFecha()
+{
+    TestDb db(pcptest::globalEngine());
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    lote(*db, 7, 1, u"35"_s, 6);
+    lote(*db, 7, 2, u"36"_s, 4);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TfoRelTalaoTolvek> t = new TfoRelTalaoTolvek(&*db, 1);
+    t->show();
+    t->Edit1->setText(u"7"_s);
+    t->Edit4->setText(u"PESPONTO"_s);
+    t->Button1Click();
+    QCOMPARE(cap.modes, QList<report::PreviewMode>{report::PreviewMode::Modal});
+    QCOMPARE(cap.last().pages[0].texts(u"QRDBNum_Talao"_s), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(cap.last().pages[0].texts(u"lbSetor"_s), QStringList(2, u"PESPONTO"_s));
+    QVERIFY(script->shown.isEmpty());
+    QTRY_VERIFY(t.isNull());   // the screen closed after the preview
+}
+
+// "Imprimir" of a preview goes to the printer chosen in the application, not the system's default.
+void TstTelasTalao::previewImprimeNaImpressoraDaAplicacao()
+{
+    report::setApplicationPrinter([] { return u"Laser do PCP"_s; });
+    report::PreviewWindow w(report::Document{});
+    QCOMPARE(w.printerName(), u"Laser do PCP"_s);
+    w.setPrinterName(u"Outra"_s);
+    QCOMPARE(w.printerName(), u"Outra"_s);
+    report::setApplicationPrinter({});
+    QCOMPARE(report::PreviewWindow(report::Document{}).printerName(), QString());
+}
+
+QTEST_MAIN(TstTelasTalao)
+#include "tst_telastalao.moc"

@@ -91,8 +91,18 @@ int corre(int taloes, int instalacao)
     QString erro;
     bool ok = false;
     if (instalacao == 168) {
-        const talao::TalaoTolvek t = talao::MontaTalaoTolvek(talao::LeTaloes(*db, 1, 5, 0, 999999, {}));
-        ok = talao::RelatorioTalaoTolvek(t, u"CORTE"_s)->exportPdf(pdf, &erro);
+        const talao::LeituraTalao l = talao::LeTaloes(*db, 1, 5, 0, 999999, {});
+        const qint64 leu = relogio.nsecsElapsed();
+        const talao::TalaoTolvek t = talao::MontaTalaoTolvek(l);
+        const qint64 montou = relogio.nsecsElapsed();
+        auto rep = talao::RelatorioTalaoTolvek(t, u"CORTE"_s);
+        if (qEnvironmentVariableIsSet("PCP_BENCH_FASES")) {
+            const qint64 a = relogio.nsecsElapsed();
+            rep->prepare();
+            std::fprintf(stderr, "leitura %.3f s, linhas %.3f s, paginação %.3f s\n", leu / 1e9, (montou - leu) / 1e9,
+                         (relogio.nsecsElapsed() - a) / 1e9);
+        }
+        ok = rep->exportPdf(pdf, &erro);
     } else {
         talao::OQueLer ler;
         ler.cabecalhos = ler.trilhos = ler.ordens = ler.clientes = true;

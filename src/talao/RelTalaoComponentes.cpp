@@ -12,7 +12,7 @@ namespace {
 LinhaTalaoComponentes cabeca(const LeituraTalao& l, const Talao& ta, const ColunasTamanhos& c, const QString& mascaraFoto)
 {
     const LinhaLote& p = ta.primeira();
-    const ProdutoTalao pr = l.produtos.value(p.produto);
+    const ProdutoTalao& pr = produtoDe(l, p.produto);
     LinhaTalaoComponentes r;
     r.numTalao = ta.numero;
     r.programa = p.programa;
@@ -35,7 +35,7 @@ TalaoComponentes monta(const LeituraTalao& l, const QString& mascaraFoto, const 
     QList<int> semColuna;
     for (const Talao& ta : AgrupaTaloes(l.linhas)) {
         LinhaTalaoComponentes r = cabeca(l, ta, t.colunas, mascaraFoto);
-        preenche(ta.primeira(), l.produtos.value(ta.primeira().produto), r);
+        preenche(ta.primeira(), produtoDe(l, ta.primeira().produto), r);
         r.cor = r.cor.left(30);
         if (r.grade.temSemColuna) semColuna << ta.numero;
         t.taloes << std::move(r);
@@ -104,21 +104,20 @@ QStringList camposTMP081()
     return c;
 }
 
-std::shared_ptr<MemoryRowSource> fonteTMP081(const TalaoComponentes& t)
+std::shared_ptr<RowSource> fonteTMP081(const TalaoComponentes& t)
 {
-    auto fonte = std::make_shared<MemoryRowSource>(camposTMP081());
-    for (const LinhaTalaoComponentes& r : t.taloes) {
+    return std::make_shared<FonteDeLinhas<LinhaTalaoComponentes>>(t.taloes, camposTMP081(), [](const LinhaTalaoComponentes& r) {
         QVariantList v{r.numTalao, r.modelo, r.remessa, r.material, r.cor, r.pedido, r.obsPed,
                        r.entrega.isValid() ? QVariant(r.entrega) : QVariant(), r.cliente, r.nomeCliente, r.foto, r.grade.total};
+        v.reserve(12 + ColunasComponentes + 3 * MaxComponentes + MaxSetores);
         for (qint64 q : r.grade.colunas) v << q;
         for (int i = 0; i < MaxComponentes; ++i) {
             if (i < r.componentes.size()) v << r.componentes[i].nome << r.componentes[i].consumo.toDouble() << r.componentes[i].unidade;
             else v << QVariant() << QVariant() << QVariant();
         }
         for (int i = 0; i < MaxSetores; ++i) v << r.setores.value(i);
-        fonte->addRow(v);
-    }
-    return fonte;
+        return v;
+    });
 }
 
 struct Coordenadas {

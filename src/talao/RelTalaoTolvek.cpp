@@ -11,19 +11,25 @@ TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l)
     TalaoTolvek t;
     t.colunas = MontaColunas(l.tamanhos, ColunasTolvek);
     QList<int> semColuna;
+    // one product's slots serve all its talões (their texts shared)
+    QHash<int, SlotsMateriais> slotsDe;
     for (const Talao& ta : AgrupaTaloes(l.linhas)) {
         const LinhaLote& p = ta.primeira();
-        const ProdutoTalao pr = l.produtos.value(p.produto);
+        const ProdutoTalao& pr = produtoDe(l, p.produto);
+        auto s = slotsDe.find(p.produto);
+        if (s == slotsDe.end()) {
+            SlotsMateriais m = PreencheSlots(pr.linhas);
+            m.material = m.material.left(160);
+            for (QString* c : {&m.cor, &m.capa, &m.sola, &m.salto, &m.palmilha, &m.forro, &m.fivela, &m.etiqueta, &m.debrum, &m.enfeite, &m.avesso})
+                *c = c->left(30);
+            s = slotsDe.insert(p.produto, m);
+        }
         LinhaTalaoTolvek r;
         r.numTalao = ta.numero;
         r.programa = p.programa;
         r.modelo = pr.referencia.left(20);
         r.remessa = QString::number(p.programa).left(15);
-        r.materiais = PreencheSlots(pr.linhas);
-        SlotsMateriais& s = r.materiais;
-        s.material = s.material.left(160);
-        for (QString* c : {&s.cor, &s.capa, &s.sola, &s.salto, &s.palmilha, &s.forro, &s.fivela, &s.etiqueta, &s.debrum, &s.enfeite, &s.avesso})
-            *c = c->left(30);
+        r.materiais = *s;
         r.grade = GradeDoTalao(ta, t.colunas);
         if (r.grade.temSemColuna) semColuna << ta.numero;
         t.taloes << std::move(r);
@@ -40,14 +46,13 @@ std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const
     QStringList campos{u"Num_Talao"_s, u"Remessa"_s, u"Modelo"_s, u"Etiqueta"_s, u"Material"_s, u"Capa"_s, u"Salto"_s, u"Sola"_s,
                        u"Palmilha"_s, u"Forro"_s, u"Fivela"_s, u"Debrum"_s, u"Enfeite"_s, u"Avesso"_s, u"Cor"_s, u"Total"_s, u"Barras"_s};
     for (int i = 1; i <= ColunasTolvek; ++i) campos << Format(u"Q%2.2d"_s, {i});
-    auto fonte = std::make_shared<MemoryRowSource>(campos);
-    for (const LinhaTalaoTolvek& r : t.taloes) {
+    auto fonte = std::make_shared<FonteDeLinhas<LinhaTalaoTolvek>>(t.taloes, campos, [](const LinhaTalaoTolvek& r) {
         const SlotsMateriais& s = r.materiais;
         QVariantList v{r.numTalao, r.remessa, r.modelo, s.etiqueta, s.material, s.capa, s.salto, s.sola, s.palmilha, s.forro,
                        s.fivela, s.debrum, s.enfeite, s.avesso, s.cor, r.grade.total, BarrasTalao(r.programa, r.numTalao)};
         for (qint64 q : r.grade.colunas) v << q;
-        fonte->addRow(v);
-    }
+        return v;
+    });
 
     auto rep = std::make_unique<Report>(u"Rep1"_s);
     rep->title = u"Impressão de Talões"_s;

@@ -12,28 +12,32 @@ using db::FieldKind;
 
 namespace {
 
-// Runs a statement and hands each row to `f` once the values are read; `f` runs no statement
-// of its own, so a streamed result is read to its end before anything else is asked.
+// Runs a statement and hands each row to `f` as it is read; `f` runs no statement of its own (a
+// streamed result must be read to its end before anything else is asked), it only keeps values.
 template <class F>
 void cadaLinha(db::Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
 {
     db::Statement& st = db.statement(sql);
     st.bindAll(binds);
     st.exec();
-    QList<QVariantList> linhas;
+    QVariantList v(kinds.size());
     while (st.next()) {
-        QVariantList v;
-        v.reserve(kinds.size());
-        for (int i = 0; i < kinds.size(); ++i) v << st.value(i, kinds[i]);
-        linhas << std::move(v);
+        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
+        f(std::as_const(v));
     }
     st.finish();
-    for (const QVariantList& v : linhas) f(v);
 }
 
 qint64 pares(const QVariant& v) { return std::llround(v.toDouble()); }
 
 } // namespace
+
+const ProdutoTalao& produtoDe(const LeituraTalao& l, int produto)
+{
+    static const ProdutoTalao vazio;
+    const auto it = l.produtos.constFind(produto);
+    return it == l.produtos.cend() ? vazio : it.value();
+}
 
 QString chavePedido(int pedido, int cliente) { return QString::number(pedido) + QLatin1Char('/') + QString::number(cliente); }
 QString chaveItem(int pedido, int cliente, int numItem) { return chavePedido(pedido, cliente) + QLatin1Char('/') + QString::number(numItem); }
@@ -97,10 +101,11 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
               {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Float, FieldKind::Integer,
                FieldKind::Integer, FieldKind::Integer, FieldKind::Integer},
               [&](const QVariantList& v) {
-                  LinhaLote l{v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toString(), pares(v[4]),
-                              v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt()};
-                  tamanhos.insert(l.tamanho);
-                  r.linhas << std::move(l);
+                  // the rows of one size share one text
+                  auto t = tamanhos.constFind(v[3].toString());
+                  if (t == tamanhos.cend()) t = tamanhos.insert(v[3].toString());
+                  r.linhas << LinhaLote{v[0].toInt(), v[1].toInt(), v[2].toInt(), *t, pares(v[4]),
+                                        v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt()};
               });
     r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
     OrdenaTamanhos(r.tamanhos);

@@ -79,6 +79,9 @@ struct LeituraTalao {
     QHash<int, QString> clientes;       // customer names
 };
 
+// The product of a reading; an empty one when the reading lacks it.
+const ProdutoTalao& produtoDe(const LeituraTalao& l, int produto);
+
 QString chavePedido(int pedido, int cliente);
 QString chaveItem(int pedido, int cliente, int numItem);
 

@@ -27,8 +27,135 @@ private slots:
     void tolvekFaixaNaoInteira_data();
     void tolvekFaixaNaoInteira();
     void tolvekPreviewEFecha();
+    void tolvekAvisaTamanhosSemColuna();
+    void semTaloesFicaAberta_data();
+    void semTaloesFicaAberta();
+    void fimDaEmissao_data();
+    void fimDaEmissao();
+    void remessaListaDeSetoresInvalida();
     void previewImprimeNaImpressoraDaAplicacao();
 };
+
+namespace {
+
+// Talões 1 and 2 of programme 7, product 100 with a sheet and rails.
+void talaoSimples(db::Database& db)
+{
+    criaTabelas(db);
+    produto(db, 100, u"REF-100"_s, u"SAPATO"_s);
+    db.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, Trilhos) VALUES (1, 100, '', '1')"_s);
+    trilho(db, 1, 1, u"CORTE"_s);
+    lote(db, 7, 1, u"35"_s, 6);
+    lote(db, 7, 2, u"36"_s, 4);
+}
+
+TelaTalao* criaTela(const QString& classe, db::Database* db)
+{
+    if (classe == u"TfoRelTalaoVelstrandor"_s) return new TfoRelTalaoVelstrandor(db, 1);
+    if (classe == u"TfoRelTalaoBolsas"_s) return new TfoRelTalaoBolsas(db, 1);
+    if (classe == u"TfoRelTalaoPorPedido"_s) return new TfoRelTalaoPorPedido(db, 1);
+    if (classe == u"TfoRelRemessaPorSetor"_s) return new TfoRelRemessaPorSetor(db, 1);
+    return new TfoRelTalaoTolvek(db, 1);
+}
+
+} // namespace
+
+// More sizes than columns: the message names the talões before the preview.
+void TstTelasTalao::tolvekAvisaTamanhosSemColuna()
+{
+    TestDb db(pcptest::globalEngine());
+    criaTabelas(*db);
+    for (int i = 0; i < 14; ++i) lote(*db, 7, 5, QString::number(30 + i), 1);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TfoRelTalaoTolvek> t = new TfoRelTalaoTolvek(&*db, 1);
+    t->show();
+    t->Edit1->setText(u"7"_s);
+    t->Button1Click();
+    QCOMPARE(script->texts(),
+             QStringList{u"O talão tem 13 colunas de tamanho: os tamanhos 43 não têm coluna nos talões 5; seus pares contam no total."_s});
+    QCOMPARE(cap.last().pages[0].texts(u"QRExprTotal"_s), QStringList{u"14"_s});
+    QTRY_VERIFY(t.isNull());
+}
+
+void TstTelasTalao::semTaloesFicaAberta_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::newRow("225/409") << u"TfoRelTalaoVelstrandor"_s;
+    QTest::newRow("bags") << u"TfoRelTalaoBolsas"_s;
+}
+
+// An empty range: "Não existem talões neste programa.", nothing previewed, the screen open.
+void TstTelasTalao::semTaloesFicaAberta()
+{
+    QFETCH(QString, classe);
+    TestDb db(pcptest::globalEngine());
+    talaoSimples(*db);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TelaTalao> t = criaTela(classe, &*db);
+    t->show();
+    t->Edit1->setText(u"8"_s);
+    t->Button1Click();
+    QCOMPARE(script->texts(), QStringList{u"Não existem talões neste programa."_s});
+    QVERIFY(cap.documents.isEmpty());
+    QVERIFY(t->isVisible());
+    QCOMPARE(t->Edit1->text(), u"8"_s);
+    delete t;
+}
+
+void TstTelasTalao::fimDaEmissao_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("paginaInteira");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("168") << u"TfoRelTalaoTolvek"_s << int(report::PreviewMode::Modal) << false << u"Impressão de Talões"_s;
+    QTest::newRow("225/409: left open") << u"TfoRelTalaoVelstrandor"_s << int(report::PreviewMode::Detached) << false << u"Impressão de Talões"_s;
+    QTest::newRow("bags") << u"TfoRelTalaoBolsas"_s << int(report::PreviewMode::Modal) << false << u"Impressão de Talões"_s;
+    QTest::newRow("per order") << u"TfoRelTalaoPorPedido"_s << int(report::PreviewMode::Modal) << false << u"Impressão de Talões por Pedido"_s;
+    QTest::newRow("remessa by sector: whole page") << u"TfoRelRemessaPorSetor"_s << int(report::PreviewMode::Modal) << true
+                                                   << u"Relatório de Remessas"_s;
+}
+
+// Each print's end of a run: its preview, then the screen closes.
+void TstTelasTalao::fimDaEmissao()
+{
+    QFETCH(QString, classe);
+    QFETCH(int, modo);
+    QFETCH(bool, paginaInteira);
+    QFETCH(QString, titulo);
+    TestDb db(pcptest::globalEngine());
+    talaoSimples(*db);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TelaTalao> t = criaTela(classe, &*db);
+    QCOMPARE(t->windowTitle(), titulo);
+    t->show();
+    t->Edit1->setText(u"7"_s);
+    t->Button1Click();
+    QCOMPARE(cap.modes, QList<report::PreviewMode>{report::PreviewMode(modo)});
+    QCOMPARE(cap.last().previewWholePage, paginaInteira);
+    QVERIFY(script->shown.isEmpty());
+    QTRY_VERIFY(t.isNull());
+}
+
+void TstTelasTalao::remessaListaDeSetoresInvalida()
+{
+    TestDb db(pcptest::globalEngine());
+    talaoSimples(*db);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TfoRelRemessaPorSetor> t = new TfoRelRemessaPorSetor(&*db, 1);
+    t->show();
+    t->Edit1->setText(u"7"_s);
+    t->Edit4->setText(u"1//2"_s);
+    t->Button1Click();
+    QCOMPARE(script->texts(), QStringList{invalidIntegerText(QString())});
+    QVERIFY(cap.documents.isEmpty());
+    QVERIFY(t->isVisible());
+    delete t;
+}
 
 void TstTelasTalao::tolvekFormulario()
 {

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace pcp;
@@ -87,6 +88,7 @@ int corre(int taloes, int instalacao)
     const double antes = picoMb();
     QElapsedTimer relogio;
     relogio.start();
+    const std::clock_t cpu0 = std::clock();
     const QString pdf = dir.filePath(u"taloes.pdf"_s);
     QString erro;
     bool ok = false;
@@ -110,11 +112,13 @@ int corre(int taloes, int instalacao)
         ok = talao::RelatorioTalaoVelstrandor(t, {u"MATRIZ"_s, dir.path()})->exportPdf(pdf, &erro);
     }
     const double s = relogio.nsecsElapsed() / 1e9;
+    const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (!ok) {
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }
-    std::printf("%d %d %.3f %.0f %.1f %.1f %lld\n", instalacao, taloes, s, taloes / s, antes, picoMb(), QFileInfo(pdf).size() / 1024);
+    std::printf("%d %d %.3f %.0f %.0f %.1f %.1f %lld\n", instalacao, taloes, s, taloes / s, taloes / cpu, antes, picoMb(),
+                QFileInfo(pdf).size() / 1024);
     return 0;
 }
 
@@ -127,7 +131,10 @@ int main(int argc, char** argv)
         return corre(QString::fromLocal8Bit(argv[1]).toInt(), argc >= 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 168);
     }
     QCoreApplication app(argc, argv);
-    std::printf("%-11s %8s %8s %10s %12s %12s %9s\n", "instalação", "talões", "s", "talões/s", "MB antes", "MB pico", "PDF KB");
+    // talões/s over the wall clock and over the processor time of the run (a machine shared by
+    // other work slows the first, not the second)
+    std::printf("%-11s %8s %8s %10s %14s %10s %10s %9s\n", "instalação", "talões", "s", "talões/s", "talões/s CPU", "MB antes",
+                "MB pico", "PDF KB");
     for (int inst : {168, 225})
         for (int n : {1000, 5000, 10000}) {
             QProcess p;
@@ -135,9 +142,9 @@ int main(int argc, char** argv)
             p.start(QCoreApplication::applicationFilePath(), {QString::number(n), QString::number(inst)});
             p.waitForFinished(-1);
             const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-            if (v.size() < 7) return 1;
-            std::printf("%-11s %8s %8s %10s %12s %12s %9s\n", qPrintable(v[0]), qPrintable(v[1]), qPrintable(v[2]), qPrintable(v[3]),
-                        qPrintable(v[4]), qPrintable(v[5]), qPrintable(v[6].trimmed()));
+            if (v.size() < 8) return 1;
+            std::printf("%-11s %8s %8s %10s %14s %10s %10s %9s\n", qPrintable(v[0]), qPrintable(v[1]), qPrintable(v[2]), qPrintable(v[3]),
+                        qPrintable(v[4]), qPrintable(v[5]), qPrintable(v[6]), qPrintable(v[7].trimmed()));
         }
     return 0;
 }

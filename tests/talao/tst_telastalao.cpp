@@ -34,6 +34,7 @@ private slots:
     void fimDaEmissao();
     void remessaListaDeSetoresInvalida();
     void previewImprimeNaImpressoraDaAplicacao();
+    void previewPaginaInteira();
 };
 
 namespace {
@@ -230,6 +231,27 @@ void TstTelasTalao::previewImprimeNaImpressoraDaAplicacao()
     QCOMPARE(w.printerName(), u"Outra"_s);
     report::setApplicationPrinter({});
     QCOMPARE(report::PreviewWindow(report::Document{}).printerName(), QString());
+}
+
+// A document that asks for it opens zoomed so that the whole page shows; others at 100%.
+void TstTelasTalao::previewPaginaInteira()
+{
+    report::Document doc;
+    doc.format.paper = report::Paper::Letter;
+    doc.pages << report::Page{1, {}};
+    doc.previewWholePage = true;
+    report::PreviewWindow w(doc);
+    w.resize(800, 600);
+    w.show();
+    QTRY_VERIFY(w.zoom() < 0.9);
+    const double dpmm = w.logicalDpiY() / 25.4;
+    QVERIFY(279.4 * dpmm * w.zoom() <= w.height());
+    doc.previewWholePage = false;
+    report::PreviewWindow normal(doc);
+    normal.resize(800, 600);
+    normal.show();
+    QTest::qWait(50);
+    QCOMPARE(normal.zoom(), 1.0);
 }
 
 QTEST_MAIN(TstTelasTalao)

@@ -37,6 +37,9 @@
 #include "techsheet/MovOrdemServico.h"
 #include "techsheet/RegravaConsumos.h"
 #include "techsheet/RegravaOrdensDeProducao.h"
+#include "techsheet/RelConsumoGeral.h"
+#include "techsheet/RelConsumoPorPedido.h"
+#include "techsheet/RelFichaTecnica.h"
 
 namespace pcp::app {
 
@@ -116,6 +119,16 @@ void registerScreens()
     ScreenRegistry::add<talao::TfoRelTalaoBolsas>(QStringLiteral("TfoRelTalaoBolsas"));
     ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
     ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
+    ScreenRegistry::add<techsheet::TfoRelFichaTecnica>(QStringLiteral("TfoRelFichaTecnica"));
+    ScreenRegistry::add<techsheet::TfoRelFichaTecnicaKLVT>(QStringLiteral("TfoRelFichaTecnicaKLVT"));
+    ScreenRegistry::add<techsheet::TfoRelComponentesComFicha>(QStringLiteral("TfoRelComponentesComFicha"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoPorPedido>(QStringLiteral("TfoRelConsumoPorPedido"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeralPelquin>(QStringLiteral("TfoRelConsumoGeralPelquin"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeral>(QStringLiteral("TfoRelConsumoGeral"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeralTolvek>(QStringLiteral("TfoRelConsumoGeralTolvek"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeralZuli>(QStringLiteral("TfoRelConsumoGeralZuli"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeralBrinor>(QStringLiteral("TfoRelConsumoGeralBrinor"));
+    ScreenRegistry::add<techsheet::TfoRelConsumoGeralVelstrandor>(QStringLiteral("TfoRelConsumoGeralVelstrandor"));
 }
 
 } // namespace pcp::app

@@ -136,7 +136,23 @@ bool EmiteRelatorio(const Emissao& e, const std::function<void()>& corpo)
 
 bool ReportScreen::emite(const Emissao& e, const std::function<void()>& corpo)
 {
-    const bool ok = EmiteRelatorio(e, corpo);
+    if (executando_) return false;
+    criaBotoes();
+    executando_ = true;
+    executa_->setEnabled(false);
+    fecha_->setEnabled(false);
+    bool ok = false;
+    try {
+        ok = EmiteRelatorio(e, corpo);
+    } catch (...) {
+        executando_ = false;
+        executa_->setEnabled(true);
+        fecha_->setEnabled(true);
+        throw;
+    }
+    executando_ = false;
+    executa_->setEnabled(true);
+    fecha_->setEnabled(true);
     if (!e.fechaAoFim) botaoFecha()->setFocus();
     else if (ok) close();
     return ok;

@@ -69,9 +69,13 @@ protected:
     void campoLargo(QWidget* w);
     QWidget* areaCampos() const { return campos_; }
 
+    // While the run goes on the run and close buttons are off and the screen does not close,
+    // so a second click cannot start another run on top of it.
     bool emite(const Emissao& e, const std::function<void()>& corpo);
+    bool emExecucao() const { return executando_; }
 
     void showEvent(QShowEvent* e) override;
+    bool formCloseQuery() override { return !executando_; }
 
 private:
     void ordena(QWidget* campo);
@@ -84,6 +88,7 @@ private:
     QWidget* ultimo_ = nullptr;
     QPushButton* executa_ = nullptr;
     QPushButton* fecha_ = nullptr;
+    bool executando_ = false;
 };
 
 } // namespace pcp

@@ -1,0 +1,229 @@
+#include "techsheet/ConsumoPelquin.h"
+#include "core/RunState.h"
+#include "platform/db/Query.h"
+#include "platform/text/Format.h"
+#include "platform/text/StrUtil.h"
+#include "printing/PrintEngine.h"
+#include <algorithm>
+#include <cmath>
+
+namespace pcp::techsheet {
+
+void CelulasRotulo::soma(const QString& rotulo, Currency quantidade)
+{
+    total_ += quantidade;
+    for (Celula& c : celulas_)
+        if (c.rotulo == rotulo) {
+            c.quantidade += quantidade;
+            return;
+        }
+    celulas_.append({rotulo, quantidade});
+}
+
+QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const CriteriosPelquin& c,
+                                     const std::function<void(const QString&)>& aviso)
+{
+    AcumuladorConsumo acc;
+    if (c.programas.isEmpty()) return {};
+    QString sql = QStringLiteral("SELECT NUM_PDCP, COD_CLIFOR, NUMORDSERV, SEQUENCIA, COD_REDUZ, SUM(QUANTIDADE) FROM PDCPI "
+                                 "WHERE FILIAL = :fil AND SISTEMA = '0' AND NUM_PROGR IN (:progs)");
+    if (c.cliente) sql += QStringLiteral(" AND COD_CLIFOR = :cli");
+    if (c.pedido) sql += QStringLiteral(" AND NUM_PDCP = :ped");
+    sql += QStringLiteral(" GROUP BY NUM_PDCP, COD_CLIFOR, NUMORDSERV, SEQUENCIA, COD_REDUZ ORDER BY NUM_PDCP, COD_CLIFOR, SEQUENCIA, NUMORDSERV, COD_REDUZ");
+    db::Query itens(db, sql);
+    itens.SetParam(QStringLiteral("fil"), filial);
+    QVariantList ps;
+    for (qint64 p : c.programas) ps << p;
+    itens.SetParamList(QStringLiteral("progs"), ps);
+    if (c.cliente) itens.SetParam(QStringLiteral("cli"), c.cliente);
+    if (c.pedido) itens.SetParam(QStringLiteral("ped"), c.pedido);
+    struct Item {
+        qint64 numOrdServ;
+        int sequencia;
+        qint64 pares;
+    };
+    QList<Item> lista;
+    itens.SetUniDirectional(true);
+    for (itens.Open(); !itens.Eof(); itens.Next())
+        lista.append({itens.Fields(2).AsLargeInt(), itens.Fields(3).AsInteger(), qint64(std::llround(itens.Fields(5).AsFloat()))});
+    itens.Close();
+
+    db::Query os(db, QStringLiteral("SELECT Cod_Clifor, Pedido FROM OS WHERE Filial = :fil AND NumOrdServ = :os AND Item = :it"));
+    db::Query osi(db, QStringLiteral("SELECT i.OrdComp, i.Componente, i.Quantidade, i.Aplicacao, e.NOME1 FROM OSI i LEFT JOIN ESTPROMA e "
+                                     "ON e.Filial = i.Filial AND e.Cod_Reduz = i.Componente WHERE i.Filial = :fil AND i.NumOrdServ = :os "
+                                     "ORDER BY i.OrdComp"));
+    db::Query tam(db, QStringLiteral("SELECT Num_Pdcp, Cod_Reduz, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = '0' "
+                                     "AND Cod_Clifor = :cli AND Num_Pdcp = :ped AND Sequencia = :seq ORDER BY Num_Item"));
+    db::Query cons(db, QStringLiteral("SELECT OrdComp, Tamanho, Consumo, Grupo FROM CONSUOSI WHERE Filial = :fil AND NumOrdServ = :os"));
+    for (db::Query* q : {&os, &osi, &tam, &cons}) q->SetParam(QStringLiteral("fil"), filial);
+    for (const Item& it : lista) {
+        os.SetParam(QStringLiteral("os"), it.numOrdServ);
+        os.SetParam(QStringLiteral("it"), it.sequencia);
+        os.Open();
+        if (os.Eof()) {
+            os.Close();
+            continue;   // no production order: nothing to gather
+        }
+        const qint64 cliente = os.Fields(0).AsLargeInt(), pedido = os.Fields(1).AsLargeInt();
+        os.Close();
+        struct LinhaOs {
+            int ordComp;
+            qint64 componente;
+            Currency quantidade;
+            int aplicacao;
+            QString nome;
+        };
+        QList<LinhaOs> linhas;
+        osi.SetParam(QStringLiteral("os"), it.numOrdServ);
+        for (osi.Open(); !osi.Eof(); osi.Next())
+            linhas.append({osi.Fields(0).AsInteger(), osi.Fields(1).AsLargeInt(), osi.Fields(2).AsCurrency(), osi.Fields(3).AsInteger(),
+                           osi.Fields(4).AsString()});
+        osi.Close();
+        struct Tamanho {
+            qint64 pedido, produto;
+            QString tamanho;
+            qint64 pares;
+        };
+        QList<Tamanho> tamanhos;
+        QHash<QString, std::pair<Currency, QString>> porTamanho;   // "OrdComp/size" -> consumption and group
+        bool lidos = false;
+        for (const LinhaOs& l : linhas) {
+            if (c.aplicacao && l.aplicacao != c.aplicacao) continue;
+            LinhaConsumo nova;
+            nova.codReduz = l.componente;
+            nova.descricao = l.nome;
+            if (!l.quantidade.isZero()) {
+                nova.aplicacao = 0;
+                nova.consumoUnitario = l.quantidade;
+                LinhaConsumo& w = acc.linha(nova);
+                w.quantidade += l.quantidade * std::int64_t(it.pares);
+                w.pares += it.pares;
+                continue;
+            }
+            if (!lidos) {
+                lidos = true;
+                tam.SetParam(QStringLiteral("cli"), cliente);
+                tam.SetParam(QStringLiteral("ped"), pedido);
+                tam.SetParam(QStringLiteral("seq"), it.sequencia);
+                for (tam.Open(); !tam.Eof(); tam.Next())
+                    tamanhos.append({tam.Fields(0).AsLargeInt(), tam.Fields(1).AsLargeInt(), tam.Fields(2).AsString(),
+                                     qint64(std::llround(tam.Fields(3).AsFloat()))});
+                tam.Close();
+                cons.SetParam(QStringLiteral("os"), it.numOrdServ);
+                for (cons.Open(); !cons.Eof(); cons.Next())
+                    porTamanho.insert(cons.Fields(0).AsString() + QLatin1Char('/') + cons.Fields(1).AsString(),
+                                      {Currency::fromDouble(cons.Fields(2).AsFloat()), cons.Fields(3).AsString()});
+                cons.Close();
+            }
+            for (const Tamanho& t : tamanhos) {
+                const QString ident = QStringLiteral("Pedido:%1 Prod:%2 Compo:%3 Tam:%4").arg(t.pedido).arg(t.produto).arg(l.ordComp).arg(t.tamanho);
+                const auto k = porTamanho.constFind(QString::number(l.ordComp) + QLatin1Char('/') + t.tamanho);
+                if (k == porTamanho.constEnd()) {
+                    if (aviso) aviso(QStringLiteral("Consumo Inexistente: ") + ident);
+                    continue;
+                }
+                if (k->first.isZero()) {
+                    if (aviso) aviso(QStringLiteral("Consumo Zerado: ") + ident);
+                    continue;
+                }
+                nova.aplicacao = 1;
+                nova.grupo = k->second.isEmpty() ? t.tamanho : k->second;
+                nova.consumoUnitario = k->first;
+                LinhaConsumo& w = acc.linha(nova);
+                w.quantidade += k->first * std::int64_t(t.pares);
+                w.pares += t.pares;
+            }
+        }
+    }
+    return acc.linhas();
+}
+
+namespace {
+
+QVariant cur(Currency c) { return QVariant::fromValue(c); }
+
+} // namespace
+
+void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const CadastrosConsumo& cad, const QString& subtitulo)
+{
+    if (linhasLidas.isEmpty()) return;
+    QList<LinhaConsumo> linhas = linhasLidas;
+    std::sort(linhas.begin(), linhas.end(), [](const LinhaConsumo& a, const LinhaConsumo& b) {
+        if (a.aplicacao != b.aplicacao) return a.aplicacao < b.aplicacao;
+        if (a.descricao != b.descricao) return a.descricao < b.descricao;
+        if (a.grupo != b.grupo) return a.grupo < b.grupo;
+        return a.codReduz < b.codReduz;
+    });
+    RunState& run = Run();
+    auto cabecalho = [&] {
+        CabecalhoPagina(QStringLiteral("RELATORIO DE CONSUMO DE MATERIA PRIMA"), subtitulo);
+        ++run.nLinhaAtual;
+        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
+        Escreve(run.nLinhaAtual, 46, QStringLiteral("PARES   CONS.UNIT.   CONS.TOTAL UNP"));
+        ++run.nLinhaAtual;
+        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+        ++run.nLinhaAtual;
+    };
+    auto quebra = [&] { if (NovaLinha(6)) cabecalho(); };
+    CelulasRotulo grade;
+    ComponenteConsumo comp;
+    auto convertido = [&](int linha, Currency q) {
+        if (comp.qtdConv > Currency()) {
+            Escreve(linha, 64, Format(QStringLiteral("%13.4n"), {cur(q / comp.qtdConv)}));
+            Escreve(linha, 78, comp.unidConsumo);
+        }
+    };
+    auto imprimeGrade = [&] {
+        if (grade.total() <= Currency()) return;
+        QStringList l1, l2;
+        for (const CelulasRotulo::Celula& c : grade.celulas()) {
+            if (l1.isEmpty() || l1.last().count(QLatin1Char('|')) > kRotulosPorLinha) {
+                l1 << QStringLiteral("|");
+                l2 << QStringLiteral("|");
+            }
+            l1.last() += Format(QStringLiteral("%7.7s"), {c.rotulo}) + QLatin1Char('|');
+            l2.last() += Format(QStringLiteral("%7.3n"), {cur(c.quantidade)}) + QLatin1Char('|');
+        }
+        l1.last() += QStringLiteral("  Total|");
+        l2.last() += Format(QStringLiteral("%7.3n"), {cur(grade.total())}) + QLatin1Char('|');
+        quebra();
+        const QString regua = QLatin1Char(' ') + RepeteTexto(QStringLiteral("-"), int(l1.first().size()) - 2) + QLatin1Char(' ');
+        Escreve(run.nLinhaAtual, 1, regua);
+        for (int i = 0; i < l1.size(); ++i) {
+            Escreve(++run.nLinhaAtual, 1, l1[i]);
+            Escreve(++run.nLinhaAtual, 1, l2[i]);
+        }
+        // the converted total on a line of its own, under the grid
+        if (comp.qtdConv > Currency()) convertido(++run.nLinhaAtual, grade.total());
+        Escreve(++run.nLinhaAtual, 1, regua);
+        grade.limpa();
+    };
+    IniciaRelatorio(80);
+    QString anterior;
+    bool primeiro = true;
+    for (const LinhaConsumo& l : linhas) {
+        if (primeiro || l.descricao != anterior) {
+            imprimeGrade();
+            quebra();
+            comp = cad.componentes.value(l.codReduz);
+            const int n = run.nLinhaAtual;
+            Escreve(n, 1, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+            Escreve(n, 8, l.descricao.left(37));
+            Escreve(n, 78, comp.unidPad);
+            if (l.grupo.isEmpty()) {
+                Escreve(n, 46, Format(QStringLiteral("%5d"), {l.pares}));
+                if (l.pares > 0) Escreve(n, 52, Format(QStringLiteral("%11.4n"), {cur(l.quantidade / std::int64_t(l.pares))}));
+                Escreve(n, 64, Format(QStringLiteral("%13.4n"), {cur(l.quantidade)}));
+                if (comp.qtdConv > Currency()) convertido(++run.nLinhaAtual, l.quantidade);
+            }
+            anterior = l.descricao;
+            primeiro = false;
+        }
+        if (!l.grupo.isEmpty()) grade.soma(l.grupo, l.quantidade);
+    }
+    imprimeGrade();
+    ImprimePagina();
+    FechaImpressao();
+}
+
+} // namespace pcp::techsheet

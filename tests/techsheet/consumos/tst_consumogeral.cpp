@@ -1,6 +1,7 @@
 // The general consumption report and its members: the gathering as a table of cases on both
 // engines, the programme list, and the pages of each layout.
 #include "techsheet/ConsumoGeral.h"
+#include "techsheet/ConsumoGeralImpressao.h"
 #include "techsheet/ConsumoPelquin.h"
 #include "techsheet/RelConsumoGeral.h"
 #include "techsheet/RelConsumoPorPedido.h"
@@ -13,6 +14,7 @@
 #include "support/PaginasTexto.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -520,6 +522,88 @@ private Q_SLOTS:
         w->btnOKClick();
         QCOMPARE(cap.paginas().value(0).value(2), linha(L, {{1, QStringLiteral("CONSUMO POR PEDIDO DE: 0 A 999999")}, {65, QStringLiteral("PAG..:0000000001")}}));
         QCOMPARE(cap.paginas().value(0).value(3), QString(L, QLatin1Char('-')));
+    }
+
+
+    // Sectors in place of applications: the sector's name, the gathered pairs on the component
+    // line (blanked under a grid), the delivery date to fill by hand, 130 columns.
+    void setores_data() { pcptest::engineRows(); }
+    void setores()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::ConsumoFixture f(*db);
+        Run().nFatModNf = 225;
+        duasLinhas(f);
+        db->exec(QStringLiteral("UPDATE OSI SET Setor = 4 WHERE OrdComp = 1"));
+        db->exec(QStringLiteral("UPDATE OSI SET Setor = 2 WHERE OrdComp = 2"));
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 2, 'MONTAGEM'), (1, 4, 'CORTE')"));
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        TfoRelConsumoGeralVelstrandor w(*db);
+        w.show();
+        w.meDataIni->setDate(QDate(2026, 12, 1));
+        w.meDataFim->setDate(QDate(2026, 12, 31));
+        w.edAplicacao->setText(QStringLiteral("4"));
+        QCOMPARE(w.lbAplicacao->text(), QStringLiteral("CORTE"));
+        w.edAplicacao->setText(QStringLiteral("0"));
+        w.btnOKClick();
+        const int L = 130;
+        const QString regua = QString(28, QLatin1Char('-'));
+        // sectors from the highest
+        const QStringList p = cabecalhoPadrao(L, QStringLiteral("CONSUMO DE MATERIA PRIMA DE 01/12/2026 A 31/12/2026 PROG: "), 1)
+            << QStringLiteral("APLICACAO       CODIGO  DESCRICAO DO PRODUTO                REF.PROD.P.    PARES   CONS.UNIT. UNP    QUANTIDADE  DATA ENTREGA")
+            << QString(L, QLatin1Char('-'))
+            << linha(L, {{1, QStringLiteral("CORTE")}, {17, QStringLiteral("0000100")}, {25, QStringLiteral("COURO PRETO")}, {61, QStringLiteral("REF7")},
+                         {95, QStringLiteral("M2")}, {118, QStringLiteral("/    /")}})
+            << regua << QStringLiteral("|Grupo|     A|     B|   TOT|") << regua << QStringLiteral("| Qtde|     1|     0|     1|") << regua
+            << linha(L, {{1, QStringLiteral("MONTAGEM")}, {17, QStringLiteral("0000200")}, {25, QStringLiteral("SOLA PU")}, {61, QStringLiteral("REF7")},
+                         {76, QStringLiteral("   15")}, {82, QStringLiteral("     1,00000")}, {95, QStringLiteral("PAR")}, {99, QStringLiteral("      15,0000")},
+                         {118, QStringLiteral("/    /")}});
+        const QString d = diferenca(cap.paginas(), {p});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
+    // The production-order check covers the programmes' items of the current branch only.
+    void semOrdem_data() { pcptest::engineRows(); }
+    void semOrdem()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::ConsumoFixture f(*db);
+        basico(f, {}, {}, {}, {}, Nada);
+        f.tamanho(11, 5, 2, 7, QStringLiteral("35"), 4, 3, 0);   // no production order
+        db->exec(QStringLiteral("INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
+                                "Num_Progr, NumOrdServ) VALUES (2, '0', 12, 5, 1, 7, 1, '35', 4, 3, 0)"));
+        QCOMPARE(ItensSemOrdem(*db, 1, {3}),
+                 QStringList{QStringLiteral("Não existe ordem de produção para o pedido: 11 / cliente: 5 / item: 2. Favor excluir o pedido e incluir novamente.")});
+        QCOMPARE(ItensSemOrdem(*db, 1, {4}), QStringList{});
+    }
+
+    // A component of 17 groups prints them all: the groups beyond a grid row's room go on the next.
+    void dezesseteGrupos()
+    {
+        QList<LinhaConsumo> linhas;
+        for (int i = 1; i <= 17; ++i) {
+            LinhaConsumo l;
+            l.aplicacao = 1;
+            l.codReduz = 100;
+            l.descricao = QStringLiteral("COURO");
+            l.grupo = QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0'));
+            l.quantidade = Currency::fromInt(1);
+            linhas << l;
+        }
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        EmiteRelatorio({}, [&] { EscreveConsumoGeral(linhas, {}, {}); });
+        QStringList grupos;
+        for (const QString& l : cap.paginas().value(0))
+            if (l.startsWith(QStringLiteral("|Grupo|"))) grupos << l;
+        QCOMPARE(grupos.size(), 2);
+        QCOMPARE(grupos[0].count(QLatin1Char('|')), 2 + 13);   // the thirteen that fit 111 columns
+        QCOMPARE(grupos[1], QStringLiteral("|Grupo|   G14|   G15|   G16|   G17|   TOT|"));
     }
 
     void programas_data()

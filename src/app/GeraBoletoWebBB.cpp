@@ -1,53 +1,41 @@
 #include "app/GeraBoletoWebBB.h"
 #include "platform/gui/MessageService.h"
-#include <QDesktopServices>
+#include "platform/sys/Paths.h"
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <unistd.h>
 
 namespace pcp::app {
 
 TfoGeraBoletoWebBB* foGeraBoletoWebBB = nullptr;
-
-EnderecosBoletoBB& enderecosBoletoBB()
-{
-    static EnderecosBoletoBB e;
-    return e;
-}
-
-namespace {
-// A value as a script string literal; "</" is broken so it cannot end an enclosing script tag.
-QString literal(const QString& v)
-{
-    QString s = QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
-    s = s.mid(1, s.size() - 2);
-    s.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
-    return s;
-}
-}
 
 TfoGeraBoletoWebBB::TfoGeraBoletoWebBB(QWidget* parent) : Form(parent)
 {
     setObjectName(QStringLiteral("foGeraBoletoWebBB"));
     setWindowTitle(QStringLiteral("Gera Boleto Web BB"));
     setCloseAction(pcp::gui::CloseAction::Free);
+    resize(1024, 700);   // when the window comes out of its maximised state
     setWindowState(Qt::WindowMaximized);
     auto* top = new QVBoxLayout(this);
-    lblEndereco = new QLabel(this);
-    lblEndereco->setObjectName(QStringLiteral("lblEndereco"));
-    lblEndereco->setWordWrap(true);
-    lblEndereco->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    top->addWidget(lblEndereco, 1);
+    area_ = new QVBoxLayout;
+    top->addLayout(area_, 1);
     auto* painel = new QHBoxLayout;
     auto* campos = new QFormLayout;
     auto edit = [this](const QString& name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16);
         return e;
     };
     edCnpjCedente = edit(QStringLiteral("edCnpjCedente"));
@@ -63,6 +51,7 @@ TfoGeraBoletoWebBB::TfoGeraBoletoWebBB(QWidget* parent) : Form(parent)
     btSair->setObjectName(QStringLiteral("btSair"));
     painel->addWidget(btNavegar);
     painel->addWidget(btSair);
+    painel->addStretch(1);
     top->addLayout(painel);
 
     connect(btNavegar, &QPushButton::clicked, this, [this] { navegar(); });
@@ -74,44 +63,75 @@ TfoGeraBoletoWebBB::~TfoGeraBoletoWebBB()
     if (foGeraBoletoWebBB == this) foGeraBoletoWebBB = nullptr;
 }
 
-TfoGeraBoletoWebBB::Acao TfoGeraBoletoWebBB::acaoAoCarregar(const QUrl& atual)
+QWebEngineView* TfoGeraBoletoWebBB::criaNavegador()
 {
-    const EnderecosBoletoBB& e = enderecosBoletoBB();
-    const QString a = atual.toString();
-    Acao r;
-    r.preencheFormulario = !e.pedido.isEmpty() && a == e.pedido;
-    r.visualizaImpressao = !e.boleto.isEmpty() && a.contains(e.boleto);
-    return r;
-}
-
-QList<QPair<QString, QString>> TfoGeraBoletoWebBB::valoresFormulario() const
-{
-    return {{QStringLiteral("formulario:j_id33"), edCnpjSacado->text()},
-            {QStringLiteral("formulario:nrTitCbr"), edNumTitulo->text()}};
-}
-
-QString TfoGeraBoletoWebBB::scriptPreenchimento() const
-{
-    QString s;
-    for (const auto& [id, valor] : valoresFormulario())
-        s += QStringLiteral("try { document.getElementById(%1).value = %2; } catch (e) {}\n").arg(literal(id), literal(valor));
-    return s;
+    if (navegador_) return navegador_;
+    // The browser engine will not start as root with its sandbox on; a root session gets it off.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    navegador_ = new QWebEngineView(this);
+    navegador_->setObjectName(QStringLiteral("WebBrowser1"));
+    area_->addWidget(navegador_);
+    connect(navegador_, &QWebEngineView::loadFinished, this, &TfoGeraBoletoWebBB::aoCarregar);
+    return navegador_;
 }
 
 bool TfoGeraBoletoWebBB::navegar()
 {
-    const QUrl url(enderecosBoletoBB().pedido, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        pcp::gui::Messages::error(QStringLiteral("Endereço da página de boletos inválido: \"%1\".").arg(enderecosBoletoBB().pedido));
-        return false;
+    enderecos_ = leEnderecosBoletoBB(pcp::ProgramDir());
+    for (const QString& e : {enderecos_.portal, enderecos_.pedido}) {
+        const QUrl url(e, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme().isEmpty()) {
+            pcp::gui::Messages::error(QStringLiteral("Endereço da página do banco inválido: \"%1\".").arg(e));
+            return false;
+        }
     }
-    ultimo_ = url;
-    lblEndereco->setText(url.toString());
-    if (!QDesktopServices::openUrl(url)) {
-        pcp::gui::Messages::error(QStringLiteral("Não foi possível abrir o navegador com o endereço %1").arg(url.toString()));
-        return false;
-    }
+    QWebEngineView* v = criaNavegador();
+    vaiAoPedido_ = true;
+    v->load(QUrl(enderecos_.portal));
     return true;
+}
+
+void TfoGeraBoletoWebBB::aoCarregar(bool)
+{
+    const QUrl atual = navegador_->url();
+    if (vaiAoPedido_ && atual != QUrl(enderecos_.pedido)) {
+        // the portal is done (or failed): on to the request page
+        vaiAoPedido_ = false;
+        navegador_->load(QUrl(enderecos_.pedido));
+        return;
+    }
+    vaiAoPedido_ = false;
+    const AcaoBoleto acao = acaoAoCarregar(enderecos_, atual);
+    if (acao.preencheFormulario) {
+        // in a world of its own, so the page's scripts cannot stand between the values and the form
+        QPointer<TfoGeraBoletoWebBB> self(this);
+        navegador_->page()->runJavaScript(scriptPreenchimento(camposPedidoBoleto(edCnpjSacado->text(), edNumTitulo->text())),
+                                          QWebEngineScript::ApplicationWorld, [self](const QVariant&) {
+                                              if (self) Q_EMIT self->formularioPreenchido();
+                                          });
+    }
+    // the preview waits on the browser: it opens once this signal has returned
+    if (acao.visualizaImpressao) QTimer::singleShot(0, this, &TfoGeraBoletoWebBB::visualizaImpressao);
+}
+
+void TfoGeraBoletoWebBB::imprimePagina(QPrinter* printer)
+{
+    QEventLoop espera;
+    connect(navegador_, &QWebEngineView::printFinished, &espera, &QEventLoop::quit);
+    navegador_->print(printer);
+    espera.exec();
+}
+
+void TfoGeraBoletoWebBB::visualizaImpressao()
+{
+    if (!navegador_) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, this);
+    dlg.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, &TfoGeraBoletoWebBB::imprimePagina);
+    Q_EMIT visualizacaoAberta();
+    dlg.exec();
 }
 
 void TfoGeraBoletoWebBB::formShow() { navegar(); }

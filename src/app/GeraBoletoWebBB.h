@@ -1,27 +1,17 @@
 #pragma once
-// "Gera Boleto Web BB": the bank's bill request page for a bill number and payer CNPJ.
-//
-// The program has no embedded web browser, so the request page is opened in the user's default
-// browser (QDesktopServices::openUrl); what the embedded browser did on each loaded document
-// (filling the request form, print preview of the bill) is kept as routines that decide it from
-// the address, ready for a browser to run.
+// "Gera Boleto Web BB": the bank's bill pages in an embedded browser. "Navegar" goes to the
+// portal and then to the bill request page, whose form is filled with the payer's CNPJ and the
+// bill number each time it loads; the bill page itself opens in the print preview.
+#include "app/BoletoWebBB.h"
 #include "platform/gui/Form.h"
-#include <QPair>
-#include <QUrl>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
+class QWebEngineView;
+class QPrinter;
 
 namespace pcp::app {
-
-// The bank's pages: settings with these defaults (tests and installations may change them).
-struct EnderecosBoletoBB {
-    QString portal = QStringLiteral("https://www.bb.com.br/pbb/pagina-inicial");
-    QString pedido = QStringLiteral("https://www63.bb.com.br/portalbb/boleto/boletos/hc21e,802,3322,10343.bbx");
-    QString boleto = QStringLiteral("https://www63.bb.com.br/portalbb/boleto/boletos/hc21s");
-};
-EnderecosBoletoBB& enderecosBoletoBB();
 
 class TfoGeraBoletoWebBB : public pcp::gui::Form {
     Q_OBJECT
@@ -29,33 +19,36 @@ public:
     explicit TfoGeraBoletoWebBB(QWidget* parent = nullptr);
     ~TfoGeraBoletoWebBB() override;
 
-    // What a loaded document calls for, from the browser's current address.
-    struct Acao {
-        bool preencheFormulario = false;   // the request page: fill its form
-        bool visualizaImpressao = false;   // the bill page: print preview, asking the user
-    };
-    static Acao acaoAoCarregar(const QUrl& atual);
-    // The request form's input elements and the values they get.
-    QList<QPair<QString, QString>> valoresFormulario() const;
-    // Script that fills them in the page; values are quoted as script strings and a missing
-    // element is passed over.
-    QString scriptPreenchimento() const;
-
-    // "Navegar": opens the request page in the default browser. False (with the message shown)
-    // when no browser took the address.
+    // "Navegar": false (with the message shown) when the settings hold no usable address.
     bool navegar();
-    // The address opened last (empty before any).
-    QUrl ultimoEndereco() const { return ultimo_; }
+    // The browser, made at the first show (null before): starting the browser engine is left
+    // until the screen is used.
+    QWebEngineView* navegador() const { return navegador_; }
+    // The addresses of the last "Navegar".
+    const EnderecosBoletoBB& enderecos() const { return enderecos_; }
 
     QLineEdit *edCnpjCedente, *edCnpjSacado, *edNumTitulo;
     QPushButton *btNavegar, *btSair;
-    QLabel* lblEndereco;
+
+Q_SIGNALS:
+    // The request form was given the typed values (tests wait for it).
+    void formularioPreenchido();
+    // The print preview of the bill page is about to open.
+    void visualizacaoAberta();
 
 protected:
     void formShow() override;
 
 private:
-    QUrl ultimo_;
+    QWebEngineView* criaNavegador();
+    void aoCarregar(bool ok);
+    void visualizaImpressao();
+    void imprimePagina(QPrinter* printer);
+
+    QVBoxLayout* area_ = nullptr;
+    QWebEngineView* navegador_ = nullptr;
+    EnderecosBoletoBB enderecos_;
+    bool vaiAoPedido_ = false;   // the portal is loading; the request page comes next
 };
 
 // Cleared when the screen frees itself.

@@ -88,6 +88,8 @@ void ensureDemoInstallation()
 
 int run(int argc, char** argv, const StartedHook& started)
 {
+    // the bank-bill screen's browser shares its drawing contexts with the windows
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The company choice ends the program; hidden windows in between do not.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,6 @@
 // The small screens the shell creates at start-up and keeps: code ranges, company password,
-// warehouse choice and the bank-bill request.
+// warehouse choice (the bank-bill screen has its own test).
 #include "app/EscolheDeposito.h"
-#include "app/GeraBoletoWebBB.h"
 #include "app/LimiteCodigo.h"
 #include "app/SenhaEmpresa.h"
 #include "core/RunState.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,15 +21,6 @@
 using namespace Qt::StringLiterals;
 using namespace pcp::app;
 using pcp::Run;
-
-// Takes the addresses QDesktopServices::openUrl is given, so no browser starts.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& u) { urls << u; }
-};
 
 class TestSmallScreens : public QObject {
     Q_OBJECT
@@ -52,11 +41,6 @@ private Q_SLOTS:
     void escolheDepositoBranchOnly_data() { pcptest::engineRows(); }
     void escolheDepositoBranchOnly();
 
-    void boletoOpensRequestPage();
-    void boletoLoadedDocument_data();
-    void boletoLoadedDocument();
-    void boletoScriptQuotesValues();
-    void boletoBadAddress();
 };
 
 void TestSmallScreens::limiteCodigoCaptions_data()
@@ -249,83 +233,6 @@ void TestSmallScreens::escolheDepositoBranchOnly()
     QCOMPARE(f.cbDeposito->itemData(0).toInt(), 1);
     QVERIFY(f.deposito().isNull());   // warehouse 2 is not of this branch
     f.close();
-}
-
-void TestSmallScreens::boletoOpensRequestPage()
-{
-    UrlRecorder rec;
-    QDesktopServices::setUrlHandler(u"https"_s, &rec, "open");
-    pcp::gui::ScopedScript script;
-    foGeraBoletoWebBB = new TfoGeraBoletoWebBB;
-    QPointer<TfoGeraBoletoWebBB> f = foGeraBoletoWebBB;
-    QCOMPARE(f->windowTitle(), u"Gera Boleto Web BB"_s);
-    QVERIFY(f->windowState() & Qt::WindowMaximized);
-    f->show();   // the show navigates
-    const QUrl pedido(enderecosBoletoBB().pedido);
-    QCOMPARE(rec.urls, QList<QUrl>{pedido});
-    QCOMPARE(f->ultimoEndereco(), pedido);
-    QTest::mouseClick(f->findChild<QPushButton*>(u"btNavegar"_s), Qt::LeftButton);
-    QCOMPARE(rec.urls.size(), 2);
-    QVERIFY(script->shown.isEmpty());
-    QTest::mouseClick(f->findChild<QPushButton*>(u"btSair"_s), Qt::LeftButton);
-    QTRY_VERIFY(f.isNull());
-    QVERIFY(!foGeraBoletoWebBB);
-    QDesktopServices::unsetUrlHandler(u"https"_s);
-}
-
-void TestSmallScreens::boletoLoadedDocument_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("preenche");
-    QTest::addColumn<bool>("imprime");
-    const EnderecosBoletoBB& e = enderecosBoletoBB();
-    QTest::newRow("request page") << e.pedido << true << false;
-    QTest::newRow("request page with query") << e.pedido + u"?x=1"_s << false << false;
-    QTest::newRow("portal") << e.portal << false << false;
-    QTest::newRow("bill page") << e.boleto + u".bbx?tit=1"_s << false << true;
-    QTest::newRow("blank") << QString() << false << false;
-}
-
-void TestSmallScreens::boletoLoadedDocument()
-{
-    QFETCH(QString, url);
-    QFETCH(bool, preenche);
-    QFETCH(bool, imprime);
-    const auto a = TfoGeraBoletoWebBB::acaoAoCarregar(QUrl(url));
-    QCOMPARE(a.preencheFormulario, preenche);
-    QCOMPARE(a.visualizaImpressao, imprime);
-}
-
-void TestSmallScreens::boletoScriptQuotesValues()
-{
-    TfoGeraBoletoWebBB f;
-    f.edCnpjSacado->setText(u"12.345.678/0001-90"_s);
-    f.edNumTitulo->setText(u"1\"); alert('x');</script>\\"_s);
-    const auto v = f.valoresFormulario();
-    QCOMPARE(v.size(), 2);
-    QCOMPARE(v[0], (QPair<QString, QString>{u"formulario:j_id33"_s, u"12.345.678/0001-90"_s}));
-    QCOMPARE(v[1].first, u"formulario:nrTitCbr"_s);
-    const QString s = f.scriptPreenchimento();
-    QVERIFY(s.contains(u"document.getElementById(\"formulario:j_id33\").value = \"12.345.678/0001-90\";"_s));
-    QVERIFY(s.contains(u"= \"1\\\"); alert('x');<\\/script>\\\\\";"_s));
-    QVERIFY(!s.contains(u"</script>"_s));
-    QCOMPARE(s.count(u"try {"_s), 2);   // a missing element is passed over
-}
-
-void TestSmallScreens::boletoBadAddress()
-{
-    UrlRecorder rec;
-    QDesktopServices::setUrlHandler(u"https"_s, &rec, "open");
-    const EnderecosBoletoBB antes = enderecosBoletoBB();
-    enderecosBoletoBB().pedido = u"nao e endereco"_s;
-    pcp::gui::ScopedScript script;
-    TfoGeraBoletoWebBB f;
-    QVERIFY(!f.navegar());
-    QVERIFY(rec.urls.isEmpty());
-    QCOMPARE(script->texts().size(), 1);
-    QVERIFY(script->texts().first().contains(u"nao e endereco"_s));
-    enderecosBoletoBB() = antes;
-    QDesktopServices::unsetUrlHandler(u"https"_s);
 }
 
 QTEST_MAIN(TestSmallScreens)

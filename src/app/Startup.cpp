@@ -17,6 +17,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/sys/Paths.h"
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace pcp::app {
@@ -76,11 +77,14 @@ void ensureDemoInstallation()
     if (qEnvironmentVariable("PCP_NO_DEMO") == u"1") return;
     const QString install = pcp::InstallDir();
     if (!pcp::data::precisaInstalacaoDemo(install)) return;
-    const QString root = pcp::data::readAliasConfig(install).root;
+    pcp::data::AliasConfig cfg = pcp::data::readAliasConfig(install);
+    // no configuration yet: the demo's own, on SQLite below the default root
+    if (!QFileInfo::exists(pcp::data::aliasConfigFile(install))) cfg = pcp::data::AliasConfig{pcp::db::Engine::SQLite, cfg.root, {}, false, {}};
     try {
-        pcp::data::criaInstalacaoDemo(install, root, pcp::ProgramDir());
-        std::fprintf(stderr, "pcp: instalação de demonstração criada em %s (dados em %s)\n",
-                     qPrintable(install), qPrintable(root));
+        pcp::data::criaInstalacaoDemo(install, cfg, pcp::ProgramDir());
+        const QString onde = cfg.engine == pcp::db::Engine::PostgreSQL ? QStringLiteral("no servidor ") + cfg.conninfo
+                                                                        : QStringLiteral("em ") + cfg.root;
+        std::fprintf(stderr, "pcp: instalação de demonstração criada em %s (dados %s)\n", qPrintable(install), qPrintable(onde));
     } catch (const pcp::db::DbError& e) {
         pcp::gui::Messages::error(QStringLiteral("Não foi possível criar a instalação de demonstração: ") + e.message());
     }

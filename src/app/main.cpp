@@ -1,6 +1,11 @@
+#include "app/CopiaServidor.h"
 #include "app/Startup.h"
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // the storage layer's own tooling runs without a screen
+    if (argc > 1 && std::strcmp(argv[1], pcp::app::kOpcaoCopiaParaPostgreSQL) == 0)
+        return pcp::app::copiaParaPostgreSQLMain(argc, argv);
     return pcp::app::run(argc, argv);
 }

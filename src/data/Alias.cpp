@@ -87,18 +87,23 @@ void Alias::configure(const AliasConfig& c)
     folder_.clear();
 }
 
-pcp::db::ConnectionParams Alias::paramsFor(const QString& folder) const
+pcp::db::ConnectionParams companyParams(const AliasConfig& c, const QString& folder)
 {
     pcp::db::ConnectionParams p;
-    p.engine = cfg_.engine;
-    const QString dir = folder.isEmpty() ? cfg_.root : QDir(cfg_.root).filePath(folder);
-    if (cfg_.engine == Engine::SQLite) {
+    p.engine = c.engine;
+    const QString dir = folder.isEmpty() ? c.root : QDir(c.root).filePath(folder);
+    if (c.engine == Engine::SQLite) {
         p.file = companyDatabaseFile(dir);
     } else {
-        p.conninfo = cfg_.conninfo;
+        p.conninfo = withoutPassword(c.conninfo, nullptr);
         p.schema = folder.isEmpty() ? QStringLiteral("quarvo") : folder.toLower();
     }
     return p;
+}
+
+pcp::db::ConnectionParams Alias::paramsFor(const QString& folder) const
+{
+    return companyParams(cfg_, folder);
 }
 
 void Alias::open(const QString& folder)

@@ -30,6 +30,9 @@ bool writeAliasConfig(const QString& installFolder, const AliasConfig& c);
 
 // Name of a company's SQLite file inside its folder.
 QString companyDatabaseFile(const QString& folder);
+// Where a configuration keeps the database of a company folder ("" : the root's own): the file
+// below the root, or the schema of that name on the server.
+pcp::db::ConnectionParams companyParams(const AliasConfig& c, const QString& folder);
 
 class Alias : public QObject {
     Q_OBJECT

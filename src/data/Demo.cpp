@@ -283,12 +283,10 @@ void fillSizeGrids(Database& db)
         grade.add({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), sizes[i]});
 }
 
-void fillCompany(const QString& root, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
+void fillCompany(const AliasConfig& cfg, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
                  bool bolsas, int produtos)
 {
-    pcp::db::ConnectionParams p;
-    p.file = companyDatabaseFile(QDir(root).filePath(folder));
-    auto db = criaBaseEmpresa(p);
+    auto db = criaBaseEmpresa(companyParams(cfg, folder));
     pcp::db::Transaction tr(*db);
     if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM FILIAL")).toInt() > 0) return;   // built already
     fillSharedRows(*db);
@@ -301,19 +299,30 @@ void fillCompany(const QString& root, const QString& folder, const QList<Branch>
 
 bool precisaInstalacaoDemo(const QString& installDir)
 {
-    return !QFileInfo::exists(empresaFile(installDir)) && !QFileInfo::exists(aliasConfigFile(installDir));
+    if (QFileInfo::exists(empresaFile(installDir))) return false;
+    if (!QFileInfo::exists(aliasConfigFile(installDir))) return true;
+    const AliasConfig c = readAliasConfig(installDir);
+    return c.erro.isEmpty() && c.engine == pcp::db::Engine::PostgreSQL;
 }
 
 void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, const QString& programDir,
                         const DemoOptions& opt)
 {
-    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa1),
+    AliasConfig cfg;
+    cfg.root = dataRoot;
+    criaInstalacaoDemo(installDir, cfg, programDir, opt);
+}
+
+void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const QString& programDir,
+                        const DemoOptions& opt)
+{
+    fillCompany(cfg, QString::fromUtf8(DemoEmpresa1),
                 {{1, instalacao::Tolvek, "TOLVEK CALCADOS LTDA", "TOLVEK"}, {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}}, opt,
                 false, opt.produtos);
-    fillCompany(dataRoot, QString::fromUtf8(DemoEmpresa2), {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
+    fillCompany(cfg, QString::fromUtf8(DemoEmpresa2), {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
                 qMin(opt.produtos, 12));
     for (int e = 1; e <= opt.empresasExtras; ++e)
-        fillCompany(dataRoot, QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')),
+        fillCompany(cfg, QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')),
                     {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
 
     Instalacao inst(installDir);
@@ -329,9 +338,7 @@ void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, cons
     }
     tr.commit();
 
-    AliasConfig cfg;
-    cfg.root = dataRoot;
-    if (!writeAliasConfig(installDir, cfg))
+    if (!QFileInfo::exists(aliasConfigFile(installDir)) && !writeAliasConfig(installDir, cfg))
         throw pcp::db::DbError(QStringLiteral("Não foi possível gravar %1").arg(aliasConfigFile(installDir)));
     if (!programDir.isEmpty())
         GravaIni(QStringLiteral("QUARVO CALCADOS"), QStringLiteral("BaseDadosUltLogin"), QStringLiteral("Base"), programDir,

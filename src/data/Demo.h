@@ -7,6 +7,8 @@
 
 namespace pcp::data {
 
+struct AliasConfig;
+
 struct DemoOptions {
     int produtos = 12;          // finished products of each branch of the first company
     int produtosComGrade = 12;  // of them, how many have sizes and a sheet
@@ -18,13 +20,19 @@ struct DemoOptions {
 inline constexpr const char* DemoEmpresa1 = "MATRIZ";
 inline constexpr const char* DemoEmpresa2 = "BOLSAS";
 
-// The install folder has neither a company file nor an alias configuration.
+// A demo is made when the install folder has no company file and either no alias configuration
+// or one that names a PostgreSQL server (the demo's companies then go to schemas there).
 bool precisaInstalacaoDemo(const QString& installDir);
 
 // Creates the company file and the alias configuration in installDir, each company's
 // database below dataRoot, and "Login.ini" in programDir naming the first company. Everything
 // is written in one transaction per database. Throws pcp::db::DbError.
 void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, const QString& programDir,
+                        const DemoOptions& opt = {});
+// The same where `cfg` says (SQLite files below its root, or schemas on its server); the alias
+// configuration is written only when the install folder has none. A company database that holds
+// a branch already is left as it is.
+void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const QString& programDir,
                         const DemoOptions& opt = {});
 
 } // namespace pcp::data

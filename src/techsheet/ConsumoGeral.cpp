@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -231,40 +232,72 @@ public:
         return out;
     }
 
-    QHash<qint64, QList<LinhaOrdemLida>> linhas()
+    // The lines and the size rows of the orders read, by their keys in slices, so that every
+    // engine reads them through its indexes whatever it knows of the tables.
+    static constexpr int kFatia = 500;
+    template <class F>
+    static void emFatias(const QList<qint64>& chaves, F&& f)
     {
-        db::Query q(db_, QStringLiteral("SELECT i.NumOrdServ, i.OrdComp, i.Cod_Reduz, i.Componente, i.Aplicacao, i.Setor FROM OSI i "
-                                        "WHERE i.Filial = :fil AND i.NumOrdServ IN (SELECT o.NumOrdServ FROM OS o WHERE ")
-                             + filtroOrdens(QStringLiteral("o")) + QStringLiteral(") ORDER BY i.NumOrdServ, i.OrdComp"));
-        parametros(q);
-        q.SetUniDirectional(true);
+        for (int i = 0; i < chaves.size(); i += kFatia) {
+            QVariantList v;
+            for (int j = i; j < qMin(i + kFatia, int(chaves.size())); ++j) v << chaves[j];
+            f(v);
+        }
+    }
+
+    QHash<qint64, QList<LinhaOrdemLida>> linhas(const QList<OrdemLida>& ordens)
+    {
+        QList<qint64> numeros;
+        QSet<qint64> vistos;
+        for (const OrdemLida& o : ordens)
+            if (!vistos.contains(o.numOrdServ)) {
+                vistos.insert(o.numOrdServ);
+                numeros << o.numOrdServ;
+            }
         QHash<qint64, QList<LinhaOrdemLida>> out;
-        for (q.Open(); !q.Eof(); q.Next())
-            out[q.Fields(0).AsLargeInt()].append({q.Fields(1).AsInteger(), q.Fields(2).AsLargeInt(), q.Fields(3).AsLargeInt(),
-                                                  q.Fields(4).AsInteger(), q.Fields(5).AsInteger()});
+        db::Query q(db_, QStringLiteral("SELECT NumOrdServ, OrdComp, Cod_Reduz, Componente, Aplicacao, Setor FROM OSI "
+                                        "WHERE Filial = :fil AND NumOrdServ IN (:os) ORDER BY NumOrdServ, OrdComp"));
+        q.SetParam(QStringLiteral("fil"), filial_);
+        q.SetUniDirectional(true);
+        emFatias(numeros, [&](const QVariantList& v) {
+            q.SetParamList(QStringLiteral("os"), v);
+            for (q.Open(); !q.Eof(); q.Next())
+                out[q.Fields(0).AsLargeInt()].append({q.Fields(1).AsInteger(), q.Fields(2).AsLargeInt(), q.Fields(3).AsLargeInt(),
+                                                      q.Fields(4).AsInteger(), q.Fields(5).AsInteger()});
+            q.Close();
+        });
         return out;
     }
 
-    // The size rows of each order item, in row order, read once per item.
-    QHash<QString, QList<TamanhoLido>> tamanhos()
+    // The size rows of each order item of the orders, in row order.
+    QHash<QString, QList<TamanhoLido>> tamanhos(const QList<OrdemLida>& ordens)
     {
-        db::Query q(db_, QStringLiteral("SELECT o.NumOrdServ, o.Item, p.Cod_Clifor, p.Num_Pdcp, p.Sequencia, p.Cod_Reduz, p.COMPLFICHA, "
-                                        "p.TAMANHO, p.QUANTIDADE, p.Num_Progr, p.NumOrdServ FROM OS o JOIN PDCPI p ON p.Filial = o.Filial "
-                                        "AND p.SISTEMA = '0' AND p.Cod_Clifor = o.Cod_Clifor AND p.Num_Pdcp = o.Pedido AND p.Sequencia = o.Item WHERE ")
-                             + filtroOrdens(QStringLiteral("o")) + QStringLiteral(" ORDER BY o.NumOrdServ, o.Item, p.Num_Item"));
-        parametros(q);
-        q.SetUniDirectional(true);
-        QHash<QString, QList<TamanhoLido>> out;
-        QHash<QString, QString> dono;   // item -> the order that read it
-        for (q.Open(); !q.Eof(); q.Next()) {
-            const QString ordem = q.Fields(0).AsString() + QLatin1Char('/') + q.Fields(1).AsString();
-            const QString item = chaveItem(q.Fields(2).AsLargeInt(), q.Fields(3).AsLargeInt(), q.Fields(4).AsString());
-            auto d = dono.find(item);
-            if (d == dono.end()) d = dono.insert(item, ordem);
-            else if (*d != ordem) continue;
-            out[item].append({q.Fields(5).AsLargeInt(), q.Fields(6).AsString(), q.Fields(7).AsString(),
-                              qint64(std::llround(q.Fields(8).AsFloat())), q.Fields(9).AsLargeInt(), q.Fields(10).AsLargeInt()});
+        QSet<QString> itens;
+        QList<qint64> pedidos;
+        QSet<qint64> vistos;
+        for (const OrdemLida& o : ordens) {
+            itens.insert(chaveItem(o.cliente, o.pedido, o.item));
+            if (!vistos.contains(o.pedido)) {
+                vistos.insert(o.pedido);
+                pedidos << o.pedido;
+            }
         }
+        QHash<QString, QList<TamanhoLido>> out;
+        db::Query q(db_, QStringLiteral("SELECT Cod_Clifor, Num_Pdcp, Sequencia, Cod_Reduz, COMPLFICHA, TAMANHO, QUANTIDADE, Num_Progr, NumOrdServ "
+                                        "FROM PDCPI WHERE Filial = :fil AND SISTEMA = '0' AND Num_Pdcp IN (:ped) "
+                                        "ORDER BY Num_Pdcp, Cod_Clifor, Sequencia, Num_Item"));
+        q.SetParam(QStringLiteral("fil"), filial_);
+        q.SetUniDirectional(true);
+        emFatias(pedidos, [&](const QVariantList& v) {
+            q.SetParamList(QStringLiteral("ped"), v);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                const QString item = chaveItem(q.Fields(0).AsLargeInt(), q.Fields(1).AsLargeInt(), q.Fields(2).AsString());
+                if (!itens.contains(item)) continue;
+                out[item].append({q.Fields(3).AsLargeInt(), q.Fields(4).AsString(), q.Fields(5).AsString(),
+                                  qint64(std::llround(q.Fields(6).AsFloat())), q.Fields(7).AsLargeInt(), q.Fields(8).AsLargeInt()});
+            }
+            q.Close();
+        });
         return out;
     }
 
@@ -337,8 +370,8 @@ ResultadoConsumo LeConsumoGeral(db::Database& db, int filial, const CriteriosCon
 {
     Leitor leitor(db, filial, c);
     const QList<OrdemLida> ordens = leitor.ordens();
-    const QHash<qint64, QList<LinhaOrdemLida>> linhas = leitor.linhas();
-    const QHash<QString, QList<TamanhoLido>> tamanhos = leitor.tamanhos();
+    const QHash<qint64, QList<LinhaOrdemLida>> linhas = leitor.linhas(ordens);
+    const QHash<QString, QList<TamanhoLido>> tamanhos = leitor.tamanhos(ordens);
     const QHash<int, Aplicacao> aplicacoes = leitor.aplicacoes();
     auto aviso = [&](const QString& t) { if (avisos.aviso) avisos.aviso(t); };
 

@@ -117,6 +117,9 @@ void registerScreens()
     ScreenRegistry::add<talao::TfoRelTalaoTolvek>(QStringLiteral("TfoRelTalaoTolvek"));
     ScreenRegistry::add<talao::TfoRelTalaoVelstrandor>(QStringLiteral("TfoRelTalaoVelstrandor"));
     ScreenRegistry::add<talao::TfoRelTalaoBolsas>(QStringLiteral("TfoRelTalaoBolsas"));
+    ScreenRegistry::add<talao::TfoRelTalaoPelquin2>(QStringLiteral("TfoRelTalaoPelquin2"));
+    ScreenRegistry::add<talao::TfoRelTalaoTanquivelos>(QStringLiteral("TfoRelTalaoTanquivelos"));
+    ScreenRegistry::add<talao::TfoRelTalaoYvosk>(QStringLiteral("TfoRelTalaoYvosk"));
     ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
     ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
     ScreenRegistry::add<techsheet::TfoRelFichaTecnica>(QStringLiteral("TfoRelFichaTecnica"));

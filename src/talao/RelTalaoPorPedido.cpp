@@ -41,13 +41,6 @@ int NumeroPedidoCliente(const QString& ordCompCli)
     return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
 }
 
-std::optional<int> TamanhoInteiro(const QString& tamanho)
-{
-    const auto n = parseInteger(tamanho.trimmed());
-    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
-    return int(*n);
-}
-
 qint64 LinhaTalaoPorPedido::total() const
 {
     qint64 t = 0;

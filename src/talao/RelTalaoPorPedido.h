@@ -38,8 +38,6 @@ struct LinhaTalaoPorPedido {
 // The customer's order number as a whole number: 0 when empty or not a whole number (such an
 // order prints under 0 instead of ending the run).
 int NumeroPedidoCliente(const QString& ordCompCli);
-// The size as a whole number; none when it is not one (it then fills no column).
-std::optional<int> TamanhoInteiro(const QString& tamanho);
 
 // One row per customer order, model, colour, product, upper materials and customer, in that
 // order; the orders between `ini` and `fim` (both included).

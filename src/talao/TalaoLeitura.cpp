@@ -48,45 +48,85 @@ void OrdenaTamanhos(QStringList& tamanhos)
     std::sort(tamanhos.begin(), tamanhos.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) < 0; });
 }
 
+CabecalhoFicha ProdutoTalao::cabecalhoDaPrimeiraLinha() const
+{
+    return linhas.isEmpty() ? CabecalhoFicha{} : cabecalhos.value(linhas.first().complemento);
+}
+
 ProdutoTalao LeProduto(db::Database& db, int filial, int p, const OQueLer& ler)
 {
     ProdutoTalao pr;
-    cadaLinha(db, QStringLiteral("SELECT REFERENCIA, NOME1 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
-              {FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+    cadaLinha(db, QStringLiteral("SELECT REFERENCIA, NOME1, UNID_PAD, Nivel1 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
+              {FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
                   pr.referencia = v[0].toString();
                   pr.nome1 = v[1].toString();
+                  pr.unidade = v[2].toString();
+                  pr.nivel1 = v[3].toString();
               });
     if (ler.ficha)
         cadaLinha(db,
-                  QStringLiteral("SELECT i.COMPLFICHA, i.OrdComp, i.Componente, i.Setor, i.QUANTIDADE, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD "
+                  QStringLiteral("SELECT i.COMPLFICHA, i.OrdComp, i.Componente, i.Setor, i.QUANTIDADE, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD, "
+                                 "c.REFERENCIA, c.Unid_Consumo, c.Nivel1, i.NumCortes, i.UnidPorCorte, i.OBSERV "
                                  "FROM FICHATIT i LEFT JOIN APLICA a ON a.Cod_Aplica = i.APLICACAO "
                                  "LEFT JOIN ESTPROMA c ON c.Filial = i.Filial AND c.Cod_Reduz = i.Componente "
                                  "WHERE i.Filial = ? AND i.Cod_Reduz = ? ORDER BY i.COMPLFICHA, i.OrdComp"),
                   {filial, p},
                   {FieldKind::String, FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::Float, FieldKind::String,
-                   FieldKind::String, FieldKind::String, FieldKind::String},
+                   FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String,
+                   FieldKind::Integer, FieldKind::Float, FieldKind::String},
                   [&](const QVariantList& v) {
-                      pr.linhas << LinhaFicha{v[0].toString(), v[1].toInt(), v[2].toInt(), v[3].toInt(), Currency::fromDouble(v[4].toDouble()),
-                                              v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString()};
+                      LinhaFicha f{v[0].toString(), v[1].toInt(), v[2].toInt(), v[3].toInt(), Currency::fromDouble(v[4].toDouble()),
+                                   v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString()};
+                      f.referencia = v[9].toString();
+                      f.unidConsumo = v[10].toString();
+                      f.nivel1 = v[11].toString();
+                      f.numCortes = v[12].toInt();
+                      f.unidPorCorte = Currency::fromDouble(v[13].toDouble());
+                      f.observ = v[14].toString();
+                      pr.linhas << std::move(f);
                   });
     if (ler.cabecalhos)
-        cadaLinha(db, QStringLiteral("SELECT COMPLFICHA, Trilhos, OBSERV1 FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? ORDER BY COMPLFICHA"),
-                  {filial, p}, {FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+        cadaLinha(db, QStringLiteral("SELECT COMPLFICHA, Trilhos, OBSERV1, FORMA FROM FICHATEC WHERE Filial = ? AND Cod_Reduz = ? ORDER BY COMPLFICHA"),
+                  {filial, p}, {FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
                       if (!pr.trilhos) pr.trilhos = v[1].toString();
                       if (v[0].toString().isEmpty()) {
                           pr.trilhosSemComplemento = v[1].toString();
                           pr.observ1 = v[2].toString();
                       }
+                      pr.cabecalhos.insert(v[0].toString(), CabecalhoFicha{v[1].toString(), v[2].toString(), v[3].toString()});
                   });
+    if (ler.tamanhos)
+        cadaLinha(db, QStringLiteral("SELECT TAMANHO, LISTA6 FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
+                  {FieldKind::String, FieldKind::Float},
+                  [&](const QVariantList& v) { pr.lista6.insert(v[0].toString(), Currency::fromDouble(v[1].toDouble())); });
     return pr;
 }
 
-QString LeNomeCliente(db::Database& db, int filial, int cliente)
+QString LeNomeCliente(db::Database& db, int filial, int cliente, QString* fantasia)
 {
     QString nome;
-    cadaLinha(db, QStringLiteral("SELECT NOME FROM CLIFOR WHERE Filial = ? AND Cod_Clifor = ?"), {filial, cliente}, {FieldKind::String},
-              [&](const QVariantList& v) { nome = v[0].toString(); });
+    cadaLinha(db, QStringLiteral("SELECT NOME, FANTASIA FROM CLIFOR WHERE Filial = ? AND Cod_Clifor = ?"), {filial, cliente},
+              {FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+                  nome = v[0].toString();
+                  if (fantasia) *fantasia = v[1].toString();
+              });
     return nome;
+}
+
+std::optional<ItemTalao> LeItem(db::Database& db, int filial, int pedido, int cliente, int numItem)
+{
+    std::optional<ItemTalao> item;
+    cadaLinha(db,
+              QStringLiteral("SELECT Observacao, DESCR_PROD, DESCR_PRO2, Unid2, COMPLFICHA, Largura2, DT_ENTINI, DT_ENTPREV, DT_ENTITEM, NumOrdServ, "
+                             "Sequencia FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Pdcp = ? AND Cod_Clifor = ? AND Num_Item = ?"),
+              {filial, pedido, cliente, numItem},
+              {FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::Float,
+               FieldKind::Date, FieldKind::Date, FieldKind::Date, FieldKind::Integer, FieldKind::Integer},
+              [&](const QVariantList& v) {
+                  item = ItemTalao{v[0].toString(), v[1].toString(), v[2].toString(), v[3].toString(), v[4].toString(),
+                                   Currency::fromDouble(v[5].toDouble()), v[6].toDate(), v[7].toDate(), v[8].toDate(), v[9].toInt(), v[10].toInt()};
+              });
+    return item;
 }
 
 LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler)
@@ -94,18 +134,19 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
     LeituraTalao r;
     QSet<QString> tamanhos;
     cadaLinha(db,
-              QStringLiteral("SELECT Num_Progr, Num_Talao, Cod_Reduz, TAMANHO, QUANTIDADE, Cod_Clifor, Num_PdCp, Sequencia, Num_Item "
-                             "FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
+              QStringLiteral("SELECT Num_Progr, Num_Talao, Cod_Reduz, TAMANHO, QUANTIDADE, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
+                             "Seq_Talao, Impresso FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
                              "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
               {filial, programa, talaoIni, talaoFim},
               {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Float, FieldKind::Integer,
-               FieldKind::Integer, FieldKind::Integer, FieldKind::Integer},
+               FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Boolean},
               [&](const QVariantList& v) {
                   // the rows of one size share one text
                   auto t = tamanhos.constFind(v[3].toString());
                   if (t == tamanhos.cend()) t = tamanhos.insert(v[3].toString());
                   r.linhas << LinhaLote{v[0].toInt(), v[1].toInt(), v[2].toInt(), *t, pares(v[4]),
-                                        v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt()};
+                                        v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt(), Currency::fromDouble(v[4].toDouble()),
+                                        v[9].toString(), v[10].toBool()};
               });
     r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
     OrdenaTamanhos(r.tamanhos);
@@ -127,15 +168,21 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
     // the order of each talão is that of its first row
     QList<const LinhaLote*> primeiras;
     for (int i = 0; i < r.linhas.size(); ++i)
-        if (i == 0 || r.linhas[i].talao != r.linhas[i - 1].talao) primeiras << &r.linhas[i];
+        if (ler.todasAsLinhas || i == 0 || r.linhas[i].talao != r.linhas[i - 1].talao) primeiras << &r.linhas[i];
     for (const LinhaLote* l : primeiras) {
         const QString kp = chavePedido(l->pedido, l->cliente);
         if (ler.pedidos && !r.pedidos.contains(kp)) {
             PedidoTalao ped;
+            int vendedor = 0;
             if (!ler.pedidoDoCliente)
-                cadaLinha(db, QStringLiteral("SELECT OBSER1, DT_INIENT FROM PDCPS WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"),
-                          {filial, l->pedido, l->cliente}, {FieldKind::String, FieldKind::Date},
-                          [&](const QVariantList& v) { ped = {v[0].toString(), v[1].toDate()}; });
+                cadaLinha(db,
+                          QStringLiteral("SELECT OBSER1, DT_INIENT, ORDCOMPCLI, Cod_Vend1 FROM PDCPS WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? "
+                                         "AND Cod_Clifor = ?"),
+                          {filial, l->pedido, l->cliente}, {FieldKind::String, FieldKind::Date, FieldKind::String, FieldKind::Integer},
+                          [&](const QVariantList& v) {
+                              ped = {v[0].toString(), v[1].toDate(), v[2].toString(), {}};
+                              vendedor = v[3].toInt();
+                          });
             else {
                 std::optional<PedidoTalao> doCliente, proprio;
                 cadaLinha(db,
@@ -144,7 +191,7 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                           {filial, l->cliente, l->pedido, QStringLiteral("%") + QString::number(l->pedido) + QStringLiteral("%")},
                           {FieldKind::Integer, FieldKind::String, FieldKind::String, FieldKind::Date}, [&](const QVariantList& v) {
                               const QString occ = v[1].toString().trimmed();
-                              const PedidoTalao p{v[2].toString(), v[3].toDate()};
+                              const PedidoTalao p{v[2].toString(), v[3].toDate(), occ, {}};
                               if (!occ.isEmpty() && parseInteger(occ) == std::optional<qint64>(l->pedido)) {
                                   if (!doCliente) doCliente = p;
                               } else if (occ.isEmpty() && v[0].toInt() == l->pedido)
@@ -152,36 +199,51 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                           });
                 ped = doCliente.value_or(proprio.value_or(PedidoTalao{}));
             }
+            if (ler.representantes && vendedor != 0)
+                cadaLinha(db, QStringLiteral("SELECT NOME_VENDE FROM VENDEDOR WHERE Filial = ? AND Cod_Vende = ?"), {filial, vendedor},
+                          {FieldKind::String}, [&](const QVariantList& v) { ped.representante = v[0].toString(); });
             r.pedidos.insert(kp, ped);
         }
+        if ((ler.itens || ler.ordens) && !r.itens.contains(chaveItem(l->pedido, l->cliente, l->numItem)))
+            if (const auto it = LeItem(db, filial, l->pedido, l->cliente, l->numItem)) r.itens.insert(chaveItem(l->pedido, l->cliente, l->numItem), *it);
         const QString ki = chaveItem(l->pedido, l->cliente, l->numItem);
         if (ler.ordens && !r.ordens.contains(ki)) {
             QList<ComponenteOS>& comps = r.ordens[ki];
             std::optional<std::pair<int, int>> item;
-            cadaLinha(db,
-                      QStringLiteral("SELECT NumOrdServ, Sequencia FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? AND Cod_Clifor = ? "
-                                     "AND Num_Item = ?"),
-                      {filial, l->pedido, l->cliente, l->numItem}, {FieldKind::Integer, FieldKind::Integer},
-                      [&](const QVariantList& v) { item = std::pair{v[0].toInt(), v[1].toInt()}; });
+            if (r.itens.contains(ki)) item = std::pair{r.itens.value(ki).numOrdServ, r.itens.value(ki).sequencia};
             bool temOS = false;
             if (item)
                 cadaLinha(db, QStringLiteral("SELECT NumOrdServ FROM OS WHERE Filial = ? AND NumOrdServ = ? AND Item = ?"),
                           {filial, item->first, item->second}, {FieldKind::Integer}, [&](const QVariantList&) { temOS = true; });
             if (temOS)
                 cadaLinha(db,
-                          QStringLiteral("SELECT o.Componente, o.Setor, o.Quantidade, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD FROM OSI o "
+                          QStringLiteral("SELECT o.Componente, o.Setor, o.Quantidade, a.DESC_APLIC, c.NOME1, c.NOME2, c.UNID_PAD, o.OrdComp, "
+                                         "c.REFERENCIA FROM OSI o "
                                          "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
                                          "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
                                          "WHERE o.Filial = ? AND o.NumOrdServ = ? ORDER BY o.Setor DESC, o.OrdComp"),
                           {filial, item->first},
                           {FieldKind::Integer, FieldKind::Integer, FieldKind::Currency, FieldKind::String, FieldKind::String, FieldKind::String,
-                           FieldKind::String},
+                           FieldKind::String, FieldKind::Integer, FieldKind::String},
                           [&](const QVariantList& v) {
                               comps << ComponenteOS{v[0].toInt(), v[1].toInt(), Currency::fromDouble(v[2].toDouble()), v[3].toString(), v[4].toString(),
-                                                    v[5].toString(), v[6].toString()};
+                                                    v[5].toString(), v[6].toString(), v[7].toInt(), v[8].toString()};
                           });
+            if (temOS && ler.consumos) {
+                QHash<int, ComponenteOS*> porOrdem;
+                for (ComponenteOS& c : comps) porOrdem.insert(c.ordComp, &c);
+                cadaLinha(db, QStringLiteral("SELECT OrdComp, Tamanho, Consumo FROM CONSUOSI WHERE Filial = ? AND NumOrdServ = ?"),
+                          {filial, item->first}, {FieldKind::Integer, FieldKind::String, FieldKind::Float}, [&](const QVariantList& v) {
+                              if (ComponenteOS* c = porOrdem.value(v[0].toInt()))
+                                  c->consumoPorTamanho.insert(v[1].toString(), Currency::fromDouble(v[2].toDouble()));
+                          });
+            }
         }
-        if (ler.clientes && !r.clientes.contains(l->cliente)) r.clientes.insert(l->cliente, LeNomeCliente(db, filial, l->cliente));
+        if (ler.clientes && !r.clientes.contains(l->cliente)) {
+            QString fantasia;
+            r.clientes.insert(l->cliente, LeNomeCliente(db, filial, l->cliente, &fantasia));
+            r.fantasias.insert(l->cliente, fantasia);
+        }
     }
     return r;
 }

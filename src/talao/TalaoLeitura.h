@@ -28,10 +28,19 @@ struct LinhaLote {
     int pedido = 0;
     int sequencia = 0;
     int numItem = 0;
+    Currency quantidade;       // as stored: the makers of goods by measure keep fractions
+    QString seqTalao;
+    bool impresso = false;
 };
 
 // A technical-sheet line with what the prints show of its component and application.
 struct LinhaFicha {
+    LinhaFicha(QString compl_ = {}, int ord = 0, int comp = 0, int set = 0, Currency qtd = {}, QString aplic = {}, QString n1 = {},
+               QString n2 = {}, QString un = {})
+        : complemento(std::move(compl_)), ordComp(ord), componente(comp), setor(set), quantidade(qtd), descAplic(std::move(aplic)),
+          nome1(std::move(n1)), nome2(std::move(n2)), unidade(std::move(un))
+    {
+    }
     QString complemento;
     int ordComp = 0;
     int componente = 0;
@@ -39,15 +48,35 @@ struct LinhaFicha {
     Currency quantidade;       // per pair
     QString descAplic;         // empty when the application is missing
     QString nome1, nome2, unidade;   // of the component; empty when it is missing
+    QString referencia, unidConsumo, nivel1;   // of the component
+    int numCortes = 0;
+    Currency unidPorCorte;
+    QString observ;
+};
+
+// A sheet header of one complement.
+struct CabecalhoFicha {
+    QString trilhos, observ1, forma;
 };
 
 struct ProdutoTalao {
+    ProdutoTalao(QString ref = {}, QString n1 = {}, QList<LinhaFicha> l = {}, std::optional<QString> t = {}, std::optional<QString> o = {},
+                 std::optional<QString> tsc = {})
+        : referencia(std::move(ref)), nome1(std::move(n1)), linhas(std::move(l)), trilhos(std::move(t)), observ1(std::move(o)),
+          trilhosSemComplemento(std::move(tsc))
+    {
+    }
     QString referencia, nome1;
     QList<LinhaFicha> linhas;  // every complement, in the sheet table's key order
     // The first sheet header of the product (any complement) and the one without complement.
     std::optional<QString> trilhos;      // Trilhos of the first header
     std::optional<QString> observ1;      // OBSERV1 of the header without complement
     std::optional<QString> trilhosSemComplemento;
+    QString unidade, nivel1;   // Unid_Pad, Nivel1
+    QHash<QString, Currency> lista6;   // TAMANHO rows: size -> LISTA6 (weight of a pair)
+    QMap<QString, CabecalhoFicha> cabecalhos;   // by complement
+    // The header of the complement of the first sheet line; empty without lines or header.
+    CabecalhoFicha cabecalhoDaPrimeiraLinha() const;
 };
 
 struct Trilho {
@@ -57,16 +86,40 @@ struct Trilho {
 };
 
 struct PedidoTalao {
+    PedidoTalao(QString o = {}, QDate e = {}, QString occ = {}, QString rep = {})
+        : obser1(std::move(o)), entrega(e), ordCompCli(std::move(occ)), representante(std::move(rep))
+    {
+    }
     QString obser1;
     QDate entrega;             // Dt_IniEnt
+    QString ordCompCli;
+    QString representante;     // NOME_VENDE of Cod_Vend1
+};
+
+// An order item (PDCPI by its primary key) as the prints show it.
+struct ItemTalao {
+    QString observacao, descrProd, descrPro2, unid2, complFicha;
+    Currency largura2;
+    QDate entIni, entPrev, entItem;
+    int numOrdServ = 0;
+    int sequencia = 0;
 };
 
 // The production-order lines of an order item, by sector descending then line order.
 struct ComponenteOS {
+    ComponenteOS(int comp = 0, int set = 0, Currency qtd = {}, QString aplic = {}, QString n1 = {}, QString n2 = {}, QString un = {},
+                 int ord = 0, QString ref = {})
+        : componente(comp), setor(set), quantidade(qtd), descAplic(std::move(aplic)), nome1(std::move(n1)), nome2(std::move(n2)),
+          unidade(std::move(un)), ordComp(ord), referencia(std::move(ref))
+    {
+    }
     int componente = 0;
     int setor = 0;
     Currency quantidade;
     QString descAplic, nome1, nome2, unidade;
+    int ordComp = 0;
+    QString referencia;        // of the component
+    QHash<QString, Currency> consumoPorTamanho;   // CONSUOSI, when read
 };
 
 struct LeituraTalao {
@@ -77,6 +130,8 @@ struct LeituraTalao {
     QHash<QString, PedidoTalao> pedidos;          // by chavePedido()
     QHash<QString, QList<ComponenteOS>> ordens;   // by chaveItem(): the item's production order
     QHash<int, QString> clientes;       // customer names
+    QHash<int, QString> fantasias;      // customer trade names, read with the names
+    QHash<QString, ItemTalao> itens;    // by chaveItem(): the order items that exist
 };
 
 // The product of a reading; an empty one when the reading lacks it.
@@ -96,13 +151,20 @@ struct OQueLer {
     // order, else the order of that own number without one.
     bool pedidoDoCliente = false;
     bool ordens = false;       // order items and their production orders
+    bool consumos = false;     // with the production orders, their consumption per size
+    bool itens = false;        // the order items of the talões' first rows
+    bool todasAsLinhas = false;   // order headers and items of every row, not only of the first of each talão
     bool clientes = false;
+    bool tamanhos = false;     // the products' size rows
+    bool representantes = false;   // with the order headers, their representative
 };
 
 // A product's reference and names, and its sheet lines and headers when `ler` asks for them.
 ProdutoTalao LeProduto(db::Database& db, int filial, int produto, const OQueLer& ler);
-// A customer's name; empty when there is none.
-QString LeNomeCliente(db::Database& db, int filial, int cliente);
+// A customer's name (and trade name); empty when there is none.
+QString LeNomeCliente(db::Database& db, int filial, int cliente, QString* fantasia = nullptr);
+// An order item of system "0" by its primary key; none when it does not exist.
+std::optional<ItemTalao> LeItem(db::Database& db, int filial, int pedido, int cliente, int numItem);
 
 // The rows of LOTE2PCP of the branch, programme and talão range (both included) in key order,
 // the distinct sizes and what `ler` asks for. Values are bound; nothing is written.

@@ -1,7 +1,9 @@
 #include "talao/TalaoQuadro.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Photo.h"
+#include "platform/text/Convert.h"
 #include "platform/text/Format.h"
+#include <climits>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -37,6 +39,13 @@ GradeTalao GradeDoTalao(const Talao& t, const ColunasTamanhos& c)
         else if (l->pares != 0) g.temSemColuna = true;
     }
     return g;
+}
+
+std::optional<int> TamanhoInteiro(const QString& tamanho)
+{
+    const auto n = parseInteger(tamanho.trimmed());
+    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
+    return int(*n);
 }
 
 QString AvisoTamanhosSemColuna(const ColunasTamanhos& c, const QList<int>& taloes)

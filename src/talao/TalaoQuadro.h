@@ -46,6 +46,10 @@ struct GradeTalao {
 };
 GradeTalao GradeDoTalao(const Talao& t, const ColunasTamanhos& c);
 
+// The size as a whole number; none when it is not one (it then fills no fixed column, instead
+// of ending the run).
+std::optional<int> TamanhoInteiro(const QString& tamanho);
+
 // The warning of a run whose talões hold sizes without column; empty when there is none.
 QString AvisoTamanhosSemColuna(const ColunasTamanhos& c, const QList<int>& taloes);
 

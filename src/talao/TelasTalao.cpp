@@ -8,8 +8,12 @@
 #include "platform/report/Report.h"
 #include "talao/RelRemessaPorSetor.h"
 #include "talao/RelTalaoComponentes.h"
+#include "talao/RelTalaoPelquin.h"
+#include "talao/RelTalaoTanquivelos.h"
+#include "talao/RelTalaoYvosk.h"
 #include "talao/RelTalaoPorPedido.h"
 #include "talao/RelTalaoTolvek.h"
+#include <QCoreApplication>
 #include <QLineEdit>
 
 using Qt::StringLiterals::operator""_s;
@@ -55,23 +59,27 @@ bool TelaTalao::protegido(const std::function<void()>& passo)
     }
 }
 
-void TelaTalao::conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, bool paginaInteira)
+void TelaTalao::conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, const Conclusao& c)
 {
     if (!avisos.textos.isEmpty()) gui::Messages::warning(avisos.texto());
     report::Document doc = r.prepare();
-    doc.previewWholePage = paginaInteira;
+    doc.previewWholePage = c.paginaInteira;
+    bool imprimiu = false;
     switch (fim) {
-    case FimDaEmissao::Visualiza: report::showPreview(doc, this); break;
-    case FimDaEmissao::VisualizaSolta: report::showPreviewDetached(doc); break;
+    case FimDaEmissao::Visualiza: imprimiu = report::showPreview(doc, this); break;
+    case FimDaEmissao::VisualizaSolta: report::showPreviewDetached(doc, c.aoImprimir); break;
     case FimDaEmissao::VisualizaEPergunta:
-        report::showPreview(doc, this);
+        imprimiu = report::showPreview(doc, this);
+        QCoreApplication::processEvents();
         if (gui::Messages::yesNo(u"Desejas Imprimir?"_s)) {
             QString erro;
-            if (!report::printOnApplicationPrinter(doc, &erro)) gui::Messages::error(erro);
+            if (report::printOnApplicationPrinter(doc, &erro)) imprimiu = true;
+            else gui::Messages::error(erro);
         }
         break;
     }
-    close();
+    if (imprimiu && c.aoImprimir) c.aoImprimir();
+    if (c.fecha) close();
 }
 
 // ---- 168 ----------------------------------------------------------------------------------------
@@ -153,6 +161,74 @@ void TfoRelTalaoBolsas::executa()
     conclui(*r, FimDaEmissao::Visualiza, t.avisos);
 }
 
+// ---- 130 ------------------------------------------------------------------------------------------
+
+TfoRelTalaoPelquin2::TfoRelTalaoPelquin2(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoPelquin2"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+{
+    Button1 = botaoExecuta();
+    Button2 = botaoFecha();
+}
+
+void TfoRelTalaoPelquin2::executa()
+{
+    int programa = 0, ini = 0, fim = 0;
+    if (!leFaixa(programa, ini, fim)) return;
+    QList<LinhaTalaoPelquin> t;
+    OQueLer ler;
+    ler.ficha = false;
+    ler.ordens = ler.consumos = ler.itens = ler.clientes = true;
+    if (!protegido([&] { t = MontaTalaoPelquin(LeTaloes(banco(), filial(), programa, ini, fim, ler)); })) return;
+    auto r = RelatorioTalaoPelquin(t, {Run().cNomeFilial, Run().cDirAlias.isEmpty() ? Run().cDirDados : Run().cDirAlias});
+    conclui(*r, FimDaEmissao::Visualiza, {});
+}
+
+// ---- 75 -------------------------------------------------------------------------------------------
+
+TfoRelTalaoTanquivelos::TfoRelTalaoTanquivelos(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoTanquivelos"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+{
+    Button1 = botaoExecuta();
+    Button2 = botaoFecha();
+}
+
+void TfoRelTalaoTanquivelos::executa()
+{
+    int programa = 0, ini = 0, fim = 0;
+    if (!leFaixa(programa, ini, fim)) return;
+    QList<FichaTanquivelos> f;
+    OQueLer ler;
+    ler.ficha = false;
+    ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = true;
+    if (!protegido([&] { f = MontaTalaoTanquivelos(LeTaloes(banco(), filial(), programa, ini, fim, ler)); })) return;
+    auto r = RelatorioTalaoTanquivelos(f);
+    conclui(*r, FimDaEmissao::Visualiza, {});
+}
+
+// ---- 187 ------------------------------------------------------------------------------------------
+
+TfoRelTalaoYvosk::TfoRelTalaoYvosk(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoYvosk"_s, u"Impressão de Talões"_s, {u"Pedido Inicial"_s, u"Pedido Final"_s, u"Item Inicial"_s}, db, filial, parent)
+{
+    Edit2->setText(u"999999"_s);
+    Edit3->setText(u"0"_s);
+    Edit4 = campoTexto(u"Item Final"_s, u"Edit4"_s, 9, u"999"_s);
+    Button1 = botaoExecuta();
+    Button2 = botaoFecha();
+}
+
+void TfoRelTalaoYvosk::executa()
+{
+    FaixaItens f;
+    int itemFim = 0;
+    if (!leFaixa(f.pedidoIni, f.pedidoFim, f.itemIni) || !leInteiro(Edit4, &itemFim)) return;
+    f.itemFim = itemFim;
+    QList<TicketYvosk> t;
+    if (!protegido([&] { t = MontaTalaoYvosk(LeItens(banco(), filial(), f)); })) return;
+    auto r = RelatorioTalaoYvosk(t, Run().cDirDados);
+    conclui(*r, FimDaEmissao::VisualizaEPergunta, {});
+}
+
 // ---- every installation ------------------------------------------------------------------------
 
 TfoRelTalaoPorPedido::TfoRelTalaoPorPedido(db::Database* db, int filial, QWidget* parent)
@@ -199,7 +275,9 @@ void TfoRelRemessaPorSetor::executa()
         return;
     }
     auto r = RelatorioRemessaPorSetor(rs, {Run().cNomeFilial, Edit1->text(), Run().cDirDados});
-    conclui(*r, FimDaEmissao::Visualiza, {}, true);
+    Conclusao c;
+    c.paginaInteira = true;
+    conclui(*r, FimDaEmissao::Visualiza, {}, c);
 }
 
 } // namespace pcp::talao

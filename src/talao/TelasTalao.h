@@ -13,6 +13,14 @@ namespace pcp::talao {
 
 enum class FimDaEmissao { Visualiza, VisualizaSolta, VisualizaEPergunta };
 
+// How a run ends beside its preview.
+struct Conclusao {
+    bool paginaInteira = false;   // the preview opens on the whole page
+    bool fecha = true;            // the screen closes after the preview
+    // Runs once the user printed: from the preview, or on "Desejas Imprimir?" answered Yes.
+    std::function<void()> aoImprimir;
+};
+
 class TelaTalao : public ReportScreen {
     Q_OBJECT
 public:
@@ -35,8 +43,8 @@ protected:
     int filial() const { return filial_; }
     // Runs a step; a database failure is shown and ends the run (false).
     bool protegido(const std::function<void()>& passo);
-    // The warnings, then the preview; the screen closes after it.
-    void conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, bool paginaInteira = false);
+    // The warnings, then the preview; the screen closes after it unless `c` keeps it.
+    void conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, const Conclusao& c = {});
 
 private:
     db::Database* db_;
@@ -67,6 +75,34 @@ class TfoRelTalaoBolsas : public TelaTalao {
     Q_OBJECT
 public:
     explicit TfoRelTalaoBolsas(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Installation 130.
+class TfoRelTalaoPelquin2 : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoPelquin2(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Installation 75.
+class TfoRelTalaoTanquivelos : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoTanquivelos(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Installation 187: tickets straight from the order items.
+class TfoRelTalaoYvosk : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoYvosk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QLineEdit* Edit4 = nullptr;    // "Item Final"
 protected:
     void executa() override;
 };

@@ -19,7 +19,7 @@ struct Leitura {
     Leitura& talao(int numero, const QList<std::pair<QString, qint64>>& tamanhos, int produto = 100, int programa = 7)
     {
         for (const auto& [t, q] : tamanhos) {
-            l.linhas << LinhaLote{programa, numero, produto, t, q, 20, 300, 1, 1};
+            l.linhas << LinhaLote{programa, numero, produto, t, q, 20, 300, 1, 1, pcp::Currency::fromInt(q), {}, false};
             if (!l.tamanhos.contains(t)) l.tamanhos << t;
         }
         OrdenaTamanhos(l.tamanhos);
@@ -39,7 +39,8 @@ struct Leitura {
 inline void criaTabelas(pcp::db::Database& db)
 {
     using namespace pcp::data;
-    db.ensureTables({LOTE2PCP(), ESTPROMA(), FICHATEC(), FICHATIT(), APLICA(), TRILHO(), PDCPS(), PDCPI(), OS(), OSI(), CLIFOR()});
+    db.ensureTables({LOTE2PCP(), ESTPROMA(), FICHATEC(), FICHATIT(), APLICA(), TRILHO(), PDCPS(), PDCPI(), OS(), OSI(), CLIFOR(),
+                     CONSUOSI(), TAMANHO(), VENDEDOR(), DEPOSITO()});
 }
 
 inline void lote(pcp::db::Database& db, int programa, int talao, const QString& tam, double qtd, int produto = 100, int pedido = 300,

@@ -20,10 +20,23 @@ PreviewHook& hookRef()
     static PreviewHook h;
     return h;
 }
+bool& printsRef()
+{
+    static bool p = false;
+    return p;
+}
+// With a hook: the print the user makes from a preview, when the tests say so.
+bool hookPrints(const Document& d)
+{
+    if (!printsRef()) return false;
+    hookRef()(d, PreviewMode::Print);
+    return true;
+}
 constexpr int kPad = 12;   // grey border around the page, pixels
 } // namespace
 
 void setPreviewHook(PreviewHook hook) { hookRef() = std::move(hook); }
+void setPreviewPrints(bool prints) { printsRef() = prints; }
 const PreviewHook& previewHook() { return hookRef(); }
 
 ScopedPreviewCapture::ScopedPreviewCapture() : prev_(hookRef())
@@ -34,7 +47,11 @@ ScopedPreviewCapture::ScopedPreviewCapture() : prev_(hookRef())
     };
 }
 
-ScopedPreviewCapture::~ScopedPreviewCapture() { hookRef() = prev_; }
+ScopedPreviewCapture::~ScopedPreviewCapture()
+{
+    hookRef() = prev_;
+    printsRef() = false;
+}
 
 // ---- page view --------------------------------------------------------------------------------
 
@@ -208,8 +225,12 @@ bool PreviewWindow::savePdf(const QString& path, QString* error)
 void PreviewWindow::doPrint()
 {
     QString err;
-    if (!printAll(&err))
+    if (!printAll(&err)) {
         pcp::gui::Messages::error(err);
+        return;
+    }
+    printed_ = true;
+    Q_EMIT printed();
 }
 
 void PreviewWindow::askSavePdf()
@@ -253,25 +274,28 @@ bool printOnApplicationPrinter(const Document& doc, QString* error)
     return printDocument(doc, applicationPrinter(), 1, error);
 }
 
-void showPreview(const Document& doc, QWidget* parent)
+bool showPreview(const Document& doc, QWidget* parent)
 {
     if (const auto& h = previewHook()) {
         h(doc, PreviewMode::Modal);
-        return;
+        return hookPrints(doc);
     }
     PreviewWindow w(doc, parent);
     w.setWindowModality(Qt::ApplicationModal);
     w.showMaximized();
     w.exec();
+    return w.wasPrinted();
 }
 
-PreviewWindow* showPreviewDetached(const Document& doc)
+PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> onPrinted)
 {
     if (const auto& h = previewHook()) {
         h(doc, PreviewMode::Detached);
+        if (hookPrints(doc) && onPrinted) onPrinted();
         return nullptr;
     }
     auto* w = new PreviewWindow(doc, nullptr);
+    if (onPrinted) QObject::connect(w, &PreviewWindow::printed, w, std::move(onPrinted));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setModal(false);
     w->showMaximized();

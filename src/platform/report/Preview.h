@@ -20,6 +20,10 @@ using PreviewHook = std::function<void(const Document&, PreviewMode)>;
 void setPreviewHook(PreviewHook hook);
 const PreviewHook& previewHook();
 
+// While a hook is installed: whether the user prints from the previews it takes (tests; the
+// print is handed to the hook too). False: the previews are closed unprinted.
+void setPreviewPrints(bool prints);
+
 // Catches the previews and prints of its scope (tests).
 class ScopedPreviewCapture {
 public:
@@ -28,6 +32,8 @@ public:
     QList<Document> documents;
     QList<PreviewMode> modes;
     const Document& last() const { return documents.last(); }
+    // The user prints from each preview of the scope.
+    void userPrints(bool prints = true) { setPreviewPrints(prints); }
 private:
     PreviewHook prev_;
 };
@@ -43,6 +49,9 @@ class PageView;
 
 class PreviewWindow : public QDialog {
     Q_OBJECT
+Q_SIGNALS:
+    // The document went to the printer from this window.
+    void printed();
 public:
     explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
     ~PreviewWindow() override;
@@ -62,6 +71,8 @@ public:
     QPushButton* addButton(const QString& text, const QString& objectName, std::function<void()> onClick);
 
     bool printAll(QString* error = nullptr);
+    // True once the user printed from this window.
+    bool wasPrinted() const { return printed_; }
     bool savePdf(const QString& path, QString* error = nullptr);
 
 protected:
@@ -77,6 +88,7 @@ private:
     int current_ = 0;
     double zoom_ = 1.0;
     bool fitted_ = false;
+    bool printed_ = false;
     QString printer_;
     PageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
@@ -84,9 +96,10 @@ private:
     QHBoxLayout* tools_ = nullptr;
 };
 
-// A modal preview (or the hook); returns when it is closed.
-void showPreview(const Document& doc, QWidget* parent = nullptr);
+// A modal preview (or the hook); returns when it is closed: true when the user printed from it.
+bool showPreview(const Document& doc, QWidget* parent = nullptr);
 // A detached preview, maximised, freed when closed; nullptr when a hook took the document.
-PreviewWindow* showPreviewDetached(const Document& doc);
+// `onPrinted` runs each time the user prints from it.
+PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> onPrinted = {});
 
 } // namespace pcp::report

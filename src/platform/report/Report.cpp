@@ -221,6 +221,13 @@ SubDetail& Report::addSubDetail(const QString& n, RowSource* source, double heig
     return *subs_.back();
 }
 
+SubDetail& Report::addSubDetail(const QString& n, std::shared_ptr<RowSource> source, double heightMm, const QStringList& linkFields,
+                                const QStringList& masterFields)
+{
+    ownedSubs_.push_back(source);
+    return addSubDetail(n, source.get(), heightMm, linkFields, masterFields);
+}
+
 Band& Report::addSubDetailHeader(SubDetail& s, const QString& n, double heightMm)
 {
     s.header = &addBand(BandKind::SubDetailHeader, n, heightMm);

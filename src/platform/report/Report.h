@@ -337,6 +337,9 @@ public:
     Band& addGroupFooter(Group& g, const QString& name, double heightMm);
     SubDetail& addSubDetail(const QString& name, RowSource* source, double heightMm,
                             const QStringList& linkFields = {}, const QStringList& masterFields = {});
+    // The same with a source the report keeps while it lives.
+    SubDetail& addSubDetail(const QString& name, std::shared_ptr<RowSource> source, double heightMm,
+                            const QStringList& linkFields = {}, const QStringList& masterFields = {});
     Band& addSubDetailHeader(SubDetail& s, const QString& name, double heightMm);
     Band& addSubDetailFooter(SubDetail& s, const QString& name, double heightMm);
 
@@ -368,6 +371,7 @@ private:
     friend class LayoutEngine;
     RowSource* source_ = nullptr;
     std::shared_ptr<RowSource> owned_;
+    std::vector<std::shared_ptr<RowSource>> ownedSubs_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<std::unique_ptr<Group>> groups_;
     std::vector<std::unique_ptr<SubDetail>> subs_;

@@ -120,6 +120,11 @@ void registerScreens()
     ScreenRegistry::add<talao::TfoRelTalaoPelquin2>(QStringLiteral("TfoRelTalaoPelquin2"));
     ScreenRegistry::add<talao::TfoRelTalaoTanquivelos>(QStringLiteral("TfoRelTalaoTanquivelos"));
     ScreenRegistry::add<talao::TfoRelTalaoYvosk>(QStringLiteral("TfoRelTalaoYvosk"));
+    ScreenRegistry::add<talao::TfoRelTalaoDVMorvenk>(QStringLiteral("TfoRelTalaoDVMorvenk"));
+    ScreenRegistry::add<talao::TfoRelTalaoBrinor>(QStringLiteral("TfoRelTalaoBrinor"));
+    ScreenRegistry::add<talao::TfoRelTalaoLumitreads>(QStringLiteral("TfoRelTalaoLumitreads"));
+    ScreenRegistry::add<talao::TfoRelTalaoSolados>(QStringLiteral("TfoRelTalaoSolados"));
+    ScreenRegistry::add<talao::TfoRelTalaoVesk>(QStringLiteral("TfoRelTalaoVesk"));
     ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
     ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
     ScreenRegistry::add<techsheet::TfoRelFichaTecnica>(QStringLiteral("TfoRelFichaTecnica"));

@@ -129,6 +129,15 @@ std::optional<ItemTalao> LeItem(db::Database& db, int filial, int pedido, int cl
     return item;
 }
 
+QMap<int, Trilho> LeTrilhos(db::Database& db, int filial)
+{
+    QMap<int, Trilho> t;
+    cadaLinha(db, QStringLiteral("SELECT Cod_Trilho, Descricao, Externo FROM TRILHO WHERE Filial = ? ORDER BY Cod_Trilho"), {filial},
+              {FieldKind::Integer, FieldKind::String, FieldKind::Boolean},
+              [&](const QVariantList& v) { t.insert(v[0].toInt(), Trilho{v[0].toInt(), v[1].toString(), v[2].toBool()}); });
+    return t;
+}
+
 LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler)
 {
     LeituraTalao r;
@@ -159,11 +168,7 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
         }
     for (int p : produtos) r.produtos[p] = LeProduto(db, filial, p, ler);
 
-    if (ler.trilhos)
-        cadaLinha(db, QStringLiteral("SELECT Cod_Trilho, Descricao, Externo FROM TRILHO WHERE Filial = ? ORDER BY Cod_Trilho"), {filial},
-                  {FieldKind::Integer, FieldKind::String, FieldKind::Boolean}, [&](const QVariantList& v) {
-                      r.trilhos.insert(v[0].toInt(), Trilho{v[0].toInt(), v[1].toString(), v[2].toBool()});
-                  });
+    if (ler.trilhos) r.trilhos = LeTrilhos(db, filial);
 
     // the order of each talão is that of its first row
     QList<const LinhaLote*> primeiras;
@@ -206,6 +211,12 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
         }
         if ((ler.itens || ler.ordens) && !r.itens.contains(chaveItem(l->pedido, l->cliente, l->numItem)))
             if (const auto it = LeItem(db, filial, l->pedido, l->cliente, l->numItem)) r.itens.insert(chaveItem(l->pedido, l->cliente, l->numItem), *it);
+        const QString kl = chaveItem(l->pedido, l->cliente, l->sequencia);
+        if (ler.paresDosItens && !r.paresDoItem.contains(kl))
+            r.paresDoItem.insert(kl, Currency::fromDouble(db.scalar(QStringLiteral("SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' "
+                                                                                   "AND Num_Pdcp = ? AND Cod_Clifor = ? AND Sequencia = ?"),
+                                                                    {filial, l->pedido, l->cliente, l->sequencia})
+                                                              .toDouble()));
         const QString ki = chaveItem(l->pedido, l->cliente, l->numItem);
         if (ler.ordens && !r.ordens.contains(ki)) {
             QList<ComponenteOS>& comps = r.ordens[ki];

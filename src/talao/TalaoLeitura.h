@@ -132,6 +132,7 @@ struct LeituraTalao {
     QHash<int, QString> clientes;       // customer names
     QHash<int, QString> fantasias;      // customer trade names, read with the names
     QHash<QString, ItemTalao> itens;    // by chaveItem(): the order items that exist
+    QHash<QString, Currency> paresDoItem;   // by chaveItem(pedido, cliente, Sequencia): all sizes of an item line
 };
 
 // The product of a reading; an empty one when the reading lacks it.
@@ -157,6 +158,7 @@ struct OQueLer {
     bool clientes = false;
     bool tamanhos = false;     // the products' size rows
     bool representantes = false;   // with the order headers, their representative
+    bool paresDosItens = false;    // the pairs of each talão row's order item line, all its sizes
 };
 
 // A product's reference and names, and its sheet lines and headers when `ler` asks for them.
@@ -169,6 +171,9 @@ std::optional<ItemTalao> LeItem(db::Database& db, int filial, int pedido, int cl
 // The rows of LOTE2PCP of the branch, programme and talão range (both included) in key order,
 // the distinct sizes and what `ler` asks for. Values are bound; nothing is written.
 LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler);
+
+// The branch's rails by code.
+QMap<int, Trilho> LeTrilhos(db::Database& db, int filial);
 
 // The sizes in byte order ("10" before "9", "33" before "335").
 void OrdenaTamanhos(QStringList& tamanhos);

@@ -4,7 +4,13 @@
 // preview window left open while the screen closes at once, or the preview followed by
 // "Desejas Imprimir?".
 #include "printing/ReportScreen.h"
+#include "talao/RelTalaoDVMorvenk.h"
+#include "talao/RelTalaoVesk.h"
 #include "talao/TalaoQuadro.h"
+
+class QComboBox;
+class QTableWidget;
+namespace pcp::gui { class MaskEdit; }
 
 namespace pcp::db { class Database; }
 namespace pcp::report { class Report; struct Document; }
@@ -19,6 +25,7 @@ struct Conclusao {
     bool fecha = true;            // the screen closes after the preview
     // Runs once the user printed: from the preview, or on "Desejas Imprimir?" answered Yes.
     std::function<void()> aoImprimir;
+    int esperaAoFechar = 0;       // ms between the preview's end and the screen's
 };
 
 class TelaTalao : public ReportScreen {
@@ -36,6 +43,8 @@ protected:
     TelaTalao(const QString& nome, const QString& titulo, const QStringList& rotulos, db::Database* db, int filial, QWidget* parent);
     void formShow() override;
 
+    // The database and the branch of the run (the current branch's unless given).
+    bool conecta();
     // The range as whole numbers (the platform's message and the field's focus otherwise), the
     // database and the branch.
     bool leFaixa(int& programa, int& ini, int& fim);
@@ -105,6 +114,63 @@ public:
     QLineEdit* Edit4 = nullptr;    // "Item Final"
 protected:
     void executa() override;
+};
+
+// Installations 209 and 255: the production sheet with copies.
+class TfoRelTalaoDVMorvenk : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoDVMorvenk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QLineEdit* Edit4 = nullptr;    // "Qtd. Cópias"
+protected:
+    TfoRelTalaoDVMorvenk(const QString& nome, ModeloFicha m, db::Database* db, int filial, QWidget* parent);
+    void executa() override;
+private:
+    ModeloFicha modelo_;
+};
+
+class TfoRelTalaoBrinor : public TfoRelTalaoDVMorvenk {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoBrinor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+};
+
+// Installation 196: a copy of every talão per rail sector.
+class TfoRelTalaoLumitreads : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoLumitreads(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QComboBox* ComboBox1 = nullptr;   // "Setor": the code of each item is its data
+protected:
+    void formShow() override;
+    void executa() override;
+};
+
+// Installation 185: the coupons and the packing list; the rows printed are marked.
+class TfoRelTalaoSolados : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoSolados(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+protected:
+    void executa() override;
+};
+
+// Installations 198 and 307: the talões of one customer order with copies.
+class TfoRelTalaoVesk : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoVesk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    gui::MaskEdit* MaskEdit1 = nullptr;   // "Pedidos Desde"
+    QTableWidget* DBGrid1 = nullptr;      // the orders, one row chosen
+    QLineEdit* Edit4 = nullptr;           // "Item Final"
+    // The list of the orders issued since the date typed (a date that is not one is said).
+    void ListaPedidosDesde();
+    const QList<PedidoVesk>& pedidos() const { return pedidos_; }
+protected:
+    void formShow() override;
+    void executa() override;
+private:
+    QList<PedidoVesk> pedidos_;
 };
 
 // Every installation: tickets per product and customer order, from the order items.

@@ -6,6 +6,14 @@
 #include "talao/RelTalaoPelquin.h"
 #include "talao/RelTalaoTanquivelos.h"
 #include "talao/RelTalaoYvosk.h"
+#include "talao/RelTalaoDVMorvenk.h"
+#include "talao/RelTalaoLumitreads.h"
+#include "talao/RelTalaoSolados.h"
+#include "talao/RelTalaoVesk.h"
+#include "platform/report/Painter.h"
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +42,21 @@ QList<std::pair<QString, qint64>> tamanhos(const QStringList& s)
     return t;
 }
 
+// With PCP_DOCS_PRINTS naming a folder, page 1 of a print as <folder>/<name>.png (docs/prints).
+void documenta(const report::Document& d, const QString& nome)
+{
+    const QString dir = qEnvironmentVariable("PCP_DOCS_PRINTS");
+    if (dir.isEmpty() || d.pages.isEmpty()) return;
+    const double pxPorMm = 120 / 25.4;
+    const QSizeF mm = d.format.size();
+    QImage img(QSize(int(mm.width() * pxPorMm), int(mm.height() * pxPorMm)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    report::paintPage(p, d.pages[0], pxPorMm);
+    p.end();
+    QVERIFY(img.save(dir + u'/' + nome + u".png"_s));
+}
+
 } // namespace
 
 class TstImpressoes : public QObject {
@@ -52,6 +75,33 @@ private slots:
     void yvoskItensELinhas();
     void yvoskLeBanco_data() { pcptest::engineRows(); }
     void yvoskLeBanco();
+    void fichaProducaoCopias_data();
+    void fichaProducaoCopias();
+    void fichaProducaoGrade_data();
+    void fichaProducaoGrade();
+    void fichaProducaoSlots();
+    void fichaProducaoLayout();
+    void fichaProducaoLeBanco_data() { pcptest::engineRows(); }
+    void fichaProducaoLeBanco();
+    void lumitreadsSetores_data();
+    void lumitreadsSetores();
+    void lumitreadsTalao();
+    void lumitreadsListaSetores();
+    void lumitreadsLeBanco_data() { pcptest::engineRows(); }
+    void lumitreadsLeBanco();
+    void soladosBarras_data();
+    void soladosBarras();
+    void soladosCupons();
+    void soladosLista_data();
+    void soladosLista();
+    void soladosBarrasLidas();
+    void soladosLeBanco_data() { pcptest::engineRows(); }
+    void soladosLeBanco();
+    void veskCorte_data();
+    void veskCorte();
+    void veskVias();
+    void veskLeBanco_data() { pcptest::engineRows(); }
+    void veskLeBanco();
 };
 
 // ---- 130 ----------------------------------------------------------------------------------------
@@ -152,6 +202,7 @@ void TstImpressoes::pelquinPagina()
     QCOMPARE(d.pages[0].byElement(u"imgFoto"_s).size(), 1);   // REF-100.jpg
     QVERIFY(d.pages[1].byElement(u"imgFoto"_s).isEmpty());
     QCOMPARE(textos(d, u"lbLogo"_s), QStringList(2, u"PELQUIN"_s));
+    documenta(d, u"talao-130"_s);
 }
 
 void TstImpressoes::pelquinLeBanco()
@@ -226,6 +277,7 @@ void TstImpressoes::tanquivelosFichas()
     QCOMPARE(textos(d, u"lbTitulo"_s), QStringList(2, u"Ficha de Produção"_s));
     const auto titulos = d.pages[0].byElement(u"lbTitulo"_s);
     QCOMPARE(titulos[1]->rect.top() - titulos[0]->rect.top(), 136.3);
+    documenta(d, u"talao-75"_s);
 }
 
 void TstImpressoes::tanquivelosLeBanco()
@@ -308,6 +360,7 @@ void TstImpressoes::yvoskItensELinhas()
         }
     }
     QCOMPARE(obtido, tickets);
+    if (QByteArray(QTest::currentDataTag()) == "items x lines") documenta(d, u"talao-187"_s);
     QCOMPARE(textos(d, u"dbCliente"_s), QStringList(itens.size(), u"CALCADOS"_s));
     QCOMPARE(textos(d, u"dbEntrega"_s).first(), u"01/04/2026"_s);
     if (!t.first().linhas.isEmpty()) {
@@ -339,6 +392,484 @@ void TstImpressoes::yvoskLeBanco()
     QCOMPARE(t[0].foto, u"000100"_s);
     QCOMPARE(t[0].linhas.size(), 1);
     QCOMPARE(t[0].linhas[0].consumoTotal(), Currency::fromInt(3));
+}
+
+// ---- 209 and 255 --------------------------------------------------------------------------------
+
+void TstImpressoes::fichaProducaoCopias_data()
+{
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<QStringList>("taloes");
+    QTest::newRow("3 copies of 10 and 11") << 3 << lista("10 11 10 11 10 11");
+    QTest::newRow("one copy") << 1 << lista("10 11");
+    QTest::newRow("no copy") << 0 << QStringList();
+    QTest::newRow("negative: no copy") << -2 << QStringList();
+}
+
+void TstImpressoes::fichaProducaoCopias()
+{
+    QFETCH(int, copias);
+    QFETCH(QStringList, taloes);
+    Leitura f;
+    f.talao(10, {{u"35"_s, 2}}).talao(11, {{u"36"_s, 3}});
+    QStringList obtido;
+    int via = 0;
+    for (const FichaProducao& x : MontaFichaProducao(f.l, copias, ModeloFicha::DVMorvenk)) {
+        obtido << QString::number(x.numTalao);
+        QVERIFY(x.via >= via);
+        via = x.via;
+    }
+    QCOMPARE(obtido, taloes);
+}
+
+void TstImpressoes::fichaProducaoGrade_data()
+{
+    QTest::addColumn<QStringList>("tams");
+    QTest::addColumn<QString>("colunas");   // Q33 … Q40, "-" for an empty cell
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("34 35 41") << lista("34=6 35=4 41=2") << u"- 6 4 - - - - -"_s << qint64(12);
+    QTest::newRow("half size 335: no column, in the total") << lista("335=3 33=1") << u"1 - - - - - - -"_s << qint64(4);
+    QTest::newRow("letter size: no column, no stop") << lista("P=5 40=1") << u"- - - - - - - 1"_s << qint64(6);
+    QTest::newRow("same size twice: the later, both in the total") << lista("36=2 36=5") << u"- - - 5 - - - -"_s << qint64(7);
+    QTest::newRow("0 pairs print 0") << lista("37=0") << u"- - - - 0 - - -"_s << qint64(0);
+}
+
+void TstImpressoes::fichaProducaoGrade()
+{
+    QFETCH(QStringList, tams);
+    QFETCH(QString, colunas);
+    QFETCH(qint64, total);
+    Leitura f;
+    f.talao(1, tamanhos(tams));
+    const FichaProducao x = MontaFichaProducao(f.l, 1, ModeloFicha::DVMorvenk).first();
+    QStringList c;
+    for (const auto& q : x.q) c << (q ? QString::number(*q) : u"-"_s);
+    QCOMPARE(c.join(u' '), colunas);
+    QCOMPARE(x.total, total);
+}
+
+void TstImpressoes::fichaProducaoSlots()
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, 1}}).talao(2, {{u"35"_s, 1}}, 200);
+    f.l.linhas.last().pedido = 301;   // an order that is not found
+    f.linha(u"SOLA"_s, u"COURO"_s).linha(u"Sola"_s, u"BORRACHA"_s).linha(u"Capa Salto"_s, u"NAPA"_s).linha(u"LACO"_s, u"FITA"_s);
+    f.l.produtos[100].cabecalhos.insert(QString(), CabecalhoFicha{{}, {}, u"FORMA 12"_s});
+    f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{u"DO PEDIDO"_s, QDate(2026, 5, 4)});
+    f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{u"DO ITEM"_s, {}, {}, {}, {}, {}, {}, {}, {}, 0, 1});
+    f.l.clientes.insert(20, u"CALCADOS"_s);
+    const QList<FichaProducao> dv = MontaFichaProducao(f.l, 1, ModeloFicha::DVMorvenk);
+    QCOMPARE(dv[0].textos.value(u"Sola"_s), u"BORRACHA"_s);
+    QCOMPARE(dv[0].textos.value(u"Forma"_s), u"NAPA"_s);
+    QCOMPARE(dv[0].textos.value(u"Laco"_s), u"FITA"_s);
+    QCOMPARE(dv[0].observacao, u"DO ITEM"_s);
+    QCOMPARE(dv[0].numPdcp, 300);
+    QCOMPARE(dv[0].entrega, QDate(2026, 5, 4));
+    QCOMPARE(dv[0].cliente, u"CALCADOS"_s);
+    // the order not found leaves its fields empty, not the talão's before
+    QVERIFY(!dv[1].temPedido);
+    QCOMPARE(dv[1].entrega, QDate());
+    QCOMPARE(dv[1].observacao, QString());
+    const QList<FichaProducao> br = MontaFichaProducao(f.l, 1, ModeloFicha::Brinor);
+    QCOMPARE(br[0].textos.value(u"Forma"_s), u"FORMA 12"_s);   // the sheet header's form, not "Capa Salto"
+    QCOMPARE(br[0].observacao, u"DO PEDIDO"_s);
+    QCOMPARE(br[1].textos.value(u"Forma"_s), QString());        // a product without sheet lines
+}
+
+void TstImpressoes::fichaProducaoLayout()
+{
+    QTemporaryDir dir;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    img.save(dir.filePath(u"REF-100.jpg"_s), "JPG");
+    Leitura f;
+    f.talao(10, {{u"34"_s, 6}, {u"41"_s, 2}}).talao(11, {{u"35"_s, 3}}, 200);
+    f.linha(u"CAPA SALTO"_s, u"NAPA"_s);
+    const QList<FichaProducao> fs = MontaFichaProducao(f.l, 2, ModeloFicha::DVMorvenk);
+    const report::Document d = RelatorioFichaProducao(fs, ModeloFicha::DVMorvenk, dir.path())->prepare();
+    QCOMPARE(d.format.paper, report::Paper::A4);
+    QCOMPARE(d.pageCount(), 2);   // two a page
+    QCOMPARE(textos(d, u"dbTalao"_s), lista("10 11 10 11"));
+    QCOMPARE(textos(d, u"lbFirma"_s).first(), u"DVMORVENK LTDA."_s);
+    QCOMPARE(textos(d, u"lbForma"_s).first(), u"Capa Salto: "_s);
+    QCOMPARE(textos(d, u"dbForma"_s), lista("NAPA NAPA"));
+    QCOMPARE(textos(d, u"dbQ34"_s), lista("6 6"));
+    QCOMPARE(textos(d, u"dbQTot"_s), lista("8 3 8 3"));
+    QCOMPARE(textos(d, u"lbQ33"_s).first(), u"33"_s);
+    QCOMPARE(d.pages[0].byElement(u"imgFoto"_s).size(), 1);   // REF-100.jpg, none for REF-200
+    const report::Document b = RelatorioFichaProducao(fs, ModeloFicha::Brinor, dir.path())->prepare();
+    QCOMPARE(textos(b, u"lbFirma"_s).first(), u"BRINOR CALÇADOS LTDA."_s);
+    QCOMPARE(textos(b, u"lbForma"_s).first(), u"Forma: "_s);
+    documenta(d, u"talao-209"_s);
+}
+
+void TstImpressoes::fichaProducaoLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"FORRO"_s);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 501, u"C1"_s, u"PELICA"_s);
+    ficha(*db, 100, u"B"_s, 1, 501, 1);
+    db->exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, FORMA) VALUES (1, 100, 'B', 'F-77')"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'CALCADOS LTDA')"_s);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, OBSER1, DT_INIENT) VALUES (1, '0', 300, 20, 'URGENTE', ?)"_s,
+             {QDate(2026, 6, 1)});
+    lote(*db, 7, 1, u"35"_s, 8);
+    lote(*db, 7, 1, u"AB"_s, 2);
+    OQueLer ler;
+    ler.pedidos = ler.clientes = ler.cabecalhos = true;
+    const QList<FichaProducao> f = MontaFichaProducao(LeTaloes(*db, 1, 7, 0, 999999, ler), 2, ModeloFicha::Brinor);
+    QCOMPARE(f.size(), 2);
+    QCOMPARE(f[0].textos.value(u"Forro"_s), u"PELICA"_s);
+    QCOMPARE(f[0].textos.value(u"Forma"_s), u"F-77"_s);
+    QCOMPARE(f[0].observacao, u"URGENTE"_s);
+    QCOMPARE(f[0].entrega, QDate(2026, 6, 1));
+    QCOMPARE(f[0].cliente, u"CALCADOS LTDA"_s);
+    QCOMPARE(f[0].total, 10);
+    QCOMPARE(f[1].via, 2);
+}
+
+// ---- 196 ----------------------------------------------------------------------------------------
+
+void TstImpressoes::lumitreadsSetores_data()
+{
+    QTest::addColumn<int>("setor");
+    QTest::addColumn<QStringList>("copias");   // "talão:sector:name"
+    QTest::newRow("every rail of the branch") << 0 << QStringList{u"1:1:CORTE"_s, u"1:5:PESPONTO"_s, u"1:7:MONTAGEM"_s, u"1:120:ATELIER"_s,
+                                                                  u"2:1:CORTE"_s, u"2:5:PESPONTO"_s, u"2:7:MONTAGEM"_s, u"2:120:ATELIER"_s};
+    QTest::newRow("one sector") << 5 << QStringList{u"1:5:PESPONTO"_s, u"2:5:PESPONTO"_s};
+    QTest::newRow("a rail of 100 and above") << 120 << QStringList{u"1:120:ATELIER"_s, u"2:120:ATELIER"_s};
+    QTest::newRow("a code that is no rail of the branch: no name") << 9 << QStringList{u"1:9:"_s, u"2:9:"_s};
+}
+
+void TstImpressoes::lumitreadsSetores()
+{
+    QFETCH(int, setor);
+    QFETCH(QStringList, copias);
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}}).talao(2, {{u"36"_s, 3}});
+    f.l.trilhos = {{1, {1, u"CORTE"_s, false}}, {5, {5, u"PESPONTO"_s, false}}, {7, {7, u"MONTAGEM"_s, false}}, {120, {120, u"ATELIER"_s, true}}};
+    QStringList obtido;
+    for (const CopiaSetor& c : MontaTalaoLumitreads(f.l, setor)) obtido << u"%1:%2:%3"_s.arg(c.numTalao).arg(c.setor).arg(c.nomeSetor);
+    QCOMPARE(obtido, copias);
+}
+
+void TstImpressoes::lumitreadsTalao()
+{
+    Leitura f;
+    f.talao(1, {{u"33"_s, 1}, {u"40"_s, 2}, {u"41"_s, 4}, {u"32"_s, 8}, {u"33,5"_s, 16}}).talao(2, {{u"35"_s, 1}}, 200);
+    f.l.linhas.last().numItem = 2;   // an item that is not found
+    f.linha(u"CABEDAL"_s, u"COURO"_s, u"PRETO"_s).linha(u"cabedal"_s, u"NAPA"_s, u"BRANCO"_s);
+    f.linha(u"SOLA"_s, u"X"_s, u"BEGE"_s).linha(u"SOLA"_s, u"Y"_s, u"MEL"_s);
+    f.linha(u"CADARCO"_s, u"ALGODAO"_s, u"AZUL"_s).linha(u"SALTO"_s, u"SALTO ALTO"_s);
+    f.l.produtos[100].linhas.last().referencia = u"S-10"_s;
+    f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{{}, {}, {}, {}, {}, {}, {}, {}, QDate(2026, 7, 1), 0, 1});
+    const QList<CopiaSetor> c = MontaTalaoLumitreads(f.l, 3);
+    QCOMPARE(c[0].materiais.material, u"COURO / NAPA "_s);
+    QCOMPARE(c[0].materiais.cor, u"BRANCO"_s);
+    QCOMPARE(c[0].materiais.sola, u"SOLA MEL"_s);
+    QCOMPARE(c[0].materiais.cadarco, u"CADARÇO ALGODAO COR AZUL"_s);
+    QCOMPARE(c[0].materiais.salto, u"SALTO S-10"_s);
+    QCOMPARE(c[0].q, (std::array<qint64, 8>{1, 0, 0, 0, 0, 0, 0, 2}));
+    QCOMPARE(c[0].total(), 3);   // 41, 32 and "33,5" in no column and not in the total
+    QCOMPARE(c[0].pedido, std::optional<int>(300));
+    QCOMPARE(c[0].entrega, QDate(2026, 7, 1));
+    QCOMPARE(c[1].pedido, std::optional<int>());   // not the talão's before
+    QCOMPARE(c[1].entrega, QDate());
+    const report::Document d = RelatorioTalaoLumitreads(c, {})->prepare();
+    QCOMPARE(textos(d, u"dbTalao"_s), lista("1 2"));
+    QCOMPARE(textos(d, u"dbQTotal"_s), lista("3 1"));
+    QCOMPARE(textos(d, u"dbPedido"_s), QStringList{u"300"_s});
+    QCOMPARE(textos(d, u"dbSola"_s).first(), u"SOLA MEL"_s);
+    QCOMPARE(textos(d, u"lb33"_s).first(), u"33"_s);
+    documenta(d, u"talao-196"_s);
+}
+
+void TstImpressoes::lumitreadsListaSetores()
+{
+    const QList<std::pair<QString, int>> l = ListaSetores({{5, u"CORTE"_s, false}, {120, u"ATELIER"_s, true}});
+    QCOMPARE(l, (QList<std::pair<QString, int>>{{u"00-TODOS"_s, 0}, {u"05-CORTE"_s, 5}, {u"120-ATELIER"_s, 120}}));
+}
+
+// "TODOS": the current branch's rails, with their names; another branch's rail gets no copy.
+void TstImpressoes::lumitreadsLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    trilho(*db, 1, 4, u"CORTE"_s);
+    trilho(*db, 1, 130, u"ATELIER"_s, true);
+    trilho(*db, 2, 5, u"OUTRA FILIAL"_s);
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, DT_ENTITEM) VALUES (1, '0', 300, 20, 1, ?)"_s, {QDate(2026, 8, 3)});
+    lote(*db, 7, 1, u"35"_s, 8);
+    OQueLer ler;
+    ler.itens = ler.trilhos = true;
+    const QList<CopiaSetor> c = MontaTalaoLumitreads(LeTaloes(*db, 1, 7, 0, 999999, ler), 0);
+    QCOMPARE(c.size(), 2);
+    QCOMPARE(c[0].nomeSetor, u"CORTE"_s);
+    QCOMPARE(c[1].setor, 130);
+    QCOMPARE(c[1].nomeSetor, u"ATELIER"_s);
+    QCOMPARE(c[0].entrega, QDate(2026, 8, 3));
+    QCOMPARE(LeTrilhos(*db, 1).size(), 2);
+}
+
+// ---- 185 ----------------------------------------------------------------------------------------
+
+void TstImpressoes::soladosBarras_data()
+{
+    QTest::addColumn<int>("programa");
+    QTest::addColumn<int>("talao");
+    QTest::addColumn<int>("produto");
+    QTest::addColumn<QString>("barras");
+    QTest::newRow("12, 345, 6789") << 12 << 345 << 6789 << u"000000012000345006789001"_s;
+    QTest::newRow("widest") << 999999999 << 999999 << 999999 << u"999999999999999999999001"_s;
+    QTest::newRow("talão of seven digits: refused") << 1 << 1000000 << 1 << QString();
+    QTest::newRow("product of seven digits: refused") << 1 << 1 << 1234567 << QString();
+    QTest::newRow("negative: refused") << -1 << 1 << 1 << QString();
+}
+
+void TstImpressoes::soladosBarras()
+{
+    QFETCH(int, programa);
+    QFETCH(int, talao);
+    QFETCH(int, produto);
+    QFETCH(QString, barras);
+    QCOMPARE(BarrasSolado(programa, talao, produto), barras);
+    Leitura f;
+    f.talao(talao, {{u"35"_s, 1}}, produto, programa);
+    const TalaoSolados t = MontaTalaoSolados(f.l);
+    if (barras.isEmpty()) QVERIFY2(t.erro.contains(u"talão %1 "_s.arg(talao)), qPrintable(t.erro));
+    else QVERIFY(t.erro.isEmpty());
+}
+
+// Two coupons a row; an odd count leaves the right one with its captions and no data.
+void TstImpressoes::soladosCupons()
+{
+    Leitura f;
+    f.talao(345, {{u"35"_s, 12}, {u"36"_s, 0}}, 6789, 12).talao(346, {{u"37"_s, 0}}, 6789, 12);
+    f.l.linhas[1].quantidade = Currency::fromDouble(12.5);
+    f.l.linhas[0].impresso = true;
+    ProdutoTalao& p = f.l.produtos[6789];
+    p.unidade = u"PR"_s;
+    p.lista6.insert(u"35"_s, Currency::fromDouble(0.125));
+    f.linha(u"MASSA"_s, u"PU EXPANDIDO"_s, u"PU 40"_s, 6789).linha(u"Pintura"_s, u"PRETO FOSCO"_s, {}, 6789);
+    f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{{}, {}, u"OC-77"_s, u"JOAO"_s});
+    f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{u"SEM REBARBA"_s, {}, {}, {}, {}, {}, {}, QDate(2026, 9, 30), {}, 0, 1});
+    f.l.fantasias.insert(20, u"CALCADOS"_s);
+    const TalaoSolados t = MontaTalaoSolados(f.l);
+    QVERIFY(t.jaImpresso);
+    QCOMPARE(t.cupons.size(), 2);
+    QVERIFY(!t.cupons[1].second);
+    const CupomSolado& c = t.cupons[0].first;
+    QCOMPARE(c.materialA, u"PU 40"_s + QString(23, u' ') + u"PR"_s);   // the paste in 27, a blank, the unit
+    QCOMPARE(c.textoPares(), u"12 PR"_s);
+    QCOMPARE(t.cupons[0].second->textoPares(), u"12,50 PR"_s);
+    QCOMPARE(c.materialB, u"PU EXPANDIDO"_s);
+    QCOMPARE(c.cor, u"PRETO FOSCO"_s);
+    QCOMPARE(c.oc, u"OC-77"_s);
+    QCOMPARE(c.repres, u"JOAO"_s);
+    QCOMPARE(c.remessa, u"345"_s);
+    QCOMPARE(c.peso, Currency::fromDouble(1.5));
+    QCOMPARE(t.cupons[0].second->peso, Currency());   // no size row of 36
+    QCOMPARE(c.barras, u"000000012000345006789001"_s);
+    const report::Document d = RelatorioCuponsSolados(t, {{}, u"12"_s})->prepare();
+    QCOMPARE(d.format.paper, report::Paper::Letter);
+    QCOMPARE(d.pageCount(), 1);
+    QCOMPARE(textos(d, u"dbTextoTam1"_s), (QStringList{u"Nº35"_s, u"Nº37"_s}));
+    QCOMPARE(textos(d, u"dbTextoTam2"_s), QStringList{u"Nº36"_s});
+    QCOMPARE(textos(d, u"lbTal2"_s), QStringList(2, u"Tal:"_s));   // the empty coupon keeps its captions
+    QCOMPARE(textos(d, u"dbBarras1"_s).first(), u"000000012000345006789001"_s);
+    QCOMPARE(textos(d, u"dbEntrega1"_s).first(), u"30/09/26"_s);
+    QCOMPARE(textos(d, u"dbPeso1"_s).first(), u"1,500"_s);
+    QCOMPARE(textos(d, u"dbTextoOC1"_s).first(), u"OC:OC-77"_s);
+    const auto barras = d.pages[0].byElement(u"bcBarras1"_s);
+    QCOMPARE(barras.size(), 2);
+    QVERIFY(!barras[0]->barcode->invalid());
+    QVERIFY(d.pages[0].byElement(u"bcBarras2"_s).last()->barcode->invalid());   // empty: an empty box
+    documenta(d, u"talao-185"_s);
+    documenta(RelatorioEmbalamento(t, {{}, u"12"_s})->prepare(), u"talao-185-embalamento"_s);
+}
+
+void TstImpressoes::soladosLista_data()
+{
+    QTest::addColumn<QStringList>("linhas");   // "talão:pedido:sequência:num_item:size=pairs"
+    QTest::addColumn<QStringList>("lista");    // "size qty counters|total"
+    QTest::newRow("three talões of one item and size") << QStringList{u"1:300:1:1:36=12"_s, u"2:300:1:1:36=12"_s, u"3:300:1:1:36=6.5"_s}
+                                                       << QStringList{u"36 30 1  2  3  |40"_s};
+    QTest::newRow("sizes 36, 37, 36") << QStringList{u"1:300:1:1:36=2"_s, u"2:300:1:2:37=3"_s, u"3:300:1:1:36=4"_s}
+                                      << QStringList{u"36 2 1  |40"_s, u"37 3 1  |"_s, u"36 4 1  |"_s};
+    QTest::newRow("two orders of one item number: two rows") << QStringList{u"1:300:1:1:36=2"_s, u"2:301:1:1:36=3"_s}
+                                                             << QStringList{u"36 2 1  |40"_s, u"36 3 1  |7"_s};
+    QTest::newRow("a second item line") << QStringList{u"1:300:1:1:36=2"_s, u"2:300:2:3:36=3"_s}
+                                        << QStringList{u"36 2 1  |40"_s, u"36 3 1  |0"_s};
+}
+
+void TstImpressoes::soladosLista()
+{
+    QFETCH(QStringList, linhas);
+    QFETCH(QStringList, lista);
+    Leitura f;
+    for (const QString& x : linhas) {
+        const QStringList p = x.split(u':');
+        const QString tam = p[4].section(u'=', 0, 0);
+        const double q = p[4].section(u'=', 1).toDouble();
+        f.talao(p[0].toInt(), {{tam, qint64(q)}});
+        LinhaLote& l = f.l.linhas.last();
+        l.pedido = p[1].toInt();
+        l.sequencia = p[2].toInt();
+        l.numItem = p[3].toInt();
+        l.quantidade = Currency::fromDouble(q);
+    }
+    f.l.paresDoItem.insert(chaveItem(300, 20, 1), Currency::fromInt(40));
+    f.l.paresDoItem.insert(chaveItem(301, 20, 1), Currency::fromInt(7));
+    QStringList obtido;
+    for (const LinhaEmbalamento& e : MontaTalaoSolados(f.l).lista)
+        obtido << e.tamanho + u' ' + QString::number(e.quantTam.toDouble()) + u' ' + e.observacao + u'|'
+                      + (e.quantidade ? QString::number(e.quantidade->toDouble()) : QString());
+    QCOMPARE(obtido, lista);
+}
+
+// The coupon sheet as a PDF: zbarimg reads the talão's 24 digits.
+void TstImpressoes::soladosBarrasLidas()
+{
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty() || QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty())
+        QSKIP("pdftoppm or zbarimg not installed");
+    Leitura f;
+    f.talao(345, {{u"35"_s, 12}}, 6789, 12).talao(346, {{u"36"_s, 6}}, 6789, 12);
+    const report::Document d = RelatorioCuponsSolados(MontaTalaoSolados(f.l), {{}, u"12"_s})->prepare();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"cupons.pdf"_s);
+    QVERIFY(report::writePdf(d, pdf));
+    QProcess ppm;
+    ppm.start(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf, dir.filePath(u"p"_s)});
+    QVERIFY(ppm.waitForFinished(60000) && ppm.exitCode() == 0);
+    QProcess zbar;
+    zbar.start(u"zbarimg"_s, {u"-q"_s, dir.filePath(u"p.png"_s)});
+    QVERIFY(zbar.waitForFinished(60000));
+    const QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lidos.contains(u"I2/5:000000012000345006789001"_s), qPrintable(lidos.join(u", "_s)));
+    QVERIFY2(lidos.contains(u"I2/5:000000012000346006789001"_s), qPrintable(lidos.join(u", "_s)));
+}
+
+void TstImpressoes::soladosLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"MASSA"_s);
+    produto(*db, 100, u"S-1"_s, u"SOLA"_s);
+    produto(*db, 501, u"C1"_s, u"PU"_s, u"PU 40"_s);
+    ficha(*db, 100, u""_s, 1, 501, 1);
+    db->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, LISTA6) VALUES (1, 100, '35', 0.2)"_s);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI) VALUES (1, '0', 300, 20, 'OC-1')"_s);
+    for (auto [item, q] : {std::pair{1, 10}, {2, 14}})
+        db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, QUANTIDADE) VALUES (1, '0', 300, 20, ?, 1, ?)"_s,
+                 {item, q});
+    lote(*db, 7, 1, u"35"_s, 10);
+    lote(*db, 7, 2, u"36"_s, 14, 100, 300, 20, 2);
+    db->exec(u"UPDATE LOTE2PCP SET Impresso = ? WHERE Num_Talao = 2"_s, {true});
+    OQueLer ler;
+    ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = ler.tamanhos = ler.paresDosItens = true;
+    const TalaoSolados t = MontaTalaoSolados(LeTaloes(*db, 1, 7, 0, 999999, ler));
+    QVERIFY(t.jaImpresso);
+    QCOMPARE(t.cupons.size(), 1);
+    QCOMPARE(t.cupons[0].first.peso, Currency::fromInt(2));
+    QCOMPARE(t.cupons[0].first.oc, u"OC-1"_s);
+    QCOMPARE(t.cupons[0].first.materialB, u"PU"_s);
+    QCOMPARE(t.lista.size(), 2);
+    QCOMPARE(t.lista[0].quantidade, std::optional<Currency>(Currency::fromInt(24)));
+    MarcaTaloesImpressos(*db, 1, 7, {{1, u"35"_s}});
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE Impresso = ?"_s, {true}).toInt(), 2);
+}
+
+// ---- 198 and 307 --------------------------------------------------------------------------------
+
+void TstImpressoes::veskCorte_data()
+{
+    QTest::addColumn<double>("pares");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QString>("taloes");
+    QTest::newRow("25 by 10") << 25.0 << 10 << u"10 10 5"_s;
+    QTest::newRow("30 by 10") << 30.0 << 10 << u"10 10 10"_s;
+    QTest::newRow("12.5 whole") << 12.5 << 999999 << u"12.5"_s;
+    QTest::newRow("25.5 by 10: fraction dropped") << 25.5 << 10 << u"10 10 5"_s;
+    QTest::newRow("10 by 10: one talão") << 10.0 << 10 << u"10"_s;
+}
+
+void TstImpressoes::veskCorte()
+{
+    QFETCH(double, pares);
+    QFETCH(int, maximo);
+    QFETCH(QString, taloes);
+    QStringList t;
+    for (Currency c : CortaTaloes(Currency::fromDouble(pares), maximo)) t << QString::number(c.toDouble());
+    QCOMPARE(t.join(u' '), taloes);
+}
+
+// Via and talão apart: 12 talões of two vias are 24 copies, each knowing both.
+void TstImpressoes::veskVias()
+{
+    LeituraItens l;
+    l.itens << ItemCorte{u"0"_s, 300, 20, 1, 100, 3, Currency::fromInt(120), QDate(2026, 2, 1), u"COM BRILHO"_s}
+            << ItemCorte{u"0"_s, 300, 20, 2, 900, 3, Currency::fromInt(5), {}, {}};
+    ProdutoTalao p(u"VESK123.A"_s, u"BRINCO"_s);
+    p.linhas << LinhaFicha({}, 1, 501, 0, Currency::fromDouble(0.5), {}, u"PEDRA"_s) << LinhaFicha({}, 2, 502, 0, Currency::fromInt(1), {}, u"MONTAGEM"_s);
+    p.linhas[1].nivel1 = u"90"_s;   // an operation: left off the list
+    l.produtos.insert(100, p);
+    ProdutoTalao op(u"OP"_s, u"OPERACAO"_s);
+    op.nivel1 = u"90"_s;            // an item of group 90: no copies
+    l.produtos.insert(900, op);
+    const TalaoVesk t = MontaTalaoVesk(l, 2, 10);
+    QCOMPARE(t.copias.size(), 24);
+    QStringList vias;
+    for (const CopiaVesk& c : t.copias.mid(0, 4)) vias << u"%1/%2"_s.arg(c.talao).arg(c.via);
+    QCOMPARE(vias, lista("1/1 1/2 2/1 2/2"));
+    QCOMPARE(t.copias[22].talao, 12);
+    QCOMPARE(t.copias[22].tituloVia(), u"Via: PEDRAS"_s);
+    QCOMPARE(t.copias[23].tituloVia(), u"Via: PRODUÇÃO"_s);
+    QCOMPARE(t.copias[0].referenciaCurta(), u"123.A"_s);
+    QCOMPARE(t.copias[0].foto(), u"VESK123"_s);
+    QCOMPARE(t.copias[0].linhas.size(), 1);
+    QCOMPARE(t.copias[0].linhas[0].consumoTotal(), Currency::fromInt(5));
+    QCOMPARE(t.pedidos, (QList<std::pair<int, int>>{{300, 20}}));
+    QVERIFY(MontaTalaoVesk(l, 3, 10).copias[2].tituloVia() == u"Via: PRODUÇÃO"_s);   // a third via
+    QCOMPARE(SufixoPedidoVesk(198, u"VESK JOIAS"_s), u"/B"_s);
+    QCOMPARE(SufixoPedidoVesk(198, u"Vesk"_s), u"/F"_s);
+    QCOMPARE(SufixoPedidoVesk(307, u"VESK"_s), QString());
+    const report::Document d = RelatorioTalaoVesk(MontaTalaoVesk(l, 2, 100), {u"/B"_s, QDate(2026, 12, 16), {}})->prepare();
+    QCOMPARE(textos(d, u"dbVia"_s), (QStringList{u"Via: PEDRAS"_s, u"Via: PRODUÇÃO"_s, u"Via: PEDRAS"_s, u"Via: PRODUÇÃO"_s}));
+    QCOMPARE(textos(d, u"dbPedido"_s).first(), u"300/B"_s);
+    QCOMPARE(textos(d, u"dbRefCurta"_s).first(), u"123.A"_s);
+    QCOMPARE(textos(d, u"lbHoje"_s).first(), u"16/12/2026"_s);
+    QCOMPARE(textos(d, u"dbConsumoTotal"_s).first(), u"50,0000"_s);
+    QCOMPARE(textos(d, u"dbObsItem"_s).first(), u"COM BRILHO"_s);
+    documenta(d, u"talao-198"_s);
+}
+
+// The list and the items are the current branch's, the items read by the whole order key.
+void TstImpressoes::veskLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF"_s, u"BRINCO"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'JOALHERIA')"_s);
+    for (auto [fil, ped, cli, dia] : {std::tuple{1, 300, 20, 10}, {1, 301, 20, 1}, {2, 302, 20, 12}, {1, 300, 21, 11}})
+        db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, DT_EMISSAO) VALUES (?, '0', ?, ?, ?)"_s, {fil, ped, cli, QDate(2026, 5, dia)});
+    for (auto [fil, ped, cli, item] : {std::tuple{1, 300, 20, 1}, {1, 300, 20, 2}, {1, 300, 21, 1}, {2, 300, 20, 1}})
+        db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, QUANTIDADE) VALUES (?, '0', ?, ?, ?, 100, 4)"_s,
+                 {fil, ped, cli, item});
+    const QList<PedidoVesk> p = LePedidosDesde(*db, 1, QDate(2026, 5, 5));
+    QCOMPARE(p.size(), 2);
+    QCOMPARE(p[0].cliente, 21);   // the latest first
+    QCOMPARE(p[1].nomeCliente, u"JOALHERIA"_s);
+    const LeituraItens l = LeItens(*db, 1, {300, 300, 0, 999, 20});
+    QCOMPARE(l.itens.size(), 2);
+    MarcaPedidosImprimiuTalao(*db, 1, {{300, 20}});
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PDCPS WHERE ImprimiuTalao = ?"_s, {true}).toInt(), 1);
 }
 
 QTEST_MAIN(TstImpressoes)

@@ -130,7 +130,19 @@ Table::Cond Table::keyCompare(const QVariantList& key, int n, const char* opc) c
     return c;
 }
 
-Table::Cond Table::baseWhere() const
+// Whether the first fields of `key` (a row of the order) come at or after `bound` (after: at or
+// before), field by field as the order compares them.
+bool Table::keyWithin(const QVariantList& key, const QVariantList& bound, bool after) const
+{
+    for (int i = 0; i < bound.size(); ++i) {
+        if (i >= key.size()) return false;
+        const int c = compareValues(key[i], bound[i], fieldDef(orderCols_[i]).kind);
+        if (c != 0) return after ? c > 0 : c < 0;
+    }
+    return true;
+}
+
+Table::Cond Table::baseWhere(const QVariantList& from, Dir dir) const
 {
     QStringList parts;
     Cond c;
@@ -150,8 +162,14 @@ Table::Cond Table::baseWhere() const
             }
         }
     }
-    if (!rangeStart_.isEmpty()) addCond(keyCompare(rangeStart_, int(rangeStart_.size()), ">="));
-    if (!rangeEnd_.isEmpty()) addCond(keyCompare(rangeEnd_, int(rangeEnd_.size()), "<="));
+    // a read on from a row inside the range needs no bound on its own side: the row's key is
+    // the bound then, and SQLite's planner seeks the index by it instead of walking from the
+    // range's start
+    const bool onward = !from.isEmpty() && dir == Dir::Forward, back = !from.isEmpty() && dir == Dir::Backward;
+    if (!rangeStart_.isEmpty() && !(onward && keyWithin(from, rangeStart_, true)))
+        addCond(keyCompare(rangeStart_, int(rangeStart_.size()), ">="));
+    if (!rangeEnd_.isEmpty() && !(back && keyWithin(from, rangeEnd_, false)))
+        addCond(keyCompare(rangeEnd_, int(rangeEnd_.size()), "<="));
     if (!sqlFilter_.isEmpty()) {
         parts << QLatin1Char('(') + sqlFilter_ + QLatin1Char(')');
         c.binds << sqlFilterBinds_;
@@ -162,7 +180,7 @@ Table::Cond Table::baseWhere() const
 
 QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra)
 {
-    Cond w = baseWhere();
+    Cond w = baseWhere(key, dir);
     QStringList where;
     QVariantList binds = w.binds;
     if (!w.sql.isEmpty()) where << w.sql;

@@ -70,7 +70,10 @@ private:
 
     void setupOrder();
     QString selectList() const;
-    Cond baseWhere() const;                       // range, master, sql filter
+    // Range, master, sql filter; for a read on from `from` in `dir`, without the range's bound
+    // that the row's key stands for.
+    Cond baseWhere(const QVariantList& from = {}, Dir dir = Dir::Forward) const;
+    bool keyWithin(const QVariantList& key, const QVariantList& bound, bool after) const;
     Cond keyCompare(const QVariantList& key, int nFields, const char* op) const;
     // Fetches up to n rows after (or before) key (empty key = from the start / end).
     QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);

@@ -3,6 +3,8 @@
 #include "core/SheetHelpers.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Query.h"
+#include "platform/text/Dates.h"
+#include <algorithm>
 
 namespace pcp::planning {
 
@@ -106,6 +108,52 @@ void verifica(Database& db, const TalaoRunParams& p, const PropostaTaloes& propo
     VerificaNumerosLivres(db, p, proposta.taloes.size(), apaga.taloesDaFaixa);
 }
 
+// Runs `sql` (ending in "WHERE ... AND") for the rows whose fields `campos` hold one of `chaves`,
+// a few hundred keys a statement.
+void porChaves(Database& db, const QString& sql, const QVariantList& binds, const QStringList& campos,
+               const QVector<QVariantList>& chaves)
+{
+    constexpr int kPorComando = 200;
+    QStringList iguais;
+    for (const QString& c : campos) iguais << c + QStringLiteral(" = ?");
+    const QString termo = QLatin1Char('(') + iguais.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    for (qsizetype de = 0; de < chaves.size(); de += kPorComando) {
+        const qsizetype ate = std::min<qsizetype>(chaves.size(), de + kPorComando);
+        QStringList termos;
+        QVariantList b = binds;
+        for (qsizetype i = de; i < ate; ++i) {
+            termos << termo;
+            b << chaves[i];
+        }
+        db.exec(sql + QStringLiteral(" (") + termos.join(QStringLiteral(" OR ")) + QLatin1Char(')'), b);
+    }
+}
+
+// Per talão written with forecasts, its old forecasts and their postings.
+void apagaPrevisoesDosTaloes(Database& db, const TalaoRunParams& p, const PropostaTaloes& proposta)
+{
+    QVector<QVariantList> chaves;
+    int numero = p.talaoIni;
+    for (const TalaoProposto& t : proposta.taloes) {
+        if (t.previsoes) chaves << QVariantList{t.numProgr, numero, t.codReduz};
+        ++numero;
+    }
+    const QStringList campos{QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz")};
+    porChaves(db, QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
+    porChaves(db, QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
+}
+
+// Whether a forecast the run writes may exist already (and is then edited in place): not when
+// the run deleted the forecasts of every talão it writes them for.
+bool previsoesPodemExistir(const TalaoRunParams& p, const PropostaTaloes& proposta, const Apaga& apaga)
+{
+    if (apaga.previsoesDoTalao) return false;
+    if (!apaga.previsoesDaFaixa) return true;
+    for (const TalaoProposto& t : proposta.taloes)
+        if (t.previsoes && (t.numProgr < p.programaIni || t.numProgr > p.programaFim)) return true;
+    return false;
+}
+
 void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const PropostaTaloes& proposta, const Apaga& apaga,
              OrigemTrilhos origem, RunResult& res)
 {
@@ -115,11 +163,14 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
         db.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
         db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr BETWEEN ? AND ?"), range);
     }
+    // the talões' old forecasts and their postings make way for the new ones
+    if (apaga.previsoesDoTalao) apagaPrevisoesDosTaloes(db, p, proposta);
     auto lotesW = EscritorTaloes(db);
-    auto prevW = EscritorPrevisoes(db);
+    auto prevW = EscritorPrevisoes(db, previsoesPodemExistir(p, proposta, apaga));
     db::BulkInserter& lotes = *lotesW;
     db::BulkInserter& prev = *prevW;
 
+    // the talões, then their forecasts: each table's rows go in one stream
     int numero = p.talaoIni;
     for (const TalaoProposto& t : proposta.taloes) {
         for (const LinhaTalao& l : t.linhas) {
@@ -127,18 +178,16 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
                        l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao)});
             ++res.linhasTalao;
         }
+        ++numero;
+    }
+    lotes.flush();
+    numero = p.talaoIni;
+    for (const TalaoProposto& t : proposta.taloes) {
         if (t.previsoes) {
             const PrevisoesTalao& pv = *t.previsoes;
-            if (apaga.previsoesDoTalao) {
-                // the talão's old forecasts and their postings make way for the new ones
-                prev.flush();
-                const QVariantList key{p.filial, t.numProgr, numero, t.codReduz};
-                db.exec(QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
-                db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ?"), key);
-            }
             if (pv.trilhos.isEmpty()) res.avisos << avisoSemTrilhos(origem, t.codReduz);
             // a forecast starts at 07:00 of the delivery day
-            const QVariant inicio = pv.entrega.isValid() ? QVariant(QDateTime(pv.entrega, QTime(7, 0))) : QVariant();
+            const QVariant inicio = pv.entrega.isValid() ? QVariant(WallClock(pv.entrega, QTime(7, 0))) : QVariant();
             for (int i = 0; i < pv.trilhos.size(); ++i) {
                 prev.add({p.filial, t.numProgr, numero, t.codReduz, i + 1, pv.codCliFor, pv.trilhos[i], pv.pares, pv.pares, inicio,
                           inicio, false});
@@ -148,19 +197,16 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
         ++res.taloes;
         ++numero;
     }
-    lotes.flush();
     prev.flush();
     if (!proposta.marcados) {
         db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
                 range);
     } else {
-        db::Statement& marca = db.statement(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' "
-                                                           "AND NUM_PDCP = ? AND COD_CLIFOR = ? AND NUM_ITEM = ?"));
-        for (const OrderItemRef& item : *proposta.marcados) {
-            marca.bindAll({p.filial, item.numPdcp, item.codClifor, item.numItem});
-            marca.exec();
-            marca.finish();
-        }
+        QVector<QVariantList> itens;
+        itens.reserve(proposta.marcados->size());
+        for (const OrderItemRef& item : *proposta.marcados) itens << QVariantList{item.numPdcp, item.codClifor, item.numItem};
+        porChaves(db, QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND"), {p.filial},
+                  {QStringLiteral("NUM_PDCP"), QStringLiteral("COD_CLIFOR"), QStringLiteral("NUM_ITEM")}, itens);
     }
     res.ultimoTalao = numero - 1;
     GravaContador(db, filial, p.filial, res.ultimoTalao);

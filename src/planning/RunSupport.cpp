@@ -36,6 +36,7 @@ void AbreNaFaixa(db::Query& q, const TalaoRunParams& p)
 void VerificaBloqueios(Database& db, const TalaoRunParams& p, bool taloesDaFaixa)
 {
     auto check = [&](const QString& table, const QString& keySql) {
+        if (!db.othersHoldLocks(table)) return;
         QStringList keys;
         db::Query q(db, keySql);
         AbreNaFaixa(q, p);
@@ -142,14 +143,15 @@ std::unique_ptr<db::BulkInserter> EscritorTaloes(Database& db)
                     QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE"), QStringLiteral("Seq_Talao")});
 }
 
-std::unique_ptr<db::BulkInserter> EscritorPrevisoes(Database& db)
+std::unique_ptr<db::BulkInserter> EscritorPrevisoes(Database& db, bool editaExistentes)
 {
     auto w = std::make_unique<db::BulkInserter>(
         db, data::PREVPRO2(),
         QStringList{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
                     QStringLiteral("Seq_Prev"), QStringLiteral("Cod_CliFor"), QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"),
                     QStringLiteral("Qtd_Saldo"), QStringLiteral("Ini_Prev"), QStringLiteral("Fim_Prev"), QStringLiteral("Tempo_Fixo")});
-    w->updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Tempo_Fixo")});
+    if (editaExistentes)
+        w->updateOnConflict({QStringLiteral("Cod_Trilho"), QStringLiteral("Quantidade"), QStringLiteral("Qtd_Saldo"), QStringLiteral("Tempo_Fixo")});
     return w;
 }
 

@@ -49,8 +49,9 @@ RunResult ExecutaGeracao(db::Database& db, db::Table* filial, int codFilial, con
 // Num_Item, QUANTIDADE, Seq_Talao.
 std::unique_ptr<db::BulkInserter> EscritorTaloes(db::Database& db);
 // Forecasts: Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade,
-// Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo. A forecast that exists is edited: its rail, pairs,
-// balance and fixed mark change, its start, end and customer stay.
-std::unique_ptr<db::BulkInserter> EscritorPrevisoes(db::Database& db);
+// Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo. With `editaExistentes`, a forecast that exists is
+// edited: its rail, pairs, balance and fixed mark change, its start, end and customer stay;
+// without, none of them exists (the run deleted them) and the rows go straight in.
+std::unique_ptr<db::BulkInserter> EscritorPrevisoes(db::Database& db, bool editaExistentes);
 
 } // namespace pcp::planning

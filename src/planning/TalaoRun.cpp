@@ -125,7 +125,7 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
             if (erro) *erro = e;
             return {};
         }
-        rows.append(r);
+        rows.append(std::move(r));
     }
     // the rows of a group adjacent, in the order they were read
     QVector<QVariantList> keys(rows.size());
@@ -135,7 +135,7 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(keys[a], keys[b]) < 0; });
     QVector<WorkRow> sorted;
     sorted.reserve(rows.size());
-    for (int i : order) sorted.append(rows[i]);
+    for (int i : order) sorted.append(std::move(rows[i]));
     return sorted;
 }
 

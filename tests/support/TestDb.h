@@ -42,6 +42,8 @@ public:
             db_ = pcp::db::Database::openPostgres(conninfo(), schema_);
             // a streamed result that another statement cut short loses rows without an error
             QTest::failOnWarning(QRegularExpression(QStringLiteral("Query results lost")));
+            // nor is a statement let go of in a failed transaction (the engine refuses it there)
+            QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
         } else {
             db_ = pcp::db::Database::openSqlite(file());
         }

@@ -1,4 +1,5 @@
 #include "platform/db/BulkInserter.h"
+#include "platform/db/PgStatement.h"
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
@@ -9,8 +10,10 @@ namespace pcp::db {
 
 namespace {
 
-// Rows gathered before one COPY goes to the server.
+// Rows gathered before one COPY goes to the server (updates on conflict), and before the rows
+// of a plain COPY are sent on.
 constexpr qsizetype kCopyChunk = 4 << 20;
+constexpr qsizetype kSendChunk = 256 << 10;
 
 void appendCopyText(QByteArray& out, const QByteArray& utf8)
 {
@@ -23,6 +26,17 @@ void appendCopyText(QByteArray& out, const QByteArray& utf8)
         default: out += ch;
         }
     }
+}
+
+// The same value, the same way (a date-time in the same zone).
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull() || !a.isValid() || !b.isValid()) return false;
+    if (a.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x.timeSpec() == y.timeSpec() && x.date() == y.date() && x.time() == y.time();
+    }
+    return a == b;
 }
 
 } // namespace
@@ -45,7 +59,16 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
     }
 }
 
-BulkInserter::~BulkInserter() = default;
+BulkInserter::~BulkInserter()
+{
+    // an unfinished COPY is ended without its rows: the caller's transaction fails or rolls back
+    if (copying_) {
+        auto* c = static_cast<PGconn*>(db_.pgConnection());
+        db_.pgCopying(nullptr, this);
+        if (PQputCopyEnd(c, "abandoned") == 1)
+            while (PGresult* r = PQgetResult(c)) PQclear(r);
+    }
+}
 
 void BulkInserter::updateOnConflict(const QStringList& updateColumns)
 {
@@ -81,27 +104,9 @@ QString BulkInserter::stageName() const
 void BulkInserter::appendCopyField(QByteArray& out, FieldKind kind, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) { out += "\\N"; return; }
+    // a fraction into a whole-number column rounds half away from zero, as the engine's cast does
+    if (appendPgNumber(out, v, kind == FieldKind::Integer || kind == FieldKind::LargeInt)) return;
     switch (v.typeId()) {
-    case QMetaType::Bool: out += v.toBool() ? 't' : 'f'; return;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong: out += QByteArray::number(v.toLongLong()); return;
-    case QMetaType::ULongLong: out += QByteArray::number(v.toULongLong()); return;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        // a fraction into a whole-number column rounds half away from zero, as the engine's cast does
-        if ((kind == FieldKind::Integer || kind == FieldKind::LargeInt) && std::isfinite(d) && std::fabs(d) < 9.2e18)
-            out += QByteArray::number(qint64(std::llround(d)));
-        else if (std::isnan(d)) out += "NaN";
-        else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
-        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-        return;
-    }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (d.isValid()) out += d.toString(Qt::ISODate).toLatin1();
@@ -147,10 +152,25 @@ void BulkInserter::add(const QVariantList& values)
     const bool upsert = !update_.isEmpty();
     line_.clear();
     key_.clear();
+    if (lastIn_.isEmpty()) {
+        lastIn_.resize(cols_.size());
+        lastText_.resize(cols_.size());
+    }
     for (int i = 0; i < values.size(); ++i) {
         if (i) line_ += '\t';
         const qsizetype start = line_.size();
-        appendCopyField(line_, kinds_[i], db_.toStorage(kinds_[i], values[i]));
+        const FieldKind k = kinds_[i];
+        if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
+            // dates repeat row after row: the text of the last one is kept
+            if (!sameValue(values[i], lastIn_[i])) {
+                lastText_[i].clear();
+                appendCopyField(lastText_[i], k, db_.toStorage(k, values[i]));
+                lastIn_[i] = values[i];
+            }
+            line_ += lastText_[i];
+        } else {
+            appendCopyField(line_, k, db_.toStorage(k, values[i]));
+        }
         if (upsert && keyCols_.contains(i)) { key_ += QByteArrayView(line_).sliced(start); key_ += '\t'; }
     }
     line_ += '\n';
@@ -162,12 +182,79 @@ void BulkInserter::add(const QVariantList& values)
     }
     copy_ += line_;
     ++copyRows_;
-    if (copy_.size() >= kCopyChunk) copyPending();
+    if (upsert) {
+        if (copy_.size() >= kCopyChunk) copyPending();
+    } else if (copy_.size() >= kSendChunk) {
+        sendCopy(false);
+    }
 }
 
 void BulkInserter::flush()
 {
-    if (db_.engine() == Engine::PostgreSQL) copyPending();
+    if (db_.engine() != Engine::PostgreSQL) return;
+    if (update_.isEmpty()) sendCopy(true);
+    else copyPending();
+}
+
+void BulkInserter::endCopy()
+{
+    if (copying_) sendCopy(true);
+}
+
+void BulkInserter::copyFailed(const QByteArray& code, const QByteArray& text)
+{
+    db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
+}
+
+// The plain rows: a COPY opened with the first of them, the rows sent as they come, closed at
+// the end (or when the connection is wanted for another statement).
+void BulkInserter::sendCopy(bool last)
+{
+    auto* c = static_cast<PGconn*>(db_.pgConnection());
+    if (!c) throw DbError(QStringLiteral("%1: no PostgreSQL connection for COPY").arg(def_.name));
+    if (!copying_ && copyRows_ == 0) return;
+    if (!copying_) {
+        db_.finishStatements();
+        db_.pgReady();
+        const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(def_.name, cols_.join(QStringLiteral(", ")));
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_COPY_IN) {
+            const QByteArray code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            QByteArray text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            if (text.isEmpty()) text = PQresultErrorMessage(r);
+            PQclear(r);
+            copy_.clear();
+            copyRows_ = 0;
+            copyFailed(code, text);
+        }
+        PQclear(r);
+        copying_ = true;
+        db_.pgCopying(this);
+    }
+    QByteArray text;
+    if (!copy_.isEmpty()) {
+        if (PQputCopyData(c, copy_.constData(), int(copy_.size())) != 1) text = PQerrorMessage(c);
+        sentRows_ += copyRows_;
+        copy_.clear();
+        copyRows_ = 0;
+    }
+    if (!last && text.isEmpty()) return;
+    copying_ = false;
+    db_.pgCopying(nullptr, this);
+    const int rows = sentRows_;
+    sentRows_ = 0;
+    if (PQputCopyEnd(c, nullptr) != 1 && text.isEmpty()) text = PQerrorMessage(c);
+    QByteArray code;
+    while (PGresult* r = PQgetResult(c)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && code.isEmpty()) {
+            code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+            text = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            if (text.isEmpty()) text = PQresultErrorMessage(r);
+        }
+        PQclear(r);
+    }
+    if (!code.isEmpty() || !text.isEmpty()) copyFailed(code, text);
+    written_ += rows;
 }
 
 void BulkInserter::copyPending()
@@ -180,8 +267,9 @@ void BulkInserter::copyPending()
     std::optional<Transaction> own;
     if (upsert && !db_.inTransaction()) own.emplace(db_);
     const QString colList = cols_.join(QStringLiteral(", "));
-    // nothing of Qt's may be left pending on the connection
+    // nothing may be left pending on the connection
     db_.finishStatements();
+    db_.pgReady();
     QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(upsert ? stageName() : def_.name, colList);
     if (upsert) {
         // the staging table goes with a rolled-back transaction: made sure of in the same round trip

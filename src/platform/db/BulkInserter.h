@@ -1,7 +1,8 @@
 #pragma once
 // Many rows into one table inside the caller's transaction: one prepared statement a row on
-// SQLite; on PostgreSQL the rows are streamed by COPY on the session's own connection.
-// Optionally an existing key is updated instead.
+// SQLite; on PostgreSQL the rows are streamed by COPY on the session's own connection, sent
+// while more are added (another statement on the connection ends the COPY first, and the next
+// rows start another). Optionally an existing key is updated instead.
 #include "platform/db/Database.h"
 #include <QByteArray>
 #include <QSet>
@@ -23,6 +24,8 @@ public:
     void add(const QVariantList& values);
     // Writes what is pending; call before the transaction commits.
     void flush();
+    // PostgreSQL: ends an open COPY, so the connection can run another statement.
+    void endCopy();
     qint64 written() const { return written_; }
 
     // One value as a field of COPY's text format, as the engine's own statements would store it.
@@ -33,6 +36,8 @@ private:
     QString conflictSql() const;
     QString stageName() const;
     void copyPending();
+    void sendCopy(bool last);
+    [[noreturn]] void copyFailed(const QByteArray& code, const QByteArray& text);
 
     Database& db_;
     TableDef def_;
@@ -46,8 +51,12 @@ private:
     // PostgreSQL
     QByteArray copy_;             // rows in COPY's text format, not yet sent
     int copyRows_ = 0;
+    bool copying_ = false;        // a COPY of the plain rows is open on the connection
+    int sentRows_ = 0;            // rows of the open COPY already sent
     QSet<QByteArray> keys_;       // keys among the pending rows (a repeated key is sent apart)
     QByteArray line_, key_;
+    QVector<QVariant> lastIn_;    // per column of a date kind, its last value and its COPY text
+    QVector<QByteArray> lastText_;
 };
 
 } // namespace pcp::db

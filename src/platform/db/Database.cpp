@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
+#include "platform/db/BulkInserter.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/PgStatement.h"
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TextSearch.h"
 #include "platform/text/Dates.h"
@@ -15,6 +17,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <sqlite3.h>
+#include <libpq-fe.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -212,48 +215,6 @@ private:
     int changes_ = 0;
 };
 
-class QtStatement : public Statement {
-public:
-    QtStatement(Database& db, const QString& sql, bool forwardOnly = true) : db_(db), q_(db.sql()), sql_(sql)
-    {
-        q_.setForwardOnly(forwardOnly);
-        if (!q_.prepare(sql)) db_.raise(q_, sql);
-    }
-    int columnCount() override { return q_.record().count(); }
-    QString columnName(int i) override { return q_.record().fieldName(i); }
-    FieldKind columnKind(int i) override
-    {
-        switch (q_.record().field(i).metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::UInt: return FieldKind::Integer;
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long: return FieldKind::LargeInt;
-        case QMetaType::Double:
-        case QMetaType::Float: return FieldKind::Float;
-        case QMetaType::Bool: return FieldKind::Boolean;
-        case QMetaType::QDate: return FieldKind::Date;
-        case QMetaType::QTime: return FieldKind::Time;
-        case QMetaType::QDateTime: return FieldKind::DateTime;
-        case QMetaType::QByteArray: return FieldKind::Blob;
-        default: return FieldKind::String;
-        }
-    }
-    void bind(int i, const QVariant& v) override { q_.bindValue(i, Database::bindable(v)); }
-    void exec() override { if (!q_.exec()) db_.raise(q_, sql_); }
-    bool next() override { return q_.next(); }
-    QVariant value(int i, FieldKind k) override { return db_.fromStorage(k, q_.value(i)); }
-    int rowsAffected() override { return q_.numRowsAffected(); }
-    qint64 lastInsertId() override { return q_.lastInsertId().toLongLong(); }
-    void finish() override { q_.finish(); }
-
-private:
-    Database& db_;
-    QSqlQuery q_;
-    QString sql_;
-};
-
 } // namespace
 
 // The advisory-lock key of a name inside the company's schema.
@@ -422,8 +383,76 @@ void Database::raise(const QString& code, const QString& text) const
     throw DbError(text.trimmed());
 }
 
+QSqlDatabase& Database::sql()
+{
+    if (streaming_ || copying_) pgReady();
+    return db_;
+}
+
+void Database::pgReady(PgStatement* self)
+{
+    if (copying_) std::exchange(copying_, nullptr)->endCopy();
+    if (streaming_ && streaming_ != self) {
+        streaming_->takeRest();
+        streaming_ = nullptr;
+    }
+    if (pg_ && PQtransactionStatus(static_cast<PGconn*>(pg_)) == PQTRANS_ACTIVE)
+        for (auto& e : cache_) e.second->finish();
+}
+
+void Database::pgCopying(BulkInserter* b, BulkInserter* onlyIf)
+{
+    if (!b && onlyIf && copying_ != onlyIf) return;
+    copying_ = b;
+}
+
+void Database::pgStreaming(PgStatement* s, PgStatement* onlyIf)
+{
+    if (!s && onlyIf && streaming_ != onlyIf) return;
+    streaming_ = s;
+}
+
+void Database::pgForget(const QByteArray& name)
+{
+    auto* c = static_cast<PGconn*>(pg_);
+    if (!c) return;
+    if (PQtransactionStatus(c) == PQTRANS_INERROR) {
+        forget_ << name;
+        return;
+    }
+    pgReady();
+    PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
+}
+
+int Database::pgExec(const QString& sql, const QVariantList& binds)
+{
+    if (!binds.isEmpty()) {
+        PgStatement st(*this, sql, false, false);
+        st.bindAll(binds);
+        st.exec();
+        return st.rowsAffected();
+    }
+    // the text as it is, several statements at once allowed
+    pgReady();
+    auto* c = static_cast<PGconn*>(pg_);
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    const int n = QByteArray(PQcmdTuples(r)).toInt();
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
+        const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        QString text = QString::fromUtf8(PQresultErrorMessage(r));
+        if (text.trimmed().isEmpty()) text = QString::fromUtf8(PQerrorMessage(c));
+        if (!code.isEmpty()) text += QStringLiteral("(%1)").arg(code);
+        PQclear(r);
+        raise(code, text);
+    }
+    PQclear(r);
+    return n;
+}
+
 QSqlQuery& Database::prepared(const QString& sql)
 {
+    if (streaming_ || copying_) pgReady();
     auto it = cache_.find(sql);
     if (it != cache_.end()) return *it->second;
     auto q = std::make_unique<QSqlQuery>(db_);
@@ -438,14 +467,14 @@ Statement& Database::statement(const QString& sql)
     if (it != stmts_.end()) return *it->second;
     std::unique_ptr<Statement> st;
     if (lite_) st = std::make_unique<LiteStatement>(*this, static_cast<sqlite3*>(lite_), sql);
-    else st = std::make_unique<QtStatement>(*this, sql);
+    else st = std::make_unique<PgStatement>(*this, sql, true, false);
     return *stmts_.emplace(sql, std::move(st)).first->second;
 }
 
 std::unique_ptr<Statement> Database::newStatement(const QString& sql, bool forwardOnly)
 {
     if (lite_) return std::make_unique<LiteStatement>(*this, static_cast<sqlite3*>(lite_), sql);
-    return std::make_unique<QtStatement>(*this, sql, forwardOnly);
+    return std::make_unique<PgStatement>(*this, sql, false, forwardOnly);
 }
 
 void Database::finishStatements()
@@ -456,6 +485,7 @@ void Database::finishStatements()
 
 int Database::exec(const QString& sql, const QVariantList& binds)
 {
+    if (pg_) return pgExec(sql, binds);
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -472,6 +502,12 @@ int Database::exec(const QString& sql, const QVariantList& binds)
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 {
+    if (pg_) {
+        PgStatement st(*this, sql, false, false);
+        st.bindAll(binds);
+        st.exec();
+        return st.next() ? st.driverValue(0) : QVariant();
+    }
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) raise(q, sql);
@@ -519,6 +555,7 @@ bool Database::tableExists(const QString& name)
 
 QStringList Database::existingColumns(const QString& table)
 {
+    if (pg_) pgReady();
     QStringList cols;
     QSqlQuery q(db_);
     if (params_.engine == Engine::SQLite) {
@@ -543,6 +580,7 @@ struct Database::Catalog {
 
 Database::Catalog Database::readCatalog(const QString& onlyTable)
 {
+    if (pg_) pgReady();
     Catalog c;
     const bool one = !onlyTable.isEmpty();
     const QVariantList binds = one ? QVariantList{onlyTable} : QVariantList{};
@@ -724,6 +762,9 @@ void Database::rollback()
 // them is committed or undone.
 void Database::transactionEnded()
 {
+    if (auto* c = static_cast<PGconn*>(pg_)) {
+        for (const QByteArray& name : std::exchange(forget_, {})) PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
+    }
     const QSet<QString> ids = std::exchange(releaseAtEnd_, {});
     for (const QString& id : ids) {
         locks_.remove(id);
@@ -789,6 +830,11 @@ QString Database::lockKeyOf(const QVariantList& pk)
 QStringList Database::lockedByOthers(const QString& table, const QStringList& keys)
 {
     return recordLocks_->heldByOthers(table.toUpper(), keys);
+}
+
+bool Database::othersHoldLocks(const QString& table)
+{
+    return recordLocks_->anyHeldByOthers(table.toUpper());
 }
 
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const

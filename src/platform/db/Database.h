@@ -15,6 +15,8 @@
 namespace pcp::db {
 
 class RecordLocks;
+class PgStatement;
+class BulkInserter;
 
 struct ConnectionParams {
     Engine engine = Engine::SQLite;
@@ -37,7 +39,9 @@ public:
 
     Engine engine() const { return params_.engine; }
     const ConnectionParams& params() const { return params_; }
-    QSqlDatabase& sql() { return db_; }
+    // Qt's connection, for statements of Qt's own (PostgreSQL: a scan of ours being read keeps
+    // its rows aside first, so the connection is free).
+    QSqlDatabase& sql();
     // PostgreSQL: the libpq connection (PGconn*) under the Qt driver, so bulk writes stream on the
     // session's own transaction; null on SQLite.
     void* pgConnection() const { return pg_; }
@@ -77,9 +81,9 @@ public:
     // Prepared statement cache: one prepared query per SQL text.
     QSqlQuery& prepared(const QString& sql);
     Statement& statement(const QString& sql);
-    // A statement of the caller's own, outside the cache (a cursor that stays open). A cursor
-    // read at leisure (not forward only) takes a PostgreSQL result whole, as the engine drops a
-    // streamed result's unread rows when the connection runs anything else.
+    // A statement of the caller's own, outside the cache (a cursor that stays open). On
+    // PostgreSQL a forward-only cursor streams its rows (kept aside when the connection runs
+    // something else meanwhile); one read at leisure takes the result whole.
     std::unique_ptr<Statement> newStatement(const QString& sql, bool forwardOnly = true);
     // Ends every cached statement's run (before schema changes and transaction ends).
     void finishStatements();
@@ -107,6 +111,8 @@ public:
     void clearDeadLocks();
     // The keys among `keys` of `table` that another session holds (a batch checks before it writes).
     QStringList lockedByOthers(const QString& table, const QStringList& keys);
+    // False when no other session holds a record of the table: a batch need not gather its keys.
+    bool othersHoldLocks(const QString& table);
     // The lock key of a record from its primary key values.
     static QString lockKeyOf(const QVariantList& pk);
 
@@ -125,6 +131,16 @@ public:
     // SQL of the text expression folded as case-insensitive searches compare it (TextSearch.h).
     QString foldSql(const QString& expr) const;
 
+    // PostgreSQL, for the statements run on libpq: the connection made free for a command of
+    // `self` (another scan keeps its rows aside, Qt's pending rows are dropped as Qt would);
+    // the scan whose rows are coming; a kept statement to let go of (after the transaction
+    // when it has failed: the engine refuses everything else until its end).
+    void pgReady(PgStatement* self = nullptr);
+    void pgStreaming(PgStatement* s, PgStatement* onlyIf = nullptr);
+    void pgForget(const QByteArray& name);
+    // The bulk inserter whose COPY is open on the connection (ended before anything else runs).
+    void pgCopying(BulkInserter* b, BulkInserter* onlyIf = nullptr);
+
 private:
     struct Catalog;
     Catalog readCatalog(const QString& onlyTable = {});
@@ -132,6 +148,7 @@ private:
     void openSqlite();
     void openPg();
     void transactionEnded();
+    int pgExec(const QString& sql, const QVariantList& binds);
 
     ConnectionParams params_;
     QString name_;
@@ -150,6 +167,9 @@ private:
     int depth_ = 0;
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     QStringList attached_;
+    PgStatement* streaming_ = nullptr;   // PostgreSQL: the scan whose rows are still coming
+    BulkInserter* copying_ = nullptr;    // PostgreSQL: the COPY open on the connection
+    QList<QByteArray> forget_;            // kept statements to let go of when the transaction ends
 };
 
 // Rolls back unless committed: a batch lands whole or not at all.

@@ -78,24 +78,20 @@ QString Query::expandedSql(QVariantList* binds) const
     return out;
 }
 
-void Query::prepareRun(QSqlQuery& q) const
-{
-    QVariantList binds;
-    const QString sql = expandedSql(&binds);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db_.raise(q, sql);
-    Database::bindAll(q, binds);
-    if (!q.exec()) db_.raise(q, sql);
-}
-
 int Query::ExecSQL()
 {
     if (Active()) Close();
-    QSqlQuery q(db_.sql());
-    prepareRun(q);
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n;
+    QVariantList binds;
+    const QString sql = expandedSql(&binds);
+    if (binds.isEmpty()) {
+        // prepared all the same: one statement, as with values
+        const std::unique_ptr<Statement> st = db_.newStatement(sql, false);
+        st->exec();
+        const int n = st->rowsAffected();
+        st->finish();
+        return n;
+    }
+    return db_.exec(sql, binds);
 }
 
 std::unique_ptr<Statement> Query::runCursor() const
@@ -275,13 +271,11 @@ bool Query::doReread()
     for (int i = 0; i < physicalCount(); ++i)
         if (udef_->field(fieldDef(i).name)) { cols << fieldDef(i).name; idx << i; }
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), udef_->name, keyWhere(*udef_));
-    QSqlQuery q(db_.sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db_.raise(q, sql);
-    Database::bindAll(q, pkOf(cur_));
-    if (!q.exec()) db_.raise(q, sql);
-    if (!q.next()) return false;
-    for (int j = 0; j < idx.size(); ++j) cur_[idx[j]] = db_.fromStorage(fieldDef(idx[j]).kind, q.value(j));
+    const std::unique_ptr<Statement> q = db_.newStatement(sql, false);
+    q->bindAll(pkOf(cur_));
+    q->exec();
+    if (!q->next()) return false;
+    for (int j = 0; j < idx.size(); ++j) cur_[idx[j]] = q->value(j, fieldDef(idx[j]).kind);
     if (!uni_) rows_[pos_] = cur_;
     return true;
 }

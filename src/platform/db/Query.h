@@ -59,7 +59,6 @@ protected:
 private:
     bool fetchOne();
     void fetchAll();
-    void prepareRun(QSqlQuery& q) const;
     std::unique_ptr<Statement> runCursor() const;   // the cursor's statement, run
     QVariantList pkOf(const Row& r) const;
 

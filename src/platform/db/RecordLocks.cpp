@@ -77,6 +77,17 @@ public:
         return held;
     }
 
+    bool anyHeldByOthers(const QString&) override
+    {
+        // the keys are hashes: any record lock of another session may be of the table
+        Statement& st = db_.statement(QStringLiteral(
+            "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid()"));
+        st.exec();
+        const bool any = st.next() && st.value(0, FieldKind::LargeInt).toLongLong() > 0;
+        st.finish();
+        return any;
+    }
+
 private:
     qint64 recordKey(const QString& table, const QString& key) const
     {
@@ -199,6 +210,19 @@ public:
         for (const QString& k : keys)
             if (others.contains(k)) held << k;
         return held;
+    }
+
+    bool anyHeldByOthers(const QString& table) override
+    {
+        if (!openStore(false)) return false;
+        QStringList owners;
+        {
+            Step s(*this, "SELECT DISTINCT dono FROM trava WHERE tabela = ?1 AND dono <> ?2", {table, owner_});
+            while (s.row()) owners << s.text(0);
+        }
+        for (const QString& o : std::as_const(owners))
+            if (alive(o)) return true;
+        return false;
     }
 
     void clearDead() override

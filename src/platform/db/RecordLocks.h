@@ -25,6 +25,8 @@ public:
     virtual void releaseTable(const QString& table) = 0;
     // The keys among `keys` that another live session holds.
     virtual QStringList heldByOthers(const QString& table, const QStringList& keys) = 0;
+    // False when no other live session holds a record of the table (true may be a guess).
+    virtual bool anyHeldByOthers(const QString& table) = 0;
     // Frees what sessions that have ended left behind.
     virtual void clearDead() {}
 

@@ -1,6 +1,6 @@
 #pragma once
-// A prepared statement kept by its connection. SQLite runs on the engine's own statement
-// (no copy of every row through a generic result cache); PostgreSQL through Qt SQL.
+// A prepared statement kept by its connection, on the engine's own interface (SQLite's statement,
+// libpq on PostgreSQL): no copy of every row through a generic result cache.
 #include "platform/db/Schema.h"
 #include <QVariant>
 

@@ -208,7 +208,26 @@ private Q_SLOTS:
         QCOMPARE(t.RecordCount(), 2);
         t.SetRange({1, 2}, {2, 1});
         QCOMPARE(walk(t), (QStringList{QStringLiteral("1/2/A"), QStringLiteral("2/1/A")}));
+        QCOMPARE(walkBack(t), (QStringList{QStringLiteral("2/1/A"), QStringLiteral("1/2/A")}));
         QVERIFY(!t.FindKey({2, 3}));   // outside the range
+        {
+            Table all(*db, QStringLiteral("PEDIT"));
+            all.Open();
+            const Bookmark before = all.GetBookmark();   // 1/1/A
+            all.Last();
+            const Bookmark after = all.GetBookmark();    // 2/3/C
+            QVERIFY(!t.GotoBookmark(before));
+            QVERIFY(!t.GotoBookmark(after));
+            QCOMPARE(walk(t).size(), 2);
+        }
+        // pages read on from a row keep to the range on both sides, on the secondary index too
+        t.SetIndexName(QStringLiteral("IdxGrupo"));
+        t.SetRange({QStringLiteral("")}, {QStringLiteral("Z")});
+        QCOMPARE(walk(t), (QStringList{QStringLiteral("1/1/A"), QStringLiteral("1/2/A"), QStringLiteral("2/1/A")}));
+        QCOMPARE(walkBack(t), (QStringList{QStringLiteral("2/1/A"), QStringLiteral("1/2/A"), QStringLiteral("1/1/A")}));
+        t.SetRange({QStringLiteral("M")}, {QStringLiteral("M")});
+        QCOMPARE(walk(t), QStringList{QStringLiteral("1/2/A")});
+        t.SetIndexName(QString());
         t.CancelRange();
         QCOMPARE(t.RecordCount(), 5);
     }
@@ -611,23 +630,114 @@ private Q_SLOTS:
         QCOMPARE(t[QStringLiteral("Pedido")].AsInteger(), 2);
     }
 
-    // A list read bit by bit keeps its rows while the same connection runs other statements.
-    void queryKeepsRowsWhileOthersRun_data() { pcptest::engineRows(); }
+    // A list read bit by bit keeps its rows while the same connection runs other statements,
+    // also a forward-only one streamed from the engine.
+    void queryKeepsRowsWhileOthersRun_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("uni");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e)) << e << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" forward only"))) << e << true;
+        }
+    }
     void queryKeepsRowsWhileOthersRun()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, uni);
         TestDb db(engine);
         fillTexts(*db);
         Query q(*db, QStringLiteral("SELECT Cod, Nome FROM TEXTOS ORDER BY Cod"));
+        q.SetUniDirectional(uni);
         q.Open();
         QCOMPARE(q[QStringLiteral("Cod")].AsInteger(), 1);
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TEXTOS")).toInt(), 11);
         Table t(*db, QStringLiteral("TEXTOS"));
         t.Open();
         t.Last();
-        int n = 0;
-        for (q.First(); !q.Eof(); q.Next()) ++n;
-        QCOMPARE(n, 11);
+        QStringList read{q[QStringLiteral("Nome")].AsString()};
+        for (q.Next(); !q.Eof(); q.Next()) {
+            read << q[QStringLiteral("Nome")].AsString();
+            db->exec(QStringLiteral("UPDATE TEXTOS SET Nome = Nome WHERE Cod = ?"), {q[QStringLiteral("Cod")].AsInteger()});
+        }
+        QCOMPARE(read.size(), 11);
+        QCOMPARE(read.last(), QStringLiteral("SOLA!"));
+        if (!uni) {
+            int n = 0;
+            for (q.First(); !q.Eof(); q.Next()) ++n;
+            QCOMPARE(n, 11);
+        }
+    }
+
+    // A batch that fails and rolls back leaves the connection as it was: its statements are let
+    // go of without a complaint, and the next statements run.
+    void failedBatchLeavesConnectionClean_data() { pcptest::engineRows(); }
+    void failedBatchLeavesConnectionClean()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        fill(*db);
+        QStringList messages;
+        static QStringList* sink = nullptr;
+        sink = &messages;
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (sink) *sink << m;
+        });
+        {
+            Table t(*db, QStringLiteral("PEDIT"));
+            t.Open();
+            try {
+                Transaction tr(*db);
+                Query q(*db, QStringLiteral("SELECT Qtd FROM PEDIT WHERE Filial = :fil"));
+                q.SetParam(QStringLiteral("fil"), 1);
+                q.Open();
+                db->exec(QStringLiteral("UPDATE PEDIT SET Qtd = ? WHERE Filial = ?"), {5.0, 1});
+                addItem(t, 1, 1, QStringLiteral("A"), QVariant());   // duplicate: the batch fails
+                tr.commit();
+                QFAIL("batch did not fail");
+            } catch (const KeyViolation&) {
+            }
+            t.Cancel();
+            Query after(*db, QStringLiteral("SELECT COUNT(*) AS N FROM PEDIT WHERE Qtd = :q"));
+            after.SetParam(QStringLiteral("q"), 1.0);
+            after.Open();
+            QCOMPARE(after[QStringLiteral("N")].AsInteger(), 5);
+        }
+        qInstallMessageHandler(before);
+        sink = nullptr;
+        QCOMPARE(messages.filter(QStringLiteral("Unable to free statement")), QStringList{});
+    }
+
+    // Values are bound as the engine takes them for the parameter's column.
+    void bindsTakenByTheColumn_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("count");
+        for (const QString& e : pcptest::engines()) {
+            const QByteArray n = e.toLatin1();
+            QTest::newRow(n + " whole") << e << QStringLiteral("Pedido = ?") << QVariant(2) << 1;
+            QTest::newRow(n + " whole as double") << e << QStringLiteral("Pedido = ?") << QVariant(2.0) << 1;
+            // SQLite compares the numbers as they are; PostgreSQL takes the value as the column's whole number
+            QTest::newRow(n + " fraction to whole") << e << QStringLiteral("Pedido = ?") << QVariant(1.6) << (e == QLatin1String("pg") ? 1 : 0);
+            QTest::newRow(n + " fraction") << e << QStringLiteral("Qtd < ?") << QVariant(1.5) << 5;
+            QTest::newRow(n + " text") << e << QStringLiteral("Item = ?") << QVariant(QStringLiteral("C")) << 1;
+            QTest::newRow(n + " null") << e << QStringLiteral("Grupo = ?") << QVariant() << 0;
+        }
+    }
+    void bindsTakenByTheColumn()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, where);
+        QFETCH(QVariant, value);
+        QFETCH(int, count);
+        TestDb db(engine);
+        fill(*db);
+        QVariantList binds;
+        for (int i = 0; i < where.count(QLatin1Char('?')); ++i) binds << value;
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT WHERE ") + where, binds).toInt(), count);
+        QCOMPARE(db->exec(QStringLiteral("UPDATE PEDIT SET Feito = ? WHERE ") + where, QVariantList{true} + binds), count);
     }
 
     // Case is ignored for accented letters too, and every typed character is literal, on the

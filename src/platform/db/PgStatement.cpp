@@ -1,0 +1,464 @@
+#include "platform/db/PgStatement.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/text/Dates.h"
+#include <QLocale>
+#include <QVarLengthArray>
+#include <charconv>
+#include <cmath>
+#include <libpq-fe.h>
+
+namespace pcp::db {
+
+namespace {
+
+// Type oids of the engine's catalog.
+enum : Oid {
+    kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kTimeTz = 1266, kNumeric = 1700
+};
+
+bool isWhole(Oid t) { return t == kInt2 || t == kInt4 || t == kInt8; }
+
+int nextName()
+{
+    static int n = 0;
+    return ++n;
+}
+
+[[noreturn]] void raiseResult(const Database& db, const PGresult* r, PGconn* c)
+{
+    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c));
+    if (text.trimmed().isEmpty()) text = QString::fromUtf8(PQerrorMessage(c));
+    if (code) text += QStringLiteral("(%1)").arg(QString::fromLatin1(code));
+    db.raise(QString::fromLatin1(code ? code : ""), text);
+}
+
+// Two or four digits at p as a number; -1 when they are not digits.
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate isoDate(const char* p, int len)
+{
+    if (len != 10 || p[4] != '-' || p[7] != '-') return QDate::fromString(QString::fromLatin1(p, len), Qt::ISODate);
+    return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+}
+
+template <typename T>
+T number(const char* p, int len)
+{
+    T v = 0;
+    std::from_chars(p, p + len, v);
+    return v;
+}
+
+// The value as Qt's own driver gives it for a column of this type.
+QVariant qtValue(Oid type, const char* p, int len)
+{
+    switch (type) {
+    case kBool: return QVariant(p[0] == 't');
+    case kInt8: return number<qlonglong>(p, len);
+    case kInt2:
+    case kInt4:
+    case kOid: return number<int>(p, len);
+    case kNumeric:
+    case kFloat4:
+    case kFloat8: return number<double>(p, len);
+    case kDate: return isoDate(p, len);
+    case kTime:
+    case kTimeTz: return QTime::fromString(QString::fromLatin1(p, len), Qt::ISODateWithMs);
+    case kTimestamp:
+    case kTimestampTz: return parseDateTime(QString::fromLatin1(p, len));
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
+        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return b;
+    }
+    default: return QString::fromUtf8(p, len);
+    }
+}
+
+} // namespace
+
+bool appendPgNumber(QByteArray& out, const QVariant& v, bool whole)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: out += v.toBool() ? 't' : 'f'; return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong: out += QByteArray::number(v.toLongLong()); return true;
+    case QMetaType::ULongLong: out += QByteArray::number(v.toULongLong()); return true;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d)) out += "NaN";
+        else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
+        else if (whole && std::fabs(d) < 9.2e18) out += QByteArray::number(qint64(std::llround(d)));
+        else if (d == std::trunc(d) && std::fabs(d) < 1e15) out += QByteArray::number(qint64(d));
+        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+PgStatement::PgStatement(Database& db, const QString& sql, bool keep, bool stream)
+    : db_(db), c_(static_cast<PGconn*>(db.pgConnection())), sql_(sql), stream_(stream)
+{
+    text_ = numbered(sql, &params_);
+    if (keep) {
+        name_ = "pcp_st" + QByteArray::number(nextName());
+        db_.pgReady(this);
+        PGresult* r = PQprepare(c_, name_.constData(), text_.constData(), 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            name_.clear();
+            struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+            raiseResult(db_, r, c_);
+        }
+        PQclear(r);
+        describe();
+    }
+}
+
+PgStatement::~PgStatement()
+{
+    try {
+        finish();
+        if (!name_.isEmpty()) db_.pgForget(name_);
+    } catch (...) {}
+}
+
+QByteArray PgStatement::numbered(const QString& sql, int* count)
+{
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    int n = 0;
+    char quote = 0;
+    for (const char ch : in) {
+        if (quote) {
+            out += ch;
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+            out += ch;
+        } else if (ch == '?') {
+            out += '$';
+            out += QByteArray::number(++n);
+        } else {
+            out += ch;
+        }
+    }
+    *count = n;
+    return out;
+}
+
+void PgStatement::describe()
+{
+    PGresult* r = PQdescribePrepared(c_, name_.constData());
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        types_.resize(PQnparams(r));
+        for (int i = 0; i < types_.size(); ++i) types_[i] = PQparamtype(r, i);
+        described_ = true;
+    }
+    PQclear(r);
+}
+
+void PgStatement::bind(int i, const QVariant& v)
+{
+    if (binds_.size() <= i) binds_.resize(i + 1);
+    binds_[i] = Database::bindable(v);
+}
+
+void PgStatement::exec()
+{
+    finish();
+    db_.pgReady(this);
+    // a fraction bound to a whole-number parameter is rounded, as the engine's cast of a typed
+    // value would: the parameters' types are asked for once
+    bool unnamedPrepared = false;
+    if (name_.isEmpty() && !described_) {
+        bool fraction = false;
+        for (const QVariant& v : std::as_const(binds_))
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                const double d = v.toDouble();
+                fraction = fraction || !std::isfinite(d) || d != std::trunc(d);
+            }
+        if (fraction) {
+            PGresult* r = PQprepare(c_, "", text_.constData(), 0, nullptr);
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+                raiseResult(db_, r, c_);
+            }
+            PQclear(r);
+            describe();
+            unnamedPrepared = true;
+        }
+    }
+    const int n = params_;
+    QVarLengthArray<QByteArray, 16> held(n);
+    QVarLengthArray<const char*, 16> values(n);
+    QVarLengthArray<int, 16> lengths(n), formats(n);
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = binds_.value(i);
+        const Oid type = described_ && i < types_.size() ? types_[i] : 0;
+        formats[i] = 0;
+        QByteArray& b = held[i];
+        if (!v.isValid() || v.isNull()) {
+            values[i] = nullptr;
+            lengths[i] = 0;
+            continue;
+        }
+        const int id = v.typeId();
+        if (id == QMetaType::Bool && isWhole(type)) b = v.toBool() ? "1" : "0";
+        else if (type == kBool && id != QMetaType::Bool && id != QMetaType::QString && appendPgNumber(b, v, false))
+            b = v.toDouble() != 0 ? "t" : "f";
+        else if (appendPgNumber(b, v, isWhole(type))) {}
+        else switch (id) {
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (!d.isValid()) { values[i] = nullptr; lengths[i] = 0; continue; }
+            b = d.toString(Qt::ISODate).toLatin1();
+            break;
+        }
+        case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            if (!t.isValid()) { values[i] = nullptr; lengths[i] = 0; continue; }
+            b = t.toString(Qt::ISODateWithMs).toLatin1();
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid()) { values[i] = nullptr; lengths[i] = 0; continue; }
+            b = dt.toUTC().toString(Qt::ISODateWithMs).toLatin1();
+            break;
+        }
+        case QMetaType::QByteArray:
+            b = v.toByteArray();
+            formats[i] = 1;
+            break;
+        default: b = v.toString().toUtf8();
+        }
+        values[i] = b.constData();
+        lengths[i] = int(b.size());
+    }
+    const char* name = name_.constData();
+    const bool named = !name_.isEmpty() || unnamedPrepared;
+    if (stream_) {
+        const int sent = named ? PQsendQueryPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)
+                               : PQsendQueryParams(c_, text_.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
+        if (!sent) raiseResult(db_, nullptr, c_);
+        PQsetSingleRowMode(c_);
+        streaming_ = true;
+        db_.pgStreaming(this);
+        // the first row now, so the result's columns are known before it is read
+        if (fetchStreamed()) {
+            shape_ = res_;
+            row_ = -1;
+            firstPending_ = true;
+        }
+        return;
+    }
+    PGresult* r = named ? PQexecPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)
+                        : PQexecParams(c_, text_.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+        raiseResult(db_, r, c_);
+    }
+    res_ = r;
+    rows_ = PQntuples(r);
+    row_ = -1;
+    changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    oid_ = qint64(PQoidValue(r));
+}
+
+// The next row of a streamed result into res_; false at its end.
+bool PgStatement::fetchStreamed()
+{
+    PGresult* r = nullptr;
+    if (restAt_ < rest_.size()) {
+        r = std::exchange(rest_[restAt_++], nullptr);
+    } else if (streaming_) {
+        r = PQgetResult(c_);
+    }
+    if (!r) {
+        streaming_ = false;
+        db_.pgStreaming(nullptr, this);
+        return false;
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_SINGLE_TUPLE) {
+        if (res_ && res_ != shape_) PQclear(res_);
+        res_ = r;
+        row_ = 0;
+        return true;
+    }
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+        // the end of the rows: their columns stay known
+        if (st == PGRES_COMMAND_OK) changes_ = QByteArray(PQcmdTuples(r)).toInt();
+        if (!shape_) shape_ = r;
+        else PQclear(r);
+        while (streaming_ && (r = PQgetResult(c_))) PQclear(r);
+        streaming_ = false;
+        db_.pgStreaming(nullptr, this);
+        if (res_ && res_ != shape_) PQclear(res_);
+        res_ = nullptr;
+        return false;
+    }
+    // an error: what else came with it is read, then it is raised
+    struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+    PGresult* more;
+    while (streaming_ && (more = PQgetResult(c_))) PQclear(more);
+    streaming_ = false;
+    db_.pgStreaming(nullptr, this);
+    raiseResult(db_, r, c_);
+}
+
+bool PgStatement::next()
+{
+    if (stream_) {
+        if (firstPending_) {   // the first row, read by exec
+            firstPending_ = false;
+            res_ = shape_;
+            row_ = 0;
+            return true;
+        }
+        return fetchStreamed();
+    }
+    if (!res_ || row_ + 1 >= rows_) return false;
+    ++row_;
+    return true;
+}
+
+void PgStatement::takeRest()
+{
+    if (!streaming_) return;
+    if (restAt_ > 0) {
+        rest_.remove(0, restAt_);
+        restAt_ = 0;
+    }
+    while (PGresult* r = PQgetResult(c_)) rest_.append(r);
+    streaming_ = false;
+}
+
+QVariant PgStatement::value(int i, FieldKind k)
+{
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, i)) return QVariant();
+    const char* p = PQgetvalue(res_, row_, i);
+    const int len = PQgetlength(res_, row_, i);
+    const Oid type = PQftype(res_, i);
+    // the usual pairs straight from the text; the rest as Qt's driver would give it, converted
+    switch (k) {
+    case FieldKind::Integer:
+        if (type == kInt4 || type == kInt2) return number<int>(p, len);
+        break;
+    case FieldKind::LargeInt:
+        if (isWhole(type)) return number<qlonglong>(p, len);
+        break;
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        if (type == kFloat8 || type == kNumeric || type == kFloat4) return number<double>(p, len);
+        break;
+    case FieldKind::String:
+    case FieldKind::Memo:
+        if (type == kVarchar || type == kText || type == kBpchar || type == kName) return QString::fromUtf8(p, len);
+        break;
+    case FieldKind::Boolean:
+        if (type == kBool) return QVariant(p[0] == 't');
+        break;
+    case FieldKind::Date:
+        if (type == kDate) {
+            const QDate d = isoDate(p, len);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        break;
+    default: break;
+    }
+    return db_.fromStorage(k, qtValue(type, p, len));
+}
+
+QVariant PgStatement::driverValue(int i)
+{
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, i)) return QVariant();
+    return qtValue(PQftype(res_, i), PQgetvalue(res_, row_, i), PQgetlength(res_, row_, i));
+}
+
+const PGresult* PgStatement::header() const { return shape_ ? shape_ : res_; }
+
+int PgStatement::columnCount()
+{
+    const PGresult* r = header();
+    return r ? PQnfields(r) : 0;
+}
+
+QString PgStatement::columnName(int i)
+{
+    const PGresult* r = header();
+    return r ? QString::fromUtf8(PQfname(r, i)) : QString();
+}
+
+FieldKind PgStatement::columnKind(int i)
+{
+    const PGresult* r = header();
+    switch (r ? PQftype(r, i) : 0) {
+    case kInt2:
+    case kInt4:
+    case kOid: return FieldKind::Integer;
+    case kInt8: return FieldKind::LargeInt;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return FieldKind::Float;
+    case kBool: return FieldKind::Boolean;
+    case kDate: return FieldKind::Date;
+    case kTime:
+    case kTimeTz: return FieldKind::Time;
+    case kTimestamp:
+    case kTimestampTz: return FieldKind::DateTime;
+    case kBytea: return FieldKind::Blob;
+    default: return FieldKind::String;
+    }
+}
+
+void PgStatement::clearResult()
+{
+    if (res_ && res_ != shape_) PQclear(res_);
+    if (shape_) PQclear(shape_);
+    res_ = shape_ = nullptr;
+    for (PGresult* r : std::as_const(rest_))
+        if (r) PQclear(r);
+    rest_.clear();
+    restAt_ = 0;
+    row_ = -1;
+    rows_ = 0;
+    firstPending_ = false;
+}
+
+void PgStatement::finish()
+{
+    if (streaming_) {
+        // what is left of the rows is read and dropped: the connection is free again
+        while (PGresult* r = PQgetResult(c_)) PQclear(r);
+        streaming_ = false;
+        db_.pgStreaming(nullptr, this);
+    }
+    clearResult();
+}
+
+} // namespace pcp::db

@@ -125,6 +125,7 @@ void registerScreens()
     ScreenRegistry::add<talao::TfoRelTalaoLumitreads>(QStringLiteral("TfoRelTalaoLumitreads"));
     ScreenRegistry::add<talao::TfoRelTalaoSolados>(QStringLiteral("TfoRelTalaoSolados"));
     ScreenRegistry::add<talao::TfoRelTalaoVesk>(QStringLiteral("TfoRelTalaoVesk"));
+    ScreenRegistry::add<talao::TfoRelTalaoFerun>(QStringLiteral("TfoRelTalaoFerun"));
     ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
     ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
     ScreenRegistry::add<techsheet::TfoRelFichaTecnica>(QStringLiteral("TfoRelFichaTecnica"));

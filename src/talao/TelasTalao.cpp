@@ -13,12 +13,14 @@
 #include "talao/RelTalaoYvosk.h"
 #include "talao/RelTalaoLumitreads.h"
 #include "talao/RelTalaoSolados.h"
+#include "talao/RelTalaoFerun.h"
 #include "core/RecordHelpers.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/text/Convert.h"
 #include "talao/RelTalaoPorPedido.h"
 #include "talao/RelTalaoTolvek.h"
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QLineEdit>
@@ -38,8 +40,9 @@ TelaTalao::TelaTalao(const QString& nome, const QString& titulo, const QStringLi
     : ReportScreen(nome, titulo, botoes(), parent), db_(db), filial_(filial)
 {
     Edit1 = campoTexto(rotulos.value(0), u"Edit1"_s, 9, u"0"_s);
-    Edit2 = campoTexto(rotulos.value(1), u"Edit2"_s, 9, u"0"_s);
-    Edit3 = campoTexto(rotulos.value(2), u"Edit3"_s, 9, u"999999"_s);
+    // a screen of fewer fields has no range
+    if (rotulos.size() > 1) Edit2 = campoTexto(rotulos.value(1), u"Edit2"_s, 9, u"0"_s);
+    if (rotulos.size() > 2) Edit3 = campoTexto(rotulos.value(2), u"Edit3"_s, 9, u"999999"_s);
 }
 
 void TelaTalao::formShow() { Edit1->setFocus(); }
@@ -427,6 +430,43 @@ void TfoRelTalaoVesk::executa()
     Conclusao c;
     c.aoImprimir = [this, pedidos = t.pedidos] { EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(banco(), filial(), pedidos); }); };
     conclui(*r, FimDaEmissao::VisualizaEPergunta, {}, c);
+}
+
+// ---- 204 ------------------------------------------------------------------------------------------
+
+TfoRelTalaoFerun::TfoRelTalaoFerun(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoFerun"_s, u"Impressão de Talões"_s, {u"Número do Programa"_s}, db, filial, parent)
+{
+    Edit1->clear();
+    chkImprimeJaImpressos = marca(u"chkImprimeJaImpressos"_s, u"Imprime mesmo já impressos"_s);
+    chkImprimeJaImpressos->setChecked(true);
+    Button1 = botaoExecuta();
+    Button2 = botaoFecha();
+}
+
+void TfoRelTalaoFerun::executa()
+{
+    int programa = 0;
+    if (!leInteiro(Edit1, &programa) || !conecta()) return;
+    std::optional<ControleFerun> c;
+    QString endereco;
+    if (!protegido([&] {
+            c = LeControleFerun(banco(), filial(), programa, chkImprimeJaImpressos->isChecked());
+            endereco = EnderecoFilial(banco(), filial());
+        }))
+        return;
+    if (!c) {
+        gui::Messages::info(u"Não existem pedidos neste programa ou programa já foi impresso."_s);
+        return;
+    }
+    auto r = RelatorioControleFerun(*c, {endereco, Run().cDirDados});
+    // the preview stays open with the screen; the orders are marked when the user prints
+    Conclusao fim;
+    fim.fecha = false;
+    fim.aoImprimir = [db = &banco(), f = filial(), pedidos = c->pedidos] {
+        EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(*db, f, pedidos); });
+    };
+    conclui(*r, FimDaEmissao::VisualizaSolta, {}, fim);
 }
 
 // ---- every installation ------------------------------------------------------------------------

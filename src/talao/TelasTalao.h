@@ -8,6 +8,7 @@
 #include "talao/RelTalaoVesk.h"
 #include "talao/TalaoQuadro.h"
 
+class QCheckBox;
 class QComboBox;
 class QTableWidget;
 namespace pcp::gui { class MaskEdit; }
@@ -171,6 +172,16 @@ protected:
     void executa() override;
 private:
     QList<PedidoVesk> pedidos_;
+};
+
+// Installation 204: the programme's control sheets in three vias.
+class TfoRelTalaoFerun : public TelaTalao {
+    Q_OBJECT
+public:
+    explicit TfoRelTalaoFerun(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
+    QCheckBox* chkImprimeJaImpressos = nullptr;
+protected:
+    void executa() override;
 };
 
 // Every installation: tickets per product and customer order, from the order items.

@@ -10,6 +10,7 @@
 #include "talao/RelTalaoLumitreads.h"
 #include "talao/RelTalaoSolados.h"
 #include "talao/RelTalaoVesk.h"
+#include "talao/RelTalaoFerun.h"
 #include "platform/report/Painter.h"
 #include <QPainter>
 #include <QProcess>
@@ -102,6 +103,8 @@ private slots:
     void veskVias();
     void veskLeBanco_data() { pcptest::engineRows(); }
     void veskLeBanco();
+    void ferunLeBanco_data() { pcptest::engineRows(); }
+    void ferunLeBanco();
 };
 
 // ---- 130 ----------------------------------------------------------------------------------------
@@ -870,6 +873,77 @@ void TstImpressoes::veskLeBanco()
     QCOMPARE(l.itens.size(), 2);
     MarcaPedidosImprimiuTalao(*db, 1, {{300, 20}});
     QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PDCPS WHERE ImprimiuTalao = ?"_s, {true}).toInt(), 1);
+}
+
+// ---- 204 ----------------------------------------------------------------------------------------
+
+namespace {
+
+void pedidoFerun(pcp::db::Database& db, int filial, int pedido, int item, int produto, double qtd, int os, bool impresso = false)
+{
+    if (db.scalar(u"SELECT COUNT(*) FROM PDCPS WHERE Filial = ? AND Num_PdCp = ?"_s, {filial, pedido}).toInt() == 0)
+        db.exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Progr, DT_EMISSAO, Cod_Atelier, ORDCOMPCLI, ImprimiuTalao) "
+                "VALUES (?, '0', ?, 20, 9, ?, 4, 'OC9', ?)"_s,
+                {filial, pedido, QDate(2026, 1, pedido % 28 + 1), impresso});
+    db.exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, QUANTIDADE, PRECO_UNIT, DESCR_PROD, DT_ENTITEM, "
+            "NumOrdServ, COMPLFICHA) VALUES (?, '0', ?, 20, ?, ?, ?, 2.5, 'BOLSA', ?, ?, '')"_s,
+            {filial, pedido, item, produto, qtd, QDate(2026, 3, item), os});
+}
+
+} // namespace
+
+// Items of one upper material and die add up; another die is another row; only the branch's
+// orders of the programme, the unmarked ones unless asked.
+void TstImpressoes::ferunLeBanco()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    aplica(*db, 2, u"FORRO"_s);
+    produto(*db, 100, u"B-1"_s, u"BOLSA"_s);
+    produto(*db, 200, u"B-2"_s, u"BOLSA"_s);
+    produto(*db, 501, u"C1"_s, u"COURO"_s);
+    trilho(*db, 1, 4, u"ATELIER SUL"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'LOJA')"_s);
+    for (auto [os, ord, comp, apl] : {std::tuple{55, 1, 501, 1}, {55, 2, 501, 2}, {56, 1, 501, 1}, {57, 1, 501, 1}})
+        db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao, Quantidade) VALUES (1, ?, ?, ?, ?, 1)"_s, {os, ord, comp, apl});
+    db->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, OBSERV, NumCortes) VALUES (1, 100, '', 1, 501, 'NAV01 X', 2)"_s);
+    db->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, OBSERV, NumCortes) VALUES (1, 200, '', 1, 501, 'NAV02', 3)"_s);
+    pedidoFerun(*db, 1, 300, 1, 100, 10, 55);
+    pedidoFerun(*db, 1, 300, 2, 100, 5, 56);
+    pedidoFerun(*db, 1, 301, 1, 200, 4, 57, true);
+    pedidoFerun(*db, 2, 302, 1, 100, 50, 55);   // another branch's order of the programme
+    const auto c = LeControleFerun(*db, 1, 9, true);
+    QVERIFY(c);
+    QCOMPARE(c->pedidos, (QList<std::pair<int, int>>{{300, 20}, {301, 20}}));
+    QCOMPARE(c->cliente, u"LOJA"_s);
+    QCOMPARE(c->atelier, u"ATELIER SUL"_s);
+    QCOMPARE(c->referencia, u"B-1"_s);
+    QCOMPARE(c->dataEntrega, QDate(2026, 3, 1));
+    QCOMPARE(c->itens.size(), 3);
+    QCOMPARE(c->itens[0].descricao, u"BOLSA OC9"_s);
+    QCOMPARE(c->itens[0].valor(), Currency::fromInt(25));
+    QCOMPARE(c->materiais.size(), 2);
+    QCOMPARE(c->materiais[0].navalha, u"NAV01"_s);
+    QCOMPARE(c->materiais[0].quantidade, Currency::fromInt(15));   // two items, one die
+    QCOMPARE(c->materiais[0].totalCortes(), Currency::fromInt(30));
+    QCOMPARE(c->materiais[1].navalha, u"NAV02"_s);
+    QCOMPARE(LeControleFerun(*db, 1, 9, false)->pedidos, (QList<std::pair<int, int>>{{300, 20}}));
+    QVERIFY(!LeControleFerun(*db, 1, 8, true));
+    const report::Document d = RelatorioControleFerun(*c, {u"RUA A, 10 - CIDADE/RS  Fone: 1"_s, {}})->prepare();
+    QCOMPARE(d.pageCount(), 3);   // one via a page
+    QCOMPARE(textos(d, u"lbTitulo"_s), (QStringList{u"CONTROLE DE COBRANÇA"_s, u"CONTROLE DE COBRANÇA"_s, u"CONTROLE DE ATELIER"_s}));
+    QCOMPARE(d.pages[0].texts(u"dbValor"_s), (QStringList{u"25,00"_s, u"12,50"_s, u"10,00"_s}));
+    QVERIFY(d.pages[2].texts(u"dbValor"_s).isEmpty());
+    QVERIFY(d.pages[0].texts(u"dbNavalha"_s).isEmpty());
+    QCOMPARE(d.pages[2].texts(u"dbNavalha"_s), lista("NAV01 NAV02"));
+    QCOMPARE(d.pages[2].texts(u"dbTotalCortes"_s), lista("30 12"));
+    QVERIFY(d.pages[0].texts(u"lbAtelier"_s).isEmpty());
+    QCOMPARE(d.pages[1].texts(u"lbAtelier"_s), QStringList{u"Atelier : ATELIER SUL"_s});
+    QCOMPARE(d.pages[1].texts(u"lbAssinatura"_s), QStringList{u"Assinatura:"_s});
+    QVERIFY(d.pages[0].texts(u"lbAssinatura"_s).isEmpty());
+    if (engine == u"sqlite"_s) documenta(d, u"talao-204"_s);
 }
 
 QTEST_MAIN(TstImpressoes)

@@ -7,6 +7,7 @@
 #include "platform/report/Preview.h"
 #include "support/TestDb.h"
 #include "talao/TelasTalao.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,6 +34,8 @@ private slots:
     void veskMarcas();
     void veskRecusa_data();
     void veskRecusa();
+    void ferunMarcas_data();
+    void ferunMarcas();
 };
 
 void TstTelasImpressoes::yvoskPergunta_data()
@@ -201,6 +204,41 @@ void TstTelasImpressoes::veskRecusa()
     QCOMPARE(script->texts(), QStringList{mensagem});
     QVERIFY(cap.documents.isEmpty());
     QVERIFY(t.isVisible());
+}
+
+void TstTelasImpressoes::ferunMarcas_data()
+{
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("printed from the preview: marked") << true;
+    QTest::newRow("preview closed unprinted: unmarked") << false;
+}
+
+// The programme's orders are marked once printed; the preview stays open with the screen; a
+// second run of unmarked orders only finds none.
+void TstTelasImpressoes::ferunMarcas()
+{
+    QFETCH(bool, imprime);
+    TestDb db(pcptest::globalEngine());
+    criaTabelas(*db);
+    db->ensureTables({pcp::data::FILIAL()});
+    produto(*db, 100, u"B-1"_s, u"BOLSA"_s);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Progr) VALUES (1, '0', 300, 20, 9)"_s);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Progr) VALUES (2, '0', 300, 20, 9)"_s);
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, QUANTIDADE) VALUES (1, '0', 300, 20, 1, 100, 5)"_s);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    cap.userPrints(imprime);
+    TfoRelTalaoFerun t(&*db, 1);
+    t.show();
+    QVERIFY(t.chkImprimeJaImpressos->isChecked());
+    t.Edit1->setText(u"9"_s);
+    t.chkImprimeJaImpressos->setChecked(false);
+    t.Button1Click();
+    QCOMPARE(cap.modes.first(), report::PreviewMode::Detached);
+    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PDCPS WHERE ImprimiuTalao = ?"_s, {true}).toInt(), imprime ? 1 : 0);   // not the other branch's
+    QVERIFY(t.isVisible());
+    t.Button1Click();
+    QCOMPARE(script->texts(), imprime ? QStringList{u"Não existem pedidos neste programa ou programa já foi impresso."_s} : QStringList());
 }
 
 QTEST_MAIN(TstTelasImpressoes)

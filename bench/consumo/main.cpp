@@ -98,7 +98,7 @@ void mede(const char* motor, db::Database& d, int itens)
     FormatoConsumo f;
     f.valor = ValorConsumo::UltimoCusto;
     f.titulo = QStringLiteral("CONSUMO DE MATERIA PRIMA");
-    ExecutaRelatorio([&] { EscreveConsumoGeral(OrdenaConsumo(r.linhas, false, false), cad, f); });
+    ExecutaRelatorio([&](RelatorioTexto& rel) { EscreveConsumoGeral(rel, OrdenaConsumo(r.linhas, false, false), cad, f); });
     const double impressao = t.elapsed() / 1000.0;
     std::printf("%s: %lld size rows read and gathered into %lld work rows in %.2f s, work rows written in %.2f s, printed in %.2f s: "
                 "%.2f s in all\n",
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     Print().cTipoImpressao = QLatin1Char('T');
     Print().cCompressao = kComprimido;
     Print().cDestinoImpressao = QChar(kDestVisualizar);
-    Hooks().visualizador = [](const QString&) {};
+    Hooks().visualizador = [](const RelatorioTexto&) {};
     Hooks().pastaTrabalhos = [&dir] { return dir.path(); };
     Run().cModulo = QStringLiteral("PCP");
     {

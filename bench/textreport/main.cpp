@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     const QString pasta = dir.path();
     Hooks().pastaTrabalhos = [pasta] { return pasta; };
     QString arquivo;
-    Hooks().visualizador = [&](const QString& f) { arquivo = f; };
+    Hooks().visualizador = [&](const RelatorioTexto& job) { arquivo = job.arquivo(); };
 
     auto& run = Run();
     auto& ps = Print();
@@ -36,35 +36,31 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    run.nPagina = 0;
-    ps.nLinhasPag = ps.nLinhasPorPagina;
-    ps.nColunasPag = 132;
-    run.nLinhaAtual = 99;
-    AbreImpressao();
-    LimpaPagina();
+    RelatorioTexto rel;
+    rel.IniciaRelatorio(132);
     const qint64 linhas = qint64(paginas) * linhasCorpo;
     QString valor;
     for (qint64 i = 0; i < linhas; ++i) {
-        if (NovaLinha(margem)) {
-            CabecalhoPagina(QStringLiteral("RELATORIO DE PRODUCAO POR REMESSA"), QStringLiteral("PERIODO: 01/01/2024 A 31/12/2024"));
-            ++run.nLinhaAtual;
-            Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO   REFERENCIA      DESCRICAO"));
-            Escreve(run.nLinhaAtual, 80, QStringLiteral("QUANTIDADE      VALOR UNIT.      VALOR TOTAL"));
-            ++run.nLinhaAtual;
-            Escreve(run.nLinhaAtual, 1, ReguaPagina());
-            ++run.nLinhaAtual;
+        if (rel.NovaLinha(margem)) {
+            rel.CabecalhoPagina(QStringLiteral("RELATORIO DE PRODUCAO POR REMESSA"), QStringLiteral("PERIODO: 01/01/2024 A 31/12/2024"));
+            ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO   REFERENCIA      DESCRICAO"));
+            rel.Escreve(rel.nLinhaAtual, 80, QStringLiteral("QUANTIDADE      VALOR UNIT.      VALOR TOTAL"));
+            ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+            ++rel.nLinhaAtual;
         }
-        const int l = run.nLinhaAtual;
-        Escreve(l, 1, QString::number(i).rightJustified(8, u'0'));
-        Escreve(l, 10, QStringLiteral("REF-%1").arg(i % 9973, 6, 10, QChar(u'0')));
-        Escreve(l, 26, QStringLiteral("SAPATO SOCIAL COURO LEGITIMO COR PRETA N.%1").arg(33 + i % 12));
-        Escreve(l, 80, QString::number(i % 1000).rightJustified(10));
-        Escreve(l, 96, QStringLiteral("1.234,56"));
-        Escreve(l, 113, QStringLiteral("123.456.789,00").rightJustified(14));
+        const int l = rel.nLinhaAtual;
+        rel.Escreve(l, 1, QString::number(i).rightJustified(8, u'0'));
+        rel.Escreve(l, 10, QStringLiteral("REF-%1").arg(i % 9973, 6, 10, QChar(u'0')));
+        rel.Escreve(l, 26, QStringLiteral("SAPATO SOCIAL COURO LEGITIMO COR PRETA N.%1").arg(33 + i % 12));
+        rel.Escreve(l, 80, QString::number(i % 1000).rightJustified(10));
+        rel.Escreve(l, 96, QStringLiteral("1.234,56"));
+        rel.Escreve(l, 113, QStringLiteral("123.456.789,00").rightJustified(14));
     }
-    ImprimePagina();
-    const int emitidas = run.nPagina - 1;
-    FechaImpressao();
+    rel.ImprimePagina();
+    const int emitidas = rel.nPagina() - 1;
+    rel.FechaImpressao();
     const double s = t.nsecsElapsed() / 1e9;
     const qint64 bytes = QFileInfo(arquivo).size();
     std::printf("textreport: %d pages x 132 columns x 66 lines, %lld rows, %.1f MB job file\n", emitidas,

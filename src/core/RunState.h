@@ -51,12 +51,9 @@ struct RunState {
     QString cDirTmpDb;
     QString cDirImpTmp, cDirImpTmpTS, cDirClienteTS, cDirImpTS;
 
-    // print job
-    int nLinhaAtual = 0;
-    int nPagina = 0;
+    // the print dialog's last choice (a job's own line, page and title live in its RelatorioTexto)
     QString cArqImpressao;
     QString cImpressoraEscolhida;
-    QString cTituloRel;
     QString cFiltroRel;
     QString cDataRel;
     int nLinhaAmostra = 0;

@@ -44,7 +44,7 @@ void TfoRelMapaDeCompras::executa()
         return true;
     };
     const QString texto = edPrograma->text().trimmed();
-    emite(e, [&] { ImprimeMapaCompras(dados, texto); });
+    emite(e, [&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, dados, texto); });
 }
 
 } // namespace pcp::planning

@@ -1,6 +1,5 @@
 #include "planning/MapaComprasDados.h"
 #include "data/TabelasPlanejamento.h"
-#include "core/RunState.h"
 #include "core/WorkTables.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
@@ -188,61 +187,54 @@ struct Grupo {
 
 } // namespace
 
-void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa)
+void ImprimeMapaCompras(RelatorioTexto& rel, const MapaComprasDados& dados, const QString& programa)
 {
     if (dados.itens.isEmpty()) return;   // nothing to buy: no page
-    RunState& run = Run();
-    PrintSettings& ps = Print();
-    run.nPagina = 0;
-    ps.nLinhasPag = 66;
-    ps.nColunasPag = 78;
-    run.nLinhaAtual = 99;
-    AbreImpressao();
-    LimpaPagina();
+    rel.IniciaRelatorio(78, 66);
     // Pages are 66 lines long: longer pages chosen in the dialog would lose their last lines.
-    const int linhasPag = std::min(ps.nLinhasPorPagina, ps.nLinhasPag);
+    const int linhasPag = std::min(rel.nLinhasPorPagina(), rel.nLinhasPag());
     const QString titulo = QStringLiteral("MAPA DE COMPRAS - PROGRAMA: ") + programa;
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO"));
-        Escreve(run.nLinhaAtual, 8, QStringLiteral("DESCRICAO DO PRODUTO"));
-        Escreve(run.nLinhaAtual, 39, QStringLiteral("COR"));
-        Escreve(run.nLinhaAtual, 65, QStringLiteral("REFERENCIA"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(titulo, QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO"));
+        rel.Escreve(rel.nLinhaAtual, 8, QStringLiteral("DESCRICAO DO PRODUTO"));
+        rel.Escreve(rel.nLinhaAtual, 39, QStringLiteral("COR"));
+        rel.Escreve(rel.nLinhaAtual, 65, QStringLiteral("REFERENCIA"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
     auto quebra = [&](int margem) {
-        if (run.nPagina == 0 || run.nLinhaAtual > linhasPag - margem) cabecalho();
+        if (rel.nPagina() == 0 || rel.nLinhaAtual > linhasPag - margem) cabecalho();
     };
     auto imprimeGrupo = [&](const Grupo& g, bool ultimo) {
         const QString sep = ultimo ? QStringLiteral("|") : QStringLiteral(" ");
-        ++run.nLinhaAtual;
+        ++rel.nLinhaAtual;
         quebra(4);
-        Escreve(run.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {g.componente}));
-        Escreve(run.nLinhaAtual, 8, dados.nomes.value(g.componente).left(30));
-        Escreve(run.nLinhaAtual, 39, g.cor.left(25));
-        Escreve(run.nLinhaAtual, 65, g.referencia);
+        rel.Escreve(rel.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {g.componente}));
+        rel.Escreve(rel.nLinhaAtual, 8, dados.nomes.value(g.componente).left(30));
+        rel.Escreve(rel.nLinhaAtual, 39, g.cor.left(25));
+        rel.Escreve(rel.nLinhaAtual, 65, g.referencia);
         QString linTam = QStringLiteral("|"), linPar = QStringLiteral("|");
         for (int i = 0; i < g.tamanhos.size(); ++i) {
             linTam += Format(QStringLiteral("%4.4s"), {g.tamanhos[i]}) + sep;
             linPar += inteiro(QStringLiteral("%4d"), g.pares[i]) + sep;
         }
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, linTam);
-        Escreve(run.nLinhaAtual, 76, QStringLiteral("TOT"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QString(linTam.size(), QLatin1Char('-')));
-        ++run.nLinhaAtual;
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, linTam);
+        rel.Escreve(rel.nLinhaAtual, 76, QStringLiteral("TOT"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QString(linTam.size(), QLatin1Char('-')));
+        ++rel.nLinhaAtual;
         if (ultimo) quebra(10);   // room for the totals under the last group
-        Escreve(run.nLinhaAtual, 1, linPar);
-        Escreve(run.nLinhaAtual, 75, inteiro(QStringLiteral("%4d"), g.total));
-        run.nLinhaAtual += 2;
+        rel.Escreve(rel.nLinhaAtual, 1, linPar);
+        rel.Escreve(rel.nLinhaAtual, 75, inteiro(QStringLiteral("%4d"), g.total));
+        rel.nLinhaAtual += 2;
     };
     auto totalBloco = [&](double bloco) {
-        Escreve(run.nLinhaAtual, 55, QStringLiteral("TOTAL:"));
-        Escreve(run.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), bloco));
+        rel.Escreve(rel.nLinhaAtual, 55, QStringLiteral("TOTAL:"));
+        rel.Escreve(rel.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), bloco));
     };
 
     Grupo g;
@@ -260,15 +252,15 @@ void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa)
         }
         if (novoBloco) {
             if (!primeiro && bloco > 0) {
-                run.nLinhaAtual += 2;
+                rel.nLinhaAtual += 2;
                 quebra(4);
                 totalBloco(bloco);
-                run.nLinhaAtual += 2;
-                Escreve(run.nLinhaAtual, 1, kEntrega);
+                rel.nLinhaAtual += 2;
+                rel.Escreve(rel.nLinhaAtual, 1, kEntrega);
             }
             bloco = 0;
             blocoApl = it.aplicacao;
-            run.nLinhaAtual = 99;   // the next block starts a new page
+            rel.nLinhaAtual = 99;   // the next block starts a new page
         }
         if (g.tamanhos.size() < kTamanhos) {
             g.tamanhos << it.tamanho;
@@ -282,18 +274,18 @@ void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa)
     const bool grupoImpresso = g.total > 0;
     if (grupoImpresso) imprimeGrupo(g, true);
     // The last block keeps its totals even when its last group had no pairs to show.
-    if (grupoImpresso || (bloco > 0 && run.nPagina > 0)) {
-        run.nLinhaAtual += 2;
+    if (grupoImpresso || (bloco > 0 && rel.nPagina() > 0)) {
+        rel.nLinhaAtual += 2;
         if (!grupoImpresso) quebra(10);
         totalBloco(bloco);
-        run.nLinhaAtual += 2;
-        Escreve(run.nLinhaAtual, 55, QStringLiteral("TOTAL GERAL:"));
-        Escreve(run.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), dados.totalGeral));
-        run.nLinhaAtual += 2;
-        Escreve(run.nLinhaAtual, 1, kEntrega);
+        rel.nLinhaAtual += 2;
+        rel.Escreve(rel.nLinhaAtual, 55, QStringLiteral("TOTAL GERAL:"));
+        rel.Escreve(rel.nLinhaAtual, 74, inteiro(QStringLiteral("%5d"), dados.totalGeral));
+        rel.nLinhaAtual += 2;
+        rel.Escreve(rel.nLinhaAtual, 1, kEntrega);
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::planning

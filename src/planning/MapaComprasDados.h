@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -39,7 +40,7 @@ struct MapaComprasDados {
 // Engine failures raise db::DbError.
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
 
-// Prints the map on a new job (nothing when there is no item). Runs inside ExecutaRelatorio.
-void ImprimeMapaCompras(const MapaComprasDados& dados, const QString& programa);
+// Prints the map on the job (nothing when there is no item). Runs inside ExecutaRelatorio.
+void ImprimeMapaCompras(RelatorioTexto& rel, const MapaComprasDados& dados, const QString& programa);
 
 } // namespace pcp::planning

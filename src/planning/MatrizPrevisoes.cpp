@@ -1,5 +1,4 @@
 #include "planning/MatrizPrevisoes.h"
-#include "core/RunState.h"
 #include "planning/BaixasPrevisao.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
@@ -57,41 +56,40 @@ public:
     virtual QString tituloTrilho(const QString& descricao) const { return Format(QStringLiteral("%-23.23s"), {descricao}) + QLatin1Char(' '); }
     virtual bool aceita(const PrimeiraBaixa& b, int imp, const QDateTime& ini, const QDateTime& fim) const = 0;
     virtual void acumula(Coluna& c, const Previsao& p, const PrimeiraBaixa& b, int imp) const = 0;
-    virtual void fixas(int linha, const Previsao& p) const
+    virtual void fixas(RelatorioTexto& rel, int linha, const Previsao& p) const
     {
-        Escreve(linha, 1, QString::number(p.progr));
-        Escreve(linha, 8, QString::number(p.talao));
-        Escreve(linha, 15, p.referencia.left(16));
-        Escreve(linha, 32, p.nome);
-        Escreve(linha, 79, d4(p.quant));
+        rel.Escreve(linha, 1, QString::number(p.progr));
+        rel.Escreve(linha, 8, QString::number(p.talao));
+        rel.Escreve(linha, 15, p.referencia.left(16));
+        rel.Escreve(linha, 32, p.nome);
+        rel.Escreve(linha, 79, d4(p.quant));
     }
-    virtual void celula(int linha, const Coluna& c, const QString& ini, const QString& fim) const
+    virtual void celula(RelatorioTexto& rel, int linha, const Coluna& c, const QString& ini, const QString& fim) const
     {
-        Escreve(linha, c.col, ini);
-        Escreve(linha, c.col + 7, d4(c.q1));
-        Escreve(linha, c.col + 12, fim);
-        Escreve(linha, c.col + 19, d4(c.q2));
+        rel.Escreve(linha, c.col, ini);
+        rel.Escreve(linha, c.col + 7, d4(c.q1));
+        rel.Escreve(linha, c.col + 12, fim);
+        rel.Escreve(linha, c.col + 19, d4(c.q2));
     }
-    virtual void totais(int linha, qint64 pares, const QList<Coluna>& cols) const
+    virtual void totais(RelatorioTexto& rel, int linha, qint64 pares, const QList<Coluna>& cols) const
     {
-        Escreve(linha, 70, QStringLiteral("TOTAIS:"));
-        Escreve(linha, 78, d5(pares));
+        rel.Escreve(linha, 70, QStringLiteral("TOTAIS:"));
+        rel.Escreve(linha, 78, d5(pares));
         for (const Coluna& c : cols) {
-            Escreve(linha, c.col + 6, d5(c.tot1));
-            Escreve(linha, c.col + 18, d5(c.tot2));
+            rel.Escreve(linha, c.col + 6, d5(c.tot1));
+            rel.Escreve(linha, c.col + 18, d5(c.tot2));
         }
     }
     // The lines under the standard header, down to the rule.
-    virtual void colunas(const QString& cLinha) const
+    virtual void colunas(RelatorioTexto& rel, const QString& cLinha) const
     {
-        RunState& run = Run();
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 85, cLinha);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, cabecalhoFixo);
-        Escreve(run.nLinhaAtual, 79, kQtdeLinha);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 85, cLinha);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, cabecalhoFixo);
+        rel.Escreve(rel.nLinhaAtual, 79, kQtdeLinha);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
     }
 };
 
@@ -133,9 +131,9 @@ public:
         c.q2 += p.quant - p.saldo;
         c.tot2 += p.quant - p.saldo;
     }
-    void fixas(int linha, const Previsao& p) const override
+    void fixas(RelatorioTexto& rel, int linha, const Previsao& p) const override
     {
-        Estrategia::fixas(linha, Previsao{p.progr, p.talao, p.quant, p.saldo, p.referencia, p.nome.left(45)});
+        Estrategia::fixas(rel, linha, Previsao{p.progr, p.talao, p.quant, p.saldo, p.referencia, p.nome.left(45)});
     }
 };
 
@@ -163,31 +161,30 @@ public:
         c.q1 += v;
         c.tot1 += v;
     }
-    void fixas(int linha, const Previsao& p) const override
+    void fixas(RelatorioTexto& rel, int linha, const Previsao& p) const override
     {
-        Escreve(linha, 1, QString::number(p.talao));
-        Escreve(linha, 8, p.referencia.left(8));
-        Escreve(linha, 18, d4(p.quant));
+        rel.Escreve(linha, 1, QString::number(p.talao));
+        rel.Escreve(linha, 8, p.referencia.left(8));
+        rel.Escreve(linha, 18, d4(p.quant));
     }
-    void celula(int linha, const Coluna& c, const QString& ini, const QString& fim) const override
+    void celula(RelatorioTexto& rel, int linha, const Coluna& c, const QString& ini, const QString& fim) const override
     {
-        Escreve(linha, c.col, d4(c.q1));
-        Escreve(linha, c.col + 5, ini + QLatin1Char(' ') + fim);
+        rel.Escreve(linha, c.col, d4(c.q1));
+        rel.Escreve(linha, c.col + 5, ini + QLatin1Char(' ') + fim);
     }
-    void totais(int linha, qint64 pares, const QList<Coluna>& cols) const override
+    void totais(RelatorioTexto& rel, int linha, qint64 pares, const QList<Coluna>& cols) const override
     {
-        Escreve(linha, 9, QStringLiteral("TOTAIS:"));
-        Escreve(linha, 17, d5(pares));
-        for (const Coluna& c : cols) Escreve(linha, c.col - 1, d5(c.tot1));
+        rel.Escreve(linha, 9, QStringLiteral("TOTAIS:"));
+        rel.Escreve(linha, 17, d5(pares));
+        for (const Coluna& c : cols) rel.Escreve(linha, c.col - 1, d5(c.tot1));
     }
-    void colunas(const QString& cLinha) const override
+    void colunas(RelatorioTexto& rel, const QString& cLinha) const override
     {
-        RunState& run = Run();
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("TALAO  REFERENC  QTDE"));
-        Escreve(run.nLinhaAtual, 24, cLinha);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("TALAO  REFERENC  QTDE"));
+        rel.Escreve(rel.nLinhaAtual, 24, cLinha);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
     }
 };
 
@@ -284,13 +281,11 @@ QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz&
     return linhas;
 }
 
-void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QList<LinhaMatriz>& linhas, const QString& titulo,
+void EscreveMatriz(RelatorioTexto& rel, TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QList<LinhaMatriz>& linhas, const QString& titulo,
                    int imp, const QDateTime& baixaIni, const QDateTime& baixaFim)
 {
     if (trilhos.isEmpty()) return;   // no rail chosen exists: nothing qualifies
     const std::unique_ptr<Estrategia> est = estrategia(tipo);
-    RunState& run = Run();
-    PrintSettings& ps = Print();
     QList<Coluna> cols;
     QString cLinha;
     for (const TrilhoMatriz& t : trilhos) {
@@ -298,8 +293,8 @@ void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QL
         cLinha += est->tituloTrilho(t.descricao);
     }
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, QString());
-        est->colunas(cLinha);
+        rel.CabecalhoPagina(titulo, QString());
+        est->colunas(rel, cLinha);
     };
     bool aberta = false;
     int progAnt = 0, talaoAnt = 0, linha = 0;
@@ -308,13 +303,13 @@ void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QL
     auto fechaLinha = [&] {
         for (const Coluna& c : cols) {
             const bool temData = c.trilho >= 1 && c.trilho <= est->maxCodigoData;
-            est->celula(linha, c, temData ? dIni[c.trilho] : QString(), temData ? dFim[c.trilho] : QString());
+            est->celula(rel, linha, c, temData ? dIni[c.trilho] : QString(), temData ? dFim[c.trilho] : QString());
         }
     };
     auto fechaPrograma = [&] {
-        ++run.nLinhaAtual;
-        est->totais(run.nLinhaAtual, totRemessa, cols);
-        ++run.nLinhaAtual;   // a blank line after the programme's totals
+        ++rel.nLinhaAtual;
+        est->totais(rel, rel.nLinhaAtual, totRemessa, cols);
+        ++rel.nLinhaAtual;   // a blank line after the programme's totals
         totRemessa = 0;
         for (Coluna& c : cols) c.tot1 = c.tot2 = 0;
     };
@@ -328,18 +323,18 @@ void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QL
         const Previsao p{l.progr, l.talao, l.quant, l.saldo, l.referencia, l.nome};
         if (!aberta || p.progr != progAnt || p.talao != talaoAnt) {
             if (!aberta) {
-                IniciaRelatorio(est->largura);
+                rel.IniciaRelatorio(est->largura);
             } else {
                 fechaLinha();
                 if (p.progr != progAnt) fechaPrograma();
             }
-            ++run.nLinhaAtual;
-            if (run.nLinhaAtual > ps.nLinhasPag - 5) {
+            ++rel.nLinhaAtual;
+            if (rel.nLinhaAtual > rel.nLinhasPag() - 5) {
                 cabecalho();
-                ++run.nLinhaAtual;
+                ++rel.nLinhaAtual;
             }
-            linha = run.nLinhaAtual;
-            est->fixas(linha, p);
+            linha = rel.nLinhaAtual;
+            est->fixas(rel, linha, p);
             // counted per line, so a talão number reused by another programme still adds up
             totRemessa += p.quant;
             progAnt = p.progr;
@@ -358,8 +353,8 @@ void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QL
     if (!aberta) return;   // no forecast qualifies: no page
     fechaLinha();
     fechaPrograma();
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::planning

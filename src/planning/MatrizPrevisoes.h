@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -41,9 +42,9 @@ struct LinhaMatriz {
 // The branch's forecasts on the rails within the criteria, in key order.
 QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz& c);
 
-// The matrix on a new text job (nothing when no rail or no forecast qualifies); the posting
+// The matrix on the job (nothing when no rail or no forecast qualifies); the posting
 // dates choose the produced forecasts. Runs inside ExecutaRelatorio.
-void EscreveMatriz(TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QList<LinhaMatriz>& linhas, const QString& titulo,
+void EscreveMatriz(RelatorioTexto& rel, TipoMatriz tipo, const QList<TrilhoMatriz>& trilhos, const QList<LinhaMatriz>& linhas, const QString& titulo,
                    int imprimir, const QDateTime& baixaIni, const QDateTime& baixaFim);
 
 } // namespace pcp::planning

@@ -1,5 +1,4 @@
 #include "planning/ProducaoPorRemessa.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -25,30 +24,29 @@ QList<LinhaProducaoRemessa> LeProducaoPorRemessa(db::Database& db, int filial, i
     return linhas;
 }
 
-void EscreveProducaoPorRemessa(const QList<LinhaProducaoRemessa>& linhas, const QString& titulo)
+void EscreveProducaoPorRemessa(RelatorioTexto& rel, const QList<LinhaProducaoRemessa>& linhas, const QString& titulo)
 {
     if (linhas.isEmpty()) return;   // nothing in the range: no page
-    RunState& run = Run();
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO"));
-        Escreve(run.nLinhaAtual, 54, QStringLiteral("QUANTIDADE"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+        rel.CabecalhoPagina(titulo, QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO"));
+        rel.Escreve(rel.nLinhaAtual, 54, QStringLiteral("QUANTIDADE"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
     };
-    IniciaRelatorio(80);
+    rel.IniciaRelatorio(80);
     for (const LinhaProducaoRemessa& l : linhas) {
-        if (NovaLinha(4)) {
+        if (rel.NovaLinha(4)) {
             cabecalho();
-            ++run.nLinhaAtual;
+            ++rel.nLinhaAtual;
         }
-        Escreve(run.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {l.produto}));
-        Escreve(run.nLinhaAtual, 8, l.nome);
-        if (l.pares > Currency()) Escreve(run.nLinhaAtual, 54, Format(QStringLiteral("%10.3n"), {QVariant::fromValue(l.pares)}));
+        rel.Escreve(rel.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {l.produto}));
+        rel.Escreve(rel.nLinhaAtual, 8, l.nome);
+        if (l.pares > Currency()) rel.Escreve(rel.nLinhaAtual, 54, Format(QStringLiteral("%10.3n"), {QVariant::fromValue(l.pares)}));
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::planning

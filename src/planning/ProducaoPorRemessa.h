@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -19,8 +20,8 @@ struct LinhaProducaoRemessa {
 // row per product in product order. Engine failures raise db::DbError.
 QList<LinhaProducaoRemessa> LeProducaoPorRemessa(db::Database& db, int filial, int ini, int fim);
 
-// The report on a new text job, 80 columns; nothing when there is no row. Runs inside
+// The report on the job, 80 columns; nothing when there is no row. Runs inside
 // ExecutaRelatorio.
-void EscreveProducaoPorRemessa(const QList<LinhaProducaoRemessa>& linhas, const QString& titulo);
+void EscreveProducaoPorRemessa(RelatorioTexto& rel, const QList<LinhaProducaoRemessa>& linhas, const QString& titulo);
 
 } // namespace pcp::planning

@@ -1,5 +1,4 @@
 #include "planning/ProgramacaoProducao.h"
-#include "core/RunState.h"
 #include "planning/BaixasPrevisao.h"
 #include "platform/db/Query.h"
 #include "platform/text/Currency.h"
@@ -77,91 +76,89 @@ QString pares(double v)
 
 } // namespace
 
-void EscreveProgramacao(const QList<LinhaProgramacao>& linhas, const QString& titulo, const FormatoProgramacao& f)
+void EscreveProgramacao(RelatorioTexto& rel, const QList<LinhaProgramacao>& linhas, const QString& titulo, const FormatoProgramacao& f)
 {
     if (linhas.isEmpty()) return;   // no qualifying forecast: no page
-    RunState& run = Run();
-    PrintSettings& ps = Print();
     const bool compacto = f.compacto;
     const int cPostQtd = compacto ? 61 : 97, cPostIni = compacto ? 77 : 113, cPostFim = compacto ? 88 : 124;
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 4, QStringLiteral("REMESSA TALAO  CLIENTE"));
-        Escreve(run.nLinhaAtual, 45, QStringLiteral("REFERENCIA"));
+        rel.CabecalhoPagina(titulo, QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 4, QStringLiteral("REMESSA TALAO  CLIENTE"));
+        rel.Escreve(rel.nLinhaAtual, 45, QStringLiteral("REFERENCIA"));
         if (compacto) {
-            Escreve(run.nLinhaAtual, 62, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
+            rel.Escreve(rel.nLinhaAtual, 62, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
         } else {
-            Escreve(run.nLinhaAtual, 61, QStringLiteral("PRODUTO"));
-            Escreve(run.nLinhaAtual, 98, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
+            rel.Escreve(rel.nLinhaAtual, 61, QStringLiteral("PRODUTO"));
+            rel.Escreve(rel.nLinhaAtual, 98, QStringLiteral("QUANT.   SALDO INICIO     FIM"));
         }
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
     };
     // True when a new page began: the current line is then its rule.
     auto quebra = [&] {
-        if (run.nLinhaAtual <= ps.nLinhasPag - 5) return false;
+        if (rel.nLinhaAtual <= rel.nLinhasPag() - 5) return false;
         cabecalho();
         return true;
     };
-    IniciaRelatorio(134);
+    rel.IniciaRelatorio(134);
     Currency totQuant, totSaldo;
     int trilhoAnt = 0;
     bool primeira = true;
     for (const LinhaProgramacao& p : linhas) {
         quebra();
-        ++run.nLinhaAtual;
+        ++rel.nLinhaAtual;
         if (p.trilho != trilhoAnt) {
-            if (!primeira) ++run.nLinhaAtual;
-            Escreve(run.nLinhaAtual, 1, QStringLiteral("TRILHO: ") + p.trilhoNome);
-            ++run.nLinhaAtual;
+            if (!primeira) ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("TRILHO: ") + p.trilhoNome);
+            ++rel.nLinhaAtual;
             trilhoAnt = p.trilho;
         }
         primeira = false;
-        const int linha = run.nLinhaAtual;
-        Escreve(linha, 4, QString::number(p.progr));
-        Escreve(linha, 12, QString::number(p.talao));
-        Escreve(linha, 19, p.cliente.left(25));
-        Escreve(linha, 45, p.referencia.left(15));
+        const int linha = rel.nLinhaAtual;
+        rel.Escreve(linha, 4, QString::number(p.progr));
+        rel.Escreve(linha, 12, QString::number(p.talao));
+        rel.Escreve(linha, 19, p.cliente.left(25));
+        rel.Escreve(linha, 45, p.referencia.left(15));
         if (compacto) {
-            Escreve(linha, 61, inteiro(p.quant));
-            Escreve(linha, 69, inteiro(p.saldo));
-            Escreve(linha, 77, p.ini.left(10));
-            Escreve(linha, 88, p.fim.left(10));
+            rel.Escreve(linha, 61, inteiro(p.quant));
+            rel.Escreve(linha, 69, inteiro(p.saldo));
+            rel.Escreve(linha, 77, p.ini.left(10));
+            rel.Escreve(linha, 88, p.fim.left(10));
         } else {
-            Escreve(linha, 61, (f.nome1 ? p.nome1 : p.nome2).left(35));
-            Escreve(linha, 97, pares(p.quant));
-            Escreve(linha, 105, pares(p.saldo));
-            Escreve(linha, 113, p.ini.left(10));
-            Escreve(linha, 124, p.fim.left(10));
+            rel.Escreve(linha, 61, (f.nome1 ? p.nome1 : p.nome2).left(35));
+            rel.Escreve(linha, 97, pares(p.quant));
+            rel.Escreve(linha, 105, pares(p.saldo));
+            rel.Escreve(linha, 113, p.ini.left(10));
+            rel.Escreve(linha, 124, p.fim.left(10));
         }
         totQuant += Currency::fromDouble(p.quant);
         totSaldo += Currency::fromDouble(p.saldo);
         if (f.baixas && p.quant != p.saldo) {
-            ++run.nLinhaAtual;
-            Escreve(run.nLinhaAtual, compacto ? 48 : 64, QStringLiteral("BAIXA(S): "));
+            ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, compacto ? 48 : 64, QStringLiteral("BAIXA(S): "));
             bool paginaNova = false;
             for (const BaixaLida& b : p.baixas) {
-                if (paginaNova) ++run.nLinhaAtual;   // under the new page's rule
-                Escreve(run.nLinhaAtual, cPostQtd, inteiro(b.pares));
-                Escreve(run.nLinhaAtual, cPostIni, diaDe(b.ini));
-                Escreve(run.nLinhaAtual, cPostFim, diaDe(b.fim));
-                ++run.nLinhaAtual;
+                if (paginaNova) ++rel.nLinhaAtual;   // under the new page's rule
+                rel.Escreve(rel.nLinhaAtual, cPostQtd, inteiro(b.pares));
+                rel.Escreve(rel.nLinhaAtual, cPostIni, diaDe(b.ini));
+                rel.Escreve(rel.nLinhaAtual, cPostFim, diaDe(b.fim));
+                ++rel.nLinhaAtual;
                 paginaNova = quebra();
             }
         } else if (compacto && !f.baixas) {
             // the end of the first posting stands for the forecast's end
-            if (!p.baixas.isEmpty() && p.baixas.first().fim.isValid()) Escreve(linha, 88, diaDe(p.baixas.first().fim));
+            if (!p.baixas.isEmpty() && p.baixas.first().fim.isValid()) rel.Escreve(linha, 88, diaDe(p.baixas.first().fim));
         }
     }
     if (compacto) {
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 48, QStringLiteral("TOTAIS: "));
-        Escreve(run.nLinhaAtual, 61, inteiro(totQuant.toDouble()));
-        Escreve(run.nLinhaAtual, 69, inteiro(totSaldo.toDouble()));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 48, QStringLiteral("TOTAIS: "));
+        rel.Escreve(rel.nLinhaAtual, 61, inteiro(totQuant.toDouble()));
+        rel.Escreve(rel.nLinhaAtual, 69, inteiro(totSaldo.toDouble()));
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::planning

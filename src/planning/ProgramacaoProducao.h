@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::planning {
@@ -36,8 +37,8 @@ struct FormatoProgramacao {
     bool nome1 = false;           // the product's Nome1, else its Nome2
 };
 
-// The report on a new text job, 134 columns; nothing when there is no row. Runs inside
+// The report on the job, 134 columns; nothing when there is no row. Runs inside
 // ExecutaRelatorio.
-void EscreveProgramacao(const QList<LinhaProgramacao>& linhas, const QString& titulo, const FormatoProgramacao& f);
+void EscreveProgramacao(RelatorioTexto& rel, const QList<LinhaProgramacao>& linhas, const QString& titulo, const FormatoProgramacao& f);
 
 } // namespace pcp::planning

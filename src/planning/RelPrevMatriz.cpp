@@ -116,9 +116,9 @@ void TfoRelPrevMatriz::executa()
     Emissao e;
     e.pergunta = QStringLiteral("Confirma emissão ?");
     e.textoComprimido = true;
-    emite(e, [&] {
+    emite(e, [&](RelatorioTexto& rel) {
         if (trilhos.isEmpty()) return;
-        EscreveMatriz(tipo_, trilhos, LeMatriz(*db, filial, c), titulo, c.imprimir, *baixaIni, *baixaFim);
+        EscreveMatriz(rel, tipo_, trilhos, LeMatriz(*db, filial, c), titulo, c.imprimir, *baixaIni, *baixaFim);
     });
 }
 

@@ -72,7 +72,7 @@ void TfoRelPrevProducao::executa()
     Emissao e;
     e.pergunta = QStringLiteral("Confirma emissão ?");
     e.textoComprimido = true;
-    emite(e, [&] { EscreveProgramacao(LeProgramacao(*db, filial, c), titulo, f); });
+    emite(e, [&](RelatorioTexto& rel) { EscreveProgramacao(rel, LeProgramacao(*db, filial, c), titulo, f); });
 }
 
 } // namespace pcp::planning

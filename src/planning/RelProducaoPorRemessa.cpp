@@ -29,7 +29,7 @@ void TfoRelProducaoPorRemessa::executa()
     const QString titulo = QStringLiteral("RELATORIO DE PRODUCAO POR REMESSA DE %1 A %2").arg(edRemessaIni->text(), edRemessaFim->text());
     Emissao e;
     e.fechaAoFim = true;
-    emite(e, [&] { EscreveProducaoPorRemessa(LeProducaoPorRemessa(*db, filial, ini, fim), titulo); });
+    emite(e, [&](RelatorioTexto& rel) { EscreveProducaoPorRemessa(rel, LeProducaoPorRemessa(*db, filial, ini, fim), titulo); });
 }
 
 } // namespace pcp::planning

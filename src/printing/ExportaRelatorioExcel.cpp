@@ -217,7 +217,7 @@ bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const
 
 // ---- window ---------------------------------------------------------------------------------
 
-TfoExportarRelExcel::TfoExportarRelExcel(QWidget* parent) : gui::Form(parent)
+TfoExportarRelExcel::TfoExportarRelExcel(const QString& titulo, QWidget* parent) : gui::Form(parent), titulo_(titulo)
 {
     setObjectName(QStringLiteral("TfoExportarRelExcel"));
     setWindowTitle(QStringLiteral("Quarvo - Exportar relatório txt para Excel:"));
@@ -270,7 +270,7 @@ TfoExportarRelExcel::TfoExportarRelExcel(QWidget* parent) : gui::Form(parent)
     connect(btnExportar, &QPushButton::clicked, this, [this] { Exportar(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
 
-    arquivoLayout_ = ArquivoLayoutExcel(Run().cTituloRel);
+    arquivoLayout_ = ArquivoLayoutExcel(titulo_);
     RestauraPosicaoForm(QStringLiteral("TfoExportarRelExcel"), *this,
                         {QStringLiteral("cbVisualizarExcel.checked"), QStringLiteral("cbManterCabecalho.checked")});
 }
@@ -302,7 +302,7 @@ void TfoExportarRelExcel::Restaura()
 
 bool TfoExportarRelExcel::Exportar()
 {
-    auto& run = Run();
+    const auto& run = Run();
     const QString marcas = eColunasSeparadas->text();
     const QString job = eNomeArqRelTxt->text();
     const QList<ColunaExcel> colunas = ColunasExcel(marcas);
@@ -328,7 +328,7 @@ bool TfoExportarRelExcel::Exportar()
     }
     const QList<PaginaTexto> paginas = SeparaPaginasTexto(linhas, run.cModulo);
     // 8. where to save
-    QString nome = semSeparadores(run.cTituloRel, false).trimmed();
+    QString nome = semSeparadores(titulo_, false).trimmed();
     if (nome.isEmpty())
         nome = QStringLiteral("relatorio");
     const auto escolhido = gui::Messages::file(gui::FileDialogKind::Save, QStringLiteral("Salvar planilha"),
@@ -340,7 +340,7 @@ bool TfoExportarRelExcel::Exportar()
         ProgressBar1->setRange(0, std::max<int>(1, int(paginas.size())));
         ProgressBar1->setValue(0);
         QString erro;
-        const bool ok = GravaPlanilhaRelatorio(destino, run.cTituloRel, linhas.mid(0, 3), paginas, colunas,
+        const bool ok = GravaPlanilhaRelatorio(destino, titulo_, linhas.mid(0, 3), paginas, colunas,
                                                cbManterCabecalho->isChecked(),
                                                [this] { ProgressBar1->setValue(ProgressBar1->value() + 1); }, &erro);
         if (!ok) {
@@ -360,9 +360,9 @@ bool TfoExportarRelExcel::Exportar()
     return true;
 }
 
-void ExportaRelatorioExcel(const QString& arquivo)
+void ExportaRelatorioExcel(const QString& arquivo, const QString& tituloJob)
 {
-    auto& run = Run();
+    const auto& run = Run();
     if (!QFileInfo(arquivo).isFile()) {
         gui::Messages::error(QStringLiteral("Arquivo temporário de impressão não foi localizado...\r\r") + arquivo);
         return;
@@ -376,9 +376,10 @@ void ExportaRelatorioExcel(const QString& arquivo)
                                            "está vazia ou começa com espaço.").arg(n + 1));
         return;
     }
-    if (run.cTituloRel.isEmpty() && linhas.size() >= 3)
-        run.cTituloRel = LimpaCelulaTexto(linhas[2].left(60)).trimmed();
-    auto* janela = new TfoExportarRelExcel;
+    QString titulo = tituloJob;
+    if (titulo.isEmpty() && linhas.size() >= 3)
+        titulo = LimpaCelulaTexto(linhas[2].left(60)).trimmed();
+    auto* janela = new TfoExportarRelExcel(titulo);
     janela->eColunasSeparadas->setText(marcas);
     janela->eNomeArqRelTxt->setText(arquivo);
     QPointer<TfoExportarRelExcel> guarda(janela);

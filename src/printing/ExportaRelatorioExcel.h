@@ -51,7 +51,8 @@ bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const
 class TfoExportarRelExcel : public gui::Form {
     Q_OBJECT
 public:
-    explicit TfoExportarRelExcel(QWidget* parent = nullptr);
+    // `titulo`: the report's title, which names its saved layout and the workbook.
+    explicit TfoExportarRelExcel(const QString& titulo, QWidget* parent = nullptr);
 
     QLineEdit* eColunasSeparadas;
     QLabel* lbExplicacao;
@@ -74,14 +75,15 @@ protected:
     void formShow() override;
 
 private:
+    QString titulo_;
     QString propostas_;
     QString arquivoLayout_;
     bool preparado_ = false;
 };
 
 // Destination '$'. A missing file gives the preview's error box; a report without columns in its
-// sample line gives no window (the job file stays).
-void ExportaRelatorioExcel(const QString& arquivo);
+// sample line gives no window (the job file stays). Without a title, the job's third line is it.
+void ExportaRelatorioExcel(const QString& arquivo, const QString& titulo);
 
 struct ExportaExcelHooks {
     // Drives the export window in place of its modal loop (tests); it is prepared as for a show.

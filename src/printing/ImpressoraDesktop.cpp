@@ -24,17 +24,18 @@ public:
     QStringList impressoras() const override { return QPrinterInfo::availablePrinterNames(); }
     QString impressoraPadrao() const override { return QPrinterInfo::defaultPrinterName(); }
 
-    void imprimePagina(const PageBuffer& pagina, int linhas, int colunas, bool retrato, const QString& documento) override
+    void imprimePagina(const PageBuffer& pagina, int linhas, int colunas, const PrintSettings& cfg,
+                       const QString& documento) override
     {
-        std::unique_ptr<QPrinter> printer = novaImpressora();
-        printer->setPageOrientation(retrato ? QPageLayout::Portrait : QPageLayout::Landscape);
+        std::unique_ptr<QPrinter> printer = novaImpressora(cfg.cImpressoraGrafica);
+        printer->setPageOrientation(cfg.cOrientacao == u'R' ? QPageLayout::Portrait : QPageLayout::Landscape);
         printer->setDocName(documento);
         QPainter p;
         if (!p.begin(printer.get())) {
             throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.")
                                  .arg(printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName()));
         }
-        DesenhaPagina(p, pagina, linhas, colunas, FonteGrafica());
+        DesenhaPagina(p, pagina, linhas, colunas, FonteGrafica(cfg));
         p.end();
     }
 
@@ -68,11 +69,11 @@ public:
     }
 
 private:
-    static std::unique_ptr<QPrinter> novaImpressora()
+    static std::unique_ptr<QPrinter> novaImpressora(const QString& escolhida)
     {
         if (Hooks().novaImpressoraGrafica) return Hooks().novaImpressoraGrafica();
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        const QString nome = Print().cImpressoraGrafica.isEmpty() ? QPrinterInfo::defaultPrinterName() : Print().cImpressoraGrafica;
+        const QString nome = escolhida.isEmpty() ? QPrinterInfo::defaultPrinterName() : escolhida;
         if (!nome.isEmpty()) p->setPrinterName(nome);
         return p;
     }

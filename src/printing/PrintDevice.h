@@ -3,6 +3,7 @@
 // the small progress window of terminal-server jobs. The engine holds no widget or printer; the
 // print dialog's library installs the desktop's device (InstalaImpressoraDesktop), and a run
 // without one knows no printer.
+#include "printing/PageBuffer.h"
 #include "printing/PrintSettings.h"
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,10 @@ public:
     virtual ~PrintDevice() = default;
     virtual QStringList impressoras() const = 0;
     virtual QString impressoraPadrao() const = 0;
-    // Draws one page of the buffer on the chosen graphic printer; a printer that cannot be
-    // opened raises PrintError.
-    virtual void imprimePagina(const PageBuffer& pagina, int linhas, int colunas, bool retrato, const QString& documento) = 0;
+    // Draws one page of the buffer on the job's graphic printer, in its orientation and font; a
+    // printer that cannot be opened raises PrintError.
+    virtual void imprimePagina(const PageBuffer& pagina, int linhas, int colunas, const PrintSettings& configuracao,
+                               const QString& documento) = 0;
     virtual void mostraProgresso(const QString& titulo) = 0;
     virtual void progresso(const QString& texto) = 0;
     virtual void fechaProgresso() = 0;

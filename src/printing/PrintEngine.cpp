@@ -57,14 +57,11 @@ void ResetPrintSettings()
     s.cOrientacao = QChar();
     s.nLinhasPorPagina = 0;
     s.cDestinoImpressao = QChar();
-    s.nLinhasPag = 0;
-    s.nColunasPag = 0;
     s.cUnidadeClienteTS.clear();
     s.cImpressoraGrafica.clear();
-    s.aPagina.release();
 }
 
-// ---- the open job ------------------------------------------------------------------------
+// ---- helpers of a job ----------------------------------------------------------------------
 
 namespace {
 
@@ -72,47 +69,11 @@ namespace {
 // finds its header due.
 constexpr int kForcaCabecalho = 1000000;
 
-struct Job {
-    std::unique_ptr<QFile> file;
-    QString alvo;            // what was opened (file or device path)
-    QString erroAbertura;    // set when opening failed
-    bool aberto = false;     // AbreImpressao ran in text mode
-    bool windows1252 = false;
-    QString fila;            // CUPS queue of a printer job
-    QString arquivo;         // job file (empty for a device)
-    bool ts = false;         // terminal-server job
-    bool progresso = false;  // the device shows the job's progress window
-    QByteArray linha;
-};
-
-Job& job() { static Job j; return j; }
-
 QDateTime agora() { return Hooks().agora ? Hooks().agora() : QDateTime::currentDateTime(); }
-
-bool modoTexto() { return Print().cTipoImpressao != u'G'; }
 
 bool destinoArquivo(QChar d)
 {
     return d == kDestVisualizar || d == kDestClienteTS || d == kDestBrowser || d == kDestExcel;
-}
-
-void fechaProgresso()
-{
-    Job& j = job();
-    if (j.progresso)
-        if (PrintDevice* d = DispositivoImpressao()) d->fechaProgresso();
-    j.progresso = false;
-}
-
-void terminaJob()
-{
-    Job& j = job();
-    if (j.file) {
-        j.file->close();
-        j.file.reset();
-    }
-    fechaProgresso();
-    j = Job{};
 }
 
 // A port name ("LPT1", "PRN") stands for a local device; a setting of the program's
@@ -151,85 +112,16 @@ QString nomeUnico(const QString& pasta, const QString& nome)
     }
 }
 
-void mostraProgresso(const QString& caminho)
-{
-    if (PrintDevice* d = DispositivoImpressao()) {
-        d->mostraProgresso(caminho);
-        job().progresso = true;
-    }
-}
-
-void escreveBytes(const QByteArray& bytes)
-{
-    Job& j = job();
-    if (!j.file) {
-        throw PrintError(j.erroAbertura.isEmpty()
-                             ? QStringLiteral("Erro de entrada/saída: a impressão não foi aberta.")
-                             : j.erroAbertura);
-    }
-    if (j.file->write(bytes) != bytes.size() || !j.file->flush()) {
-        throw PrintError(QStringLiteral("Erro de entrada/saída ao gravar em %1: %2")
-                             .arg(QDir::toNativeSeparators(j.alvo), j.file->errorString()));
-    }
-}
-
-void codifica(QStringView texto, QByteArray& out)
-{
-    if (job().windows1252) out += CodificaWindows1252(texto);
-    else out += texto.toUtf8();
-}
-
-void emitePaginaTexto()
-{
-    auto& ps = Print();
-    auto& run = Run();
-    Job& j = job();
-    const int linhas = qBound(0, ps.nLinhasPag, PageBuffer::kLinhas);
-    const int colunas = qBound(0, ps.nColunasPag, PageBuffer::kColunas);
-    if (!ps.cCompressao.isEmpty()) {
-        j.linha.clear();
-        codifica(QString(ps.cCompressao + kEsc + u'2'), j.linha);
-        escreveBytes(j.linha);
-    }
-    const bool progresso = j.ts && j.progresso;
-    QString texto;
-    texto.reserve(colunas + 8);
-    for (int l = 1; l <= linhas; ++l) {
-        texto.clear();
-        ps.aPagina.joinLine(l, colunas, texto);
-        bool branco = true;
-        for (QChar c : std::as_const(texto))
-            if (c != u' ') { branco = false; break; }
-        j.linha.clear();
-        if (branco) j.linha += ' ';
-        else codifica(texto, j.linha);
-        j.linha += "\r\n";
-        escreveBytes(j.linha);
-        if (progresso) {
-            if (PrintDevice* d = DispositivoImpressao()) d->progresso(QStringLiteral("Pagina: %1   Linha: %2").arg(run.nPagina).arg(l));
-        }
-    }
-}
-
-void emitePaginaGrafica()
-{
-    auto& ps = Print();
-    PrintDevice* d = DispositivoImpressao();
-    if (!d) throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.").arg(ps.cImpressoraGrafica));
-    d->imprimePagina(ps.aPagina, qBound(0, ps.nLinhasPag, PageBuffer::kLinhas), qBound(0, ps.nColunasPag, PageBuffer::kColunas),
-                     ps.cOrientacao == u'R', Run().cModulo);
-}
-
-void abreVisualizador(const QString& arquivo)
+void abreVisualizador(const RelatorioTexto& rel)
 {
     if (Hooks().visualizador) {
-        Hooks().visualizador(arquivo);
+        Hooks().visualizador(rel);
         return;
     }
     // No desktop to open it on (tests, batch runs): the job file stays in the job folder.
     const QString plataforma = QGuiApplication::platformName();
     if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(rel.arquivo()));
 }
 
 void enviaFila(const QString& fila, const QString& arquivo)
@@ -258,30 +150,129 @@ void enviaFila(const QString& fila, const QString& arquivo)
 
 } // namespace
 
-// ---- routines -----------------------------------------------------------------------------
+// ---- the job ------------------------------------------------------------------------------
 
-void AbreImpressao()
+RelatorioTexto::RelatorioTexto()
+    : RelatorioTexto(Print())
+{
+}
+
+RelatorioTexto::RelatorioTexto(const PrintSettings& configuracao)
+    : cfg_(configuracao), alvoEscolhido_(Run().cArqImpressao), linhasPag_(configuracao.nLinhasPorPagina)
+{
+}
+
+RelatorioTexto::~RelatorioTexto()
+{
+    terminaJob();
+}
+
+void RelatorioTexto::fechaProgresso()
+{
+    if (progresso_)
+        if (PrintDevice* d = DispositivoImpressao()) d->fechaProgresso();
+    progresso_ = false;
+}
+
+void RelatorioTexto::terminaJob()
+{
+    if (file_) {
+        file_->close();
+        file_.reset();
+    }
+    fechaProgresso();
+    erroAbertura_.clear();
+    aberto_ = false;
+    windows1252_ = false;
+    fila_.clear();
+    ts_ = false;
+}
+
+void RelatorioTexto::mostraProgresso(const QString& caminho)
+{
+    if (PrintDevice* d = DispositivoImpressao()) {
+        d->mostraProgresso(caminho);
+        progresso_ = true;
+    }
+}
+
+void RelatorioTexto::escreveBytes(const QByteArray& bytes)
+{
+    if (!file_) {
+        throw PrintError(erroAbertura_.isEmpty()
+                             ? QStringLiteral("Erro de entrada/saída: a impressão não foi aberta.")
+                             : erroAbertura_);
+    }
+    if (file_->write(bytes) != bytes.size() || !file_->flush()) {
+        throw PrintError(QStringLiteral("Erro de entrada/saída ao gravar em %1: %2")
+                             .arg(QDir::toNativeSeparators(alvo_), file_->errorString()));
+    }
+}
+
+void RelatorioTexto::codifica(QStringView texto, QByteArray& out) const
+{
+    if (windows1252_) out += CodificaWindows1252(texto);
+    else out += texto.toUtf8();
+}
+
+void RelatorioTexto::emitePaginaTexto()
+{
+    const int linhas = qBound(0, linhasPag_, PageBuffer::kLinhas);
+    const int colunas = qBound(0, colunasPag_, PageBuffer::kColunas);
+    if (!cfg_.cCompressao.isEmpty()) {
+        linha_.clear();
+        codifica(QString(cfg_.cCompressao + kEsc + u'2'), linha_);
+        escreveBytes(linha_);
+    }
+    const bool progresso = ts_ && progresso_;
+    QString texto;
+    texto.reserve(colunas + 8);
+    for (int l = 1; l <= linhas; ++l) {
+        texto.clear();
+        buffer_.joinLine(l, colunas, texto);
+        bool branco = true;
+        for (QChar c : std::as_const(texto))
+            if (c != u' ') { branco = false; break; }
+        linha_.clear();
+        if (branco) linha_ += ' ';
+        else codifica(texto, linha_);
+        linha_ += "\r\n";
+        escreveBytes(linha_);
+        if (progresso) {
+            if (PrintDevice* d = DispositivoImpressao()) d->progresso(QStringLiteral("Pagina: %1   Linha: %2").arg(pagina_).arg(l));
+        }
+    }
+}
+
+void RelatorioTexto::emitePaginaGrafica()
+{
+    PrintDevice* d = DispositivoImpressao();
+    if (!d) throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.").arg(cfg_.cImpressoraGrafica));
+    d->imprimePagina(buffer_, qBound(0, linhasPag_, PageBuffer::kLinhas), qBound(0, colunasPag_, PageBuffer::kColunas),
+                     cfg_, Run().cModulo);
+}
+
+void RelatorioTexto::AbreImpressao()
 {
     auto& run = Run();
-    auto& ps = Print();
     // The report asked for a new page (nLinhaAtual 99) and none has started: make sure its first
     // line finds the header due even with 100 or more lines per page.
-    if (run.nPagina == 0 && run.nLinhaAtual >= 99) run.nLinhaAtual = kForcaCabecalho;
+    if (pagina_ == 0 && nLinhaAtual >= 99) nLinhaAtual = kForcaCabecalho;
     if (!modoTexto()) return;
 
     terminaJob();
-    Job& j = job();
-    j.aberto = true;
+    aberto_ = true;
     LeDiretoriosImpressao();
 
-    const QChar destino = ps.cDestinoImpressao;
+    const QChar destino = cfg_.cDestinoImpressao;
     const QDateTime momento = agora();
     const QString nome = NomeArquivoImpressao(momento);
+    arquivo_.clear();
 
     if (destinoArquivo(destino)) {
         QString pasta;
-        j.ts = run.lTermServ;
-        if (j.ts) {
+        ts_ = run.lTermServ;
+        if (ts_) {
             const QString raiz = PastaClienteTS();
             run.cDirClienteTS.clear();
             QFile imp(QDir(raiz).filePath(QStringLiteral("C/ImpTmp.txt")));
@@ -291,7 +282,8 @@ void AbreImpressao()
                 if (dp >= 0) l.remove(dp, 1);
                 run.cDirClienteTS = l;
             }
-            QString sub = run.cDirClienteTS.isEmpty() ? ps.cUnidadeClienteTS : run.cDirClienteTS;
+            // The print folders were read again just now.
+            QString sub = run.cDirClienteTS.isEmpty() ? Print().cUnidadeClienteTS : run.cDirClienteTS;
             sub.replace(u'\\', u'/');
             pasta = QDir(raiz).filePath(sub);
             QDir().mkpath(pasta);
@@ -301,187 +293,180 @@ void AbreImpressao()
             QDir().mkpath(pasta);
             RemoveArquivosImpressao(pasta, PrefixoDiaImpressao(nome));
         }
-        j.arquivo = QDir(pasta).filePath(nomeUnico(pasta, nome));
-        j.alvo = j.arquivo;
-        j.windows1252 = destino == kDestClienteTS;
-        run.cArqImpressao = j.arquivo;
-        if (j.ts) mostraProgresso(QDir::toNativeSeparators(j.arquivo));
+        arquivo_ = QDir(pasta).filePath(nomeUnico(pasta, nome));
+        alvo_ = arquivo_;
+        windows1252_ = destino == kDestClienteTS;
+        if (ts_) mostraProgresso(QDir::toNativeSeparators(arquivo_));
     } else {
         // Printer or port.
-        const QString alvo = run.cArqImpressao.trimmed().isEmpty() ? QStringLiteral("LPT1") : run.cArqImpressao;
-        j.windows1252 = true;
+        const QString alvo = alvoEscolhido_.trimmed().isEmpty() ? QStringLiteral("LPT1") : alvoEscolhido_;
+        windows1252_ = true;
         const QString dispositivo = dispositivoPorta(alvo);
         if (!dispositivo.isEmpty()) {
-            j.alvo = dispositivo;
+            alvo_ = dispositivo;
         } else if (alvo.startsWith(u'/')) {
-            j.alvo = alvo;
+            alvo_ = alvo;
         } else {
-            j.fila = filaDoAlvo(alvo);
+            fila_ = filaDoAlvo(alvo);
             const QString pasta = run.cDirImpTmp;
             QDir().mkpath(pasta);
             RemoveArquivosImpressao(pasta, PrefixoDiaImpressao(nome));
-            j.arquivo = QDir(pasta).filePath(nomeUnico(pasta, nome));
-            j.alvo = j.arquivo;
+            arquivo_ = QDir(pasta).filePath(nomeUnico(pasta, nome));
+            alvo_ = arquivo_;
         }
     }
 
-    auto f = std::make_unique<QFile>(j.alvo);
+    auto f = std::make_unique<QFile>(alvo_);
     if (f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        j.file = std::move(f);
+        file_ = std::move(f);
     } else {
-        j.erroAbertura = QStringLiteral("Erro de entrada/saída ao abrir %1: %2")
-                             .arg(QDir::toNativeSeparators(j.alvo), f->errorString());
+        erroAbertura_ = QStringLiteral("Erro de entrada/saída ao abrir %1: %2")
+                            .arg(QDir::toNativeSeparators(alvo_), f->errorString());
     }
 }
 
-void IniciaRelatorio(int colunas)
+void RelatorioTexto::IniciaRelatorio(int colunas)
 {
-    Run().nPagina = 0;
-    Print().nLinhasPag = Print().nLinhasPorPagina;
-    Print().nColunasPag = colunas;
-    Run().nLinhaAtual = 99;
+    IniciaRelatorio(colunas, cfg_.nLinhasPorPagina);
+}
+
+void RelatorioTexto::IniciaRelatorio(int colunas, int linhasPag)
+{
+    pagina_ = 0;
+    linhasPag_ = linhasPag;
+    colunasPag_ = colunas;
+    nLinhaAtual = 99;
     AbreImpressao();
     LimpaPagina();
 }
 
-void LimpaPagina()
+void RelatorioTexto::LimpaPagina()
 {
-    Print().aPagina.clear();
+    buffer_.clear();
 }
 
-void LiberaPagina()
+void RelatorioTexto::LiberaPagina()
 {
-    Print().aPagina.release();
-    Run().cTituloRel.clear();
+    buffer_.release();
+    titulo_.clear();
 }
 
-void Escreve(int Linha, int Coluna, const QString& Texto)
+void RelatorioTexto::Escreve(int Linha, int Coluna, const QString& Texto)
 {
-    Print().aPagina.write(Linha, Coluna, Texto);
+    buffer_.write(Linha, Coluna, Texto);
 }
 
-QString ReguaPagina()
+QString RelatorioTexto::ReguaPagina() const
 {
-    return QString(qBound(0, Print().nColunasPag, PageBuffer::kColunas), u'-');
+    return QString(qBound(0, colunasPag_, PageBuffer::kColunas), u'-');
 }
 
-void CabecalhoPagina(const QString& Titulo, const QString& Subtitulo)
+void RelatorioTexto::CabecalhoPagina(const QString& Titulo, const QString& Subtitulo)
 {
-    auto& run = Run();
-    const int w = Print().nColunasPag;
+    const auto& run = Run();
+    const int w = colunasPag_;
     ImprimePagina();
     LimpaPagina();
-    if (!Titulo.isEmpty() && run.cTituloRel.isEmpty()) run.cTituloRel = Titulo;
+    if (!Titulo.isEmpty() && titulo_.isEmpty()) titulo_ = Titulo;
     const QDateTime m = agora();
     Escreve(1, 1, run.cModulo + u':' + run.cNomeFilial);
     Escreve(1, w - 18, QStringLiteral("DATA.:") + m.date().toString(QStringLiteral("dd/MM/yyyy")));
     Escreve(2, 1, QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"));
     Escreve(2, w - 15, QStringLiteral("HORA.:  ") + m.time().toString(QStringLiteral("HH:mm:ss")));
     Escreve(3, 1, Titulo);
-    Escreve(3, w - 15, QStringLiteral("PAG..:") + QString::number(run.nPagina).rightJustified(10, u'0'));
+    Escreve(3, w - 15, QStringLiteral("PAG..:") + QString::number(pagina_).rightJustified(10, u'0'));
     int linha = 4;
     if (!Subtitulo.isEmpty()) Escreve(linha++, 1, Subtitulo);
     Escreve(linha, 1, ReguaPagina());
-    run.nLinhaAtual = linha;
+    nLinhaAtual = linha;
 }
 
-void ImprimePagina()
+void RelatorioTexto::ImprimePagina()
 {
-    auto& run = Run();
-    if (run.nPagina != 0) {
+    if (pagina_ != 0) {
         if (modoTexto()) emitePaginaTexto();
         else emitePaginaGrafica();
     }
-    ++run.nPagina;
+    ++pagina_;
 }
 
-bool NovaLinha(int margem)
+bool RelatorioTexto::NovaLinha(int margem)
 {
-    auto& run = Run();
-    ++run.nLinhaAtual;
-    return run.nPagina == 0 || run.nLinhaAtual > Print().nLinhasPorPagina - margem;
+    ++nLinhaAtual;
+    return pagina_ == 0 || nLinhaAtual > cfg_.nLinhasPorPagina - margem;
 }
 
-void FechaImpressao()
+void RelatorioTexto::FechaImpressao()
 {
-    auto& run = Run();
-    auto& ps = Print();
     if (!modoTexto()) {
         LiberaPagina();
         return;
     }
-    Job& j = job();
-    const QString erroAbertura = j.aberto && !j.file ? j.erroAbertura : QString();
-    if (j.file) {
-        j.file->close();
-        j.file.reset();
+    const QString erroAbertura = aberto_ && !file_ ? erroAbertura_ : QString();
+    if (file_) {
+        file_->close();
+        file_.reset();
     }
-    const QString arquivo = j.arquivo;
-    const QString fila = j.fila;
-    const QChar destino = ps.cDestinoImpressao;
-    const bool houvePagina = run.nPagina >= 1;
+    const QChar destino = cfg_.cDestinoImpressao;
+    const bool houvePagina = pagina_ >= 1;
 
     struct Fim {
-        ~Fim() { terminaJob(); LiberaPagina(); }
-    } fim;
+        RelatorioTexto& rel;
+        ~Fim() { rel.terminaJob(); rel.LiberaPagina(); }
+    } fim{*this};
 
     // A job that never opened must not be handed on as if it had printed.
     if (!erroAbertura.isEmpty()) throw PrintError(erroAbertura);
 
     if (destino == kDestVisualizar) {
-        if (houvePagina) abreVisualizador(arquivo);
+        if (houvePagina) abreVisualizador(*this);
     } else if (destino == kDestBrowser) {
         if (houvePagina) {
-            if (Hooks().visualizaRelatorioTexto) Hooks().visualizaRelatorioTexto(arquivo);
-            else abreVisualizador(arquivo);
+            if (Hooks().visualizaRelatorioTexto) Hooks().visualizaRelatorioTexto(*this);
+            else abreVisualizador(*this);
         }
     } else if (destino == kDestExcel) {
         if (houvePagina) {
-            if (Hooks().exportaRelatorioExcel) Hooks().exportaRelatorioExcel(arquivo);
-            else abreVisualizador(arquivo);
+            if (Hooks().exportaRelatorioExcel) Hooks().exportaRelatorioExcel(*this);
+            else abreVisualizador(*this);
         }
     } else if (destino == kDestClienteTS) {
-        const QString pasta = QDir::toNativeSeparators(QFileInfo(arquivo).absolutePath());
+        const QString pasta = QDir::toNativeSeparators(QFileInfo(arquivo_).absolutePath());
         gui::Messages::info(QStringList{QStringLiteral("O relatorio já pode ser impresso..."), QStringLiteral(" "),
                                         QStringLiteral("o arquivo foi gerado na pasta"), QStringLiteral(" "),
                                         pasta, QStringLiteral(" "),
                                         QStringLiteral("Minimize o Remote Desktop, e dê um duplo clique no"),
                                         QStringLiteral(" "), QStringLiteral("ícone ImpTmp do seu desktop.")}
                                 .join(QStringLiteral("\r\n")));
-    } else if (!fila.isEmpty()) {
-        enviaFila(fila, arquivo);
+    } else if (!fila_.isEmpty()) {
+        enviaFila(fila_, arquivo_);
     }
 }
 
-void CancelaImpressao()
+void RelatorioTexto::CancelaImpressao()
 {
     terminaJob();
     LiberaPagina();
 }
 
-bool ExecutaRelatorio(const std::function<void()>& corpo)
+bool ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo)
 {
+    RelatorioTexto rel;
     try {
-        corpo();
+        corpo(rel);
         return true;
     } catch (const PrintError& e) {
-        CancelaImpressao();
+        rel.CancelaImpressao();
         gui::Messages::error(e.message());
     } catch (const std::exception& e) {
-        CancelaImpressao();
+        rel.CancelaImpressao();
         gui::Messages::error(QString::fromUtf8(e.what()));
     }
     return false;
 }
 
-QString ArquivoTrabalhoAtual()
+QFont FonteGrafica(const PrintSettings& ps)
 {
-    return job().arquivo;
-}
-
-QFont FonteGrafica()
-{
-    const auto& ps = Print();
     int tamanho = 12;
     if (ps.cCompressao == kComprimido) tamanho = ps.cOrientacao == u'R' ? 7 : 8;
     QFont f(QStringLiteral("Liberation Mono"), tamanho);

@@ -1,25 +1,29 @@
 #pragma once
-// The text-report print engine. One report at a time, on the page buffer of Print().
+// The text-report print engine. A job is a RelatorioTexto: its own copy of the print settings the
+// dialog chose, its page buffer, line, page, width, lines per page, title and open file. Nothing of
+// a job lives in global state, so a job that fails or is abandoned leaves nothing behind.
 //
 // A report screen drives it in this order:
 //   Print().cCompressao = kComprimido; Print().cTipoImpressao = u'T';
 //   EscolheImpressao();
 //   if (!Messages::yesNo("Confirma Emissao")) return;
-//   ExecutaRelatorio([&] {
-//       Run().nPagina = 0; ps.nLinhasPag = ps.nLinhasPorPagina; ps.nColunasPag = 132;
-//       Run().nLinhaAtual = 99;
-//       AbreImpressao(); LimpaPagina();
+//   ExecutaRelatorio([&](RelatorioTexto& rel) {
+//       rel.IniciaRelatorio(132);                   // page 0, header due, job open, buffer blank
 //       for (each row) {
-//           if (NovaLinha(margin)) myHeader();   // CabecalhoPagina + column titles + rule
-//           Escreve(Run().nLinhaAtual, col, text) ...
+//           if (rel.NovaLinha(margin)) myHeader(rel);   // CabecalhoPagina + column titles + rule
+//           rel.Escreve(rel.nLinhaAtual, col, text) ...
 //       }
-//       ImprimePagina(); FechaImpressao();
+//       rel.ImprimePagina(); rel.FechaImpressao();
 //   });
 // Input/output failures of the job raise PrintError; ExecutaRelatorio ends the job and shows it.
+#include "printing/PageBuffer.h"
 #include "printing/PrintSettings.h"
+#include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFile;
 class QFont;
 class QPainter;
 
@@ -27,42 +31,103 @@ namespace pcp {
 
 // Shows the print dialog; it sets the print settings.
 void EscolheImpressao();
-// Opens the job (text mode): job file, printer spool file or device.
-void AbreImpressao();
-// The start of a report's job: page 0, the chosen lines per page, `colunas` columns, a header due
-// on the first line, the job open and the buffer blank.
-void IniciaRelatorio(int colunas);
-// Every cell one blank.
-void LimpaPagina();
-// Emits the previous page, clears the buffer and writes the standard header; nLinhaAtual is then
-// the line of the rule.
-void CabecalhoPagina(const QString& Titulo, const QString& Subtitulo);
-// Writes a text into the buffer (clipped to it).
-void Escreve(int Linha, int Coluna, const QString& Texto);
-// Emits the current page when one was started, and counts it.
-void ImprimePagina();
-// Closes the job, hands it on by destination and releases the buffer.
-void FechaImpressao();
-// Empties every cell and clears cTituloRel.
-void LiberaPagina();
 
-// nLinhaAtual + 1, and whether the report's own header is due: the line passed the lines per page
-// less the margin, or no page has been started yet.
-bool NovaLinha(int margem);
-// A rule of nColunasPag "-".
-QString ReguaPagina();
-// Closes a job that failed, without handing it on, and releases the buffer.
-void CancelaImpressao();
-// Runs a report body; a PrintError (or any other failure) ends the job and is shown.
+class RelatorioTexto {
+public:
+    // A job on the print settings the dialog chose last.
+    RelatorioTexto();
+    // A job on the given settings.
+    explicit RelatorioTexto(const PrintSettings& configuracao);
+    // A job still open is cancelled: its file or port is closed, nothing is handed on.
+    ~RelatorioTexto();
+    RelatorioTexto(const RelatorioTexto&) = delete;
+    RelatorioTexto& operator=(const RelatorioTexto&) = delete;
+
+    // The current line of the page. The report moves it line by line; CabecalhoPagina leaves it
+    // on the line of the header's rule.
+    int nLinhaAtual = 0;
+
+    // Opens the job (text mode): job file, printer spool file or device.
+    void AbreImpressao();
+    // The start of a report's job: page 0, `colunas` columns, `linhasPag` lines emitted per page
+    // (without it the lines per page chosen), a header due on the first line, the job open and the
+    // buffer blank.
+    void IniciaRelatorio(int colunas);
+    void IniciaRelatorio(int colunas, int linhasPag);
+    // Every cell one blank.
+    void LimpaPagina();
+    // Emits the previous page, clears the buffer and writes the standard header; nLinhaAtual is
+    // then the line of the rule.
+    void CabecalhoPagina(const QString& Titulo, const QString& Subtitulo);
+    // Writes a text into the buffer (clipped to it).
+    void Escreve(int Linha, int Coluna, const QString& Texto);
+    // Emits the current page when one was started, and counts it.
+    void ImprimePagina();
+    // Closes the job, hands it on by destination and releases the buffer.
+    void FechaImpressao();
+    // Empties every cell and clears the title.
+    void LiberaPagina();
+    // nLinhaAtual + 1, and whether the report's own header is due: the line passed the lines per
+    // page less the margin, or no page has been started yet.
+    bool NovaLinha(int margem);
+    // A rule of nColunasPag "-".
+    QString ReguaPagina() const;
+    // Closes a job that failed, without handing it on, and releases the buffer.
+    void CancelaImpressao();
+
+    // The settings the job runs on.
+    const PrintSettings& configuracao() const { return cfg_; }
+    bool modoTexto() const { return cfg_.cTipoImpressao != u'G'; }
+    int nLinhasPorPagina() const { return cfg_.nLinhasPorPagina; }
+    // Lines of the buffer emitted per page, and the page width in columns.
+    int nLinhasPag() const { return linhasPag_; }
+    int nColunasPag() const { return colunasPag_; }
+    // Pages started: 0 before the first header, which shows page 1.
+    int nPagina() const { return pagina_; }
+    // The first title given to CabecalhoPagina (the preview's and the export's title).
+    const QString& cTituloRel() const { return titulo_; }
+    // The target of the open job: its job file, or the device it writes to.
+    const QString& cArqImpressao() const { return alvo_; }
+    // The job file ("" when the job goes straight to a device).
+    const QString& arquivo() const { return arquivo_; }
+    const PageBuffer& aPagina() const { return buffer_; }
+
+private:
+    void terminaJob();
+    void fechaProgresso();
+    void mostraProgresso(const QString& caminho);
+    void escreveBytes(const QByteArray& bytes);
+    void codifica(QStringView texto, QByteArray& out) const;
+    void emitePaginaTexto();
+    void emitePaginaGrafica();
+
+    PrintSettings cfg_;
+    QString alvoEscolhido_;   // the dialog's target (port or printer path)
+    int linhasPag_ = 0;
+    int colunasPag_ = 0;
+    int pagina_ = 0;
+    QString titulo_;
+    PageBuffer buffer_;
+
+    std::unique_ptr<QFile> file_;
+    QString alvo_;            // what was opened (file or device path)
+    QString erroAbertura_;    // set when opening failed
+    bool aberto_ = false;     // AbreImpressao ran in text mode
+    bool windows1252_ = false;
+    QString fila_;            // CUPS queue of a printer job
+    QString arquivo_;         // job file (empty for a device)
+    bool ts_ = false;         // terminal-server job
+    bool progresso_ = false;  // the device shows the job's progress window
+    QByteArray linha_;
+};
+
+// Runs a report body on a new job; a PrintError (or any other failure) ends the job and is shown.
 // Gives false when the body failed.
-bool ExecutaRelatorio(const std::function<void()>& corpo);
+bool ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo);
 
 // Graphic mode: the font of the page ("Liberation Mono" 12, or 7 portrait / 8 landscape when
 // compressed) and the drawing of one page of the buffer.
-QFont FonteGrafica();
+QFont FonteGrafica(const PrintSettings& configuracao);
 void DesenhaPagina(QPainter& p, const PageBuffer& pagina, int linhas, int colunas, const QFont& fonte);
-
-// The job file of the open job ("" when the job goes straight to a device).
-QString ArquivoTrabalhoAtual();
 
 } // namespace pcp

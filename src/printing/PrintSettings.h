@@ -1,9 +1,7 @@
 #pragma once
-// The settings of the text-report print engine. The print dialog writes them, the engine and the
-// report screens read them, and they keep their values from one report to the next. The job
-// values shared with the rest of the program (nLinhaAtual, nPagina, cArqImpressao,
-// cImpressoraEscolhida, cTituloRel, nLinhaAmostra, the print folders) stay in pcp::Run().
-#include "printing/PageBuffer.h"
+// The print settings the dialog chose. They keep their values from one report to the next; a job
+// (RelatorioTexto) takes a copy when it starts and runs on it. The dialog's chosen entry and target
+// (cImpressoraEscolhida, cArqImpressao), nLinhaAmostra and the print folders stay in pcp::Run().
 #include <QChar>
 #include <QDateTime>
 #include <QString>
@@ -16,6 +14,7 @@ class QPrinter;
 
 namespace pcp {
 
+class RelatorioTexto;
 class TfoTipoImpr;
 class TfoColunasRelPadrao;
 
@@ -37,15 +36,12 @@ struct PrintSettings {
     QChar cOrientacao;          // 'R' portrait, 'P' landscape (graphic mode)
     int nLinhasPorPagina = 0;   // chosen in the dialog
     QChar cDestinoImpressao;    // kDest...
-    int nLinhasPag = 0;         // lines of the buffer emitted per page
-    int nColunasPag = 0;        // page width in columns
     QString cUnidadeClienteTS;  // folder on the terminal-server client drive (default "C")
     QString cImpressoraGrafica; // system printer of graphic jobs (empty: the default printer)
-    PageBuffer aPagina;
 };
 
 PrintSettings& Print();
-// Start values, buffer released (tests).
+// Start values (tests).
 void ResetPrintSettings();
 
 // An input/output failure of a print job. It ends the report that caused it; report screens run
@@ -61,11 +57,12 @@ private:
 
 // Points where the desktop (or a test) plugs in. Empty functions take the default behaviour.
 struct PrintHooks {
+    // The hand-over of a closed job (its file, title and lines per page are still there).
     // Destination 'V': opens the job file in the desktop's default application.
-    std::function<void(const QString& jobFile)> visualizador;
+    std::function<void(const RelatorioTexto& job)> visualizador;
     // Destination '@' (VisualizaRelatorioTexto) and '$' (ExportaRelatorioExcel). Unset: the viewer.
-    std::function<void(const QString& jobFile)> visualizaRelatorioTexto;
-    std::function<void(const QString& jobFile)> exportaRelatorioExcel;
+    std::function<void(const RelatorioTexto& job)> visualizaRelatorioTexto;
+    std::function<void(const RelatorioTexto& job)> exportaRelatorioExcel;
     // Drives the print dialog in place of its modal loop (tests): the dialog is prepared as for a
     // show; the function sets controls and calls its OK handler.
     std::function<void(TfoTipoImpr&)> dialogoImpressao;

@@ -195,11 +195,11 @@ QString textoCampo(db::Dataset& ds, const ColunaRelatorio& c)
     return gui::displayText(ds.fieldDef(i).kind, v);
 }
 
-void escreveColunas(int linha, const QList<ColunaRelatorio>& colunas, const std::function<QString(const ColunaRelatorio&)>& texto)
+void escreveColunas(RelatorioTexto& rel, int linha, const QList<ColunaRelatorio>& colunas, const std::function<QString(const ColunaRelatorio&)>& texto)
 {
     int coluna = 1;
     for (const ColunaRelatorio& c : colunas) {
-        Escreve(linha, coluna, texto(c));
+        rel.Escreve(linha, coluna, texto(c));
         coluna += c.width / 6;
     }
 }
@@ -210,7 +210,6 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
                           const QString& NomeForm)
 {
     auto& run = Run();
-    auto& ps = Print();
 
     // 1. layout file, from the screen's grid the first time
     run.cDirRelCfg = RelCfgDir();
@@ -238,6 +237,7 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
     emissao.textoComprimido = true;
     if (!ConfirmaEmissao(emissao)) return;
 
+    RelatorioTexto rel;
     const db::Bookmark posicao = ds.Active() ? ds.GetBookmark() : db::Bookmark();
     std::unique_ptr<gui::ProgressWindow> progresso;
     bool desabilitou = false;
@@ -251,12 +251,8 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         progresso->start();
 
         // 5. the job
-        run.nPagina = 0;
-        ps.nLinhasPag = ps.nLinhasPorPagina;
-        ps.nColunasPag = (ps.cTipoImpressao == u'G' && ps.cOrientacao == u'P') ? 160 : 100;
-        run.nLinhaAtual = 99;
-        AbreImpressao();
-        LimpaPagina();
+        const PrintSettings& ps = rel.configuracao();
+        rel.IniciaRelatorio((ps.cTipoImpressao == u'G' && ps.cOrientacao == u'P') ? 160 : 100);
         ds.DisableControls();
         desabilitou = true;
         ds.First();
@@ -264,27 +260,27 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         // 6. one line per record
         while (!ds.Eof()) {
             progresso->step();
-            ++run.nLinhaAtual;
-            if (run.nLinhaAtual > ps.nLinhasPorPagina - 5) {
-                CabecalhoPagina(Titulo, QString());
-                ++run.nLinhaAtual;
-                escreveColunas(run.nLinhaAtual, visiveis, [](const ColunaRelatorio& c) { return tituloDe(c).toUpper(); });
-                run.nLinhaAtual += 2;
+            ++rel.nLinhaAtual;
+            if (rel.nLinhaAtual > rel.nLinhasPorPagina() - 5) {
+                rel.CabecalhoPagina(Titulo, QString());
+                ++rel.nLinhaAtual;
+                escreveColunas(rel, rel.nLinhaAtual, visiveis, [](const ColunaRelatorio& c) { return tituloDe(c).toUpper(); });
+                rel.nLinhaAtual += 2;
             }
-            escreveColunas(run.nLinhaAtual, visiveis, [&ds](const ColunaRelatorio& c) { return textoCampo(ds, c); });
+            escreveColunas(rel, rel.nLinhaAtual, visiveis, [&ds](const ColunaRelatorio& c) { return textoCampo(ds, c); });
             ds.Next();
         }
 
         // 7. closing
-        ImprimePagina();
-        FechaImpressao();
+        rel.ImprimePagina();
+        rel.FechaImpressao();
         ds.EnableControls();
         desabilitou = false;
         if (!posicao.isEmpty()) ds.GotoBookmark(posicao);
         progresso.reset();
     } catch (const std::exception& e) {
         // 8.
-        CancelaImpressao();
+        rel.CancelaImpressao();
         if (desabilitou) ds.EnableControls();
         progresso.reset();
         const auto* pe = dynamic_cast<const PrintError*>(&e);

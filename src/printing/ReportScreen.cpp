@@ -129,12 +129,12 @@ bool ConfirmaEmissao(const Emissao& e)
     return !e.prepara || e.prepara();
 }
 
-bool EmiteRelatorio(const Emissao& e, const std::function<void()>& corpo)
+bool EmiteRelatorio(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo)
 {
     return ConfirmaEmissao(e) && ExecutaRelatorio(corpo);
 }
 
-bool ReportScreen::emite(const Emissao& e, const std::function<void()>& corpo)
+bool ReportScreen::emite(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo)
 {
     if (executando_) return false;
     criaBotoes();

@@ -18,6 +18,8 @@ namespace pcp::gui { class FieldGrid; class MaskEdit; }
 
 namespace pcp {
 
+class RelatorioTexto;
+
 // How a report is run from a screen.
 struct Emissao {
     QString pergunta = QStringLiteral("Confirma Emissao");
@@ -28,9 +30,9 @@ struct Emissao {
 
 // The print dialog, the question and the preparation: true when the report is to run.
 bool ConfirmaEmissao(const Emissao& e);
-// ConfirmaEmissao, then the body on the text engine (a failure ends the job and is shown). False
+// ConfirmaEmissao, then the body on a new text job (a failure ends the job and is shown). False
 // when refused or failed. Every screen that prints runs its report through here.
-bool EmiteRelatorio(const Emissao& e, const std::function<void()>& corpo);
+bool EmiteRelatorio(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo);
 
 class ReportScreen : public gui::Form {
     Q_OBJECT
@@ -71,7 +73,7 @@ protected:
 
     // While the run goes on the run and close buttons are off and the screen does not close,
     // so a second click cannot start another run on top of it.
-    bool emite(const Emissao& e, const std::function<void()>& corpo);
+    bool emite(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo);
     bool emExecucao() const { return executando_; }
 
     void showEvent(QShowEvent* e) override;

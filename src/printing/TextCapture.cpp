@@ -1,7 +1,7 @@
 #include "printing/TextCapture.h"
 
-#include "core/RunState.h"
 #include "printing/JobFile.h"
+#include "printing/PrintEngine.h"
 #include "printing/TipoImpr.h"
 
 #include <QComboBox>
@@ -27,16 +27,16 @@ CapturaRelatorio::CapturaRelatorio(int linhasPorPagina, const QString& entrada)
         d.confirma();
     };
     h.dialogoImpressoraGrafica = [](QString&) { return false; };
-    auto recebe = [this](const QString& arquivo) {
+    auto recebe = [this](const RelatorioTexto& job) {
         Trabalho t;
-        t.destino = Print().cDestinoImpressao;
-        t.titulo = Run().cTituloRel;
-        t.arquivo = arquivo;
-        QFile f(arquivo);
+        t.destino = job.configuracao().cDestinoImpressao;
+        t.titulo = job.cTituloRel();
+        t.arquivo = job.arquivo();
+        QFile f(t.arquivo);
         if (f.open(QIODevice::ReadOnly)) t.bytes = f.readAll();
         f.close();
-        t.paginas = PaginasArquivoImpressao(arquivo, Print().nLinhasPag);
-        QFile::remove(arquivo);
+        t.paginas = PaginasArquivoImpressao(t.arquivo, job.nLinhasPag());
+        QFile::remove(t.arquivo);
         trabalhos.append(t);
     };
     h.visualizador = recebe;

@@ -27,7 +27,7 @@ public:
 
     struct Trabalho {
         QChar destino;
-        QString titulo;           // cTituloRel at the hand-over
+        QString titulo;           // the job's title at the hand-over
         QString arquivo;          // the job file (already removed)
         QByteArray bytes;         // the job file as written
         QList<QStringList> paginas;   // its pages, prefix removed, trailing blanks kept

@@ -5,7 +5,7 @@
 #include "platform/report/Preview.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/JobFile.h"
-#include "printing/PrintSettings.h"
+#include "printing/PrintEngine.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -252,9 +252,9 @@ bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo,
     return true;
 }
 
-void VisualizaRelatorioTexto(const QString& arquivo)
+void VisualizaRelatorioTexto(const QString& arquivo, const QString& titulo)
 {
-    auto& run = Run();
+    const auto& run = Run();
     if (!QFileInfo(arquivo).isFile()) {
         gui::Messages::error(QStringLiteral("Arquivo temporário de impressão não foi localizado...\r\r") + arquivo);
         return;
@@ -263,11 +263,10 @@ void VisualizaRelatorioTexto(const QString& arquivo)
     for (QString& l : linhas)
         l = RemovePrefixoCompressao(l);
     {
-        TfoImprimeRelTxtGrafico janela(SeparaPaginasTexto(linhas, run.cModulo), run.cTituloRel);
+        TfoImprimeRelTxtGrafico janela(SeparaPaginasTexto(linhas, run.cModulo), titulo);
         janela.Preview();
     }
     QFile::remove(arquivo);
-    run.cTituloRel.clear();
 }
 
 void InstalaDestinosGraficos()
@@ -276,9 +275,9 @@ void InstalaDestinosGraficos()
     report::setApplicationPrinter([] { return Print().cImpressoraGrafica; });
     auto& h = Hooks();
     if (!h.visualizaRelatorioTexto)
-        h.visualizaRelatorioTexto = [](const QString& f) { VisualizaRelatorioTexto(f); };
+        h.visualizaRelatorioTexto = [](const RelatorioTexto& job) { VisualizaRelatorioTexto(job.arquivo(), job.cTituloRel()); };
     if (!h.exportaRelatorioExcel)
-        h.exportaRelatorioExcel = [](const QString& f) { ExportaRelatorioExcel(f); };
+        h.exportaRelatorioExcel = [](const RelatorioTexto& job) { ExportaRelatorioExcel(job.arquivo(), job.cTituloRel()); };
 }
 
 } // namespace pcp

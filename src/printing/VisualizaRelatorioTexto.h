@@ -51,10 +51,10 @@ enum class FormatoTexto { RichText, PaginaWeb, Planilha };
 bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo, FormatoTexto formato,
                        const QString& arquivo, QString* erro = nullptr);
 
-// Destination '@': shows the job file's pages in the preview (modally), then deletes the file
-// and clears cTituloRel. A missing file gives the error box
+// Destination '@': shows the job file's pages in the preview (modally) under the report's title,
+// then deletes the file. A missing file gives the error box
 // "Arquivo temporário de impressão não foi localizado..." + CR CR + the path.
-void VisualizaRelatorioTexto(const QString& arquivo);
+void VisualizaRelatorioTexto(const QString& arquivo, const QString& titulo);
 
 // Points the text engine's '@' and '$' destinations at the preview and the spreadsheet export
 // (start-up calls it once; hooks already set, as tests do, are kept).

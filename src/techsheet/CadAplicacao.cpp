@@ -169,7 +169,7 @@ void TfoCadAplicacao::imprime()
     if (editing()) return;
     Emissao e;
     e.textoComprimido = true;
-    EmiteRelatorio(e, [&] { EscreveListaAplicacoes(LeListaAplicacoes(database(), nOrdem_)); });
+    EmiteRelatorio(e, [&](RelatorioTexto& rel) { EscreveListaAplicacoes(rel, LeListaAplicacoes(database(), nOrdem_)); });
 }
 
 } // namespace pcp::techsheet

@@ -494,10 +494,10 @@ void TfoCadFichaTecnica::imprimir()
         comPreco = perguntaPreco();
         return true;
     };
-    EmiteRelatorio(e, [&] {
+    EmiteRelatorio(e, [&](RelatorioTexto& rel) {
         const FichaImpressao f = LeFichaImpressao(db_, k);
         for (const QString& m : f.semCadastro()) Messages::info(m);
-        EscreveFichaTecnica(f, comPreco, Run().nFatModNf);
+        EscreveFichaTecnica(rel, f, comPreco, Run().nFatModNf);
     });
 }
 

@@ -1,5 +1,4 @@
 #include "techsheet/ComponentesComFicha.h"
-#include "core/RunState.h"
 #include "core/WorkTables.h"
 #include "data/FieldList.h"
 #include "platform/db/Database.h"
@@ -49,38 +48,37 @@ QList<ComponenteComFicha> LeComponentesComFicha(db::Database& db, int filial)
     return lista;
 }
 
-void EscreveComponentesComFicha(const QList<ComponenteComFicha>& lista, const std::function<void(int, int)>& progresso)
+void EscreveComponentesComFicha(RelatorioTexto& rel, const QList<ComponenteComFicha>& lista, const std::function<void(int, int)>& progresso)
 {
     if (lista.isEmpty()) return;
-    RunState& run = Run();
     auto linha = [&] {
-        if (!NovaLinha(4)) return;
-        CabecalhoPagina(QStringLiteral("COMPONENTES COM FICHAS"), QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO"));
-        Escreve(run.nLinhaAtual, 8, QStringLiteral("REFERENCIA"));
-        Escreve(run.nLinhaAtual, 29, QStringLiteral("DESCRICAO"));
-        Escreve(++run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        if (!rel.NovaLinha(4)) return;
+        rel.CabecalhoPagina(QStringLiteral("COMPONENTES COM FICHAS"), QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO"));
+        rel.Escreve(rel.nLinhaAtual, 8, QStringLiteral("REFERENCIA"));
+        rel.Escreve(rel.nLinhaAtual, 29, QStringLiteral("DESCRICAO"));
+        rel.Escreve(++rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
-    IniciaRelatorio(132);
+    rel.IniciaRelatorio(132);
     int n = 0;
     for (const ComponenteComFicha& c : lista) {
         if (progresso) progresso(++n, int(lista.size()));
         linha();
-        Escreve(run.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {c.componente}));
-        Escreve(run.nLinhaAtual, 8, c.referencia);
-        Escreve(run.nLinhaAtual, 29, c.nome1);
+        rel.Escreve(rel.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {c.componente}));
+        rel.Escreve(rel.nLinhaAtual, 8, c.referencia);
+        rel.Escreve(rel.nLinhaAtual, 29, c.nome1);
         for (int i = 0; i < c.produtos.size(); i += kCodigosPorLinha) {
             QStringList codigos;
             for (int j = i; j < qMin(i + kCodigosPorLinha, int(c.produtos.size())); ++j) codigos << Format(QStringLiteral("%6.6d"), {c.produtos[j]});
             linha();
-            Escreve(run.nLinhaAtual, 11, codigos.join(QLatin1Char('/')));
+            rel.Escreve(rel.nLinhaAtual, 11, codigos.join(QLatin1Char('/')));
         }
         if (c.produtos.isEmpty()) linha();   // the line of codes, empty
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::techsheet {
@@ -20,6 +21,6 @@ QList<ComponenteComFicha> LeComponentesComFicha(db::Database& db, int filial);
 
 // The report on a new text job, 132 columns, every code on lines of 17; nothing when there is
 // no component. `progresso` hears the number of each component printed.
-void EscreveComponentesComFicha(const QList<ComponenteComFicha>& lista, const std::function<void(int, int)>& progresso = {});
+void EscreveComponentesComFicha(RelatorioTexto& rel, const QList<ComponenteComFicha>& lista, const std::function<void(int, int)>& progresso = {});
 
 } // namespace pcp::techsheet

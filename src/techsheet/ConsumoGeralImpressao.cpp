@@ -1,5 +1,4 @@
 #include "techsheet/ConsumoGeralImpressao.h"
-#include "core/RunState.h"
 #include "platform/text/Format.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
@@ -45,11 +44,14 @@ int celulasPorLinha(int largura) { return (largura - 14) / 7; }
 
 class Impressao {
 public:
-    Impressao(const CadastrosConsumo& cad, const FormatoConsumo& f) : cad_(cad), f_(f), col_(colunasDe(f.layout)) {}
+    Impressao(RelatorioTexto& rel, const CadastrosConsumo& cad, const FormatoConsumo& f)
+        : rel(rel), cad_(cad), f_(f), col_(colunasDe(f.layout))
+    {
+    }
 
     void escreve(const QList<LinhaConsumo>& linhas)
     {
-        IniciaRelatorio(col_.largura);
+        rel.IniciaRelatorio(col_.largura);
         QString anterior;
         bool corrida = false;
         for (const LinhaConsumo& l : linhas) {
@@ -83,71 +85,70 @@ public:
         if (corrida) grade(false, true);
         grade(true, !corrida);
         if (f_.valor != ValorConsumo::SemValor) {
-            ++Run().nLinhaAtual;
-            Escreve(Run().nLinhaAtual, 8, QStringLiteral("TOTAL GERAL CUSTO .............."));
-            Escreve(Run().nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(totalGeral_)}));
+            ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, 8, QStringLiteral("TOTAL GERAL CUSTO .............."));
+            rel.Escreve(rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(totalGeral_)}));
         }
         if (f_.parcial) {
-            ++Run().nLinhaAtual;
-            Escreve(Run().nLinhaAtual, 1, AvisoParcial());
+            ++rel.nLinhaAtual;
+            rel.Escreve(rel.nLinhaAtual, 1, AvisoParcial());
         }
-        ImprimePagina();
-        FechaImpressao();
+        rel.ImprimePagina();
+        rel.FechaImpressao();
     }
 
 private:
     void cabecalho()
     {
-        RunState& run = Run();
-        CabecalhoPagina(f_.titulo, f_.subtitulo);
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(f_.titulo, f_.subtitulo);
+        ++rel.nLinhaAtual;
         if (f_.layout == LayoutConsumo::Velstrandor) {
-            Escreve(run.nLinhaAtual, 1, QStringLiteral("APLICACAO       CODIGO  DESCRICAO DO PRODUTO                REF.PROD.P.    PARES   "
+            rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("APLICACAO       CODIGO  DESCRICAO DO PRODUTO                REF.PROD.P.    PARES   "
                                                        "CONS.UNIT. UNP    QUANTIDADE  DATA ENTREGA"));
         } else {
-            Escreve(run.nLinhaAtual, 1, QStringLiteral("APLICACAO"));
-            Escreve(run.nLinhaAtual, 17, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
+            rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("APLICACAO"));
+            rel.Escreve(rel.nLinhaAtual, 17, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
             if (f_.layout == LayoutConsumo::Tolvek)
-                Escreve(run.nLinhaAtual, 70, QStringLiteral("REF.PROD.P.    PARES UNP   CONS.UNIT.    QUANTIDADE"));
+                rel.Escreve(rel.nLinhaAtual, 70, QStringLiteral("REF.PROD.P.    PARES UNP   CONS.UNIT.    QUANTIDADE"));
             else
-                Escreve(run.nLinhaAtual, 61, f_.tituloQtd ? QStringLiteral("REF.PROD.P.     QTD.   CONS.UNIT. UNP    QUANTIDADE")
+                rel.Escreve(rel.nLinhaAtual, 61, f_.tituloQtd ? QStringLiteral("REF.PROD.P.     QTD.   CONS.UNIT. UNP    QUANTIDADE")
                                                           : QStringLiteral("REF.PROD.P.    PARES   CONS.UNIT. UNP    QUANTIDADE"));
         }
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     }
     void quebra()
     {
-        if (NovaLinha(6)) cabecalho();
+        if (rel.NovaLinha(6)) cabecalho();
     }
 
     void linhaComponente(const LinhaConsumo& l)
     {
         quebra();
-        const int n = Run().nLinhaAtual;
+        const int n = rel.nLinhaAtual;
         linhaAtual_ = n;
         comp_ = cad_.componentes.value(l.codReduz);
         const QString nome = cad_.nomes.value(l.aplicacao);
-        Escreve(n, 1, nome.left(15));
+        rel.Escreve(n, 1, nome.left(15));
         switch (f_.layout) {
         case LayoutConsumo::Geral:
-            Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
-            Escreve(n, 24, l.descricao.left(36));
+            rel.Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+            rel.Escreve(n, 24, l.descricao.left(36));
             break;
         case LayoutConsumo::Tolvek:
-            Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
-            Escreve(n, 24, l.descricao);
+            rel.Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+            rel.Escreve(n, 24, l.descricao);
             break;
         case LayoutConsumo::Velstrandor:
-            Escreve(n, 17, Format(QStringLiteral("%7.7d"), {l.codReduz}));
-            Escreve(n, 25, l.descricao.left(35));
-            Escreve(n, 76, Format(QStringLiteral("%5d"), {l.pares}));
-            Escreve(n, 118, QStringLiteral("/    /"));
+            rel.Escreve(n, 17, Format(QStringLiteral("%7.7d"), {l.codReduz}));
+            rel.Escreve(n, 25, l.descricao.left(35));
+            rel.Escreve(n, 76, Format(QStringLiteral("%5d"), {l.pares}));
+            rel.Escreve(n, 118, QStringLiteral("/    /"));
             break;
         }
-        Escreve(n, col_.cRef, l.referenciaPP);
-        Escreve(n, col_.cUnid, comp_.unidPad);
+        rel.Escreve(n, col_.cRef, l.referenciaPP);
+        rel.Escreve(n, col_.cUnid, comp_.unidPad);
     }
 
     void soma(const LinhaConsumo& l)
@@ -175,7 +176,6 @@ private:
     // The gathered cells of the component: its totals (T) or the subtotals of a run (S).
     void grade(bool total, bool conta)
     {
-        RunState& run = Run();
         auto valor = [&](const Celula& c) { return total ? c.total : c.sub; };
         const bool algum = std::any_of(celulas_.begin(), celulas_.end(), [&](const Celula& c) { return !valor(c).isZero(); });
         if (!algum) {
@@ -198,33 +198,33 @@ private:
             }
             l1.last() += total ? QStringLiteral("   TOT|") : QStringLiteral("SUB-TOT|");
             l2.last() += Format(QStringLiteral("%6d"), {inteiro(soma)}) + QLatin1Char('|');
-            if (f_.layout == LayoutConsumo::Velstrandor) Escreve(linhaAtual_, 76, QStringLiteral("     "));
+            if (f_.layout == LayoutConsumo::Velstrandor) rel.Escreve(linhaAtual_, 76, QStringLiteral("     "));
             quebra();
             const Currency v = custo(soma, conta);
             if (f_.valor != ValorConsumo::SemValor) {
-                Escreve(run.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
-                ++run.nLinhaAtual;
+                rel.Escreve(rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
+                ++rel.nLinhaAtual;
             }
             for (int i = 0; i < l1.size(); ++i) {
-                if (i == 0) Escreve(run.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
-                Escreve(++run.nLinhaAtual, 1, l1[i]);
-                Escreve(++run.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
-                Escreve(++run.nLinhaAtual, 1, l2[i]);
-                Escreve(++run.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
+                if (i == 0) rel.Escreve(rel.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
+                rel.Escreve(++rel.nLinhaAtual, 1, l1[i]);
+                rel.Escreve(++rel.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
+                rel.Escreve(++rel.nLinhaAtual, 1, l2[i]);
+                rel.Escreve(++rel.nLinhaAtual, 1, RepeteTexto(QStringLiteral("-"), int(l1[i].size())));
             }
         } else {
             Celula& c = celulas_.first();
-            const int n = run.nLinhaAtual;
+            const int n = rel.nLinhaAtual;
             if (total && f_.layout != LayoutConsumo::Velstrandor) {
                 // a consumption per pair of 0 gives no pairs to compute: the gathered ones stand
                 const qint64 pares = (f_.layout == LayoutConsumo::Tolvek || c.porPar.isZero())
                                          ? c.pares : qint64(std::trunc(Arredonda(0, (c.total / c.porPar).toDouble())));
-                Escreve(n, col_.cPares, Format(QStringLiteral("%5d"), {pares}));
+                rel.Escreve(n, col_.cPares, Format(QStringLiteral("%5d"), {pares}));
             }
-            Escreve(n, col_.cConsumo, Format(QStringLiteral("%12.5n"), {cur(c.porPar)}));
-            Escreve(n, col_.cQuantidade, Format(QStringLiteral("%13.4n"), {cur(valor(c))}));
+            rel.Escreve(n, col_.cConsumo, Format(QStringLiteral("%12.5n"), {cur(c.porPar)}));
+            rel.Escreve(n, col_.cQuantidade, Format(QStringLiteral("%13.4n"), {cur(valor(c))}));
             const Currency v = custo(valor(c), conta);
-            if (f_.valor != ValorConsumo::SemValor) Escreve(++run.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
+            if (f_.valor != ValorConsumo::SemValor) rel.Escreve(++rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
         }
         if (total) {
             celulas_.clear();
@@ -233,6 +233,7 @@ private:
         }
     }
 
+    RelatorioTexto& rel;
     const CadastrosConsumo& cad_;
     const FormatoConsumo& f_;
     Colunas col_;
@@ -244,47 +245,46 @@ private:
 
 } // namespace
 
-void EscreveConsumoGeral(const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f)
+void EscreveConsumoGeral(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f)
 {
     if (linhas.isEmpty()) return;
-    Impressao(cad, f).escreve(linhas);
+    Impressao(rel, cad, f).escreve(linhas);
 }
 
-void EscreveConsumoPecas(const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& titulo,
+void EscreveConsumoPecas(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& titulo,
                          const QString& subtitulo, bool parcial)
 {
     if (linhas.isEmpty()) return;
-    RunState& run = Run();
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, subtitulo);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("APLICACAO"));
-        Escreve(run.nLinhaAtual, 17, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
-        Escreve(run.nLinhaAtual, 70, QStringLiteral("QTDE.   CONS.UNIT. UNP    CONS.TOTAL"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(titulo, subtitulo);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("APLICACAO"));
+        rel.Escreve(rel.nLinhaAtual, 17, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
+        rel.Escreve(rel.nLinhaAtual, 70, QStringLiteral("QTDE.   CONS.UNIT. UNP    CONS.TOTAL"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
-    IniciaRelatorio(105);
+    rel.IniciaRelatorio(105);
     for (const LinhaConsumo& l : linhas) {
-        if (NovaLinha(6)) cabecalho();
-        const int n = run.nLinhaAtual;
-        Escreve(n, 1, cad.nomes.value(l.aplicacao).left(15));
-        Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
-        Escreve(n, 24, l.descricao);
-        Escreve(n, 70, Format(QStringLiteral("%5.5d"), {inteiro(l.quantidade)}));
+        if (rel.NovaLinha(6)) cabecalho();
+        const int n = rel.nLinhaAtual;
+        rel.Escreve(n, 1, cad.nomes.value(l.aplicacao).left(15));
+        rel.Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+        rel.Escreve(n, 24, l.descricao);
+        rel.Escreve(n, 70, Format(QStringLiteral("%5.5d"), {inteiro(l.quantidade)}));
         // no pieces: no consumption per piece to show
         const double porPeca = l.quantidade.isZero() ? 0.0 : l.consReal.toDouble() / l.quantidade.toDouble();
-        Escreve(n, 76, Format(QStringLiteral("%12.5n"), {porPeca}));
-        Escreve(n, 89, cad.componentes.value(l.codReduz).unidPad);
-        Escreve(n, 93, Format(QStringLiteral("%13.4n"), {cur(l.consReal)}));
+        rel.Escreve(n, 76, Format(QStringLiteral("%12.5n"), {porPeca}));
+        rel.Escreve(n, 89, cad.componentes.value(l.codReduz).unidPad);
+        rel.Escreve(n, 93, Format(QStringLiteral("%13.4n"), {cur(l.consReal)}));
     }
     if (parcial) {
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, AvisoParcial());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, AvisoParcial());
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

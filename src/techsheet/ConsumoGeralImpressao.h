@@ -4,6 +4,8 @@
 // and the sector member), or one plain line per gathered row (the members by pieces).
 #include "techsheet/ConsumoGeral.h"
 
+namespace pcp { class RelatorioTexto; }
+
 namespace pcp::techsheet {
 
 enum class LayoutConsumo { Geral, Tolvek, Velstrandor };
@@ -19,10 +21,10 @@ struct FormatoConsumo {
 };
 
 // The report on a new text job; nothing when there is no row. Runs inside ExecutaRelatorio.
-void EscreveConsumoGeral(const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f);
+void EscreveConsumoGeral(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f);
 
 // The print of the members by pieces, 105 columns.
-void EscreveConsumoPecas(const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& titulo,
+void EscreveConsumoPecas(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& titulo,
                          const QString& subtitulo, bool parcial);
 
 // The line that ends a page of a reading cut short.

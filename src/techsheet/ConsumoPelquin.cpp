@@ -1,5 +1,4 @@
 #include "techsheet/ConsumoPelquin.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "platform/text/StrUtil.h"
@@ -144,7 +143,7 @@ QVariant cur(Currency c) { return QVariant::fromValue(c); }
 
 } // namespace
 
-void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const CadastrosConsumo& cad, const QString& subtitulo)
+void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linhasLidas, const CadastrosConsumo& cad, const QString& subtitulo)
 {
     if (linhasLidas.isEmpty()) return;
     QList<LinhaConsumo> linhas = linhasLidas;
@@ -154,23 +153,22 @@ void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const Cadastr
         if (a.grupo != b.grupo) return a.grupo < b.grupo;
         return a.codReduz < b.codReduz;
     });
-    RunState& run = Run();
     auto cabecalho = [&] {
-        CabecalhoPagina(QStringLiteral("RELATORIO DE CONSUMO DE MATERIA PRIMA"), subtitulo);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
-        Escreve(run.nLinhaAtual, 46, QStringLiteral("PARES   CONS.UNIT.   CONS.TOTAL UNP"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(QStringLiteral("RELATORIO DE CONSUMO DE MATERIA PRIMA"), subtitulo);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO DO PRODUTO"));
+        rel.Escreve(rel.nLinhaAtual, 46, QStringLiteral("PARES   CONS.UNIT.   CONS.TOTAL UNP"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
-    auto quebra = [&] { if (NovaLinha(6)) cabecalho(); };
+    auto quebra = [&] { if (rel.NovaLinha(6)) cabecalho(); };
     CelulasRotulo grade;
     ComponenteConsumo comp;
     auto convertido = [&](int linha, Currency q) {
         if (comp.qtdConv > Currency()) {
-            Escreve(linha, 64, Format(QStringLiteral("%13.4n"), {cur(q / comp.qtdConv)}));
-            Escreve(linha, 78, comp.unidConsumo);
+            rel.Escreve(linha, 64, Format(QStringLiteral("%13.4n"), {cur(q / comp.qtdConv)}));
+            rel.Escreve(linha, 78, comp.unidConsumo);
         }
     };
     auto imprimeGrade = [&] {
@@ -188,17 +186,17 @@ void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const Cadastr
         l2.last() += Format(QStringLiteral("%7.3n"), {cur(grade.total())}) + QLatin1Char('|');
         quebra();
         const QString regua = QLatin1Char(' ') + RepeteTexto(QStringLiteral("-"), int(l1.first().size()) - 2) + QLatin1Char(' ');
-        Escreve(run.nLinhaAtual, 1, regua);
+        rel.Escreve(rel.nLinhaAtual, 1, regua);
         for (int i = 0; i < l1.size(); ++i) {
-            Escreve(++run.nLinhaAtual, 1, l1[i]);
-            Escreve(++run.nLinhaAtual, 1, l2[i]);
+            rel.Escreve(++rel.nLinhaAtual, 1, l1[i]);
+            rel.Escreve(++rel.nLinhaAtual, 1, l2[i]);
         }
         // the converted total on a line of its own, under the grid
-        if (comp.qtdConv > Currency()) convertido(++run.nLinhaAtual, grade.total());
-        Escreve(++run.nLinhaAtual, 1, regua);
+        if (comp.qtdConv > Currency()) convertido(++rel.nLinhaAtual, grade.total());
+        rel.Escreve(++rel.nLinhaAtual, 1, regua);
         grade.limpa();
     };
-    IniciaRelatorio(80);
+    rel.IniciaRelatorio(80);
     QString anterior;
     bool primeiro = true;
     for (const LinhaConsumo& l : linhas) {
@@ -206,15 +204,15 @@ void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const Cadastr
             imprimeGrade();
             quebra();
             comp = cad.componentes.value(l.codReduz);
-            const int n = run.nLinhaAtual;
-            Escreve(n, 1, Format(QStringLiteral("%6.6d"), {l.codReduz}));
-            Escreve(n, 8, l.descricao.left(37));
-            Escreve(n, 78, comp.unidPad);
+            const int n = rel.nLinhaAtual;
+            rel.Escreve(n, 1, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+            rel.Escreve(n, 8, l.descricao.left(37));
+            rel.Escreve(n, 78, comp.unidPad);
             if (l.grupo.isEmpty()) {
-                Escreve(n, 46, Format(QStringLiteral("%5d"), {l.pares}));
-                if (l.pares > 0) Escreve(n, 52, Format(QStringLiteral("%11.4n"), {cur(l.quantidade / std::int64_t(l.pares))}));
-                Escreve(n, 64, Format(QStringLiteral("%13.4n"), {cur(l.quantidade)}));
-                if (comp.qtdConv > Currency()) convertido(++run.nLinhaAtual, l.quantidade);
+                rel.Escreve(n, 46, Format(QStringLiteral("%5d"), {l.pares}));
+                if (l.pares > 0) rel.Escreve(n, 52, Format(QStringLiteral("%11.4n"), {cur(l.quantidade / std::int64_t(l.pares))}));
+                rel.Escreve(n, 64, Format(QStringLiteral("%13.4n"), {cur(l.quantidade)}));
+                if (comp.qtdConv > Currency()) convertido(++rel.nLinhaAtual, l.quantidade);
             }
             anterior = l.descricao;
             primeiro = false;
@@ -222,8 +220,8 @@ void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhasLidas, const Cadastr
         if (!l.grupo.isEmpty()) grade.soma(l.grupo, l.quantidade);
     }
     imprimeGrade();
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

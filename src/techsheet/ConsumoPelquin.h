@@ -4,6 +4,8 @@
 // consumption per pair (kind 0), a line without one its consumption per size (kind 1).
 #include "techsheet/ConsumoGeral.h"
 
+namespace pcp { class RelatorioTexto; }
+
 namespace pcp::techsheet {
 
 struct CriteriosPelquin {
@@ -19,7 +21,7 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
 
 // The report on a new text job, 80 columns; nothing when there is no row. The rows come in print
 // order (kind, description, label). Runs inside ExecutaRelatorio.
-void EscreveConsumoPelquin(const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& subtitulo);
+void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const QString& subtitulo);
 
 // The label cells of a component: the first cell of the same label adds, else the first free
 // one takes it; every quantity counts in the total.

@@ -1,5 +1,4 @@
 #include "techsheet/ConsumoPorPedido.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "platform/text/StrUtil.h"
@@ -135,7 +134,7 @@ QHash<qint64, QString> LeCoresComponentes(db::Database& db, int filial, const QL
     return out;
 }
 
-void EscreveConsumoPorPedido(const ConsumoPorPedido& r, const CadastrosConsumo& cad, const QHash<qint64, QString>& cores,
+void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, const CadastrosConsumo& cad, const QHash<qint64, QString>& cores,
                              const QString& pedidoIni, const QString& pedidoFim)
 {
     if (r.linhas.isEmpty()) return;
@@ -150,15 +149,14 @@ void EscreveConsumoPorPedido(const ConsumoPorPedido& r, const CadastrosConsumo& 
     QString titulo = QStringLiteral("CONSUMO POR PEDIDO DE: ") + pedidoIni + QStringLiteral(" A ") + pedidoFim;
     if (umPedido && !r.referencia.isEmpty()) titulo += QStringLiteral("   REF.: ") + r.referencia;
     const QString subtitulo = umPedido ? r.cliente : QString();
-    RunState& run = Run();
     auto cabecalho = [&] {
-        CabecalhoPagina(titulo, subtitulo);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("APLICA CODIGO DESCRICAO DO PRODUTO"));
-        Escreve(run.nLinhaAtual, 51, QStringLiteral("COR           UNP   QUANTIDADE"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(titulo, subtitulo);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("APLICA CODIGO DESCRICAO DO PRODUTO"));
+        rel.Escreve(rel.nLinhaAtual, 51, QStringLiteral("COR           UNP   QUANTIDADE"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
     QString linha1, linha2;
     Currency total;
@@ -166,25 +164,25 @@ void EscreveConsumoPorPedido(const ConsumoPorPedido& r, const CadastrosConsumo& 
         linha1 += QStringLiteral(" Total|");
         linha2 += Format(QStringLiteral("%6d"), {qint64(total.raw() / Currency::Scale)}) + QLatin1Char('|');
         const QString regua = RepeteTexto(QStringLiteral("-"), int(linha1.size()));
-        for (const QString& t : {regua, linha1, regua, linha2, regua}) Escreve(++run.nLinhaAtual, 1, t);
+        for (const QString& t : {regua, linha1, regua, linha2, regua}) rel.Escreve(++rel.nLinhaAtual, 1, t);
         linha1.clear();
         linha2.clear();
         total = {};
     };
-    IniciaRelatorio(80);
+    rel.IniciaRelatorio(80);
     QString anterior;
     for (const LinhaConsumo& l : linhas) {
         const QString chave = QString::number(l.aplicacao) + QLatin1Char('-') + QString::number(l.codReduz);
         if (chave != anterior) {
             if (!linha1.isEmpty()) fechaGrade();
-            if (NovaLinha(6)) cabecalho();
-            const int n = run.nLinhaAtual;
-            Escreve(n, 1, cad.nomes.value(l.aplicacao).left(6));
-            Escreve(n, 8, Format(QStringLiteral("%6.6d"), {l.codReduz}));
-            Escreve(n, 15, l.descricao.left(35));
-            Escreve(n, 51, cores.value(l.codReduz).left(13));
-            Escreve(n, 65, cad.componentes.value(l.codReduz).unidPad);
-            if (l.grupo.isEmpty()) Escreve(n, 69, Format(QStringLiteral("%12.4n"), {QVariant::fromValue(l.quantidade)}));
+            if (rel.NovaLinha(6)) cabecalho();
+            const int n = rel.nLinhaAtual;
+            rel.Escreve(n, 1, cad.nomes.value(l.aplicacao).left(6));
+            rel.Escreve(n, 8, Format(QStringLiteral("%6.6d"), {l.codReduz}));
+            rel.Escreve(n, 15, l.descricao.left(35));
+            rel.Escreve(n, 51, cores.value(l.codReduz).left(13));
+            rel.Escreve(n, 65, cad.componentes.value(l.codReduz).unidPad);
+            if (l.grupo.isEmpty()) rel.Escreve(n, 69, Format(QStringLiteral("%12.4n"), {QVariant::fromValue(l.quantidade)}));
             anterior = chave;
             if (!l.grupo.isEmpty()) {
                 linha1 = QStringLiteral("|Grupo|");
@@ -202,8 +200,8 @@ void EscreveConsumoPorPedido(const ConsumoPorPedido& r, const CadastrosConsumo& 
         }
     }
     if (!linha1.isEmpty()) fechaGrade();
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

@@ -5,6 +5,8 @@
 #include "techsheet/ConsumoGeral.h"
 #include <QStringList>
 
+namespace pcp { class RelatorioTexto; }
+
 namespace pcp::techsheet {
 
 struct CriteriosPorPedido {
@@ -25,7 +27,7 @@ ConsumoPorPedido LeConsumoPorPedido(db::Database& db, int filial, const Criterio
 
 // The report on a new text job, 80 columns; nothing when there is no row. The reference and the
 // customer show only when the range held one order. Runs inside ExecutaRelatorio.
-void EscreveConsumoPorPedido(const ConsumoPorPedido& r, const CadastrosConsumo& cad, const QHash<qint64, QString>& cores,
+void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, const CadastrosConsumo& cad, const QHash<qint64, QString>& cores,
                              const QString& pedidoIni, const QString& pedidoFim);
 
 // The components' second names (their colour), for the print.

@@ -1,5 +1,4 @@
 #include "techsheet/ExplosaoFicha.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -149,52 +148,50 @@ namespace {
 
 QVariant cur(Currency c) { return QVariant::fromValue(c); }
 
-void cabecalhoFicha(const Explosao& e, int largura, const std::function<void(int)>& titulos, const QString& quantidade, const QString& numOP)
+void cabecalhoFicha(RelatorioTexto& rel, const Explosao& e, int largura, const std::function<void(int)>& titulos, const QString& quantidade, const QString& numOP)
 {
-    RunState& run = Run();
-    CabecalhoPagina(QStringLiteral("FICHA TECNICA"), QString());
-    ++run.nLinhaAtual;
-    Escreve(run.nLinhaAtual, 1, QStringLiteral("REFERENCIA: ") + e.produto.referencia);
-    Escreve(run.nLinhaAtual, 40, quantidade);
-    Escreve(run.nLinhaAtual, 60, numOP);
-    Escreve(++run.nLinhaAtual, 1, QStringLiteral("DESCRICAO.: ") + e.produto.nome1);
-    ++run.nLinhaAtual;
-    Escreve(run.nLinhaAtual, 1, QStringLiteral("EMITIDO POR:"));
-    Escreve(run.nLinhaAtual, 40, QStringLiteral("DATA ENTREGA"));
-    titulos(++run.nLinhaAtual);
-    Escreve(++run.nLinhaAtual, 1, QString(largura, QLatin1Char('-')));
-    ++run.nLinhaAtual;
+    rel.CabecalhoPagina(QStringLiteral("FICHA TECNICA"), QString());
+    ++rel.nLinhaAtual;
+    rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("REFERENCIA: ") + e.produto.referencia);
+    rel.Escreve(rel.nLinhaAtual, 40, quantidade);
+    rel.Escreve(rel.nLinhaAtual, 60, numOP);
+    rel.Escreve(++rel.nLinhaAtual, 1, QStringLiteral("DESCRICAO.: ") + e.produto.nome1);
+    ++rel.nLinhaAtual;
+    rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("EMITIDO POR:"));
+    rel.Escreve(rel.nLinhaAtual, 40, QStringLiteral("DATA ENTREGA"));
+    titulos(++rel.nLinhaAtual);
+    rel.Escreve(++rel.nLinhaAtual, 1, QString(largura, QLatin1Char('-')));
+    ++rel.nLinhaAtual;
 }
 
 } // namespace
 
-void EscreveFichaTecnica(const Explosao& e, const QHash<int, QString>& aplicacoes, const OpcoesFicha& o)
+void EscreveFichaTecnica(RelatorioTexto& rel, const Explosao& e, const QHash<int, QString>& aplicacoes, const OpcoesFicha& o)
 {
     QList<EntradaExplosao> lista = e.entradas;
     std::stable_sort(lista.begin(), lista.end(), [](const EntradaExplosao& a, const EntradaExplosao& b) { return a.componente.nome1 < b.componente.nome1; });
-    RunState& run = Run();
     auto titulos = [&](int n) {
-        Escreve(n, 1, QStringLiteral("IT."));
-        Escreve(n, 5, QStringLiteral("QUANT."));
-        Escreve(n, 12, QStringLiteral("REFERENCIA"));
-        Escreve(n, 29, QStringLiteral("DESCRICAO DO COMPONENTE"));
-        Escreve(n, 59, QStringLiteral("APLICACAO"));
-        if (o.custo) Escreve(n, 71, QStringLiteral("ULT. PRECO"));
+        rel.Escreve(n, 1, QStringLiteral("IT."));
+        rel.Escreve(n, 5, QStringLiteral("QUANT."));
+        rel.Escreve(n, 12, QStringLiteral("REFERENCIA"));
+        rel.Escreve(n, 29, QStringLiteral("DESCRICAO DO COMPONENTE"));
+        rel.Escreve(n, 59, QStringLiteral("APLICACAO"));
+        if (o.custo) rel.Escreve(n, 71, QStringLiteral("ULT. PRECO"));
     };
-    IniciaRelatorio(80);
+    rel.IniciaRelatorio(80);
     for (const EntradaExplosao& x : lista) {
         if (x.marcada || x.nivel() > o.ateNivel) continue;
-        if (NovaLinha(4)) cabecalhoFicha(e, 80, titulos, QStringLiteral("QUANTIDADE:"), QStringLiteral("PED/FEP N."));
-        const int n = run.nLinhaAtual;
-        Escreve(n, 1, Format(QStringLiteral("%3.3d"), {x.chave().toLongLong()}));
-        Escreve(n, 5, Format(QStringLiteral("%6.3f"), {cur(x.linha.quantidade * o.multiplicador)}));
-        Escreve(n, 12, x.componente.referencia);
-        Escreve(n, 29, x.recuo() + x.componente.nome1.left(25));
-        Escreve(n, 59, aplicacoes.value(x.linha.aplicacao).left(11));
-        if (o.custo) Escreve(n, 71, Format(QStringLiteral("%10.2n"), {cur(x.componente.precoEntr)}));
+        if (rel.NovaLinha(4)) cabecalhoFicha(rel, e, 80, titulos, QStringLiteral("QUANTIDADE:"), QStringLiteral("PED/FEP N."));
+        const int n = rel.nLinhaAtual;
+        rel.Escreve(n, 1, Format(QStringLiteral("%3.3d"), {x.chave().toLongLong()}));
+        rel.Escreve(n, 5, Format(QStringLiteral("%6.3f"), {cur(x.linha.quantidade * o.multiplicador)}));
+        rel.Escreve(n, 12, x.componente.referencia);
+        rel.Escreve(n, 29, x.recuo() + x.componente.nome1.left(25));
+        rel.Escreve(n, 59, aplicacoes.value(x.linha.aplicacao).left(11));
+        if (o.custo) rel.Escreve(n, 71, Format(QStringLiteral("%10.2n"), {cur(x.componente.precoEntr)}));
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 QString ChaveReferencia(const QString& referencia)
@@ -232,7 +229,7 @@ DadosReferencia LeDadosReferencia(db::Database& db, int filial, const Explosao& 
     return d;
 }
 
-void EscreveFichaTecnicaReferencia(const Explosao& e, const DadosReferencia& d, const OpcoesFicha& o)
+void EscreveFichaTecnicaReferencia(RelatorioTexto& rel, const Explosao& e, const DadosReferencia& d, const OpcoesFicha& o)
 {
     // the level filter first: an entry too deep neither prints nor joins a group
     QList<EntradaExplosao> lista;
@@ -243,15 +240,14 @@ void EscreveFichaTecnicaReferencia(const Explosao& e, const DadosReferencia& d, 
     QList<int> ordem(lista.size());
     for (int i = 0; i < ordem.size(); ++i) ordem[i] = i;
     std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return chaves[a] < chaves[b]; });
-    RunState& run = Run();
     auto titulos = [&](int n) {
         const std::pair<int, const char*> t[] = {{1, "ITEM"}, {6, "QUANTID."}, {17, "SALDO"}, {23, "UNP"}, {27, "REFERENCIA"},
                                                  {44, "DESCRICAO DO COMPONENTE"}, {90, "MARCA"}, {111, "O"}, {123, "TIP"}, {127, "DV"}, {130, "DIN"}};
-        for (const auto& [c, s] : t) Escreve(n, c, QString::fromLatin1(s));
-        if (o.custo) Escreve(n, 113, QStringLiteral("ULT.PRECO"));
-        Escreve(++run.nLinhaAtual, 36, QStringLiteral("COMPLEMENTO"));
+        for (const auto& [c, s] : t) rel.Escreve(n, c, QString::fromLatin1(s));
+        if (o.custo) rel.Escreve(n, 113, QStringLiteral("ULT.PRECO"));
+        rel.Escreve(++rel.nLinhaAtual, 36, QStringLiteral("COMPLEMENTO"));
     };
-    IniciaRelatorio(132);
+    rel.IniciaRelatorio(132);
     Currency soma;
     int numero = 0;
     for (int k = 0; k < ordem.size(); ++k) {
@@ -260,26 +256,26 @@ void EscreveFichaTecnicaReferencia(const Explosao& e, const DadosReferencia& d, 
         soma += x.linha.quantidade;
         const bool fecha = chave.trimmed().isEmpty() || k + 1 == ordem.size() || chaves[ordem[k + 1]] != chave;
         if (!fecha) continue;
-        if (NovaLinha(4))
-            cabecalhoFicha(e, 132, titulos, QStringLiteral("QUANTIDADE: ") + o.multiplicadorTexto, QStringLiteral("PED/FEP N.: ") + o.numOP);
-        const int n = run.nLinhaAtual;
-        Escreve(n, 1, Format(QStringLiteral("%4.4d"), {++numero}));
-        Escreve(n, 6, Format(QStringLiteral("%8.3f"), {cur(soma * o.multiplicador)}));
-        Escreve(n, 15, Format(QStringLiteral("%7.2f"), {cur(d.saldos.value(x.linha.componente))}));
-        Escreve(n, 23, x.componente.unidPad);
-        Escreve(n, 27, x.componente.referencia);
-        Escreve(n, 44, x.recuo() + x.componente.nome1.left(45));
-        Escreve(n, 90, x.componente.marca);
-        Escreve(n, 111, x.componente.origem);
-        if (o.custo) Escreve(n, 113, Format(x.nivel() == 1 ? QStringLiteral("%9.2n") : QStringLiteral("%10.2n"), {cur(x.componente.precoEntr)}));
-        Escreve(n, 123, x.linha.codCor);
-        Escreve(n, 127, d.divisoes.value(x.componente.nivel4));
-        Escreve(n, 130, x.componente.din);
-        if (!x.componente.nome2.isEmpty()) Escreve(++run.nLinhaAtual, 44, x.recuo() + QStringLiteral("*** ") + x.componente.nome2);
+        if (rel.NovaLinha(4))
+            cabecalhoFicha(rel, e, 132, titulos, QStringLiteral("QUANTIDADE: ") + o.multiplicadorTexto, QStringLiteral("PED/FEP N.: ") + o.numOP);
+        const int n = rel.nLinhaAtual;
+        rel.Escreve(n, 1, Format(QStringLiteral("%4.4d"), {++numero}));
+        rel.Escreve(n, 6, Format(QStringLiteral("%8.3f"), {cur(soma * o.multiplicador)}));
+        rel.Escreve(n, 15, Format(QStringLiteral("%7.2f"), {cur(d.saldos.value(x.linha.componente))}));
+        rel.Escreve(n, 23, x.componente.unidPad);
+        rel.Escreve(n, 27, x.componente.referencia);
+        rel.Escreve(n, 44, x.recuo() + x.componente.nome1.left(45));
+        rel.Escreve(n, 90, x.componente.marca);
+        rel.Escreve(n, 111, x.componente.origem);
+        if (o.custo) rel.Escreve(n, 113, Format(x.nivel() == 1 ? QStringLiteral("%9.2n") : QStringLiteral("%10.2n"), {cur(x.componente.precoEntr)}));
+        rel.Escreve(n, 123, x.linha.codCor);
+        rel.Escreve(n, 127, d.divisoes.value(x.componente.nivel4));
+        rel.Escreve(n, 130, x.componente.din);
+        if (!x.componente.nome2.isEmpty()) rel.Escreve(++rel.nLinhaAtual, 44, x.recuo() + QStringLiteral("*** ") + x.componente.nome2);
         soma = {};
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::techsheet {
@@ -87,7 +88,7 @@ struct OpcoesFicha {
     QString multiplicadorTexto, numOP;   // the page header of the print by reference
     QString anoMes;                       // month of the stock balance (yyyyMM)
 };
-void EscreveFichaTecnica(const Explosao& e, const QHash<int, QString>& aplicacoes, const OpcoesFicha& o);
+void EscreveFichaTecnica(RelatorioTexto& rel, const Explosao& e, const QHash<int, QString>& aplicacoes, const OpcoesFicha& o);
 
 // The sort key of a reference: the text before "-", its digits right-aligned in five, the rest.
 QString ChaveReferencia(const QString& referencia);
@@ -104,6 +105,6 @@ QList<std::pair<QString, QString>> LeNiveis(db::Database& db, int filial, int ni
 
 // "FICHA TECNICA", 132 columns: entries by reference key, consecutive ones of one key merged,
 // after those deeper than `ateNivel` are left out.
-void EscreveFichaTecnicaReferencia(const Explosao& e, const DadosReferencia& d, const OpcoesFicha& o);
+void EscreveFichaTecnicaReferencia(RelatorioTexto& rel, const Explosao& e, const DadosReferencia& d, const OpcoesFicha& o);
 
 } // namespace pcp::techsheet

@@ -1,6 +1,5 @@
 #include "techsheet/FichaTecnicaImpressao.h"
 #include "core/Instalacoes.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -89,56 +88,55 @@ namespace {
 Currency totalDaLinha(const LinhaImpressaoFicha& l) { return Currency::fromDouble(l.preco.toDouble() * l.quantidade); }
 } // namespace
 
-void EscreveFichaTecnica(const FichaImpressao& f, bool comPreco, int instalacao)
+void EscreveFichaTecnica(RelatorioTexto& rel, const FichaImpressao& f, bool comPreco, int instalacao)
 {
-    RunState& run = Run();
     const bool ferun = instalacao == instalacao::Ferun;
     auto cabecalho = [&] {
-        CabecalhoPagina(u"FICHA TECNICA"_s, QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, u"COD: "_s + QString::number(f.codigo) + u" - REF: "_s + f.referencia + u" - DESCR: "_s + f.nome1);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, u"IT. CODIGO REFERENCIA   DESCRICAO DO COMPONENTE"_s);
-        Escreve(run.nLinhaAtual, 57, u"CONSUMO APLICACAO"_s);
+        rel.CabecalhoPagina(u"FICHA TECNICA"_s, QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, u"COD: "_s + QString::number(f.codigo) + u" - REF: "_s + f.referencia + u" - DESCR: "_s + f.nome1);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, u"IT. CODIGO REFERENCIA   DESCRICAO DO COMPONENTE"_s);
+        rel.Escreve(rel.nLinhaAtual, 57, u"CONSUMO APLICACAO"_s);
         if (comPreco) {
-            Escreve(run.nLinhaAtual, 83, u"PRECO UN."_s);
-            Escreve(run.nLinhaAtual, 94, u"PRECO TOT."_s);
+            rel.Escreve(rel.nLinhaAtual, 83, u"PRECO UN."_s);
+            rel.Escreve(rel.nLinhaAtual, 94, u"PRECO TOT."_s);
         }
-        if (ferun) Escreve(run.nLinhaAtual, 83, u"NAVALHA  NR.CORTES"_s);
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        if (ferun) rel.Escreve(rel.nLinhaAtual, 83, u"NAVALHA  NR.CORTES"_s);
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
-    IniciaRelatorio(132);
+    rel.IniciaRelatorio(132);
     Currency total;
     for (const LinhaImpressaoFicha& l : f.linhas) {
         if (!l.cadastrado) continue;
-        if (NovaLinha(4)) cabecalho();
-        const int li = run.nLinhaAtual;
-        Escreve(li, 1, Format(u"%3.3d"_s, {l.posicao}));
-        Escreve(li, 5, Format(u"%6.6d"_s, {l.componente}));
-        Escreve(li, 12, l.referencia.left(12));
-        Escreve(li, 25, l.nome1.left(29));
-        Escreve(li, 55, Format(u"%9.5n"_s, {l.quantidade}));
-        Escreve(li, 65, l.aplicacao.left(16));
+        if (rel.NovaLinha(4)) cabecalho();
+        const int li = rel.nLinhaAtual;
+        rel.Escreve(li, 1, Format(u"%3.3d"_s, {l.posicao}));
+        rel.Escreve(li, 5, Format(u"%6.6d"_s, {l.componente}));
+        rel.Escreve(li, 12, l.referencia.left(12));
+        rel.Escreve(li, 25, l.nome1.left(29));
+        rel.Escreve(li, 55, Format(u"%9.5n"_s, {l.quantidade}));
+        rel.Escreve(li, 65, l.aplicacao.left(16));
         if (comPreco) {
             const Currency t = totalDaLinha(l);
-            Escreve(li, 82, Format(u"%10.2n"_s, {l.preco.toDouble()}));
-            Escreve(li, 94, Format(u"%10.2n"_s, {t.toDouble()}));
+            rel.Escreve(li, 82, Format(u"%10.2n"_s, {l.preco.toDouble()}));
+            rel.Escreve(li, 94, Format(u"%10.2n"_s, {t.toDouble()}));
             total += t;
         }
         if (ferun) {
-            Escreve(li, 83, l.observ.left(7));
-            Escreve(li, 92, QString::number(l.numCortes));
+            rel.Escreve(li, 83, l.observ.left(7));
+            rel.Escreve(li, 92, QString::number(l.numCortes));
         }
     }
     if (comPreco && total > Currency()) {
-        NovaLinha(4);
-        Escreve(run.nLinhaAtual, 80, u"TOTAL GERAL: "_s);
-        Escreve(run.nLinhaAtual, 93, Format(u"%11.2n"_s, {total.toDouble()}));
+        rel.NovaLinha(4);
+        rel.Escreve(rel.nLinhaAtual, 80, u"TOTAL GERAL: "_s);
+        rel.Escreve(rel.nLinhaAtual, 93, Format(u"%11.2n"_s, {total.toDouble()}));
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 std::unique_ptr<report::Report> RelatorioFicha(const FichaImpressao& f, const GraficoFicha& g)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::techsheet {
@@ -44,10 +45,10 @@ struct FichaImpressao {
 // their components, and the branch record.
 FichaImpressao LeFichaImpressao(db::Database& db, const ChaveFicha& k, bool porSetor = false);
 
-// The text print, 132 columns, on a job already opened by the print frame. With prices the
+// The text print, 132 columns, on the job `rel`. With prices the
 // component's list price and the line's total, and the grand total; installation 204 prints the
 // knife and the number of cuts instead.
-void EscreveFichaTecnica(const FichaImpressao& f, bool comPreco, int instalacao);
+void EscreveFichaTecnica(RelatorioTexto& rel, const FichaImpressao& f, bool comPreco, int instalacao);
 
 // The graphic print: layout 2 (with the price columns, shown when `comPreco`) for installation
 // 81, layout 1 with the photo for the others; installation 225 adds the construction text.

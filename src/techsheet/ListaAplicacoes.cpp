@@ -1,5 +1,4 @@
 #include "techsheet/ListaAplicacoes.h"
-#include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -37,29 +36,28 @@ QList<LinhaAplicacao> LeListaAplicacoes(db::Database& db, int ordem)
     return linhas;
 }
 
-void EscreveListaAplicacoes(const QList<LinhaAplicacao>& linhas)
+void EscreveListaAplicacoes(RelatorioTexto& rel, const QList<LinhaAplicacao>& linhas)
 {
-    RunState& run = Run();
     auto cabecalho = [&] {
-        CabecalhoPagina(QStringLiteral("RELATORIO DE APLICACOES"), QString());
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO"));
-        Escreve(run.nLinhaAtual, 29, QStringLiteral("TALAO CONS.COU CONS.MAT CORT.AV MONT.NOM COD.AGR"));
-        Escreve(run.nLinhaAtual, 78, QStringLiteral("CONF.OS CONT.GER AVIAM AGRUPA ALMOX ORCAM"));
-        ++run.nLinhaAtual;
-        Escreve(run.nLinhaAtual, 1, ReguaPagina());
-        ++run.nLinhaAtual;
+        rel.CabecalhoPagina(QStringLiteral("RELATORIO DE APLICACOES"), QString());
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO"));
+        rel.Escreve(rel.nLinhaAtual, 29, QStringLiteral("TALAO CONS.COU CONS.MAT CORT.AV MONT.NOM COD.AGR"));
+        rel.Escreve(rel.nLinhaAtual, 78, QStringLiteral("CONF.OS CONT.GER AVIAM AGRUPA ALMOX ORCAM"));
+        ++rel.nLinhaAtual;
+        rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+        ++rel.nLinhaAtual;
     };
-    IniciaRelatorio(132);
+    rel.IniciaRelatorio(132);
     for (const LinhaAplicacao& l : linhas) {
-        if (NovaLinha(4)) cabecalho();
-        Escreve(run.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {l.codigo}));
+        if (rel.NovaLinha(4)) cabecalho();
+        rel.Escreve(rel.nLinhaAtual, 1, Format(QStringLiteral("%6.6d"), {l.codigo}));
         // the description ends where the flags begin
-        Escreve(run.nLinhaAtual, 8, l.descricao.left(21));
-        for (int i = 0; i < int(std::size(kColunas)) && i < l.marcas.size(); ++i) Escreve(run.nLinhaAtual, kColunas[i].coluna, l.marcas[i]);
+        rel.Escreve(rel.nLinhaAtual, 8, l.descricao.left(21));
+        for (int i = 0; i < int(std::size(kColunas)) && i < l.marcas.size(); ++i) rel.Escreve(rel.nLinhaAtual, kColunas[i].coluna, l.marcas[i]);
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
 }
 
 } // namespace pcp::techsheet

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+namespace pcp { class RelatorioTexto; }
 namespace pcp::db { class Database; }
 
 namespace pcp::techsheet {
@@ -17,7 +18,7 @@ struct LinhaAplicacao {
 // The applications by code (ordem 0) or by description and code. Engine failures raise db::DbError.
 QList<LinhaAplicacao> LeListaAplicacoes(db::Database& db, int ordem);
 
-// The listing on a new text job, 132 columns. Runs inside ExecutaRelatorio.
-void EscreveListaAplicacoes(const QList<LinhaAplicacao>& linhas);
+// The listing on the job, 132 columns. Runs inside ExecutaRelatorio.
+void EscreveListaAplicacoes(RelatorioTexto& rel, const QList<LinhaAplicacao>& linhas);
 
 } // namespace pcp::techsheet

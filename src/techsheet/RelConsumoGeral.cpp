@@ -215,7 +215,7 @@ void TelaConsumoGeral::executa()
     Emissao e;
     e.textoComprimido = true;
     e.fechaAoFim = true;
-    emite(e, [&] {
+    emite(e, [&](RelatorioTexto& rel) {
         if (programas_ == Programas::Campos)
             for (const QString& m : ItensSemOrdem(db_, filial, campos)) Messages::plain(m);
         const ResultadoConsumo r = LeConsumoGeral(db_, filial, c, regras, avisos);
@@ -223,8 +223,8 @@ void TelaConsumoGeral::executa()
         const CadastrosConsumo cad = LeCadastrosConsumo(db_, filial, r.linhas, regras.porSetor);
         f.parcial = r.cancelado;
         const QList<LinhaConsumo> ordem = OrdenaConsumo(r.linhas, f.alfabetica, regras.porSetor && !f.alfabetica);
-        if (pecas) EscreveConsumoPecas(ordem, cad, f.titulo, f.subtitulo, r.cancelado);
-        else EscreveConsumoGeral(ordem, cad, f);
+        if (pecas) EscreveConsumoPecas(rel, ordem, cad, f.titulo, f.subtitulo, r.cancelado);
+        else EscreveConsumoGeral(rel, ordem, cad, f);
     });
 }
 

@@ -53,11 +53,11 @@ void TfoRelConsumoPorPedido::executa()
     e.fechaAoFim = true;
     QStringList faltas;
     const int filial = Run().nFilialAtual;
-    emite(e, [&] {
+    emite(e, [&](RelatorioTexto& rel) {
         const ConsumoPorPedido r = LeConsumoPorPedido(db_, filial, c);
         GravaTrabalhoConsumo(db_, r.linhas);
         faltas = r.faltas;
-        EscreveConsumoPorPedido(r, LeCadastrosConsumo(db_, filial, r.linhas, false), LeCoresComponentes(db_, filial, r.linhas), textoIni,
+        EscreveConsumoPorPedido(rel, r, LeCadastrosConsumo(db_, filial, r.linhas, false), LeCoresComponentes(db_, filial, r.linhas), textoIni,
                                 textoFim);
     });
     // every row left out, in one message at the end
@@ -119,10 +119,10 @@ void TfoRelConsumoGeralPelquin::executa()
     e.textoComprimido = true;
     e.fechaAoFim = true;
     const int filial = Run().nFilialAtual;
-    emite(e, [&] {
+    emite(e, [&](RelatorioTexto& rel) {
         const QList<LinhaConsumo> linhas = LeConsumoPelquin(db_, filial, c, [](const QString& t) { Messages::plain(t); });
         GravaTrabalhoConsumo(db_, linhas);
-        EscreveConsumoPelquin(linhas, LeCadastrosConsumo(db_, filial, linhas, false), titulo);
+        EscreveConsumoPelquin(rel, linhas, LeCadastrosConsumo(db_, filial, linhas, false), titulo);
     });
 }
 

@@ -173,9 +173,9 @@ void TelaFichaTecnica::executa()
     Print().cTipoImpressao = QLatin1Char('T');
     if (porReferencia_) Print().cCompressao = kComprimido;
     Emissao e;
-    emite(e, [&] {
-        if (porReferencia_) EscreveFichaTecnicaReferencia(ex, LeDadosReferencia(db_, filial, ex, o.anoMes), o);
-        else EscreveFichaTecnica(ex, LeNomesAplicacoes(db_), o);
+    emite(e, [&](RelatorioTexto& rel) {
+        if (porReferencia_) EscreveFichaTecnicaReferencia(rel, ex, LeDadosReferencia(db_, filial, ex, o.anoMes), o);
+        else EscreveFichaTecnica(rel, ex, LeNomesAplicacoes(db_), o);
     });
     if (porReferencia_) {
         cbFornecedor->setCurrentIndex(0);
@@ -216,10 +216,10 @@ void TfoRelComponentesComFicha::executa()
     e.textoComprimido = true;
     e.fechaAoFim = true;
     const int filial = Run().nFilialAtual;
-    emite(e, [&] {
+    emite(e, [&](RelatorioTexto& rel) {
         const QList<ComponenteComFicha> lista = LeComponentesComFicha(db_, filial);
         pbProgresso->setRange(0, int(lista.size()));
-        EscreveComponentesComFicha(lista, [this](int n, int) { pbProgresso->setValue(n); });
+        EscreveComponentesComFicha(rel, lista, [this](int n, int) { pbProgresso->setValue(n); });
     });
 }
 

@@ -30,43 +30,51 @@ struct Mini {
     QString subtitulo;
     QString compressao = kComprimido;
     QStringList corpo;
-    std::function<void(int linha, int i)> escreveLinha;   // custom row writer
+    std::function<void(RelatorioTexto& rel, int linha, int i)> escreveLinha;   // custom row writer
 };
 
-void cabecalhoMini(const Mini& m)
+void cabecalhoMini(RelatorioTexto& rel, const Mini& m)
 {
-    auto& run = Run();
-    CabecalhoPagina(m.titulo, m.subtitulo);
-    ++run.nLinhaAtual;
-    Escreve(run.nLinhaAtual, 1, QStringLiteral("CODIGO"));
-    Escreve(run.nLinhaAtual, 8, QStringLiteral("DESCRICAO"));
-    ++run.nLinhaAtual;
-    Escreve(run.nLinhaAtual, 1, ReguaPagina());
-    ++run.nLinhaAtual;
+    rel.CabecalhoPagina(m.titulo, m.subtitulo);
+    ++rel.nLinhaAtual;
+    rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("CODIGO"));
+    rel.Escreve(rel.nLinhaAtual, 8, QStringLiteral("DESCRICAO"));
+    ++rel.nLinhaAtual;
+    rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
+    ++rel.nLinhaAtual;
 }
 
-void executaMini(const Mini& m)
+// The print dialog with the report's presets.
+void escolheMini(const Mini& m)
 {
-    auto& run = Run();
     auto& ps = Print();
     ps.cCompressao = m.compressao;
     ps.cTipoImpressao = u'T';
     EscolheImpressao();
     if (m.compressao.isEmpty()) ps.cCompressao.clear();   // a job without a prefix
-    run.nPagina = 0;
-    ps.nLinhasPag = ps.nLinhasPorPagina;
-    ps.nColunasPag = m.largura;
-    run.nLinhaAtual = 99;
-    AbreImpressao();
-    LimpaPagina();
+}
+
+void escreveMini(RelatorioTexto& rel, const Mini& m)
+{
+    rel.IniciaRelatorio(m.largura);
     for (int i = 0; i < m.corpo.size(); ++i) {
-        ++run.nLinhaAtual;
-        if (run.nLinhaAtual > ps.nLinhasPorPagina - m.margem) cabecalhoMini(m);
-        if (m.escreveLinha) m.escreveLinha(run.nLinhaAtual, i);
-        else Escreve(run.nLinhaAtual, 1, m.corpo[i]);
+        ++rel.nLinhaAtual;
+        if (rel.nLinhaAtual > rel.nLinhasPorPagina() - m.margem) cabecalhoMini(rel, m);
+        if (m.escreveLinha) m.escreveLinha(rel, rel.nLinhaAtual, i);
+        else rel.Escreve(rel.nLinhaAtual, 1, m.corpo[i]);
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
+}
+
+void executaMini(const Mini& m)
+{
+    escolheMini(m);
+    RelatorioTexto rel;
+    escreveMini(rel, m);
+    // The job ends with the buffer and the title released.
+    QVERIFY(rel.cTituloRel().isEmpty());
+    QCOMPARE(rel.aPagina().cell(1, 1), QString());
 }
 
 QString P(int w, const QString& s) { return s.leftJustified(w, u' '); }
@@ -190,14 +198,14 @@ void TestPrintEngine::jobFiles_data()
                Mini m;
                m.margem = 1;
                m.corpo = QStringList{QString(), QString()};
-               m.escreveLinha = [](int l, int i) {
+               m.escreveLinha = [](RelatorioTexto& rel, int l, int i) {
                    if (i == 0) {
-                       Escreve(l, 10, QStringLiteral("\x1B" "E"));
-                       Escreve(l, 11, QStringLiteral("NEGRITO"));
+                       rel.Escreve(l, 10, QStringLiteral("\x1B" "E"));
+                       rel.Escreve(l, 11, QStringLiteral("NEGRITO"));
                    } else {
-                       Escreve(l, 1, QStringLiteral("ABC"));
-                       Escreve(l, 4, QStringLiteral("\x1A"));
-                       Escreve(l, 5, QStringLiteral("DEF"));
+                       rel.Escreve(l, 1, QStringLiteral("ABC"));
+                       rel.Escreve(l, 4, QStringLiteral("\x1A"));
+                       rel.Escreve(l, 5, QStringLiteral("DEF"));
                    }
                };
                executaMini(m);
@@ -216,13 +224,13 @@ void TestPrintEngine::jobFiles_data()
         << Corpo([] {
                Mini m;
                m.corpo = QStringList{QString()};
-               m.escreveLinha = [](int l, int) {
-                   Escreve(l, 79, QStringLiteral("XYZ"));
-                   Escreve(l, -2, QStringLiteral("abcDE"));
-                   Escreve(l, 301, QStringLiteral("\x0F"));
-                   Escreve(5001, 1, QStringLiteral("fora"));
-                   Escreve(0, 1, QStringLiteral("fora"));
-                   Escreve(l + 1, 2147483000, QStringLiteral("fora"));
+               m.escreveLinha = [](RelatorioTexto& rel, int l, int) {
+                   rel.Escreve(l, 79, QStringLiteral("XYZ"));
+                   rel.Escreve(l, -2, QStringLiteral("abcDE"));
+                   rel.Escreve(l, 301, QStringLiteral("\x0F"));
+                   rel.Escreve(5001, 1, QStringLiteral("fora"));
+                   rel.Escreve(0, 1, QStringLiteral("fora"));
+                   rel.Escreve(l + 1, 2147483000, QStringLiteral("fora"));
                };
                executaMini(m);
            })
@@ -264,9 +272,6 @@ void TestPrintEngine::jobFiles()
     }
     QCOMPARE(t.bytes, golden);
     QVERIFY(!QFile::exists(t.arquivo));
-    // The job ends with the buffer and the title released.
-    QVERIFY(Run().cTituloRel.isEmpty());
-    QCOMPARE(Print().aPagina.cell(1, 1), QString());
     QCOMPARE(script->shown.size(), 0);
 }
 
@@ -321,20 +326,15 @@ void TestPrintEngine::oldJobCleanup()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     Mini m;
-    Print().cCompressao = kComprimido;
-    Print().cTipoImpressao = u'T';
-    EscolheImpressao();
-    Run().nPagina = 0;
-    Print().nLinhasPag = Print().nLinhasPorPagina;
-    Print().nColunasPag = 80;
-    Run().nLinhaAtual = 99;
-    AbreImpressao();
-    QCOMPARE(QFileInfo(Run().cArqImpressao).fileName(), hoje);
-    QCOMPARE(QFileInfo(Run().cArqImpressao).absolutePath(), QFileInfo(cap.pasta()).absoluteFilePath());
+    escolheMini(m);
+    RelatorioTexto rel;
+    rel.IniciaRelatorio(80);
+    QCOMPARE(QFileInfo(rel.cArqImpressao()).fileName(), hoje);
+    QCOMPARE(QFileInfo(rel.cArqImpressao()).absolutePath(), QFileInfo(cap.pasta()).absoluteFilePath());
     for (const QString& n : velhos) QVERIFY2(!dir.exists(n), qPrintable(n));
     for (const QString& n : ficam) QVERIFY2(dir.exists(n), qPrintable(n));
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
     QCOMPARE(cap.trabalhos.size(), 1);
 }
 
@@ -362,7 +362,8 @@ void TestPrintEngine::openFailureIsReported()
     Hooks().pastaTrabalhos = [naoPasta] { return naoPasta; };
     Mini m;
     m.corpo = QStringList{QStringLiteral("0001")};
-    QVERIFY(!ExecutaRelatorio([&] { executaMini(m); }));
+    escolheMini(m);
+    QVERIFY(!ExecutaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, m); }));
     QCOMPARE(cap.trabalhos.size(), 0);
     QCOMPARE(script->shown.size(), 1);
     QVERIFY2(script->shown[0].text.contains(QStringLiteral("Erro de entrada/saída")), qPrintable(script->shown[0].text));
@@ -370,7 +371,8 @@ void TestPrintEngine::openFailureIsReported()
     // And an empty report on the same folder: still reported at the close.
     script->clear();
     Mini vazio;
-    QVERIFY(!ExecutaRelatorio([&] { executaMini(vazio); }));
+    escolheMini(vazio);
+    QVERIFY(!ExecutaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, vazio); }));
     QCOMPARE(script->shown.size(), 1);
     QCOMPARE(cap.trabalhos.size(), 0);
 }
@@ -395,28 +397,26 @@ void TestPrintEngine::graphicPage()
     ps.cCompressao = kComprimido;
     ps.cOrientacao = u'P';
     ps.nLinhasPorPagina = 20;
-    ps.nLinhasPag = 20;
-    ps.nColunasPag = 80;
-    Run().nPagina = 0;
-    Run().nLinhaAtual = 99;
     Mini m;
     for (int i = 1; i <= 15; ++i) m.corpo << QStringLiteral("LINHA %1").arg(i);
-    AbreImpressao();
-    LimpaPagina();
-    for (int i = 0; i < m.corpo.size(); ++i) {
-        if (NovaLinha(m.margem)) cabecalhoMini(m);
-        Escreve(Run().nLinhaAtual, 1, m.corpo[i]);
+    {
+        RelatorioTexto rel;
+        rel.IniciaRelatorio(80);
+        for (int i = 0; i < m.corpo.size(); ++i) {
+            if (rel.NovaLinha(m.margem)) cabecalhoMini(rel, m);
+            rel.Escreve(rel.nLinhaAtual, 1, m.corpo[i]);
+        }
+        rel.ImprimePagina();
+        rel.FechaImpressao();
     }
-    ImprimePagina();
-    FechaImpressao();
     Hooks() = PrintHooks{};
     QCOMPARE(pdfs.size(), 2);   // 10 rows on page one, 5 on page two
-    QCOMPARE(FonteGrafica().family(), QStringLiteral("Liberation Mono"));
-    QCOMPARE(FonteGrafica().pointSize(), 8);
+    QCOMPARE(FonteGrafica(ps).family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(FonteGrafica(ps).pointSize(), 8);
     ps.cOrientacao = u'R';
-    QCOMPARE(FonteGrafica().pointSize(), 7);
+    QCOMPARE(FonteGrafica(ps).pointSize(), 7);
     ps.cCompressao = kNormal;
-    QCOMPARE(FonteGrafica().pointSize(), 12);
+    QCOMPARE(FonteGrafica(ps).pointSize(), 12);
     for (const QString& f : pdfs) QVERIFY(QFileInfo(f).size() > 0);
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         QProcess p;

@@ -19,28 +19,31 @@ using namespace pcp;
 namespace {
 
 // Two pages of an 80-column report with accented text.
-void relatorio(int linhas = 8)
+void relatorio(RelatorioTexto& rel)
 {
-    auto& run = Run();
-    auto& ps = Print();
-    ps.cCompressao = kComprimido;
-    ps.cTipoImpressao = u'T';
-    EscolheImpressao();
-    run.nPagina = 0;
-    ps.nLinhasPag = ps.nLinhasPorPagina;
-    ps.nColunasPag = 80;
-    run.nLinhaAtual = 99;
-    AbreImpressao();
-    LimpaPagina();
-    for (int i = 1; i <= linhas; ++i) {
-        if (NovaLinha(2)) {
-            CabecalhoPagina(QStringLiteral("EMISSÃO"), QString());
-            ++run.nLinhaAtual;
+    rel.IniciaRelatorio(80);
+    for (int i = 1; i <= 8; ++i) {
+        if (rel.NovaLinha(2)) {
+            rel.CabecalhoPagina(QStringLiteral("EMISSÃO"), QString());
+            ++rel.nLinhaAtual;
         }
-        Escreve(run.nLinhaAtual, 1, QStringLiteral("AÇÃO %1").arg(i));
+        rel.Escreve(rel.nLinhaAtual, 1, QStringLiteral("AÇÃO %1").arg(i));
     }
-    ImprimePagina();
-    FechaImpressao();
+    rel.ImprimePagina();
+    rel.FechaImpressao();
+}
+
+// The print dialog with the report's presets, then the report on a new job; `alvo` receives the
+// job's target. False when the job failed.
+bool emite(QString* alvo = nullptr)
+{
+    Print().cCompressao = kComprimido;
+    Print().cTipoImpressao = u'T';
+    EscolheImpressao();
+    return ExecutaRelatorio([&](RelatorioTexto& rel) {
+        relatorio(rel);
+        if (alvo) *alvo = rel.cArqImpressao();
+    });
 }
 
 QByteArray le(const QString& f)
@@ -109,7 +112,7 @@ private Q_SLOTS:
         Hooks() = PrintHooks{};
         Hooks().impressorasSistema = [] { return QStringList{QStringLiteral("MATRICIAL"), QStringLiteral("EPSON on LPT1:")}; };
         vistos_.clear();
-        Hooks().visualizador = [this](const QString& f) { vistos_ << QStringLiteral("viewer:") + f; };
+        Hooks().visualizador = [this](const RelatorioTexto& job) { vistos_ << QStringLiteral("viewer:") + job.arquivo(); };
     }
     void cleanup()
     {
@@ -134,7 +137,7 @@ void TestPrintHandover::rawQueue()
     fakeLp(0);
     escolhe(QStringLiteral("MATRICIAL"));
     gui::ScopedScript script;
-    QVERIFY(ExecutaRelatorio([] { relatorio(); }));
+    QVERIFY(emite());
     QCOMPARE(script->shown.size(), 0);
     const QString bin = tmp_.filePath(QStringLiteral("bin"));
     const QStringList args = QString::fromUtf8(le(bin + QStringLiteral("/args"))).split(u'\n', Qt::SkipEmptyParts);
@@ -160,16 +163,15 @@ void TestPrintHandover::rawQueueFailure()
     fakeLp(1, "lp: The printer or class does not exist.");
     escolhe(QStringLiteral("MATRICIAL"));
     gui::ScopedScript script;
-    QVERIFY(!ExecutaRelatorio([] { relatorio(); }));
+    QVERIFY(!emite());
     QCOMPARE(script->shown.size(), 1);
     QCOMPARE(script->shown[0].kind, gui::MsgKind::Error);
     QCOMPARE(script->shown[0].text,
              QStringLiteral("Não foi possível enviar o relatório para a impressora MATRICIAL: "
                             "lp: The printer or class does not exist."));
-    // The engine is ready for the next report.
-    QVERIFY(Run().cTituloRel.isEmpty());
+    // The next report runs as usual.
     fakeLp(0);
-    QVERIFY(ExecutaRelatorio([] { relatorio(); }));
+    QVERIFY(emite());
 }
 
 void TestPrintHandover::devicePaths_data()
@@ -202,7 +204,7 @@ void TestPrintHandover::devicePaths()
     }
     escolhe(entrada);
     gui::ScopedScript script;
-    QVERIFY(ExecutaRelatorio([] { relatorio(); }));
+    QVERIFY(emite());
     const QByteArray out = le(dev);
     QCOMPARE(out.count("\r\n"), 20);
     QVERIFY(out.startsWith("\x0F\x1B" "2PCP:FILIAL UM"));
@@ -231,24 +233,25 @@ void TestPrintHandover::viewerPreviewSpreadsheet()
     QString titulo;
     QByteArray conteudo;
     if (comGancho) {
-        Hooks().visualizaRelatorioTexto = [&](const QString& f) {
-            vistos_ << QStringLiteral("preview:") + f;
-            titulo = Run().cTituloRel;
-            conteudo = le(f);
+        Hooks().visualizaRelatorioTexto = [&](const RelatorioTexto& job) {
+            vistos_ << QStringLiteral("preview:") + job.arquivo();
+            titulo = job.cTituloRel();
+            conteudo = le(job.arquivo());
         };
-        Hooks().exportaRelatorioExcel = [&](const QString& f) {
-            vistos_ << QStringLiteral("excel:") + f;
-            titulo = Run().cTituloRel;
-            conteudo = le(f);
+        Hooks().exportaRelatorioExcel = [&](const RelatorioTexto& job) {
+            vistos_ << QStringLiteral("excel:") + job.arquivo();
+            titulo = job.cTituloRel();
+            conteudo = le(job.arquivo());
         };
     }
     escolhe(entrada);
     gui::ScopedScript script;
-    QVERIFY(ExecutaRelatorio([] { relatorio(); }));
+    QString alvo;
+    QVERIFY(emite(&alvo));
     QCOMPARE(vistos_.size(), 1);
     QCOMPARE(vistos_[0].section(u':', 0, 0), esperado);
     const QString arquivo = vistos_[0].section(u':', 1);
-    QCOMPARE(arquivo, Run().cArqImpressao);
+    QCOMPARE(arquivo, alvo);
     QCOMPARE(QFileInfo(arquivo).absolutePath() + u'/', JobDir());
     if (comGancho) {
         QCOMPARE(titulo, QStringLiteral("EMISSÃO"));   // still set when handed over
@@ -258,7 +261,6 @@ void TestPrintHandover::viewerPreviewSpreadsheet()
         QCOMPARE(PaginasArquivoImpressao(arquivo, 90).first().first().left(14), QStringLiteral("PCP:FILIAL UM "));
         if (esperado == u"excel") QCOMPARE(Run().nLinhaAmostra, 4);
     }
-    QVERIFY(Run().cTituloRel.isEmpty());
 }
 
 void TestPrintHandover::terminalServer_data()
@@ -299,9 +301,9 @@ void TestPrintHandover::terminalServer()
     Run().lTermServ = true;
     escolhe(QStringLiteral("MATRICIAL"));
     gui::ScopedScript script;
-    QVERIFY(ExecutaRelatorio([] { relatorio(); }));
+    QString arquivo;
+    QVERIFY(emite(&arquivo));
     QCOMPARE(Print().cDestinoImpressao, QChar(kDestClienteTS));
-    const QString arquivo = Run().cArqImpressao;
     QCOMPARE(QFileInfo(arquivo).absolutePath(), QDir::cleanPath(destino));
     QVERIFY(!QFile::exists(destino + QStringLiteral("/TMP99999.IMP")));
     const QByteArray out = le(arquivo);

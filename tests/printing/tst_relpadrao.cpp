@@ -4,6 +4,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/sys/Paths.h"
+#include "printing/PrintDevice.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSettings.h"
 #include "printing/RelatorioPadronizado.h"
@@ -13,13 +14,28 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
 using namespace pcp;
 using pcp::db::FieldKind;
+
+namespace {
+
+// A graphic printer that keeps the width of each page it is given.
+class ImpressoraRegistro : public PrintDevice {
+public:
+    QList<int> colunas;
+    QStringList impressoras() const override { return {}; }
+    QString impressoraPadrao() const override { return {}; }
+    void imprimePagina(const PageBuffer&, int, int c, const PrintSettings&, const QString&) override { colunas << c; }
+    void mostraProgresso(const QString&) override {}
+    void progresso(const QString&) override {}
+    void fechaProgresso() override {}
+};
+
+} // namespace
 
 class TestRelPadrao : public QObject {
     Q_OBJECT
@@ -119,7 +135,7 @@ void TestRelPadrao::firstReportGoldenPage()
     QCOMPARE(p[1][2].right(16), QStringLiteral("PAG..:0000000002"));
     QCOMPARE(p[1][6], QStringLiteral("4         VERMELHO                      6"));
     QCOMPARE(p[1][7], QStringLiteral("5         AZUL                          7,5"));
-    QCOMPARE(Print().nColunasPag, 100);
+    QCOMPARE(p[0][3], QString(100, u'-'));   // the page is 100 columns wide
     // The user's record is where it was, and the grid refreshes again.
     QCOMPARE(ds_->FieldByName(QStringLiteral("Codigo")).AsInteger(), 2);
     QVERIFY(!ds_->ControlsDisabled());
@@ -224,28 +240,28 @@ void TestRelPadrao::pageWidth()
 {
     QFETCH(bool, grafico);
     QFETCH(bool, paisagem);
-    QTemporaryDir pdfs;
-    int paginas = 0;
+    QFETCH(int, largura);
     gui::ScopedScript script;
     CapturaRelatorio cap(66);
     Hooks().dialogoColunas = [](TfoColunasRelPadrao& d) { d.btCancelar->click(); };
-    Hooks().novaImpressoraGrafica = [&] {
-        auto p = std::make_unique<QPrinter>();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdfs.filePath(QString::number(++paginas) + QStringLiteral(".pdf")));
-        return p;
-    };
+    auto impressora = std::make_shared<ImpressoraRegistro>();
     if (grafico) {
-        Hooks().dialogoImpressao = [paisagem](TfoTipoImpr& d) {
+        Hooks().dialogoImpressao = [paisagem, impressora](TfoTipoImpr& d) {
             d.ComboBox1->setCurrentIndex(0);
             d.rbGrafico->click();
             if (paisagem) d.rbPaisagem->click();
             QVERIFY(d.confirma());
+            InstalaDispositivoImpressao(impressora);
         };
     }
     imprime();
-    QTEST(Print().nColunasPag, "largura");
-    QCOMPARE(grafico ? paginas : int(cap.trabalhos.size()), 1);
+    if (grafico) {
+        QCOMPARE(impressora->colunas, QList<int>{largura});
+    } else {
+        QCOMPARE(cap.trabalhos.size(), 1);
+        QCOMPARE(cap.paginas().value(0).value(3), QString(largura, u'-'));
+    }
+    InstalaDispositivoImpressao(nullptr);
 }
 
 void TestRelPadrao::errorsEndTheReport()

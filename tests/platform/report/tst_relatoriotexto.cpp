@@ -30,6 +30,7 @@ using namespace pcp;
 namespace {
 
 const QString kPrefixo = QStringLiteral("\x0F\x1B" "2");
+const QString kTitulo = QStringLiteral("ESTOQUE P/ GRUPO: 03.2024");   // the title the job hands over
 
 QString pad(const QString& s, int w) { return s.leftJustified(w, u' '); }
 
@@ -176,7 +177,6 @@ void TestRelatorioTexto::init()
     ResetRunState();
     Run().cModulo = QStringLiteral("PCP");
     Run().nLinhaAmostra = 4;
-    Run().cTituloRel = QStringLiteral("ESTOQUE P/ GRUPO: 03.2024");
     SetProgramDir(tmp_.filePath(QStringLiteral("program")));
     QDir(tmp_.filePath(QStringLiteral("program"))).removeRecursively();
     HooksExcel() = ExportaExcelHooks{};
@@ -271,7 +271,7 @@ void TestRelatorioTexto::compressedPrefix()
 void TestRelatorioTexto::previewShowsPagesWithBoldHeaders()
 {
     report::ScopedPreviewCapture cap;
-    VisualizaRelatorioTexto(job_);
+    VisualizaRelatorioTexto(job_, kTitulo);
     QCOMPARE(cap.documents.size(), 1);
     QCOMPARE(cap.modes.first(), report::PreviewMode::Modal);
     const report::Document& d = cap.last();
@@ -295,23 +295,22 @@ void TestRelatorioTexto::previewShowsPagesWithBoldHeaders()
         QVERIFY(corpo->rect.right() <= 200 + 1e-6);
     }
     QVERIFY(d.pages[1].first(QStringLiteral("RLDBMemo2"))->text.startsWith(QStringLiteral("000200 PALMILHA EVA")));
-    // the job is done: file deleted, title cleared
+    // the job is done: file deleted
     QVERIFY(!QFile::exists(job_));
-    QVERIFY(Run().cTituloRel.isEmpty());
 }
 
 void TestRelatorioTexto::previewOfMissingFile()
 {
     gui::ScopedScript script;
     report::ScopedPreviewCapture cap;
-    VisualizaRelatorioTexto(tmp_.filePath(QStringLiteral("sumiu.IMP")));
+    VisualizaRelatorioTexto(tmp_.filePath(QStringLiteral("sumiu.IMP")), kTitulo);
     QCOMPARE(script->texts(), QStringList{QStringLiteral("Arquivo temporário de impressão não foi localizado...\r\r")
                                           + tmp_.filePath(QStringLiteral("sumiu.IMP"))});
     QCOMPARE(script->shown[0].kind, gui::MsgKind::Error);
     QVERIFY(cap.documents.isEmpty());
     // the export says the same
     script->clear();
-    ExportaRelatorioExcel(tmp_.filePath(QStringLiteral("sumiu.IMP")));
+    ExportaRelatorioExcel(tmp_.filePath(QStringLiteral("sumiu.IMP")), kTitulo);
     QCOMPARE(script->shown.size(), 1);
     QVERIFY(script->shown[0].text.startsWith(QStringLiteral("Arquivo temporário de impressão não foi localizado...")));
 }
@@ -411,7 +410,7 @@ void TestRelatorioTexto::exportReadBack()
     };
     gui::ScopedScript script;
     script->answerFile(tmp_.filePath(QStringLiteral("estoque")));
-    ExportaRelatorioExcel(job_);
+    ExportaRelatorioExcel(job_, kTitulo);
     QCOMPARE(propostas, QStringLiteral("@CODIGO @DESCRICAO") + QString(21, u' ') + QStringLiteral("@QUANTIDADE")
                             + QString(80 - 47, u' ') + QStringLiteral("@"));
     // the save dialog proposed the title without separators
@@ -462,7 +461,7 @@ void TestRelatorioTexto::exportWithoutHeaderAndSavedLayout()
     EnsureDir(RelCfgDir());
     const QString salvo = QStringLiteral("@CODIGO @DESCRICAO                     QUANTIDADE@");
     {
-        QFile f(ArquivoLayoutExcel(Run().cTituloRel));
+        QFile f(ArquivoLayoutExcel(kTitulo));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(salvo.toUtf8() + "\r\n");
     }
@@ -481,14 +480,14 @@ void TestRelatorioTexto::exportWithoutHeaderAndSavedLayout()
     };
     gui::ScopedScript script;
     script->answerFile(xlsx);
-    ExportaRelatorioExcel(job_);
+    ExportaRelatorioExcel(job_, kTitulo);
     const auto c = celulas(xlsx);
     QCOMPARE(c.value(QStringLiteral("A1")), QStringLiteral("ESTOQUE P/ GRUPO: 03.2024"));
     QCOMPARE(c.value(QStringLiteral("B2")), QStringLiteral("DESCRICAO                     QUANTIDADE"));
     QCOMPARE(c.value(QStringLiteral("B3")), pad(QStringLiteral("SOLA PU PRETA"), 30) + QStringLiteral("1.234,50"));
     QVERIFY(!c.contains(QStringLiteral("C3")));
     // the check boxes are kept for the next export
-    TfoExportarRelExcel outra;
+    TfoExportarRelExcel outra(kTitulo);
     QVERIFY(!outra.cbManterCabecalho->isChecked());
     QVERIFY(!outra.cbVisualizarExcel->isChecked());
 }
@@ -499,7 +498,7 @@ void TestRelatorioTexto::exportWithoutColumnsOpensNothing()
     bool aberta = false;
     HooksExcel().janela = [&](TfoExportarRelExcel&) { aberta = true; };
     gui::ScopedScript script;
-    ExportaRelatorioExcel(job_);
+    ExportaRelatorioExcel(job_, kTitulo);
     QVERIFY(!aberta);
     QVERIFY(QFile::exists(job_));
     QCOMPARE(script->shown.size(), 1);
@@ -507,7 +506,7 @@ void TestRelatorioTexto::exportWithoutColumnsOpensNothing()
     // a sample line past the end of the job
     script->clear();
     Run().nLinhaAmostra = 500;
-    ExportaRelatorioExcel(job_);
+    ExportaRelatorioExcel(job_, kTitulo);
     QVERIFY(!aberta);
 }
 
@@ -522,7 +521,7 @@ void TestRelatorioTexto::exportCancelled()
     gui::ScopedScript script;
     script->answerFile(std::nullopt);
     const auto antes = QDir(tmp_.path()).entryList({QStringLiteral("*.xlsx")});
-    ExportaRelatorioExcel(job_);
+    ExportaRelatorioExcel(job_, kTitulo);
     QVERIFY(fechou);
     QVERIFY(!QFile::exists(job_));
     QCOMPARE(QDir(tmp_.path()).entryList({QStringLiteral("*.xlsx")}), antes);
@@ -535,32 +534,28 @@ void TestRelatorioTexto::throughTheTextEngine()
     preparaMotor();
     auto relatorio = [](const QString& destino) {
         escolheDestino(destino);
-        auto& run = Run();
         auto& ps = Print();
         ps.cCompressao = kComprimido;
         ps.cTipoImpressao = u'T';
         EscolheImpressao();
-        run.nPagina = 0;
-        ps.nLinhasPag = ps.nLinhasPorPagina;
-        ps.nColunasPag = 80;
-        run.nLinhaAtual = 99;
-        AbreImpressao();
-        LimpaPagina();
-        for (int i = 1; i <= 150; ++i) {
-            if (NovaLinha(2)) {
-                CabecalhoPagina(QStringLiteral("MOVIMENTO DO DIA"), QString());
-                Escreve(++run.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO           VALOR"));
-                Escreve(++run.nLinhaAtual, 1, ReguaPagina());
+        return ExecutaRelatorio([](RelatorioTexto& rel) {
+            rel.IniciaRelatorio(80);
+            for (int i = 1; i <= 150; ++i) {
+                if (rel.NovaLinha(2)) {
+                    rel.CabecalhoPagina(QStringLiteral("MOVIMENTO DO DIA"), QString());
+                    rel.Escreve(++rel.nLinhaAtual, 1, QStringLiteral("CODIGO DESCRICAO           VALOR"));
+                    rel.Escreve(++rel.nLinhaAtual, 1, rel.ReguaPagina());
+                }
+                rel.Escreve(++rel.nLinhaAtual, 1, QStringLiteral("%1 AÇÃO %2").arg(i, 6, 10, QLatin1Char('0')).arg(i, -19)
+                                                      + QStringLiteral("%1,00").arg(i));
             }
-            Escreve(++run.nLinhaAtual, 1, QStringLiteral("%1 AÇÃO %2").arg(i, 6, 10, QLatin1Char('0')).arg(i, -19)
-                                              + QStringLiteral("%1,00").arg(i));
-        }
-        ImprimePagina();
-        FechaImpressao();
+            rel.ImprimePagina();
+            rel.FechaImpressao();
+        });
     };
     {
         report::ScopedPreviewCapture cap;
-        QVERIFY(ExecutaRelatorio([&] { relatorio(QStringLiteral("BROWSER")); }));
+        QVERIFY(relatorio(QStringLiteral("BROWSER")));
         QCOMPARE(cap.documents.size(), 1);
         const auto& d = cap.last();
         QVERIFY(d.pageCount() >= 2);
@@ -581,7 +576,7 @@ void TestRelatorioTexto::throughTheTextEngine()
     HooksExcel().janela = [](TfoExportarRelExcel& w) { w.btnExportar->click(); };
     gui::ScopedScript script;
     script->answerFile(xlsx);
-    QVERIFY(ExecutaRelatorio([&] { relatorio(QStringLiteral("EXCEL")); }));
+    QVERIFY(relatorio(QStringLiteral("EXCEL")));
     const auto c = celulas(xlsx);
     QCOMPARE(c.value(QStringLiteral("A4")), QStringLiteral("CODIGO"));
     QCOMPARE(c.value(QStringLiteral("C4")), QStringLiteral("VALOR"));
@@ -599,7 +594,6 @@ void TestRelatorioTexto::throughTheTextEngine()
 void TestRelatorioTexto::standardGridReportWhole()
 {
     preparaMotor();
-    Run().cTituloRel.clear();
     db::MemTable ds({{QStringLiteral("Codigo"), db::FieldKind::Integer}, {QStringLiteral("Descricao"), db::FieldKind::String, 30}});
     ds.Open();
     for (int i = 1; i <= 200; ++i) {

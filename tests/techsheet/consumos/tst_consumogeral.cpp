@@ -457,7 +457,7 @@ private Q_SLOTS:
         CapturaRelatorio cap;
         gui::ScopedScript s;
         s->answer(MsgButton::Yes);
-        EmiteRelatorio({}, [&] { EscreveConsumoPelquin(linhas, {}, QString()); });
+        EmiteRelatorio({}, [&](RelatorioTexto& rel) { EscreveConsumoPelquin(rel, linhas, {}, QString()); });
         const QStringList p = cap.paginas().value(0);
         int primeira = -1;
         for (int i = 0; i < p.size(); ++i)
@@ -597,7 +597,7 @@ private Q_SLOTS:
         CapturaRelatorio cap;
         gui::ScopedScript s;
         s->answer(MsgButton::Yes);
-        EmiteRelatorio({}, [&] { EscreveConsumoGeral(linhas, {}, {}); });
+        EmiteRelatorio({}, [&](RelatorioTexto& rel) { EscreveConsumoGeral(rel, linhas, {}, {}); });
         QStringList grupos;
         for (const QString& l : cap.paginas().value(0))
             if (l.startsWith(QStringLiteral("|Grupo|"))) grupos << l;

@@ -275,8 +275,7 @@ private Q_SLOTS:
         CapturaRelatorio cap;
         gui::ScopedScript s;
         s->answer(MsgButton::Yes);
-        Run().nPagina = 0;
-        EmiteRelatorio({}, [&] { EscreveComponentesComFicha({c}); });
+        EmiteRelatorio({}, [&](RelatorioTexto& rel) { EscreveComponentesComFicha(rel, {c}); });
         QStringList codigos;
         for (const QString& l : cap.paginas().value(0))
             if (l.startsWith(QStringLiteral("          0"))) codigos << l;

@@ -27,6 +27,7 @@
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
+#include "techsheet/CadFichaProducao.h"
 #include "techsheet/CadFichaTecnica.h"
 #include "techsheet/CadGrade.h"
 #include "techsheet/CadGrupoAplicacao.h"
@@ -111,6 +112,7 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoCopiaFichaTecnica>(QStringLiteral("TfoCopiaFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoCorrigeCustoFichaTecnica>(QStringLiteral("TfoCorrigeCustoFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoRegravaConsumos>(QStringLiteral("TfoRegravaConsumos"));
+    ScreenRegistry::add<techsheet::TfoCadFichaProducao>(QStringLiteral("TfoCadFichaProducao"));
     ScreenRegistry::add<techsheet::TfoMovOrdemServico>(QStringLiteral("TfoMovOrdemServico"));
     ScreenRegistry::add<techsheet::TfoRegravaOrdensDeProducao>(QStringLiteral("TfoRegravaOrdensDeProducao"));
     ScreenRegistry::add<techsheet::TfoCorrigeConsumos>(QStringLiteral("TfoCorrigeConsumos"));

@@ -1,5 +1,7 @@
 #include "techsheet/FichaProducao.h"
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "techsheet/FichaTecnica.h"
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,6 +86,50 @@ std::optional<int> IncluiLinhaFichaProducao(db::Database& db, int filial, int co
     const QString sql = u"INSERT INTO FICHAPRODIT (Filial, Cod_Ficha, Num_Item) VALUES (?, ?, ?)"_s;
     return ProximoNumeroLivre(ultimo + 1, kTentativasNumero,
                               [&](int n) { return insereNumerado(db, sql, {filial, codigo}, n); });
+}
+
+bool ExcluiFichaProducao(db::Database& db, int filial, int codigo)
+{
+    db::Transaction t(db);
+    const QVariantList ficha{filial, codigo};
+    ReservaParaLote(db, u"FICHAPROD"_s, u"SELECT Filial, Codigo FROM FICHAPROD WHERE Filial = ? AND Codigo = ?"_s, ficha);
+    ReservaParaLote(db, u"FICHAPRODIT"_s, u"SELECT Filial, Cod_Ficha, Num_Item FROM FICHAPRODIT WHERE Filial = ? AND Cod_Ficha = ?"_s,
+                    ficha);
+    db.exec(u"DELETE FROM FICHAPRODIT WHERE Filial = ? AND Cod_Ficha = ?"_s, ficha);
+    if (db.exec(u"DELETE FROM FICHAPROD WHERE Filial = ? AND Codigo = ?"_s, ficha) == 0) return false;
+    t.commit();
+    return true;
+}
+
+std::optional<QString> NomeDoComponente(db::Database& db, int filial, qint64 componente)
+{
+    QSqlQuery& q = db.prepared(u"SELECT NOME1 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"_s);
+    db::Database::bindAll(q, {filial, componente});
+    if (!q.exec()) db.raise(q);
+    std::optional<QString> nome;
+    if (q.next()) nome = q.value(0).toString();
+    q.finish();
+    return nome;
+}
+
+ConsultaComponentes ConsultaComponentesFichaProducao()
+{
+    return {u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao FROM ESTPROMA Estproma "_s, u"where SITUACAO = '1'"_s};
+}
+
+std::unique_ptr<db::Table> TabelaFichasProducao(db::Database& db)
+{
+    auto t = std::make_unique<db::Table>(db, u"FICHAPROD"_s);
+    t->setObjectName(u"tbFichaProd"_s);
+    return t;
+}
+
+std::unique_ptr<db::Table> TabelaLinhasFichaProducao(db::Database& db, db::Table& fichas)
+{
+    auto t = std::make_unique<db::Table>(db, u"FICHAPRODIT"_s);
+    t->setObjectName(u"tbFichaProdIt"_s);
+    t->SetMasterSource(&fichas, {u"Filial"_s, u"Codigo"_s});
+    return t;
 }
 
 FichaProducaoImpressao LeFichaProducao(db::Database& db, int filial, int codigo)

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace pcp::db { class Database; }
+namespace pcp::db { class Database; class Table; }
 
 namespace pcp::techsheet {
 
@@ -33,6 +33,25 @@ int CriaFichaProducao(db::Database& db, int filial, qint64 produto, const QDate&
 // tries (the message is FalhaNumeroLinha()).
 std::optional<int> IncluiLinhaFichaProducao(db::Database& db, int filial, int codigo);
 QString FalhaNumeroLinha();
+
+// Deletes every line of the sheet (filial, codigo) and then its header, in one transaction; stops
+// with db::RecordLocked, deleting nothing, while another user edits one of them. False when the
+// header is gone already.
+bool ExcluiFichaProducao(db::Database& db, int filial, int codigo);
+
+// The Nome1 of a product of the branch; nothing when it is not one.
+std::optional<QString> NomeDoComponente(db::Database& db, int filial, qint64 componente);
+
+// What the component search of a line offers: the active products of every branch.
+struct ConsultaComponentes {
+    QString select, where;
+};
+ConsultaComponentes ConsultaComponentesFichaProducao();
+
+// The sheets and their lines as the register edits them: every branch's headers by code; the
+// lines of the header's current row.
+std::unique_ptr<db::Table> TabelaFichasProducao(db::Database& db);
+std::unique_ptr<db::Table> TabelaLinhasFichaProducao(db::Database& db, db::Table& fichas);
 
 struct LinhaFichaProducao {
     int numItem = 0;

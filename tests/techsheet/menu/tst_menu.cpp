@@ -9,6 +9,7 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
 #include <QAction>
+#include "techsheet/CadFichaProducao.h"
 #include "techsheet/CadFichaTecnica.h"
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,7 @@ private slots:
     void itemsOpenTheRegisters_data();
     void itemsOpenTheRegisters();
     void sheetEditorOpensOnce();
+    void productionSheetsOpenOnce();
 };
 
 void TstMenu::itemsOpenTheRegisters_data()
@@ -106,6 +108,22 @@ void TstMenu::sheetEditorOpensOnce()
     menu.choose(u"miCadFichaTecnica"_s);
     QCOMPARE(app::ScreenRegistry::instance(u"TfoCadFichaTecnica"_s), static_cast<QWidget*>(s));
     s->close();
+}
+
+void TstMenu::productionSheetsOpenOnce()
+{
+    app::TMenuPcp menu;
+    menu.updateItems();
+    menu.choose(u"miCadFichaProducao"_s);
+    auto* s = qobject_cast<techsheet::TfoCadFichaProducao*>(app::ScreenRegistry::instance(u"TfoCadFichaProducao"_s));
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QVERIFY(s->produtos().Active());
+    QVERIFY(s->fichas().Active());
+    menu.choose(u"miCadFichaProducao"_s);
+    QCOMPARE(app::ScreenRegistry::instance(u"TfoCadFichaProducao"_s), static_cast<QWidget*>(s));
+    s->close();
+    QTRY_VERIFY(!gui::Screens::exists<techsheet::TfoCadFichaProducao>());
 }
 
 QTEST_MAIN(TstMenu)

@@ -1,9 +1,24 @@
 // Production sheets: made from the technical sheet with the prices of list 1, numbered across
 // branches, new lines after the last one with a bounded number of tries, and the print read
 // from its display list: the sheet's own product, the line totals and the grand total.
+#include "core/RunState.h"
+#include "core/Senha.h"
 #include "data/Tabelas.h"
+#include "platform/db/Table.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/Snapshot.h"
+#include "platform/report/Preview.h"
 #include "support/TestDb.h"
+#include "techsheet/CadFichaProducao.h"
 #include "techsheet/FichaProducao.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace pcp;
@@ -33,6 +48,23 @@ QString texto(const report::Page& p, const QString& elemento, int i = 0)
     const QList<const report::DisplayItem*> itens = p.byElement(elemento);
     return i < itens.size() ? itens[i]->text : QString();
 }
+
+// Answers the next password dialog with `senha` (OK).
+void respondeSenha(const QString& senha)
+{
+    TFormSenha* f = CriaFormSenha();
+    auto* conn = new QMetaObject::Connection;
+    *conn = QObject::connect(f, &gui::Form::shown, f, [=] {
+        QObject::disconnect(*conn);
+        delete conn;
+        QTimer::singleShot(0, f, [=] {
+            f->EdSenha->setText(senha);
+            f->btOk->click();
+        });
+    });
+}
+
+int conta(db::Database& db, const QString& sql) { return db.scalar(sql).toInt(); }
 
 } // namespace
 
@@ -113,6 +145,149 @@ private slots:
         QCOMPARE(texto(p, u"dbTotal"_s, 2), u"0,00"_s);
         QCOMPARE(texto(p, u"lbTotalGeral"_s), u"Total Geral: "_s);
         QCOMPARE(texto(p, u"sumTotal"_s), u"1,00"_s);
+    }
+
+    // The register's main path: a sheet made from the selected product, a line added and typed,
+    // the header saved; "Cancelar" of a new sheet takes it away; the deletion asks the password
+    // of its operation; the print previews the selected sheet with its own product.
+    void tela()
+    {
+        auto respostas = std::make_shared<gui::ScriptedResponder>();
+        gui::Messages::install(respostas);
+        ResetRunState();
+        Run().nFilialAtual = 1;
+        Run().nFatModNf = 168;
+        TestDb t(u"sqlite"_s);
+        db::Database& db = t.db();
+        prepara(db);
+        db.ensureTables({data::ACESSO()});
+        db.exec(u"INSERT INTO ACESSO (Codigo, Conteudo, Descricao, Inf_Usuario) VALUES (228, 'Fp', 'Excluir ficha de producao', 'N')"_s);
+        db.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 200, '')"_s);
+
+        auto* w = new TfoCadFichaProducao(db);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsLista"_s});
+        QCOMPARE(w->cbOrdem->currentText(), u"Nome"_s);
+        QCOMPARE(w->produtos().RecordCount(), 2);   // the products with a technical sheet
+        w->edPesquisa->setText(u"sap"_s);
+        QCOMPARE(w->produtos().FieldByName(u"Cod_Reduz"_s).AsInteger(), 100);
+        if (qEnvironmentVariableIsSet("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + u"/TfoCadFichaProducao-lista.png"_s);
+
+        // "Incluir": the sheet is stored with the technical sheet's lines and opened in edit
+        w->IncluirClick();
+        QCOMPARE(w->processo(), u"I"_s);
+        QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsFicha"_s});
+        QCOMPARE(w->fichas().FieldByName(u"Codigo"_s).AsInteger(), 10);
+        QCOMPARE(w->lbNomeProduto->text(), u"SAPATO"_s);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = 10"_s), 3);
+        if (qEnvironmentVariableIsSet("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + u"/TfoCadFichaProducao-ficha.png"_s);
+        w->fichas().FieldByName(u"Quantidade"_s).SetValue(12);
+
+        // a line after the last one (5): 6, typed in the panel; an unknown component is named
+        w->ComponentesClick();
+        QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsComponentes"_s});
+        QCOMPARE(w->linhas().RecordCount(), 3);
+        QVERIFY(!w->pnLinha->isEnabled());
+        w->IncluirLinhaClick();
+        QVERIFY(w->pnLinha->isEnabled());
+        QVERIFY(!w->dbgLinhas->isEnabled());
+        QVERIFY(!w->findChild<QPushButton*>(u"BotaoFinalizar"_s)->isEnabled());
+        QCOMPARE(w->linhas().FieldByName(u"Num_Item"_s).AsInteger(), 6);
+        auto digita = [&](const QString& codigo) {
+            w->edComponente->setFocus();
+            w->edComponente->selectAll();
+            QTest::keyClicks(w->edComponente, codigo);
+            w->findChild<QWidget*>(u"edQuantidadeLinha"_s)->setFocus();   // leaving the field
+        };
+        digita(u"777"_s);
+        QVERIFY(!respostas->texts().isEmpty());
+        QCOMPARE(respostas->texts().last(), u"Componente nao Cadastrado : 777"_s);
+        digita(u"500"_s);
+        QCOMPARE(w->linhas().FieldByName(u"Descricao"_s).AsString(), u"COURO"_s);
+        w->linhas().FieldByName(u"Quantidade"_s).SetValue(1.5);
+        w->linhas().FieldByName(u"PrecoUnit"_s).SetValue(2);
+        w->GravarLinhaClick();
+        QVERIFY(w->pnLinha->isEnabled());   // the panel stays for further changes
+        QCOMPARE(conta(db, u"SELECT Componente FROM FICHAPRODIT WHERE Cod_Ficha = 10 AND Num_Item = 6"_s), 500);
+        if (qEnvironmentVariableIsSet("PCP_SCREENS_DIR"))
+            gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + u"/TfoCadFichaProducao-componentes.png"_s);
+        w->CancelarLinhaClick();
+        QVERIFY(!w->pnLinha->isEnabled());
+        w->FinalizarClick();
+        QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsFicha"_s});
+        w->GravarClick();
+        QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsLista"_s});
+        QCOMPARE(conta(db, u"SELECT Quantidade FROM FICHAPROD WHERE Codigo = 10"_s), 12);
+
+        // a sheet made and cancelled leaves nothing
+        w->IncluirClick();
+        QCOMPARE(w->fichas().FieldByName(u"Codigo"_s).AsInteger(), 11);
+        w->CancelarClick();
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 11"_s), 0);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = 11"_s), 0);
+
+        // "Alterar" then "Cancelar" keeps the stored header
+        QVERIFY(w->fichas().FindKey({1, 10}));
+        w->AlterarClick();
+        QCOMPARE(w->processo(), u"A"_s);
+        w->fichas().FieldByName(u"Quantidade"_s).SetValue(99);
+        w->CancelarClick();
+        QCOMPARE(conta(db, u"SELECT Quantidade FROM FICHAPROD WHERE Codigo = 10"_s), 12);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 10"_s), 1);
+
+        // the print of sheet 10 names its own product while the list stands on another one
+        w->edPesquisa->setText(u"bot"_s);
+        QCOMPARE(w->produtos().FieldByName(u"Cod_Reduz"_s).AsInteger(), 200);
+        {
+            report::ScopedPreviewCapture cap;
+            w->ImprimirClick();
+            QCOMPARE(cap.documents.size(), 1);
+            QCOMPARE(texto(cap.last().pages[0], u"lbProduto"_s), u"COD.: 100  -  REF.: S-100  -  DESCR.: SAPATO"_s);
+            QCOMPARE(texto(cap.last().pages[0], u"sumTotal"_s), u"4,00"_s);
+        }
+
+        // deletion: No, a wrong password and the right one
+        respostas->answer(gui::MsgButton::No);
+        w->ExcluirClick();
+        QCOMPARE(respostas->texts().last(), u"Confirma exclusão do registro"_s);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 10"_s), 1);
+        respostas->answer(gui::MsgButton::Yes);
+        respondeSenha(u"errada"_s);
+        w->ExcluirClick();
+        QCOMPARE(respostas->texts().last(), u"Senha invalida"_s);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 10"_s), 1);
+        respostas->answer(gui::MsgButton::Yes);
+        respondeSenha(u"fp"_s);
+        w->ExcluirClick();
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 10"_s), 0);
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = 10"_s), 0);
+        QCOMPARE(w->fichas().RecordCount(), 2);   // sheets 7 and 9 of the fixture
+        w->close();
+    }
+
+    void exclusao_data() { pcptest::engineRows(); }
+    // A sheet goes with its lines in one transaction; another user's edit of a line stops it whole.
+    void exclusao()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        prepara(db);
+        const int codigo = CriaFichaProducao(db, 1, 100, QDate(2026, 4, 2));
+        auto outro = t.another();
+        outro->declare(data::FICHAPRODIT());
+        outro->lockRecord(u"FICHAPRODIT"_s, db::Database::lockKeyOf({1, codigo, 2}));
+        QVERIFY_THROWS_EXCEPTION(db::RecordLocked, ExcluiFichaProducao(db, 1, codigo));
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = %1"_s.arg(codigo)), 3);
+        outro->unlockRecord(u"FICHAPRODIT"_s, db::Database::lockKeyOf({1, codigo, 2}));
+        QVERIFY(ExcluiFichaProducao(db, 1, codigo));
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = %1"_s.arg(codigo)), 0);
+        QVERIFY(!ExcluiFichaProducao(db, 1, codigo));
+        QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD"_s), 2);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/gui/Widgets.h"
 #include "techsheet/Cadastros.h"
 #include "techsheet/OrdemServicoDados.h"
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +57,7 @@ TfoMovOrdemServico::TfoMovOrdemServico(db::Database& db, QWidget* parent) : gui:
     lbPesquisa = gui::label(pl, u"lbPesquisa"_s, u"Pedido"_s);
     edPesquisa = gui::edit(pl, u"edPesquisa"_s, 10);
     connect(edPesquisa, &QLineEdit::textChanged, this, &TfoMovOrdemServico::PesquisaChange);
+    edPesquisa->installEventFilter(this);
     busca->addWidget(lbPesquisa);
     busca->addWidget(edPesquisa);
     busca->addStretch();
@@ -164,6 +166,13 @@ void TfoMovOrdemServico::formClose()
     fechaDetalhes();
     ordens_->Close();
     lista_->Close();
+}
+
+bool TfoMovOrdemServico::eventFilter(QObject* o, QEvent* e)
+{
+    // entering the search field starts a new search
+    if (o == edPesquisa && e->type() == QEvent::FocusIn) edPesquisa->clear();
+    return gui::Form::eventFilter(o, e);
 }
 
 void TfoMovOrdemServico::PesquisaChange(const QString& texto)

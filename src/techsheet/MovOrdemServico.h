@@ -47,6 +47,7 @@ public Q_SLOTS:
 protected:
     void formShow() override;
     void formClose() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void abreListaOrdens();

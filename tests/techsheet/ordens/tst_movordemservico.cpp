@@ -6,6 +6,7 @@
 #include "data/Tabelas.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
@@ -145,9 +146,17 @@ private slots:
         prepara(t.db());
         auto* w = new TfoMovOrdemServico(t.db());
         w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsLista"_s});
         QCOMPARE(w->lbPesquisa->text(), u"Pedido"_s);
         w->edPesquisa->setText(u"9"_s);
+        QCOMPARE(w->lista().FieldByName(u"NumOrdServ"_s).AsInteger(), 30);
+        // entering the search field again clears it for a new search; the list stays where it is
+        w->gdLista->setFocus();
+        w->edPesquisa->setFocus();
+        QVERIFY(w->edPesquisa->hasFocus());
+        QCOMPARE(w->edPesquisa->text(), QString());
         QCOMPARE(w->lista().FieldByName(u"NumOrdServ"_s).AsInteger(), 30);
         w->AlterarClick();
         QCOMPARE(w->PageControl->visiblePages(), (QStringList{u"tsOrdem"_s, u"tsComponentes"_s}));

@@ -5,7 +5,6 @@
 #include "platform/gui/Widgets.h"
 #include "platform/text/Convert.h"
 #include "techsheet/OrdensProducao.h"
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,8 +69,8 @@ bool TfoRegravaOrdensDeProducao::processa()
         RegravaOrdensDeProducao(db(), Run().nFilialAtual, Run().nFatModNf, inicial_, final_, [&](int feitas, int total) {
             barra(feitas, total);
             lbProgresso->setText(QStringLiteral("%1 de %2").arg(feitas).arg(total));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return true;
+            // "Cancelar" stops the run: nothing of it lands
+            return continua();
         });
     lbProgresso->clear();
     if (!r.ok) {

@@ -3,6 +3,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Progress.h"
 #include "platform/gui/Widgets.h"
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ TelaUtilitario::TelaUtilitario(db::Database* db, const QString& nome, const QStr
     pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
     box->addWidget(pbProgresso);
     btnExecutar = gui::button(this, executar.nome, executar.texto, [this] { ExecutarClick(); });
-    btnFechar = gui::button(this, fechar.nome, fechar.texto, [this] { close(); });
+    btnFechar = gui::button(this, fechar.nome, fechar.texto, [this] { fecharClick(); });
     box->addLayout(gui::buttonRow({btnExecutar, btnFechar}));
 }
 
@@ -37,13 +38,42 @@ std::function<void(int, int)> TelaUtilitario::progresso()
     };
 }
 
+bool TelaUtilitario::continua()
+{
+    QCoreApplication::processEvents();
+    return !parar_;
+}
+
+void TelaUtilitario::fecharClick()
+{
+    if (executando_) parar_ = true;
+    else close();
+}
+
+bool TelaUtilitario::formCloseQuery()
+{
+    if (!executando_) return true;
+    parar_ = true;   // the run stops first; the screen is never freed under it
+    return false;
+}
+
 bool TelaUtilitario::confirma() { return gui::Messages::yesNo(QStringLiteral("Confirma Processamento")); }
 
 void TelaUtilitario::ExecutarClick()
 {
     if (!confirma()) return;
     btnExecutar->setEnabled(false);
-    const bool ok = processa();
+    executando_ = true;
+    parar_ = false;
+    bool ok = false;
+    try {
+        ok = processa();
+    } catch (...) {
+        executando_ = false;
+        btnExecutar->setEnabled(true);
+        throw;
+    }
+    executando_ = false;
     pbProgresso->setPosition(0);
     btnExecutar->setEnabled(true);
     if (ok) close();

@@ -1,7 +1,8 @@
 #pragma once
 // The frame of the sheet utilities: their fields on top, a progress bar, the button that runs
 // after "Confirma Processamento" and the button that closes. A run that fails says why and
-// leaves the screen for another try; one that lands closes it.
+// leaves the screen for another try; one that lands closes it. While a run that can stop is
+// going, the close button and the window's close ask it to stop and the screen stays.
 #include "platform/gui/Form.h"
 #include <functional>
 
@@ -38,9 +39,18 @@ protected:
     virtual bool processa() = 0;
     // For the run's progress callbacks.
     std::function<void(int, int)> progresso();
+    // For a run that can stop: lets the screen's events through (its close button then asks the
+    // run to stop instead of closing) and says whether to go on.
+    bool continua();
+
+    bool formCloseQuery() override;
 
 private:
+    void fecharClick();
+
     db::Database* db_;
+    bool executando_ = false;
+    bool parar_ = false;
     QVBoxLayout* corpo_ = nullptr;
 };
 

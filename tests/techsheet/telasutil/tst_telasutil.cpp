@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace pcp;
@@ -86,6 +88,7 @@ private slots:
     void rebuildKeepsItsRange();
     void correction();
     void productionOrderRebuild();
+    void productionOrderRebuildCancelled();
 };
 
 void TstTelasUtil::copyFromTheList()
@@ -224,6 +227,40 @@ void TstTelasUtil::productionOrderRebuild()
     QCOMPARE(textos().last(), u"1 ordem(ns) de produção regravada(s).\n\nProduto sem ficha tecnica: 200"_s);
     QCOMPARE(conta(u"SELECT COUNT(*) FROM OSI WHERE NumOrdServ = 300"_s), 2);
     QVERIFY(!gui::Screens::all().contains(s));
+}
+
+// "Cancelar" pressed while the rebuild runs stops it: every production order stays as it was and
+// the screen stays open for another try; the window's close during the run stops it the same way.
+void TstTelasUtil::productionOrderRebuildCancelled()
+{
+    db().exec(u"UPDATE OSI SET Quantidade = 77 WHERE NumOrdServ = 300"_s);
+    auto estado = [this] {
+        QStringList out;
+        QSqlQuery q(db().sql());
+        q.exec(u"SELECT NumOrdServ, OrdComp, Componente, Quantidade FROM OSI ORDER BY NumOrdServ, OrdComp"_s);
+        while (q.next()) out << u"%1/%2:%3=%4"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        out << QString::number(conta(u"SELECT COUNT(*) FROM OS"_s));
+        return out;
+    };
+    const QStringList antes = estado();
+    auto* s = qobject_cast<techsheet::TfoRegravaOrdensDeProducao*>(abre(u"miUtiRegravaOrdens"_s, u"TfoRegravaOrdensDeProducao"_s));
+    QVERIFY(s);
+    for (const bool peloBotao : {true, false}) {
+        respostas_->answer(MsgButton::Yes);
+        // pressed while the run goes, as soon as it lets events through
+        QTimer::singleShot(0, s, [s, peloBotao] {
+            if (peloBotao) s->btnFechar->click();
+            else s->close();
+        });
+        s->btnExecutar->click();
+        QCOMPARE(textos().last(), u"Regravação interrompida: nenhuma ordem de produção foi alterada."_s);
+        QCOMPARE(estado(), antes);
+        QVERIFY(gui::Screens::all().contains(s));
+        QVERIFY(s->btnExecutar->isEnabled());
+    }
+    // outside a run the button closes the screen
+    s->btnFechar->click();
+    QTRY_VERIFY(!gui::Screens::all().contains(s));
 }
 
 QTEST_MAIN(TstTelasUtil)

@@ -31,11 +31,22 @@ void TDMClifor::createTables(pcp::db::Database& db)
     TVencto = table(db, s("VENCTO"), s("TVencto"));
     TCadCon = table(db, s("CONTAS"), s("TCadCon"));
     TPaises = table(db, s("PAISES"), s("TPaises"), s("ID_NOME"));
+    tbMunic = table(db, s("MUNIC"), s("tbMunic"));
+    tbMunic->AddCalcField(s("CalcCep"), pcp::db::FieldKind::String, 9);
+    tbMunic->OnCalcFields = [](pcp::db::Dataset& ds) {
+        ds.FieldByName(QStringLiteral("CalcCep")) =
+            CepMunicipio(ds.FieldByName(QStringLiteral("CoCep")).AsString(), ds.FieldByName(QStringLiteral("InFaixa")).AsString());
+    };
+}
+
+QString CepMunicipio(const QString& coCep, const QString& inFaixa)
+{
+    return coCep + QStringLiteral("-") + (inFaixa.size() > 3 ? QString() : inFaixa.rightJustified(3, QLatin1Char('0')));
 }
 
 void TDMClifor::clearTables()
 {
-    TClifor = TLimitCod = TVendedor = TTranspor = TVencto = TCadCon = TPaises = nullptr;
+    TClifor = TLimitCod = TVendedor = TTranspor = TVencto = TCadCon = TPaises = tbMunic = nullptr;
 }
 
 } // namespace pcp::data

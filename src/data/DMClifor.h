@@ -17,6 +17,7 @@ public:
     pcp::db::Table* TVencto = nullptr;
     pcp::db::Table* TCadCon = nullptr;
     pcp::db::Table* TPaises = nullptr;     // on its name index
+    pcp::db::Table* tbMunic = nullptr;     // municipalities, with their CalcCep
 
 protected:
     void createTables(pcp::db::Database& db) override;
@@ -24,5 +25,9 @@ protected:
 };
 
 extern TDMClifor* DMClifor;
+
+// The postcode of a municipality: CoCep, "-" and InFaixa with zeros to three digits (nothing
+// after the dash when InFaixa is longer).
+QString CepMunicipio(const QString& coCep, const QString& inFaixa);
 
 } // namespace pcp::data

@@ -1,4 +1,5 @@
 #include "data/DMMovEst.h"
+#include "data/DMMovPed.h"
 
 namespace pcp::data {
 
@@ -23,7 +24,12 @@ void TDMMovEst::createTables(pcp::db::Database& db)
     TNotai = detail(db, s("NOTAI"), s("TNotai"), TNotas, notaKey);
     TNotai_3 = detail(db, s("NOTAI3"), s("TNotai_3"), TNotai, notaKey + QStringList{s("Num_Item")});
     TPdcps = table(db, s("PDCPS"), s("TPdcps"));
+    cascade(TNotas, SatelitesDaNota());
+    cascade(TNotai, SatelitesDoItemNota());
     TPdcpi = table(db, s("PDCPI"), s("TPdcpi"));
+    TOS = table(db, s("OS"), s("TOS"));
+    TOSI = detail(db, s("OSI"), s("TOSI"), TOS, {s("Filial"), s("NumOrdServ")});
+    TPrevProd = table(db, s("PREVPROD"), s("TPrevProd"));
     TDuplicata = table(db, s("DUPLICAT"), s("TDuplicata"));
     TDuplicata->OnNewRecord = [](pcp::db::Dataset& ds) {
         ds.FieldByName(QStringLiteral("TDoc_Cod")) = 1;
@@ -49,7 +55,7 @@ void TDMMovEst::createTables(pcp::db::Database& db)
 
 void TDMMovEst::clearTables()
 {
-    TNotas = TNotai = TNotai_3 = TPdcps = TPdcpi = TDuplicata = TBaixaDpl = TCadCon = nullptr;
+    TNotas = TNotai = TNotai_3 = TPdcps = TPdcpi = TOS = TOSI = TPrevProd = TDuplicata = TBaixaDpl = TCadCon = nullptr;
     TClifor = TEstado = TVende = TEstProma = TProd = TSldProd = THistEst = TDeposito = nullptr;
     TAliqBase = TCarimbo = TBenef = TOrcaOfic = TF = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The stock and fiscal movement data module of the suite.
+// The stock and fiscal movement data module of the suite. Deleting an invoice takes its items and
+// their extensions, deleting an item its extension, each in one transaction.
 #include "data/DataModule.h"
 
 namespace pcp::data {
@@ -14,7 +15,10 @@ public:
     pcp::db::Table* TNotai = nullptr;      // follows TNotas
     pcp::db::Table* TNotai_3 = nullptr;    // follows TNotai
     pcp::db::Table* TPdcps = nullptr;
-    pcp::db::Table* TPdcpi = nullptr;
+    pcp::db::Table* TPdcpi = nullptr;      // its key begins Filial, SISTEMA, Num_Pdcp, Cod_Clifor
+    pcp::db::Table* TOS = nullptr;
+    pcp::db::Table* TOSI = nullptr;        // follows TOS on Filial, NumOrdServ
+    pcp::db::Table* TPrevProd = nullptr;
     pcp::db::Table* TDuplicata = nullptr;  // a new duplicate starts with document kind and history 1
     pcp::db::Table* TBaixaDpl = nullptr;   // follows TDuplicata
     pcp::db::Table* TCadCon = nullptr;

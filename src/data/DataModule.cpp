@@ -1,5 +1,7 @@
 #include "data/DataModule.h"
 #include "data/Alias.h"
+#include "core/ReservaLote.h"
+#include "platform/db/Errors.h"
 
 namespace pcp::data {
 
@@ -67,6 +69,41 @@ Table* DataModule::detail(Database& db, const QString& name, const QString& obje
     Table* t = table(db, name, objectName, index);
     t->SetMasterSource(master, masterFields);
     return t;
+}
+
+namespace {
+
+// Deletes the rows of `tabela` whose fields hold the values, refused whole while another user
+// edits one of them.
+void excluiSatelites(Database& db, const QString& tabela, const QStringList& campos, const QVariantList& valores)
+{
+    const pcp::db::TableDef* def = db.tableDef(tabela);
+    if (!def) throw pcp::db::DbError(QStringLiteral("%1: tabela não declarada").arg(tabela));
+    QStringList onde;
+    for (const QString& c : campos) onde << c + QStringLiteral(" = ?");
+    const QString where = QStringLiteral(" WHERE ") + onde.join(QStringLiteral(" AND "));
+    if (!def->primaryKey.isEmpty())
+        ReservaParaLote(db, def->name, QStringLiteral("SELECT ") + def->primaryKey.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                           def->name + where,
+                        valores);
+    db.exec(QStringLiteral("DELETE FROM ") + def->name + where, valores);
+}
+
+} // namespace
+
+void DataModule::cascade(Table* header, const QList<Satelite>& satellites)
+{
+    header->BeforeDelete = [header, satellites](pcp::db::Dataset& ds) {
+        Database& db = header->database();
+        for (const Satelite& s : satellites) {
+            QVariantList valores;
+            for (const QString& c : s.fields) {
+                const pcp::db::Field f = ds.FieldByName(c);
+                valores << db.toStorage(f.Kind(), f.Value());
+            }
+            excluiSatelites(db, s.table, s.fields, valores);
+        }
+    };
 }
 
 } // namespace pcp::data

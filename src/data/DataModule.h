@@ -24,6 +24,15 @@ public:
     const QList<pcp::db::Dataset*>& datasets() const { return datasets_; }
     void closeAll();
 
+    // Deleting a row of `header` first deletes, in the same transaction, the rows of each
+    // satellite whose fields equal the header row's (in this order: extensions of items before
+    // the items). A satellite row another user is editing stops the whole deletion.
+    struct Satelite {
+        QString table;
+        QStringList fields;
+    };
+    static void cascade(pcp::db::Table* header, const QList<Satelite>& satellites);
+
 protected:
     // Creates the tables on a newly opened database; the base keeps them in datasets().
     virtual void createTables(pcp::db::Database& db) = 0;

@@ -128,23 +128,6 @@ QString BloqueadoPorOutroUsuario()
                           "Nada foi gravado; tente novamente.");
 }
 
-void ReservaParaLote(db::Database& db, const QString& tabela, const QString& chavesSql, const QVariantList& binds)
-{
-    db.lockTable(tabela);
-    QStringList chaves;
-    QSqlQuery& q = db.prepared(chavesSql);
-    db::Database::bindAll(q, binds);
-    if (!q.exec()) db.raise(q);
-    const int n = q.record().count();
-    while (q.next()) {
-        QVariantList pk;
-        for (int i = 0; i < n; ++i) pk << q.value(i);
-        chaves << db::Database::lockKeyOf(pk);
-    }
-    q.finish();
-    if (!db.lockedByOthers(tabela, chaves).isEmpty()) throw db::RecordLocked();
-}
-
 namespace {
 
 const QString& ondeTamanho()

@@ -5,6 +5,7 @@
 // sits in the keys alike on both engines and is selected with "COMPLFICHA = ''".
 // The routines raise db::DbError; each batch runs in one transaction, so it lands whole or not
 // at all.
+#include "core/ReservaLote.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include <QString>
@@ -58,10 +59,6 @@ void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int compo
 
 // Said when a batch finds a record it would write held by another user's edit; it wrote nothing.
 QString BloqueadoPorOutroUsuario();
-// A batch that writes rows of `tabela` holds the table (no edit can start until it ends) and
-// stops with db::RecordLocked when another user is editing one of the rows `chavesSql` selects
-// (their primary key values in key order).
-void ReservaParaLote(db::Database& db, const QString& tabela, const QString& chavesSql, const QVariantList& binds);
 
 // "Incluir" of the consumption per size: a row with empty CONSUMO for each size of the product
 // that the line has no row of; the rows there are kept. Gives the rows added.

@@ -717,14 +717,22 @@ void Dataset::Delete()
     if (state_ == DsState::Insert) { Cancel(); return; }
     if (empty_) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(TableName()));
     if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
-    if (BeforeDelete) BeforeDelete(*this);
+    const bool rules = bool(BeforeDelete);
     const bool wasEditing = state_ == DsState::Edit;
     const Row row = wasEditing ? old_ : cur_;
-    if (!wasEditing) doLockCurrent();
+    bool locked = false;
+    if (rules) doBeginDeleteRules();
     try {
+        if (!wasEditing) {
+            doLockCurrent();
+            locked = true;
+        }
+        if (BeforeDelete) BeforeDelete(*this);
         doDeleteRow(row);
+        if (rules) doEndDeleteRules(true);
     } catch (...) {
-        if (!wasEditing) doUnlockCurrent();
+        if (locked) doUnlockCurrent();
+        if (rules) doEndDeleteRules(false);
         throw;
     }
     doUnlockCurrent();

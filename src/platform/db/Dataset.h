@@ -180,6 +180,10 @@ protected:
     virtual void doInsertRow(Row& r) = 0;             // stores; may fill generated values
     virtual void doUpdateRow(const Row& before, const Row& after) = 0;
     virtual void doDeleteRow(const Row& r) = 0;
+    // A delete with a BeforeDelete rule (the rule deletes the row's satellites) runs the rule and
+    // the row in one transaction: both land or neither does. Datasets on a database open it here.
+    virtual void doBeginDeleteRules() {}
+    virtual void doEndDeleteRules(bool landed) { Q_UNUSED(landed); }
     // After a post or delete: position on this row (by values) or the nearest following.
     virtual void doRepositionAfterPost(const Row& r) = 0;
     virtual void doRepositionAfterDelete(const Row& r) = 0;

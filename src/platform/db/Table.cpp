@@ -466,6 +466,18 @@ void Table::doDeleteRow(const Row& r)
     q.finish();
 }
 
+void Table::doEndDeleteRules(bool landed)
+{
+    if (landed) {
+        db_.commit();
+        return;
+    }
+    try {
+        db_.rollback();
+    } catch (...) {
+    }
+}
+
 void Table::doRepositionAfterPost(const Row& r)
 {
     // The stored row is current; its neighbours are read when the cursor moves, so a batch of

@@ -58,6 +58,8 @@ protected:
     void doInsertRow(Row& r) override;
     void doUpdateRow(const Row& before, const Row& after) override;
     void doDeleteRow(const Row& r) override;
+    void doBeginDeleteRules() override { db_.begin(); }
+    void doEndDeleteRules(bool landed) override;
     void doRepositionAfterPost(const Row& r) override;
     void doRepositionAfterDelete(const Row& r) override;
     void doMasterChanged(const QVariantList& values) override;

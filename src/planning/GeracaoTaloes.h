@@ -6,6 +6,7 @@
 #include "planning/TalaoCutter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/text/Currency.h"
 #include <QDate>
 #include <QList>
 #include <QStringList>
@@ -49,7 +50,8 @@ std::optional<QList<int>> LeTrilhos(const QString& texto, OrigemTrilhos origem, 
 struct LinhaTalao {
     QString tamanho;
     OrderItemRef item;
-    double quantidade = 0;
+    // pairs; whole but in the soles talões, whose pairs per talão of a size may carry decimals
+    Currency quantidade;
     QString seqTalao;      // "k/n" where the cut numbers the talões of a row; empty: none
 };
 
@@ -57,7 +59,7 @@ struct LinhaTalao {
 struct PrevisoesTalao {
     int codCliFor = 0;
     QList<int> trilhos;    // empty: the run warns and writes none
-    double pares = 0;
+    qint64 pares = 0;
     QDate entrega;         // the start is its 07:00; none when invalid
 };
 

@@ -14,11 +14,11 @@ QString numero(double v)
 
 } // namespace
 
-QString QuantidadeForaDoLimite(double quantidade, int produto, int pedido)
+QString QuantidadeForaDoLimite(qint64 quantidade, int produto, int pedido)
 {
-    if (std::isfinite(quantidade) && std::fabs(quantidade) <= MaxParesItem) return {};
+    if (quantidade >= -MaxParesItem && quantidade <= MaxParesItem) return {};
     return QStringLiteral("O produto %1 do pedido %2 tem %3 pares: a geração aceita no máximo %4 pares por item.")
-        .arg(produto).arg(pedido).arg(numero(quantidade), numero(MaxParesItem));
+        .arg(produto).arg(pedido).arg(numero(double(quantidade)), numero(double(MaxParesItem)));
 }
 
 QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int programa)

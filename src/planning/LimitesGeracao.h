@@ -7,11 +7,11 @@
 namespace pcp::planning {
 
 inline constexpr qint64 MaxNumeroTalao = 999999;
-inline constexpr double MaxParesItem = 999999999.0;
+inline constexpr qint64 MaxParesItem = 999999999;
 inline constexpr qint64 MaxPrevisoesGeracao = 999999;
 
 // Empty when the pairs of an order item (or line) fit a run; else the message naming its product.
-QString QuantidadeForaDoLimite(double quantidade, int produto, int pedido);
+QString QuantidadeForaDoLimite(qint64 quantidade, int produto, int pedido);
 // Empty when `quantidade` talões numbered from `primeiro` stay within the talão numbers; else the
 // message naming the product and the programme.
 QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int programa);

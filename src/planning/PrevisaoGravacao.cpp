@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
+#include "platform/text/Rounding.h"
 #include <QHash>
 
 namespace pcp::planning {
@@ -97,7 +98,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
                 return res;
             }
             // the pairs and the lots are checked before any lot is made
-            QString fora = QuantidadeForaDoLimite(l.quantidade, l.codReduz, l.numPdcp);
+            QString fora = QuantidadeForaDoLimite(TruncaInteiro(l.quantidade), l.codReduz, l.numPdcp);
             if (fora.isEmpty()) {
                 total += QtdLotesDaLinha(l.quantidade, p.nMin, p.nMax) * codigos->size();
                 fora = PrevisoesForaDoLimite(total, l.codReduz, l.numPdcp);
@@ -154,7 +155,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             const int ultimo = db.scalar(QStringLiteral("SELECT COALESCE(MAX(Seq_Prev), 0) FROM PREVPROD") + kDaLinha, chaveLinha(l)).toInt();
             for (const PrevisaoPlanejada& pv : PlanejaLinha(lp.lotes, lp.trilhos, trilho, p.fatModNf, ultimo)) {
                 QVariantList v = chaveLinha(l);
-                v << pv.seqPrev << l.numProgr << pv.trilho << lp.numItemPed << double(pv.quantidade) << double(pv.quantidade)
+                v << pv.seqPrev << l.numProgr << pv.trilho << lp.numItemPed << pv.quantidade << pv.quantidade
                   << (pv.qtdHora ? QVariant(*pv.qtdHora) : QVariant())
                   << db.toStorage(db::FieldKind::Boolean, pv.tempoFixo);
                 db.exec(insert, v);
@@ -215,7 +216,7 @@ LinhaPedido LinhaPedidoDe(db::Query& q)
     l.numProgr = q[QStringLiteral("Num_Progr")].AsInteger();
     l.codReduz = q[QStringLiteral("Cod_Reduz")].AsInteger();
     l.gerouLote = q[QStringLiteral("Gerou_Lote")].AsString();
-    l.quantidade = q[QStringLiteral("Quantidade")].AsFloat();
+    l.quantidade = q[QStringLiteral("Quantidade")].AsCurrency();
     return l;
 }
 

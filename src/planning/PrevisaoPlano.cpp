@@ -1,6 +1,7 @@
 #include "planning/PrevisaoPlano.h"
 #include "core/Instalacoes.h"
-#include <cmath>
+#include "platform/text/Rounding.h"
+#include <algorithm>
 
 namespace pcp::planning {
 
@@ -12,15 +13,15 @@ struct Lotes {
     qint64 nQtdUlt = 0;
 };
 
-Lotes lotes(double q, int nMin, int nMax)
+Lotes lotes(Currency q, int nMin, int nMax)
 {
-    const auto trunc = [](double v) { return qint64(std::trunc(v)); };
-    Lotes l{trunc(q / nMax), nMax};
+    // the whole part of q / nMax
+    Lotes l{q.raw() / (qint64(nMax) * Currency::Scale), nMax};
     if (l.nQtdTal == 0) {
         l.nQtdTal = 1;
-        l.nQtdUlt = trunc(q);
-    } else if (q > double(l.nQtdTal) * nMax) {
-        const qint64 r = trunc(q - double(l.nQtdTal) * nMax);
+        l.nQtdUlt = TruncaInteiro(q);
+    } else if (q > Currency::fromInt(l.nQtdTal * nMax)) {
+        const qint64 r = TruncaInteiro(q - Currency::fromInt(l.nQtdTal * nMax));
         if (r < nMin) {
             l.nQtdUlt = nMax + r;
         } else {
@@ -33,15 +34,16 @@ Lotes lotes(double q, int nMin, int nMax)
 
 } // namespace
 
-QVector<int> LotesDaLinha(double q, int nMin, int nMax)
+QVector<int> LotesDaLinha(Currency q, int nMin, int nMax)
 {
     const Lotes l = lotes(q, nMin, nMax);
+    if (l.nQtdTal <= 0) return {};   // a negative line of more than nMax pairs makes no lot
     QVector<int> out(l.nQtdTal, nMax);
     out.last() = int(l.nQtdUlt);
     return out;
 }
 
-qint64 QtdLotesDaLinha(double q, int nMin, int nMax) { return lotes(q, nMin, nMax).nQtdTal; }
+qint64 QtdLotesDaLinha(Currency q, int nMin, int nMax) { return std::max<qint64>(0, lotes(q, nMin, nMax).nQtdTal); }
 
 std::optional<QList<int>> LeTrilhos(const QString& texto, QString* peca)
 {

@@ -2,7 +2,8 @@
 #include "planning/LimitesGeracao.h"
 #include "planning/RunSupport.h"
 #include "platform/db/Query.h"
-#include <cmath>
+#include "platform/text/Rounding.h"
+#include <algorithm>
 
 namespace pcp::planning {
 
@@ -33,13 +34,8 @@ CortePorQuantidade cortePorQuantidade(qint64 saldo, qint64 p, qint64 limite)
     return {n, p, saldo - (n - 1) * p};
 }
 
-// The pairs per talão in ten-thousandths, so 7.5 pairs a talão cut 20 pairs exactly; more than
-// the whole row makes one talão of it.
-qint64 dezMilesimos(qint64 saldo, double paresTalao)
-{
-    if (!(paresTalao < double(saldo))) return saldo * 10000;
-    return std::llround(paresTalao * 10000.0);
-}
+// The pairs of one talão: more than the whole row makes one talão of it.
+Currency porTalao(qint64 saldo, Currency paresTalao) { return std::min(paresTalao, Currency::fromInt(saldo)); }
 
 } // namespace
 
@@ -54,25 +50,26 @@ QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 p, qint64 limite)
 
 qint64 QtdTaloesPorQuantidade(qint64 saldo, qint64 p, qint64 limite) { return cortePorQuantidade(saldo, p, limite).n; }
 
-QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao)
+QVector<Currency> CortaPorTamanho(qint64 saldo, Currency paresTalao)
 {
-    const qint64 p = dezMilesimos(saldo, paresTalao);
-    qint64 s = saldo * 10000;
-    QVector<double> out;
-    if (p <= 0) return out;
-    while (s > 0) {
-        const qint64 t = s > p ? p : s;
-        out << double(t) / 10000.0;
+    const Currency p = porTalao(saldo, paresTalao);
+    Currency s = Currency::fromInt(saldo);
+    QVector<Currency> out;
+    if (p <= Currency()) return out;
+    while (s > Currency()) {
+        const Currency t = std::min(s, p);
+        out << t;
         s -= t;
     }
     return out;
 }
 
-qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao)
+qint64 QtdTaloesPorTamanho(qint64 saldo, Currency paresTalao)
 {
-    const qint64 p = dezMilesimos(saldo, paresTalao);
-    if (p <= 0 || saldo <= 0) return 0;
-    return (saldo * 10000 + p - 1) / p;
+    const Currency p = porTalao(saldo, paresTalao);
+    if (p <= Currency() || saldo <= 0) return 0;
+    // rounded up: a fraction of a talão left is one more talão
+    return (Currency::fromInt(saldo).raw() + p.raw() - 1) / p.raw();
 }
 
 QString CortePorItem::validate(const TalaoRunParams& p) const
@@ -95,9 +92,9 @@ struct Linha {
     OrderItemRef item;
     int numProgr = 0, codReduz = 0;
     QString tamanho;
-    double quantidade = 0;    // the row's whole pairs
+    qint64 quantidade = 0;      // the row's whole pairs
     QDate entrega;
-    QVector<double> taloes;   // empty: no talão (zero pairs, or skipped)
+    QVector<Currency> taloes;   // empty: no talão (zero pairs, or skipped)
     bool marca = true;        // skipped rows keep their mark
 };
 
@@ -124,31 +121,30 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
         l.codReduz = q.Fields(5).AsInteger();
         l.tamanho = q.Fields(6).AsString();
         l.entrega = q.Fields(9).AsDate();
-        const double pares = q.Fields(porQuantidade ? 8 : 7).AsFloat();
-        const QString fora = QuantidadeForaDoLimite(pares, l.codReduz, l.item.numPdcp);
+        // installation 75 cuts the second quantity rounded to whole pairs, 185 the whole part of the first
+        l.quantidade = porQuantidade ? q.Fields(8).AsLargeInt() : TruncaInteiro(q.Fields(7).AsFloat());
+        const QString fora = QuantidadeForaDoLimite(l.quantidade, l.codReduz, l.item.numPdcp);
         if (!fora.isEmpty()) return fora;
         if (porQuantidade) {
-            l.quantidade = double(std::llround(pares));
-            if (const QString e = excesso(l, QtdTaloesPorQuantidade(qint64(l.quantidade), p.paresTalao, p.limitePerc)); !e.isEmpty())
+            if (const QString e = excesso(l, QtdTaloesPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)); !e.isEmpty())
                 return e;
-            for (qint64 t : CortaPorQuantidade(qint64(l.quantidade), p.paresTalao, p.limitePerc)) l.taloes << double(t);
+            for (qint64 t : CortaPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)) l.taloes << Currency::fromInt(t);
         } else {
-            l.quantidade = std::trunc(pares);
             if (q.Fields(12).IsNull()) {
                 out.avisos << QStringLiteral("O item %1 não tem tamanho cadastrado no cadastro de produtos.").arg(l.item.sequencia);
                 l.marca = false;
             } else {
-                const int paresTalao = q.Fields(10).AsInteger();
-                const double quant = q.Fields(11).AsFloat();
-                if (paresTalao < 0 || quant < 0)
+                const qint64 paresTalao = q.Fields(10).AsLargeInt();
+                const Currency quant = q.Fields(11).AsCurrency();
+                if (paresTalao < 0 || quant < Currency())
                     return QStringLiteral("O tamanho %1 do produto %2 tem quantidade p/ talão negativa.").arg(l.tamanho).arg(l.codReduz);
-                if (paresTalao == 0 && quant == 0) {
+                if (paresTalao == 0 && quant.isZero()) {
                     out.avisos << QStringLiteral("O item %1 está sem quantidade p/ talão no tamanho.").arg(l.item.sequencia);
                     l.marca = false;
                 } else {
-                    const double porTalao = quant > 0 ? quant : double(paresTalao);
-                    if (const QString e = excesso(l, QtdTaloesPorTamanho(qint64(l.quantidade), porTalao)); !e.isEmpty()) return e;
-                    l.taloes = CortaPorTamanho(qint64(l.quantidade), porTalao);
+                    const Currency porTalao = quant > Currency() ? quant : Currency::fromInt(paresTalao);
+                    if (const QString e = excesso(l, QtdTaloesPorTamanho(l.quantidade, porTalao)); !e.isEmpty()) return e;
+                    l.taloes = CortaPorTamanho(l.quantidade, porTalao);
                 }
             }
         }
@@ -178,7 +174,7 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
             t.numProgr = l.numProgr;
             t.codReduz = l.codReduz;
             t.linhas << LinhaTalao{l.tamanho, l.item, l.taloes[k], porQuantidade ? QString() : QStringLiteral("%1/%2").arg(k + 1).arg(n)};
-            if (porQuantidade) t.previsoes = PrevisoesTalao{l.item.codClifor, digitados, l.taloes[k], l.entrega};
+            if (porQuantidade) t.previsoes = PrevisoesTalao{l.item.codClifor, digitados, TruncaInteiro(l.taloes[k]), l.entrega};
             // the forecasts of a size row hang on its first talão, with all its pairs
             else if (k == 0) t.previsoes = PrevisoesTalao{l.item.codClifor, daFicha.value(l.codReduz), l.quantidade, QDate()};
             out.taloes << std::move(t);

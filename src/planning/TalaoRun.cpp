@@ -4,7 +4,6 @@
 #include "core/SheetHelpers.h"
 #include "platform/db/Query.h"
 #include <algorithm>
-#include <cmath>
 
 namespace pcp::planning {
 
@@ -105,7 +104,7 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
         r.codClifor = q.Fields(3).AsInteger();
         r.sequencia = q.Fields(4).AsInteger();
         r.gerouLote = q.Fields(5).AsString();
-        r.quantidade = q.Fields(6).AsFloat();
+        r.quantidade = q.Fields(6).AsLargeInt();
         r.tamanho = q.Fields(7).AsString();
         r.numItem = q.Fields(8).AsInteger();
         r.itemCodReduz = q.Fields(9).AsInteger();
@@ -156,7 +155,7 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
             const QString fora = QuantidadeForaDoLimite(r.quantidade, r.itemCodReduz, r.itemNumPdcp);
             if (!fora.isEmpty()) return fora;
             const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
-            if (!grid.add(r.tamanho, std::llround(r.quantidade), ref))
+            if (!grid.add(r.tamanho, r.quantidade, ref))
                 return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.")
                     .arg(r.codReduz).arg(SizeGrid::MaxSizes).arg(r.numProgr);
             last = &r;
@@ -174,8 +173,8 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
             TalaoProposto t;
             t.numProgr = last->numProgr;
             t.codReduz = last->codReduz;
-            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, double(part.pares), {}});
-            t.previsoes = PrevisoesTalao{last->codClifor, *l, double(c.total), last->dtEntItem};
+            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, Currency::fromInt(part.pares), {}});
+            t.previsoes = PrevisoesTalao{last->codClifor, *l, c.total, last->dtEntItem};
             out.taloes.append(std::move(t));
         }
         i = j;

@@ -24,7 +24,7 @@ struct WorkRow {
     QString referencia;
     QString cabedal, etiqueta, caixa;
     QString gerouLote;
-    double quantidade = 0;
+    qint64 quantidade = 0;   // whole pairs
     QString tamanho;
     QDate dtEntItem;
     int codCliente = 0;

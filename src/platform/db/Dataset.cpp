@@ -1,6 +1,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/TextSearch.h"
 #include "platform/text/Dates.h"
+#include "platform/text/Rounding.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace pcp::db {
@@ -214,7 +217,7 @@ int Field::AsInteger() const
 {
     const QVariant v = Value();
     if (v.isNull()) return 0;
-    if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::Double) return int(std::clamp<qint64>(ArredondaInteiro(v.toDouble()), INT_MIN, INT_MAX));
     return v.toInt();
 }
 
@@ -222,7 +225,7 @@ qint64 Field::AsLargeInt() const
 {
     const QVariant v = Value();
     if (v.isNull()) return 0;
-    if (v.typeId() == QMetaType::Double) return std::llround(v.toDouble());
+    if (v.typeId() == QMetaType::Double) return ArredondaInteiro(v.toDouble());
     return v.toLongLong();
 }
 

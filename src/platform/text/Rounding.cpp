@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace pcp {
 
@@ -85,5 +86,24 @@ Currency TruncaQuantidade(double Valor)
         return Currency::fromDouble(Valor);
     return comSinal(Valor, N / 10000);
 }
+
+namespace {
+
+// A whole double (already rounded or cut) as qint64, stopping at the limits.
+qint64 inteiroLimitado(double inteiro)
+{
+    if (!std::isfinite(inteiro)) return 0;
+    // 2^63 is a double; every double below it converts exactly
+    constexpr double limite = 9223372036854775808.0;
+    if (inteiro >= limite) return std::numeric_limits<qint64>::max();
+    if (inteiro < -limite) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(inteiro);
+}
+
+} // namespace
+
+qint64 ArredondaInteiro(double Valor) { return inteiroLimitado(std::round(Valor)); }
+
+qint64 TruncaInteiro(double Valor) { return inteiroLimitado(std::trunc(Valor)); }
 
 } // namespace pcp

@@ -21,4 +21,15 @@ Currency ArredondaConsumo(double Valor);
 // below). Not a finite number gives zero.
 Currency TruncaQuantidade(double Valor);
 
+// A stored quantity as whole pairs: the nearest whole number, exact halves away from zero
+// (2.5 -> 3, -2.5 -> -3). Not a finite number gives zero; beyond the whole numbers the value
+// stops at the largest (or smallest) one.
+qint64 ArredondaInteiro(double Valor);
+
+// The whole part of a stored quantity (9.9 -> 9, -9.9 -> -9), with ArredondaInteiro's limits.
+qint64 TruncaInteiro(double Valor);
+
+// A four-decimal quantity as whole pairs: its whole part (7.5 -> 7, -7.5 -> -7).
+constexpr qint64 TruncaInteiro(Currency Valor) { return Valor.raw() / Currency::Scale; }
+
 } // namespace pcp

@@ -53,7 +53,7 @@ LinhaPedido linha(int pedido, int cliente, int seq, int produto, int programa, d
     l.sequencia = seq;
     l.codReduz = produto;
     l.numProgr = programa;
-    l.quantidade = q;
+    l.quantidade = pcp::Currency::fromDouble(q);
     l.gerouLote = mark;
     return l;
 }
@@ -100,6 +100,10 @@ private Q_SLOTS:
         QTest::newRow("initial values") << 1234.0 << 1 << 99999 << QVector<int>{1234};
         QTest::newRow("rest equal to minimum") << 160.0 << 60 << 100 << QVector<int>{100, 60};
         QTest::newRow("decimals cut") << 99.9 << 1 << 100 << QVector<int>{99};
+        QTest::newRow("a fraction above the lots, no minimum: a lot of nothing") << 100.5 << 0 << 100 << QVector<int>{100, 0};
+        QTest::newRow("0.1 + 0.2 of a pair") << 0.30000000000000004 << 1 << 100 << QVector<int>{0};
+        QTest::newRow("negative, under one lot") << -3.5 << 1 << 100 << QVector<int>{-3};
+        QTest::newRow("negative, over one lot: none") << -250.0 << 1 << 100 << QVector<int>{};
     }
     void lots()
     {
@@ -107,7 +111,7 @@ private Q_SLOTS:
         QFETCH(int, nMin);
         QFETCH(int, nMax);
         QFETCH(QVector<int>, lots);
-        QCOMPARE(LotesDaLinha(q, nMin, nMax), lots);
+        QCOMPARE(LotesDaLinha(pcp::Currency::fromDouble(q), nMin, nMax), lots);
     }
 
     void rails_data()

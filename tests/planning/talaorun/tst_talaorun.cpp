@@ -29,6 +29,33 @@ TalaoRunParams params(int ini, int fim, int P, int L, int talao, int filial = 1)
 
 int count(Database& db, const QString& sql) { return db.scalar(sql).toInt(); }
 
+// Order 500 of product 100 (rail 4) in programme 5: one item of size 34 with `pares` in both its
+// quantities; the size cut by `porTalao` pairs per talão.
+void umItem(Database& db, double pares, double porTalao)
+{
+    PlanningFixture f(db);
+    f.branch(1, 10);
+    f.product(1, 100, QStringLiteral("R"), QStringLiteral("4"));
+    f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:1"));
+    db.exec(QStringLiteral("UPDATE PDCPI SET QUANTIDADE = ?, QUANTID2 = ?"), {pares, pares});
+    db.exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao, QuantPorTalao) VALUES (1, 100, '34', 0, ?)"),
+            {porTalao});
+}
+
+// The generator "agrupado" (by the size grid), "75" (the second quantity, rail 4 typed) or "185"
+// (the pairs per talão of the size) over programme 5.
+RunResult gera(Database& db, const QString& gerador, int P, int talaoIni)
+{
+    if (gerador == QLatin1String("agrupado")) {
+        TalaoRun run(db);
+        return run.run(params(5, 5, P, 0, talaoIni));
+    }
+    const bool porQuantidade = gerador == QLatin1String("75");
+    TalaoRunPorItem run(db, porQuantidade ? TalaoRunPorItem::Modo::QuantidadePorTalao : TalaoRunPorItem::Modo::ParesDoTamanho);
+    if (porQuantidade) run.setTrilhos(QStringLiteral("4"));
+    return run.run(params(5, 5, P, 0, talaoIni));
+}
+
 // A cut that proposes two talões of order item 1 (programme 5): the first with a forecast on
 // rail 4, the second without forecasts; only item 1 is marked.
 class CorteFixo : public CorteTaloes {
@@ -39,8 +66,8 @@ public:
     QString propoe(Database&, const TalaoRunParams&, PropostaTaloes& out) const override
     {
         const OrderItemRef item{77, 500, 1, 1};
-        TalaoProposto com{5, 100, {LinhaTalao{QStringLiteral("34"), item, 6, {}}}, PrevisoesTalao{77, {4}, 6, QDate(2027, 1, 15)}};
-        TalaoProposto sem{5, 100, {LinhaTalao{QStringLiteral("34"), item, 4, QStringLiteral("2/2")}}, std::nullopt};
+        TalaoProposto com{5, 100, {LinhaTalao{QStringLiteral("34"), item, pcp::Currency::fromInt(6), {}}}, PrevisoesTalao{77, {4}, 6, QDate(2027, 1, 15)}};
+        TalaoProposto sem{5, 100, {LinhaTalao{QStringLiteral("34"), item, pcp::Currency::fromInt(4), QStringLiteral("2/2")}}, std::nullopt};
         out.taloes = {com, sem};
         out.marcados = QVector<OrderItemRef>{item};
         return {};
@@ -382,6 +409,51 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 56);
     }
 
+    // The pairs a stored quantity gives each generator: the grouped run and installation 75 round
+    // to whole pairs (halves away from zero), 185 takes the whole part and cuts it by the size's
+    // pairs per talão to the ten-thousandth; the forecasts carry whole pairs.
+    void pairsOfAStoredQuantity_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("gerador");
+        QTest::addColumn<double>("pares");
+        QTest::addColumn<double>("porTalao");   // 185: pairs per talão of the size
+        QTest::addColumn<QString>("taloes");    // pairs of each talão's row
+        QTest::addColumn<QString>("previsoes"); // pairs of each forecast
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("grouped, half a pair up") << "agrupado" << 10.5 << 0.0 << "11.0000" << "11";
+            row("grouped, below a half") << "agrupado" << 10.4999 << 0.0 << "10.0000" << "10";
+            row("grouped, 0.1 + 0.2 of a pair") << "agrupado" << (0.1 + 0.2) << 0.0 << "" << "0";
+            row("75, half a pair up") << "75" << 2.5 << 0.0 << "3.0000" << "3";
+            row("185, the whole part") << "185" << 9.99 << 4.0 << "4.0000 4.0000 1.0000" << "9";
+            row("185, 7.5 a talão") << "185" << 20.0 << 7.5 << "7.5000 7.5000 5.0000" << "20";
+            row("185, 0.3 a talão") << "185" << 1.0 << 0.3 << "0.3000 0.3000 0.3000 0.1000" << "1";
+        }
+    }
+    void pairsOfAStoredQuantity()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, gerador);
+        QFETCH(double, pares);
+        QFETCH(double, porTalao);
+        QFETCH(QString, taloes);
+        QFETCH(QString, previsoes);
+        TestDb db(engine);
+        umItem(*db, pares, porTalao);
+        const RunResult r = gera(*db, gerador, 12, 1);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        auto quantidades = [&](const QString& sql) {
+            QStringList out;
+            Query q(*db, sql);
+            for (q.Open(); !q.Eof(); q.Next()) out << q.Fields(0).AsCurrency().toString();
+            return out.join(QLatin1Char(' '));
+        };
+        QCOMPARE(quantidades(QStringLiteral("SELECT QUANTIDADE FROM LOTE2PCP ORDER BY Num_Talao")), taloes);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Quantidade FROM PREVPRO2 ORDER BY Num_Talao")).join(QLatin1Char(' ')), previsoes);
+        QCOMPARE(rows(*db, QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Quantidade <> Qtd_Saldo")), QStringList{QStringLiteral("0")});
+    }
+
     // Quantities and talão counts beyond what a run holds are refused before the run, naming the
     // product, whichever way the installation cuts.
     void beyondWhatARunHolds_data()
@@ -424,23 +496,9 @@ private Q_SLOTS:
         QFETCH(int, talaoIni);
         QFETCH(QString, message);
         TestDb db(engine);
-        PlanningFixture f(*db);
-        f.branch(1, 10);
-        f.product(1, 100, QStringLiteral("R"), QString());
-        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:1"));
-        db->exec(QStringLiteral("UPDATE PDCPI SET QUANTIDADE = ?, QUANTID2 = ?"), {pares, pares});
-        db->exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao, QuantPorTalao) VALUES (1, 100, '34', 0, ?)"),
-                 {porTalao});
+        umItem(*db, pares, porTalao);
         const QStringList before = pcptest::snapshot(*db);
-        RunResult r;
-        if (gerador == QLatin1String("agrupado")) {
-            TalaoRun run(*db);
-            r = run.run(params(5, 5, P, 0, talaoIni));
-        } else {
-            TalaoRunPorItem run(*db, gerador == QLatin1String("75") ? TalaoRunPorItem::Modo::QuantidadePorTalao
-                                                                  : TalaoRunPorItem::Modo::ParesDoTamanho);
-            r = run.run(params(5, 5, P, 0, talaoIni));
-        }
+        const RunResult r = gera(*db, gerador, P, talaoIni);
         if (message.isEmpty()) {
             QVERIFY2(r.ok, qPrintable(r.error));
             QCOMPARE(count(*db, QStringLiteral("SELECT MAX(Num_Talao) FROM LOTE2PCP")), 999999);

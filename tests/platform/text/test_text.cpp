@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 #include "platform/text/Currency.h"
@@ -19,6 +20,8 @@ private slots:
     void arredonda();
     void quatroDecimais_data();
     void quatroDecimais();
+    void paresInteiros_data();
+    void paresInteiros();
 
     void format_data();
     void format();
@@ -135,6 +138,40 @@ void TestText::quatroDecimais()
     QFETCH(QString, cortado);
     QCOMPARE(ArredondaConsumo(valor).toString(), arredondado);
     QCOMPARE(TruncaQuantidade(valor).toString(), cortado);
+}
+
+// Whole pairs of a stored quantity: rounded (halves away from zero) or cut, stopping at the
+// limits of a whole number.
+void TestText::paresInteiros_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<qint64>("arredondado");
+    QTest::addColumn<qint64>("cortado");
+    const qint64 maior = std::numeric_limits<qint64>::max(), menor = std::numeric_limits<qint64>::min();
+    QTest::newRow("whole") << 12.0 << qint64(12) << qint64(12);
+    QTest::newRow("half up") << 2.5 << qint64(3) << qint64(2);
+    QTest::newRow("negative half away from zero") << -2.5 << qint64(-3) << qint64(-2);
+    QTest::newRow("below a half") << 10.4999 << qint64(10) << qint64(10);
+    QTest::newRow("a hair below the next") << 9.9999999 << qint64(10) << qint64(9);
+    QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << qint64(0) << qint64(0);
+    QTest::newRow("ten thousand million") << 1e10 << qint64(10000000000) << qint64(10000000000);
+    QTest::newRow("largest exact double") << 9007199254740993.0 << qint64(9007199254740992) << qint64(9007199254740992);
+    QTest::newRow("beyond the whole numbers") << 1e19 << maior << maior;
+    QTest::newRow("below the whole numbers") << -1e19 << menor << menor;
+    QTest::newRow("the smallest whole number") << -9223372036854775808.0 << menor << menor;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << qint64(0) << qint64(0);
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0) << qint64(0);
+}
+
+void TestText::paresInteiros()
+{
+    QFETCH(double, valor);
+    QFETCH(qint64, arredondado);
+    QFETCH(qint64, cortado);
+    QCOMPARE(ArredondaInteiro(valor), arredondado);
+    QCOMPARE(TruncaInteiro(valor), cortado);
+    // a four-decimal quantity is cut alike
+    if (std::fabs(valor) < 1e14) QCOMPARE(TruncaInteiro(Currency::fromDouble(valor)), TruncaInteiro(Currency::fromDouble(valor).toDouble()));
 }
 
 void TestText::format_data()

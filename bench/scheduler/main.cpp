@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < n; ++i) {
         Previsao p;
         p.chave = {1, 5, i + 2, 100, 1};
-        p.quantidade = p.qtdSaldo = 60;
-        p.qtdHora = 100;
+        p.quantidade = p.qtdSaldo = pcp::Currency::fromInt(60);
+        p.qtdHora = pcp::Currency::fromInt(100);
         p.ini = p.fim = QDateTime(QDate(2026, 1, 5), QTime(7, 0)).addSecs(qint64(i) * 1800);
         p.fixo = i % 10 == 9;
         if (p.fixo) p.fim = p.ini.addSecs(1800);
@@ -38,14 +38,14 @@ int main(int argc, char** argv)
     }
     Previsao e;
     e.chave = {1, 5, 1, 100, 1};
-    e.quantidade = e.qtdSaldo = 100;
+    e.quantidade = e.qtdSaldo = pcp::Currency::fromInt(100);
     Digitado d;
     d.ini = QDateTime(QDate(2026, 1, 5), QTime(7, 0));
-    d.quantidade = 100;
-    d.qtdHora = 100;
+    d.quantidade = pcp::Currency::fromInt(100);
+    d.qtdHora = pcp::Currency::fromInt(100);
     QElapsedTimer t;
     t.start();
-    const Proposta p = Programa(false, turnos, e, 100, d, outras);
+    const Proposta p = Programa(false, turnos, e, pcp::Currency::fromInt(100), d, outras);
     const qint64 puro = t.elapsed();
     std::printf("pure: %d forecasts pushed over %lld shifts in %lld ms (ok %d, last end %s)\n", int(p.movidas.size()),
                 qint64(turnos.size()), puro, int(p.ok), qPrintable(p.movidas.isEmpty() ? QString() : p.movidas.last().fim.toString(Qt::ISODate)));
@@ -60,11 +60,11 @@ int main(int argc, char** argv)
     for (const Previsao& o : QList<Previsao>{e} + outras)
         db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, "
                                 "Qtd_Hora, Ini_Prev, Fim_Prev, Tempo_Fixo) VALUES (1, 5, ?, 100, 1, 3, ?, ?, ?, ?, ?, ?)"),
-                 {o.chave.numTalao, o.quantidade, o.qtdSaldo, o.qtdHora, db->toStorage(pcp::db::FieldKind::DateTime, o.ini),
+                 {o.chave.numTalao, QVariant::fromValue(o.quantidade), QVariant::fromValue(o.qtdSaldo), QVariant::fromValue(o.qtdHora), db->toStorage(pcp::db::FieldKind::DateTime, o.ini),
                   db->toStorage(pcp::db::FieldKind::DateTime, o.fim), db->toStorage(pcp::db::FieldKind::Boolean, o.fixo)});
     db->commit();
     t.restart();
-    const Gravacao g = GravaPrevisao(*db, false, 3, e.chave, 100, d);
+    const Gravacao g = GravaPrevisao(*db, false, 3, e.chave, pcp::Currency::fromInt(100), d);
     std::printf("save on SQLite: %d forecasts written in %lld ms (ok %d)\n", int(g.proposta.movidas.size()) + 1, t.elapsed(), int(g.ok));
     return g.ok ? 0 : 1;
 }

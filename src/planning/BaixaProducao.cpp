@@ -43,7 +43,7 @@ QLineEdit* somenteLeitura(QWidget* parent, const QString& name)
     return e;
 }
 
-QString textoQtd(double v) { return FormatFloat(QStringLiteral("##,##0.000"), v); }
+QString textoQtd(Currency v) { return FormatCurr(QStringLiteral("##,##0.000"), v); }
 
 } // namespace
 
@@ -238,7 +238,7 @@ void TfoBaixaProducao::abreBaixas()
         qrBaixas_ = AbreBaixas(db(), chaveAtual());
         grdBaixas->setDataset(qrBaixas_.get());
         gui::ColumnSpec qtd(QStringLiteral("Qtd_Produz"), QStringLiteral("Quantidade"), 80);
-        qtd.format = [](const QVariant& v) { return textoQtd(v.toDouble()); };
+        qtd.format = [](const QVariant& v) { return textoQtd(Currency::fromDouble(v.toDouble())); };
         grdBaixas->setColumns({{QStringLiteral("Seq_Baixa"), QStringLiteral("Seq"), 30},
                                qtd,
                                {QStringLiteral("Ini_Prod"), QStringLiteral("Início"), 120},
@@ -293,7 +293,7 @@ void TfoBaixaProducao::mostraBaixa(const Lancamento& l)
     cbSetor->setCurrentIndex(cbSetor->findData(l.deposito));
     db::Query& q = *qrPrevisoes_;
     edProduto->setText(q[QStringLiteral("NOME1")].AsString());
-    edSaldo->setText(Format(QStringLiteral("%10.3n"), {nSaldo}));
+    edSaldo->setText(Format(QStringLiteral("%10.3n"), {QVariant::fromValue(nSaldo)}));
     edPrevIni->setText(dateTimeText(q[QStringLiteral("Ini_Prev")].AsDateTime()));
     edPrevFim->setText(dateTimeText(q[QStringLiteral("Fim_Prev")].AsDateTime()));
     pcBaixa->setActivePage(QStringLiteral("tsBaixa"));
@@ -303,8 +303,8 @@ void TfoBaixaProducao::mostraBaixa(const Lancamento& l)
 void TfoBaixaProducao::IncluirClick()
 {
     if (!qrPrevisoes_ || !qrPrevisoes_->Active() || qrPrevisoes_->IsEmpty()) return;
-    const double saldo = qrPrevisoes_->FieldByName(QStringLiteral("Qtd_Saldo")).AsFloat();
-    if (Arredonda4(saldo) == 0) {
+    const Currency saldo = qrPrevisoes_->FieldByName(QStringLiteral("Qtd_Saldo")).AsCurrency();
+    if (saldo.isZero()) {
         Messages::info(QStringLiteral("Toda quantidade já está baixada!"));
         return;
     }
@@ -334,12 +334,12 @@ void TfoBaixaProducao::AlterarClick()
     Lancamento l;
     l.ini = b[QStringLiteral("Ini_Prod")].AsDateTime();
     l.fim = b[QStringLiteral("Fim_Prod")].AsDateTime();
-    l.qtd = b[QStringLiteral("Qtd_Produz")].AsFloat();
+    l.qtd = b[QStringLiteral("Qtd_Produz")].AsCurrency();
     l.deposito = b[QStringLiteral("Cod_Deposi")].AsInteger();
     seqBaixa_ = b[QStringLiteral("Seq_Baixa")].AsInteger();
-    nSaldo = qrPrevisoes_->FieldByName(QStringLiteral("Qtd_Saldo")).AsFloat();
+    nSaldo = qrPrevisoes_->FieldByName(QStringLiteral("Qtd_Saldo")).AsCurrency();
     try {
-        if (SetorAbate(db(), chave.filial, l.deposito)) nSaldo = Arredonda4(nSaldo + l.qtd);   // the balance before this posting
+        if (SetorAbate(db(), chave.filial, l.deposito)) nSaldo += l.qtd;   // the balance before this posting
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return;
@@ -375,7 +375,7 @@ void TfoBaixaProducao::GravarClick()
             edQtdProduz->setFocus();
             return;
         }
-        l.qtd = Arredonda4(*v);
+        l.qtd = Currency::fromDouble(*v);
     }
     l.deposito = cbSetor->currentIndex() >= 0 ? cbSetor->currentData().toInt() : 0;
     CampoBaixa foco = CampoBaixa::Nenhum;

@@ -54,7 +54,7 @@ public:
     int nOrdPrev = 1;
     ChavePrevisao chave;   // nFilial … nSeq_Prev
     int nProximo = 0;
-    double nSaldo = 0;
+    Currency nSaldo;
     QString cOpe;          // "I" adding, "A" changing, empty otherwise
 
     db::Query* previsoes() const { return qrPrevisoes_.get(); }

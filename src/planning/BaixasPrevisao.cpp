@@ -3,16 +3,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/text/Dates.h"
-#include <cmath>
 
 namespace pcp::planning {
 
 using db::Database;
-
-double Arredonda4(double v)
-{
-    return std::round(v * 10000.0) / 10000.0;
-}
 
 QString ValidaLancamento(const Lancamento& l, int fatModNf, CampoBaixa* foco)
 {
@@ -23,7 +17,7 @@ QString ValidaLancamento(const Lancamento& l, int fatModNf, CampoBaixa* foco)
     if (foco) *foco = CampoBaixa::Nenhum;
     if (!l.ini.isValid()) return falha(CampoBaixa::Inicio, "Data Início inválida!");
     if (!l.fim.isValid() && fatModNf != instalacao::Tolvek) return falha(CampoBaixa::Fim, "Data Fim inválida!");
-    if (Arredonda4(l.qtd) == 0 && fatModNf != instalacao::Tolvek) return falha(CampoBaixa::Quantidade, "Qtd.Produzida inválida!");
+    if (l.qtd.isZero() && fatModNf != instalacao::Tolvek) return falha(CampoBaixa::Quantidade, "Qtd.Produzida inválida!");
     if (l.fim.isValid() && WallClockMs(l.ini) >= WallClockMs(l.fim)) return falha(CampoBaixa::Fim, "Data Início e Fim incompatíveis!");
     if (l.deposito == 0) return falha(CampoBaixa::Setor, "Depósito inválido!");
     return {};
@@ -75,12 +69,15 @@ public:
         bx_.Edit();
     }
     // Moves the balance stored now, read inside the transaction that writes it.
-    void moveSaldo(const ChavePrevisao& k, double delta)
+    void moveSaldo(const ChavePrevisao& k, Currency delta)
     {
-        const QVariant atual = db_.scalar(QStringLiteral("SELECT Qtd_Saldo FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? "
-                                                         "AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?"),
-                                          k.valores());
-        prev_[QStringLiteral("Qtd_Saldo")] = Arredonda4(atual.toDouble() + delta);
+        db::Query atual(db_, QStringLiteral("SELECT Qtd_Saldo FROM PREVPRO2 WHERE Filial = :f AND Num_Progr = :p "
+                                            "AND Num_Talao = :t AND Cod_Reduz = :c AND Seq_Prev = :s"));
+        const QVariantList kv = k.valores();
+        const char* const nomes[] = {"f", "p", "t", "c", "s"};
+        for (int i = 0; i < kv.size(); ++i) atual.SetParam(QString::fromLatin1(nomes[i]), kv[i]);
+        atual.Open();
+        prev_[QStringLiteral("Qtd_Saldo")].SetCurrency(atual.Fields(0).AsCurrency() + delta);
     }
 
 private:
@@ -94,7 +91,7 @@ void setLancamento(db::Table& bx, const Lancamento& l)
     bx[QStringLiteral("Ini_Prod")] = l.ini;
     if (l.fim.isValid()) bx[QStringLiteral("Fim_Prod")] = l.fim;
     else bx[QStringLiteral("Fim_Prod")].Clear();
-    bx[QStringLiteral("Qtd_Produz")] = Arredonda4(l.qtd);
+    bx[QStringLiteral("Qtd_Produz")].SetCurrency(l.qtd);
 }
 
 } // namespace
@@ -103,11 +100,11 @@ void GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancam
 {
     EdicaoBaixa e(db);
     e.abrePrevisao(k);
-    double delta = 0;
+    Currency delta;
     if (seqBaixa > 0) {
         e.abreBaixa(k, seqBaixa);
         const int dep = e.bx()[QStringLiteral("Cod_Deposi")].AsInteger();   // a posting keeps its sector
-        if (SetorAbate(db, k.filial, dep)) delta = e.bx()[QStringLiteral("Qtd_Produz")].AsFloat() - l.qtd;
+        if (SetorAbate(db, k.filial, dep)) delta = e.bx()[QStringLiteral("Qtd_Produz")].AsCurrency() - l.qtd;
         setLancamento(e.bx(), l);
     } else {
         if (SetorAbate(db, k.filial, l.deposito)) delta = -l.qtd;
@@ -124,7 +121,7 @@ void GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancam
     // read here are the ones no other user can change before this posting is committed.
     db::Transaction tr(db);
     if (seqBaixa == 0) e.bx()[QStringLiteral("Seq_Baixa")] = ProximaBaixa(db, k);
-    if (delta != 0) e.moveSaldo(k, delta);
+    if (!delta.isZero()) e.moveSaldo(k, delta);
     e.prev().Post();
     e.bx().Post();
     tr.commit();
@@ -137,7 +134,7 @@ void ExcluiBaixa(Database& db, const ChavePrevisao& k, int seqBaixa)
     e.abreBaixa(k, seqBaixa);
     db::Transaction tr(db);
     if (SetorAbate(db, k.filial, e.bx()[QStringLiteral("Cod_Deposi")].AsInteger()))
-        e.moveSaldo(k, e.bx()[QStringLiteral("Qtd_Produz")].AsFloat());
+        e.moveSaldo(k, e.bx()[QStringLiteral("Qtd_Produz")].AsCurrency());
     e.prev().Post();
     e.bx().Cancel();
     e.bx().Delete();
@@ -207,7 +204,7 @@ QList<QList<BaixaLida>> LeBaixasDasPrevisoes(Database& db, const QList<ChavePrev
         QList<BaixaLida> baixas;
         for (post.Open(); !post.Eof(); post.Next()) {
             BaixaLida b;
-            b.pares = post.Fields(0).AsFloat();
+            b.pares = post.Fields(0).AsCurrency();
             if (!post.Fields(1).IsNull()) b.ini = post.Fields(1).AsDateTime();
             if (!post.Fields(2).IsNull()) b.fim = post.Fields(2).AsDateTime();
             baixas.append(b);
@@ -227,7 +224,7 @@ AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, 
             "AND b.Num_Talao = p.Num_Talao AND b.Cod_Reduz = p.Cod_Reduz AND b.Seq_Prev = p.Seq_Prev "
             "AND d.Filial = b.Filial AND d.Cod_Deposi = b.Cod_Deposi AND d.AbateSaldo = :sim) AS Baixado "
             "FROM PREVPRO2 p ORDER BY p.Filial, p.Num_Progr, p.Num_Talao, p.Cod_Reduz, p.Seq_Prev");
-        struct Novo { QVariantList pk; double saldo; };
+        struct Novo { QVariantList pk; Currency saldo; };
         QList<Novo> novos;
         QStringList chaves;
         // Read under the transaction that writes, with the forecasts held: no posting can start
@@ -241,8 +238,8 @@ AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, 
             q.Open();
             for (; !q.Eof(); q.Next()) {
                 ++res.previsoes;
-                const double saldo = Arredonda4(q.Fields(5).AsFloat() - q.Fields(7).AsFloat());
-                if (!q.Fields(6).IsNull() && Arredonda4(q.Fields(6).AsFloat()) == saldo) continue;
+                const Currency saldo = q.Fields(5).AsCurrency() - q.Fields(7).AsCurrency();
+                if (!q.Fields(6).IsNull() && q.Fields(6).AsCurrency() == saldo) continue;
                 QVariantList pk;
                 for (int i = 0; i < 5; ++i) pk << q.Fields(i).Value();
                 chaves << Database::lockKeyOf(pk);
@@ -254,7 +251,7 @@ AtualizaSaldosResult AtualizaSaldos(Database& db, const std::function<void(int, 
                                            "AND Cod_Reduz = ? AND Seq_Prev = ?");
         int pos = 0;
         for (const Novo& n : novos) {
-            db.exec(upd, QVariantList{n.saldo} + n.pk);
+            db.exec(upd, QVariantList{QVariant::fromValue(n.saldo)} + n.pk);
             ++res.alteradas;
             if (progresso) progresso(++pos, int(novos.size()));
         }

@@ -5,6 +5,7 @@
 // that writes the posting, so another user's posting on the same forecast is never lost.
 #include "planning/ChavePrevisao.h"
 #include "platform/db/Errors.h"
+#include "platform/text/Currency.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,15 +17,11 @@ namespace pcp::db { class Database; class Query; }
 
 namespace pcp::planning {
 
-// Quantities in fixed point with four decimals.
-double Arredonda4(double v);
-
-
 // What the planner typed for a posting.
 struct Lancamento {
     QDateTime ini;
     QDateTime fim;        // invalid: empty
-    double qtd = 0;
+    Currency qtd;         // pairs, four decimals
     int deposito = 0;     // 0: none chosen
 };
 
@@ -72,7 +69,7 @@ QList<Setor> LeSetores(db::Database& db, int filial);
 
 // A posting as the reports read it.
 struct BaixaLida {
-    double pares = 0;
+    Currency pares;
     QDateTime ini, fim;   // invalid when empty
 };
 

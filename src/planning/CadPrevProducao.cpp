@@ -39,10 +39,13 @@ private:
     std::function<void()> f_;
 };
 
-std::optional<double> numero(const QString& texto)
+// Pairs and pairs per hour as typed, at four decimals; empty is zero.
+std::optional<Currency> numero(const QString& texto)
 {
-    if (texto.trimmed().isEmpty()) return 0.0;
-    return StrToFloat(texto.trimmed());
+    if (texto.trimmed().isEmpty()) return Currency();
+    const std::optional<double> v = StrToFloat(texto.trimmed());
+    if (!v) return std::nullopt;
+    return Currency::fromDouble(*v);
 }
 
 } // namespace
@@ -299,7 +302,7 @@ void TfoCadPrevProducao::AlterarClick()
         edProduto->setText(qrLista_->FieldByName(QStringLiteral("NOME1")).AsString());
         if (p.ini.isNull()) meDataInicio->clearValue(); else meDataInicio->setDateTime(p.ini);
         if (p.fim.isNull()) meDataFim->clearValue(); else meDataFim->setDateTime(p.fim);
-        edQuantidade->setText(FloatToStr(p.quantidade));
+        edQuantidade->setText(FloatToStr(p.quantidade.toDouble()));
         edQtdHora->setText(FloatToStr(qtdHoraTrilho_));
         cbFixo->setChecked(lTrilhoExterno || p.fixo);
         cbFixo->setEnabled(!lTrilhoExterno);
@@ -329,7 +332,7 @@ void TfoCadPrevProducao::BuscaPrevisoesTrilho()
 void TfoCadPrevProducao::MostraHoras()
 {
     if (cOpe != QLatin1String("A")) return;
-    const std::optional<double> q = numero(edQuantidade->text()), h = numero(edQtdHora->text());
+    const std::optional<Currency> q = numero(edQuantidade->text()), h = numero(edQtdHora->text());
     edQtdeHoras->setText(HorasMinutos(q && h ? CalculaHoras(*q, *h) : 0).trimmed());
 }
 
@@ -342,9 +345,9 @@ void TfoCadPrevProducao::GravarClick()
         if (!ini) { meDataInicio->setFocus(); return; }
         d.ini = *ini;
     }
-    const std::optional<double> q = numero(edQuantidade->text());
+    const std::optional<Currency> q = numero(edQuantidade->text());
     if (!q) { Messages::plain(QStringLiteral("Quantidade inválida")); edQuantidade->setFocus(); return; }
-    const std::optional<double> h = numero(edQtdHora->text());
+    const std::optional<Currency> h = numero(edQtdHora->text());
     if (!h) { Messages::plain(QStringLiteral("'%1' is not a valid floating point value").arg(edQtdHora->text())); edQtdHora->setFocus(); return; }
     d.quantidade = *q;
     d.qtdHora = *h;

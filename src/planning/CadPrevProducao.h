@@ -50,7 +50,7 @@ public:
     bool lTrilhoExterno = false;
     int nOrdPrv = 0;
     QString cOpe;
-    double nSaldo = 0;
+    Currency nSaldo;
     db::Query* lista() const { return qrLista_.get(); }
 
     void OKClick();

@@ -140,7 +140,7 @@ void EscreveProgramacao(RelatorioTexto& rel, const QList<LinhaProgramacao>& linh
             bool paginaNova = false;
             for (const BaixaLida& b : p.baixas) {
                 if (paginaNova) ++rel.nLinhaAtual;   // under the new page's rule
-                rel.Escreve(rel.nLinhaAtual, cPostQtd, inteiro(b.pares));
+                rel.Escreve(rel.nLinhaAtual, cPostQtd, inteiro(b.pares.toDouble()));
                 rel.Escreve(rel.nLinhaAtual, cPostIni, diaDe(b.ini));
                 rel.Escreve(rel.nLinhaAtual, cPostFim, diaDe(b.fim));
                 ++rel.nLinhaAtual;

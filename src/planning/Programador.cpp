@@ -2,16 +2,12 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Format.h"
 #include <algorithm>
-#include <cmath>
 
 namespace pcp::planning {
 
 namespace {
 
 constexpr qint64 kMsPorDezMilesimo = 360;   // 1/10000 h = 0.36 s
-
-// Quantities as whole ten-thousandths, so equal typed values compare equal.
-qint64 escala(double v) { return std::llround(v * 10000.0); }
 
 // a / b rounded to the nearest, halves away from zero; b > 0.
 qint64 divArred(qint64 a, qint64 b)
@@ -34,23 +30,22 @@ bool antes(const Previsao& a, const Previsao& b)
 
 } // namespace
 
-bool Aberta(const Previsao& p) { return escala(p.qtdSaldo) == escala(p.quantidade); }
+bool Aberta(const Previsao& p) { return p.qtdSaldo == p.quantidade; }
 
 QString MotivoNaoAberta(const Previsao& p)
 {
-    return escala(p.qtdSaldo) != 0 ? QStringLiteral("Item em produção!") : QStringLiteral("Item já produzido!");
+    return !p.qtdSaldo.isZero() ? QStringLiteral("Item em produção!") : QStringLiteral("Item já produzido!");
 }
 
-qint64 CalculaHoras(double quantidade, double qtdHora)
+qint64 CalculaHoras(Currency quantidade, Currency qtdHora)
 {
-    const qint64 q = escala(quantidade), h = escala(qtdHora);
-    if (q <= 0 || h <= 0) return 0;
-    return divArred(q * 10000, h);
+    if (quantidade <= Currency() || qtdHora <= Currency()) return 0;
+    return (quantidade / qtdHora).raw();   // ten-thousandths of an hour, halves away from zero
 }
 
 QString HorasMinutos(qint64 horas)
 {
-    const qint64 minutos = divArred(horas * 60, 10000);
+    const qint64 minutos = (Currency::fromRaw(horas) * 60).rounded(0).raw() / Currency::Scale;
     const double v = double(minutos / 60) + double(minutos % 60) / 100.0;
     return Format(QStringLiteral("%10.2n"), {v});
 }
@@ -96,7 +91,7 @@ FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& ini
 
 QString MensagemFaltaTurnos(qint64 faltam)
 {
-    return Format(QStringLiteral("%10.2n"), {double(faltam) / 10000.0}) + QStringLiteral(" horas não foram programadas por falta de turnos!");
+    return Format(QStringLiteral("%10.2n"), {QVariant::fromValue(Currency::fromRaw(faltam))}) + QStringLiteral(" horas não foram programadas por falta de turnos!");
 }
 
 bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio)
@@ -117,7 +112,7 @@ bool VerificaTurno(const QList<Turno>& turnos, const QDateTime& inicio)
     return std::any_of(turnos.begin(), turnos.end(), [e](const Turno& t) { return WallClockMs(t.ini) <= e && e < WallClockMs(t.fim); });
 }
 
-Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, double saldoAbertura, const Digitado& d,
+Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, Currency saldoAbertura, const Digitado& d,
                   const QList<Previsao>& outras)
 {
     Proposta p;
@@ -131,8 +126,8 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
     if (!d.ini.date().isValid() || WallClockMs(d.ini) == WallClockMs(WallClock(QDate(1899, 12, 30))))
         return recusa(QStringLiteral("Data Início inválida"), Foco::DataInicio);
     // A negative quantity is as meaningless as zero.
-    if (escala(d.quantidade) <= 0) return recusa(QStringLiteral("Quantidade inválida"), Foco::Quantidade);
-    if (escala(d.quantidade) > escala(saldoAbertura)) return recusa(QStringLiteral("Quantidade maior que o saldo!"));
+    if (d.quantidade <= Currency()) return recusa(QStringLiteral("Quantidade inválida"), Foco::Quantidade);
+    if (d.quantidade > saldoAbertura) return recusa(QStringLiteral("Quantidade maior que o saldo!"));
     if (!externo && !VerificaPeriodo(outras, d.ini)) return recusa(QStringLiteral("Já existe uma previsão dentro deste período!"));
     if (turnos.isEmpty()) p.mensagens << QStringLiteral("Não há turnos cadastrados");
     if (!VerificaTurno(turnos, d.ini)) return recusa(QStringLiteral("A Data Início está fora dos turnos cadastrados!"));

@@ -3,6 +3,7 @@
 // wall clock in milliseconds, so the same inputs always give the same minute. Nothing here
 // touches the database: rails, shifts and forecasts come in, the new starts and ends go out.
 #include "planning/ChavePrevisao.h"
+#include "platform/text/Currency.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -18,9 +19,9 @@ struct Turno {
 
 struct Previsao {
     ChavePrevisao chave;
-    double quantidade = 0;
-    double qtdSaldo = 0;
-    double qtdHora = 0;
+    Currency quantidade;
+    Currency qtdSaldo;
+    Currency qtdHora;
     QDateTime ini;   // null: no start yet
     QDateTime fim;
     bool fixo = false;
@@ -33,7 +34,7 @@ bool Aberta(const Previsao& p);
 QString MotivoNaoAberta(const Previsao& p);
 
 // Pairs over pairs per hour, in ten-thousandths of an hour rounded to the nearest; 0 unless both are above zero.
-qint64 CalculaHoras(double quantidade, double qtdHora);
+qint64 CalculaHoras(Currency quantidade, Currency qtdHora);
 // "Qtde. Horas": whole hours, then the minutes as two decimals ("%10.2n"; 2 h 30 min is "      2,30").
 QString HorasMinutos(qint64 horas);
 // Whole seconds, 30 to 59 seconds up to the next minute, seconds dropped.
@@ -58,8 +59,8 @@ bool VerificaTurno(const QList<Turno>& turnos, const QDateTime& inicio);
 struct Digitado {
     QDateTime ini;
     QDateTime fim;        // typed only on external rails
-    double quantidade = 0;
-    double qtdHora = 0;
+    Currency quantidade;
+    Currency qtdHora;
     bool fixo = false;
 };
 
@@ -77,7 +78,7 @@ struct Proposta {
 // `aberta` is the forecast as it is now (refused unless still open); `saldoAbertura` its balance when
 // the planner opened it, the ceiling of the quantity;
 // `outras` are the rail's other forecasts of the branch with their current values.
-Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, double saldoAbertura,
+Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aberta, Currency saldoAbertura,
                   const Digitado& d, const QList<Previsao>& outras);
 
 } // namespace pcp::planning

@@ -37,7 +37,7 @@ struct Gravacao {
 
 // "Gravar": nothing is written when a check refuses, when a forecast it would change is held by
 // another user, or when the database fails.
-Gravacao GravaPrevisao(db::Database& db, bool externo, int trilho, const ChavePrevisao& chave, double saldoAbertura,
+Gravacao GravaPrevisao(db::Database& db, bool externo, int trilho, const ChavePrevisao& chave, Currency saldoAbertura,
                        const Digitado& d);
 
 } // namespace pcp::planning

@@ -184,7 +184,7 @@ DepoisDaLinha GravaLinha(Database& db, db::Dataset& itens, const ChaveFicha& k, 
 std::optional<QString> GravaFicha(Database& db, db::Dataset& fichas, const ChaveFicha& k, const GravacaoFicha& g)
 {
     QList<int> comQuantidade;
-    qint64 soma = 0;
+    Currency soma;
     {
         db::Query q(db, u"SELECT OrdComp, QUANTIDADE FROM FICHATIT WHERE Filial = :fil AND Cod_Reduz = :prod "
                         "AND COMPLFICHA = :compl ORDER BY OrdComp"_s);
@@ -193,9 +193,9 @@ std::optional<QString> GravaFicha(Database& db, db::Dataset& fichas, const Chave
         q.SetParam(u"compl"_s, ComplementoFicha(k.complemento));
         q.SetUniDirectional(true);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const double qtd = q.Fields(1).AsFloat();
-            if (qtd > 0) comQuantidade << q.Fields(0).AsInteger();
-            soma += DezMilesimos(qtd);
+            const Currency qtd = q.Fields(1).AsCurrency();
+            if (qtd > Currency()) comQuantidade << q.Fields(0).AsInteger();
+            soma += qtd;
         }
     }
     std::optional<PesoPlaca> placa;

@@ -96,17 +96,10 @@ QString NomeFotoProduto(int instalacao, int produto, const QString& referencia)
 
 QString NomeFotoImpressao(int produto) { return QStringLiteral("%1.jpg").arg(produto, 7, 10, QLatin1Char('0')); }
 
-qint64 DezMilesimos(double quantidade) { return qint64(std::llround(quantidade * Currency::Scale)); }
-
-std::optional<PesoPlaca> PecasPorPlaca(qint64 soma)
+std::optional<PesoPlaca> PecasPorPlaca(Currency soma)
 {
-    if (soma == 0) return std::nullopt;
-    // round(10^8 / S) / 10000, halves away from zero
-    const qint64 num = 100000000;
-    const qint64 a = soma < 0 ? -soma : soma;
-    qint64 q = (num + a / 2) / a;
-    if (soma < 0) q = -q;
-    return PesoPlaca{Currency::fromRaw(q), Currency::fromRaw(soma)};
+    if (soma.isZero()) return std::nullopt;
+    return PesoPlaca{Currency::fromInt(1) / soma, soma};
 }
 
 } // namespace pcp::techsheet

@@ -69,14 +69,12 @@ VeredictoLinha VerificaLinha(int instalacao, const LinhaGravar& l);
 QString NomeFotoProduto(int instalacao, int produto, const QString& referencia);
 QString NomeFotoImpressao(int produto);
 
-// Installation 172: from the sum S (ten-thousandths) of the line quantities, PecasPorPlaca is
-// 1 / (S / 10000) at four decimals and the product's weight S / 10000. A sum of 0 gives none.
+// Installation 172: from the sum S of the line quantities (four decimals each), PecasPorPlaca is
+// 1 / S at four decimals, halves away from zero, and the product's weight S. A sum of 0 gives none.
 struct PesoPlaca {
     Currency pecasPorPlaca;
     Currency peso;
 };
-std::optional<PesoPlaca> PecasPorPlaca(qint64 somaDezMilesimos);
-// round(quantidade × 10000) of one line, as that sum adds it.
-qint64 DezMilesimos(double quantidade);
+std::optional<PesoPlaca> PecasPorPlaca(Currency soma);
 
 } // namespace pcp::techsheet

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     planning::Lancamento l;
     l.fim = QDateTime(QDate(2026, 12, 2), QTime(10, 0));
     l.ini = l.fim.addSecs(-3600);
-    l.qtd = 1;
+    l.qtd = pcp::Currency::fromInt(1);
     l.deposito = a[n - 2].toInt();
     gui::ScopedScript s;   // answers OK to every retry
     std::printf("ready\n");

@@ -71,7 +71,7 @@ Lancamento lanc(double qtd, int setor)
     Lancamento l;
     l.fim = QDateTime(QDate(2026, 12, 2), QTime(10, 0));
     l.ini = l.fim.addSecs(-3600);
-    l.qtd = qtd;
+    l.qtd = pcp::Currency::fromDouble(qtd);
     l.deposito = setor;
     return l;
 }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         Lancamento l;
         if (ini) l.ini = t0;
         if (fim) l.fim = t0.addSecs(fimMinutos * 60);
-        l.qtd = qtd;
+        l.qtd = pcp::Currency::fromDouble(qtd);
         l.deposito = setor;
         CampoBaixa f = CampoBaixa::Nenhum;
         QCOMPARE(ValidaLancamento(l, fatModNf, &f), erro);
@@ -193,6 +193,52 @@ private Q_SLOTS:
         QCOMPARE(postings(*db), QStringList{QStringLiteral("51 2 20 %1").arg(setor)});
         // the next number follows the last posting left
         QCOMPARE(ProximaBaixa(*db, chave(51)), 3);
+        QCOMPARE(s->texts(), QStringList{});
+    }
+
+    // Pairs with decimals: every posting moves the balance by exactly its four decimals, the stored
+    // balance matches its literal, the refresh finds nothing to mend and deleting the postings
+    // gives the forecast's pairs back to the last ten-thousandth.
+    void fractionalBalances_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("pares");
+        QTest::addColumn<QList<double>>("baixas");
+        QTest::addColumn<QString>("saldo");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("0.1 + 0.2 of one pair") << 1.0 << QList<double>{0.1, 0.2} << "0.7000";
+            row("ten times 0.1: nothing left") << 1.0 << QList<double>(10, 0.1) << "0.0000";
+            row("1.23455 typed is 1.2346") << 10.0 << QList<double>{1.23455} << "8.7654";
+            row("a negative posting gives pairs back") << 120.0 << QList<double>{-2.5} << "122.5000";
+            row("a ten-thousandth off a large forecast") << 99999999.9999 << QList<double>{0.0001} << "99999999.9998";
+            row("below a ten-thousandth and back") << 5.0 << QList<double>{-0.0001, 0.0001, 0.00005} << "4.9999";
+        }
+    }
+    void fractionalBalances()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, pares);
+        QFETCH(QList<double>, baixas);
+        QFETCH(QString, saldo);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, pares);
+        gui::ScopedScript s;
+        for (double q : baixas) GravaBaixa(*db, chave(51), 0, lanc(q, Conta));
+        auto stored = [&] {
+            db::Query q(*db, QStringLiteral("SELECT Qtd_Saldo FROM PREVPRO2 WHERE Num_Talao = 51"));
+            q.Open();
+            return q.Fields(0).AsCurrency().toString();
+        };
+        QCOMPARE(stored(), saldo);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Qtd_Saldo = ") + saldo), 1);
+        const AtualizaSaldosResult r = AtualizaSaldos(*db);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.alteradas, 0);
+        for (int seq = 1; seq <= baixas.size(); ++seq) ExcluiBaixa(*db, chave(51), seq);
+        QCOMPARE(stored(), pcp::Currency::fromDouble(pares).toString());
         QCOMPARE(s->texts(), QStringList{});
     }
 

@@ -39,11 +39,11 @@ Previsao prev(const QString& spec)
     p.chave = {1, 5, 100 + f[0].toInt(), 7, f[0].toInt()};
     p.ini = at(f[1]);
     p.fim = at(f[2]);
-    p.quantidade = f[3].toDouble();
-    p.qtdHora = f[4].toDouble();
+    p.quantidade = pcp::Currency::fromDouble(f[3].toDouble());
+    p.qtdHora = pcp::Currency::fromDouble(f[4].toDouble());
     const QString marcas = f.value(5);
     p.fixo = marcas.contains(QLatin1Char('F'));
-    p.qtdSaldo = marcas.contains(QLatin1Char('Z')) ? 0 : marcas.contains(QLatin1Char('P')) ? p.quantidade - 1 : p.quantidade;
+    p.qtdSaldo = marcas.contains(QLatin1Char('Z')) ? pcp::Currency() : marcas.contains(QLatin1Char('P')) ? p.quantidade - pcp::Currency::fromInt(1) : p.quantidade;
     return p;
 }
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(double, qtdHora);
         QFETCH(qint64, horas);
         QFETCH(QString, mostra);
-        QCOMPARE(CalculaHoras(quantidade, qtdHora), horas);
+        QCOMPARE(CalculaHoras(pcp::Currency::fromDouble(quantidade), pcp::Currency::fromDouble(qtdHora)), horas);
         QCOMPARE(HorasMinutos(horas), mostra);
     }
 
@@ -279,10 +279,10 @@ private Q_SLOTS:
         Digitado d;
         d.ini = at(inicio);
         d.fim = at(QStringLiteral("20 18:00"));
-        d.quantidade = quantidade;
-        d.qtdHora = qtdHora;
+        d.quantidade = pcp::Currency::fromDouble(quantidade);
+        d.qtdHora = pcp::Currency::fromDouble(qtdHora);
         d.fixo = fixo;
-        const Proposta p = Programa(externo, semana(), aberta, 1000, d, prevs(outras));
+        const Proposta p = Programa(externo, semana(), aberta, pcp::Currency::fromInt(1000), d, prevs(outras));
         QCOMPARE(p.mensagens, mensagens);
         QCOMPARE(p.ok, !fimE.isEmpty());
         QStringList got;
@@ -291,7 +291,7 @@ private Q_SLOTS:
         if (!p.ok) return;
         QCOMPARE(txt(p.editada.fim), fimE);
         QCOMPARE(p.editada.ini, d.ini);
-        QCOMPARE(p.editada.qtdSaldo, quantidade);
+        QCOMPARE(p.editada.qtdSaldo, pcp::Currency::fromDouble(quantidade));
         QCOMPARE(p.editada.fixo, externo || fixo);
         QCOMPARE(p.editada.chave, aberta.chave);
     }
@@ -311,9 +311,9 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         Digitado d;
         d.ini = at(QStringLiteral("14 07:00"));
-        d.quantidade = 125;
-        d.qtdHora = 125;
-        const Proposta p = Programa(false, semana(), prev(aberta), 1000, d, prevs(QStringLiteral("2|14 09:00|14 10:00|100|100")));
+        d.quantidade = pcp::Currency::fromInt(125);
+        d.qtdHora = pcp::Currency::fromInt(125);
+        const Proposta p = Programa(false, semana(), prev(aberta), pcp::Currency::fromInt(1000), d, prevs(QStringLiteral("2|14 09:00|14 10:00|100|100")));
         QVERIFY(!p.ok);
         QCOMPARE(p.mensagens, QStringList{mensagem});
         QVERIFY(p.movidas.isEmpty());
@@ -323,9 +323,9 @@ private Q_SLOTS:
     {
         Digitado d;
         d.ini = at(QStringLiteral("14 07:00"));
-        d.quantidade = 10;
-        d.qtdHora = 10;
-        const Proposta p = Programa(false, {}, prev(QStringLiteral("1|||10|0")), 10, d, {});
+        d.quantidade = pcp::Currency::fromInt(10);
+        d.qtdHora = pcp::Currency::fromInt(10);
+        const Proposta p = Programa(false, {}, prev(QStringLiteral("1|||10|0")), pcp::Currency::fromInt(10), d, {});
         QVERIFY(!p.ok);
         QCOMPARE(p.mensagens, (QStringList{QStringLiteral("Não há turnos cadastrados"),
                                            QStringLiteral("A Data Início está fora dos turnos cadastrados!")}));

@@ -59,8 +59,8 @@ Digitado digitado(const QDateTime& ini, double qtd, double qh, bool fixo = false
 {
     Digitado d;
     d.ini = ini;
-    d.quantidade = qtd;
-    d.qtdHora = qh;
+    d.quantidade = pcp::Currency::fromDouble(qtd);
+    d.qtdHora = pcp::Currency::fromDouble(qh);
     d.fixo = fixo;
     return d;
 }
@@ -81,7 +81,7 @@ private Q_SLOTS:
         previsao(*db, 3, at(14, 13), at(14, 14), 100, 100, true);    // fixed: the push hops over it
         previsao(*db, 4, at(15, 7), at(15, 8), 125, 125);
         previsao(*db, 2, at(14, 7), at(14, 8), 50, 50, false, 2);    // another branch: untouched
-        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(at(14, 7), 500, 125));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(1000), digitado(at(14, 7), 500, 125));
         QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
         QVERIFY(g.mensagens.isEmpty());
         QCOMPARE(previsoes(*db), (QStringList{
@@ -107,7 +107,7 @@ private Q_SLOTS:
                                 "Fim_Prod, Cod_Trilho, Cod_Deposi) VALUES (1, 5, 2, 100, 1, 1, 50, ?, ?, 3, 1)"),
                  {db->toStorage(FieldKind::DateTime, at(14, 10)), db->toStorage(FieldKind::DateTime, at(14, 10, 30))});
         const QString baixas = pcptest::snapshot(*db).filter(QStringLiteral("BXPRVPR2")).join(QLatin1Char('\n'));
-        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(at(14, 7), 250, 125));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(1000), digitado(at(14, 7), 250, 125));
         QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
         QCOMPARE(previsoes(*db), (QStringList{
             QStringLiteral("1/1 14 07:00-14 09:00 250/250 125 -"),
@@ -182,7 +182,7 @@ private Q_SLOTS:
             const QStringList c = o.trimmed().split(QLatin1Char('|'));
             previsao(*db, c[0].toInt(), *pcp::StrToDateTime(c[1]), *pcp::StrToDateTime(c[2]), c[3].toDouble(), 100);
         }
-        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), quantidade, digitado(ini, quantidade, 100));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromDouble(quantidade), digitado(ini, quantidade, 100));
         QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
         QVERIFY2(g.mensagens.isEmpty(), qPrintable(g.mensagens.join(QLatin1Char('\n'))));
         QStringList lidas;
@@ -224,7 +224,7 @@ private Q_SLOTS:
         if (caso == 4) outro->exec(QStringLiteral("UPDATE PREVPRO2 SET Qtd_Saldo = 600 WHERE Filial = 1 AND Num_Talao = 1"));
         const QStringList antes = pcptest::snapshot(*db);
         const QDateTime ini = caso == 0 ? at(14, 9) : caso == 1 ? at(14, 11, 30) : at(14, 10);
-        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(ini, 1000, 125));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(1000), digitado(ini, 1000, 125));
         QVERIFY(!g.ok);
         QCOMPARE(g.mensagens, QStringList{mensagem});
         QCOMPARE(pcptest::snapshot(*db), antes);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         previsao(*db, 2, at(14, 8), at(14, 10), 250, 125);
         Digitado d = digitado(at(14, 9), 800, 40);
         d.fim = at(16, 15);
-        const Gravacao g = GravaPrevisao(*db, true, 3, chave(1), 1000, d);
+        const Gravacao g = GravaPrevisao(*db, true, 3, chave(1), pcp::Currency::fromInt(1000), d);
         QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
         QCOMPARE(previsoes(*db), (QStringList{QStringLiteral("1/1 14 09:00-16 15:00 800/800 40 F"),
                                               QStringLiteral("1/2 14 08:00-14 10:00 250/250 125 -")}));
@@ -257,7 +257,7 @@ private Q_SLOTS:
         previsao(*db, 1, at(20, 7), at(20, 7), 1000, 0);
         previsao(*db, 2, at(18, 12), at(18, 13), 250, 125);
         previsao(*db, 3, at(18, 14), at(18, 15), 500, 125);
-        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), 1000, digitado(at(18, 7), 500, 125));
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(1000), digitado(at(18, 7), 500, 125));
         QVERIFY(g.ok);
         QCOMPARE(g.mensagens, QStringList{QStringLiteral("      1,00 horas não foram programadas por falta de turnos!")});
         QCOMPARE(previsoes(*db), (QStringList{QStringLiteral("1/1 18 07:00-18 11:00 500/500 125 -"),

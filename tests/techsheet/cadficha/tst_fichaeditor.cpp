@@ -198,8 +198,8 @@ void TstFichaEditor::metresPerKg_data()
 void TstFichaEditor::metresPerKg()
 {
     QFETCH(QList<double>, quantidades);
-    qint64 s = 0;
-    for (double q : quantidades) s += DezMilesimos(q);
+    pcp::Currency s;
+    for (double q : quantidades) s += pcp::Currency::fromDouble(q);
     const auto p = PecasPorPlaca(s);
     QFETCH(QString, pecas);
     if (pecas.isEmpty()) {

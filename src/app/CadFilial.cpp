@@ -495,11 +495,11 @@ bool TFoCadFilial::validate()
     return true;
 }
 
-bool TFoCadFilial::postRecord()
+std::optional<RecusaGravacao> TFoCadFilial::postRecord()
 {
     // the branch, its complementary row and its settings row land together or not at all; a
     // refused one keeps the whole screen editing to be corrected
-    return GravaRegistros(database(), {&table(), compl_, conf_});
+    return PostaRegistros(database(), {&table(), compl_, conf_});
 }
 
 void TFoCadFilial::afterSave()

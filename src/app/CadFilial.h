@@ -38,7 +38,7 @@ protected:
     void formShow() override;
     void formClose() override;
     bool validate() override;
-    bool postRecord() override;
+    std::optional<RecusaGravacao> postRecord() override;
     void afterSave() override;
 
 private:

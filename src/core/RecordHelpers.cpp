@@ -47,27 +47,35 @@ bool EscreveComRetentativa(const std::function<void()>& escrita)
     }
 }
 
-bool GravaRegistro(db::Dataset& ds)
+std::optional<RecusaGravacao> PostaRegistro(db::Dataset& ds)
 {
     try {
         ds.Post();
-        return true;
+        return std::nullopt;
     } catch (const db::Abort&) {
-        return false;   // the handler that stopped the post has said why
+        return RecusaGravacao{};   // the handler that stopped the post has said why
     } catch (const db::KeyViolation& e) {
-        Messages::show(MsgKind::Information,
-                       QStringLiteral("Registro ja existe - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
-                           + ds.TableName(),
-                       int(MsgButton::Ok));
-        return false;
+        return RecusaGravacao{true, QStringLiteral("Registro ja existe - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
+                                        + ds.TableName()};
     } catch (const db::DbError& e) {
         // the engine's text never comes alone: it is often English
-        Messages::show(MsgKind::Error,
-                       QStringLiteral("Erro ao gravar o registro - ") + e.message() + QLatin1Char('\r')
-                           + QStringLiteral("Tabela : ") + ds.TableName(),
-                       int(MsgButton::Ok));
-        return false;
+        return RecusaGravacao{false, QStringLiteral("Erro ao gravar o registro - ") + e.message() + QLatin1Char('\r')
+                                         + QStringLiteral("Tabela : ") + ds.TableName()};
     }
+}
+
+void MostraRecusa(const RecusaGravacao& r)
+{
+    if (r.texto.isEmpty()) return;
+    Messages::show(r.informacao ? MsgKind::Information : MsgKind::Error, r.texto, int(MsgButton::Ok));
+}
+
+bool GravaRegistro(db::Dataset& ds)
+{
+    const std::optional<RecusaGravacao> r = PostaRegistro(ds);
+    if (!r) return true;
+    MostraRecusa(*r);
+    return false;
 }
 
 namespace {
@@ -99,36 +107,70 @@ void voltaAEditar(const Digitado& d)
 
 } // namespace
 
-bool GravaRegistros(db::Database& db, const QList<db::Dataset*>& datasets)
+namespace {
+
+QList<Digitado> emEdicao(const QList<db::Dataset*>& datasets)
 {
     QList<Digitado> digitados;
     for (db::Dataset* ds : datasets) {
         if (!ds || (ds->State() != db::DsState::Edit && ds->State() != db::DsState::Insert)) continue;
         digitados << Digitado{ds, ds->State() == db::DsState::Insert, ds->GetBookmark(), ds->currentRow()};
     }
-    bool gravou = true;
+    return digitados;
+}
+
+// The posts in one transaction, ended (committed or undone) on return.
+std::optional<RecusaGravacao> postaTodos(db::Database& db, const QList<Digitado>& digitados)
+{
+    std::optional<RecusaGravacao> recusa;
     try {
         db::Transaction t(db);
-        for (const Digitado& d : std::as_const(digitados)) {
-            if (!GravaRegistro(*d.ds)) {
-                gravou = false;
-                break;
-            }
+        for (const Digitado& d : digitados) {
+            recusa = PostaRegistro(*d.ds);
+            if (recusa) break;
         }
-        if (gravou) t.commit();
+        if (!recusa) t.commit();
     } catch (const db::DbError& e) {
-        gravou = false;
-        Messages::show(MsgKind::Error, QStringLiteral("Erro ao gravar os registros - ") + e.message(), int(MsgButton::Ok));
+        recusa = RecusaGravacao{false, QStringLiteral("Erro ao gravar os registros - ") + e.message()};
     }
-    if (gravou) return true;
-    for (const Digitado& d : std::as_const(digitados)) {
+    return recusa;
+}
+
+QString falhaAoVoltar(const Digitado& d, const db::DbError& e)
+{
+    return QStringLiteral("Erro ao voltar à edição - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
+           + d.ds->TableName();
+}
+
+} // namespace
+
+std::optional<RecusaGravacao> PostaRegistros(db::Database& db, const QList<db::Dataset*>& datasets)
+{
+    const QList<Digitado> digitados = emEdicao(datasets);
+    std::optional<RecusaGravacao> recusa = postaTodos(db, digitados);
+    if (!recusa) return std::nullopt;
+    for (const Digitado& d : digitados) {
         try {
             voltaAEditar(d);
         } catch (const db::DbError& e) {
-            Messages::show(MsgKind::Error,
-                           QStringLiteral("Erro ao voltar à edição - ") + e.message() + QLatin1Char('\r')
-                               + QStringLiteral("Tabela : ") + d.ds->TableName(),
-                           int(MsgButton::Ok));
+            recusa->texto += (recusa->texto.isEmpty() ? QString() : QStringLiteral("\r\r")) + falhaAoVoltar(d, e);
+            recusa->informacao = false;
+        }
+    }
+    return recusa;
+}
+
+bool GravaRegistros(db::Database& db, const QList<db::Dataset*>& datasets)
+{
+    const QList<Digitado> digitados = emEdicao(datasets);
+    const std::optional<RecusaGravacao> recusa = postaTodos(db, digitados);
+    if (!recusa) return true;
+    MostraRecusa(*recusa);
+    for (const Digitado& d : digitados) {
+        try {
+            voltaAEditar(d);
+        } catch (const db::DbError& e) {
+            Messages::show(MsgKind::Error, falhaAoVoltar(d, e), int(MsgButton::Ok));
         }
     }
     return false;

@@ -6,6 +6,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 #include <functional>
+#include <optional>
 
 namespace pcp {
 
@@ -13,6 +14,20 @@ namespace pcp {
 bool EditaRegistro(db::Dataset& ds);
 // True when the post succeeded; false after a reported failure (the record stays on screen).
 bool GravaRegistro(db::Dataset& ds);
+
+// What a refused post says: a duplicate key as information, any other failure as an error. A
+// post stopped by its own handler (db::Abort) has said why: its text is empty.
+struct RecusaGravacao {
+    bool informacao = false;
+    QString texto;
+};
+// GravaRegistro's post without its message: nullopt when posted, else the refusal. A post inside
+// a transaction shows it (MostraRecusa) once the transaction has ended, so that no other writer
+// waits while the message is on screen.
+std::optional<RecusaGravacao> PostaRegistro(db::Dataset& ds);
+void MostraRecusa(const RecusaGravacao& r);
+// GravaRegistros without its message, as PostaRegistro.
+std::optional<RecusaGravacao> PostaRegistros(db::Database& db, const QList<db::Dataset*>& datasets);
 // Posts the datasets in editing, in the order given, in one transaction: all of them or none.
 // A refusal is reported as GravaRegistro does; the transaction is then undone and every dataset
 // is back in editing with what was typed, to be corrected or cancelled.

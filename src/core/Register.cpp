@@ -372,17 +372,16 @@ void RegisterScreen::gravar()
     const bool claimCode = inserting_ && cfg_.codeRule == CodeRule::NextHighest;
     if (cfg_.postRule == PostRule::Helper) {
         // leaves editing only after a successful post: a refused record can be corrected or cancelled
-        bool posted = false;
-        if (!claimCode) {
-            posted = postRecord();
-        } else {
-            try {
-                posted = postWithNextCode([this] { return postRecord(); });
-            } catch (const db::DbError& e) {
-                Messages::error(e.message());
-            }
+        std::optional<RecusaGravacao> refused;
+        try {
+            refused = claimCode ? postWithNextCode([this] { return postRecord(); }) : postRecord();
+        } catch (const db::DbError& e) {
+            refused = RecusaGravacao{false, e.message()};
         }
-        if (!posted) return;
+        if (refused) {
+            MostraRecusa(*refused);
+            return;
+        }
         setBrowsing();
         afterSave();
         backToList();
@@ -392,7 +391,7 @@ void RegisterScreen::gravar()
     bool posted = false;
     try {
         if (claimCode) {
-            postWithNextCode([this] { table_->Post(); return true; });
+            postWithNextCode([this] { table_->Post(); return std::optional<RecusaGravacao>(); });
         } else {
             table_->Post();
         }
@@ -416,20 +415,28 @@ void RegisterScreen::gravar()
     backToList();
 }
 
-bool RegisterScreen::postWithNextCode(const std::function<bool()>& post)
+std::optional<RecusaGravacao> RegisterScreen::postWithNextCode(const std::function<std::optional<RecusaGravacao>()>& post)
 {
-    db::Transaction t(db_);
-    codes_.hold();
-    // the code shown was a proposal that another user may have written since; a code the user
-    // typed over it stays, and the table's key refuses it when it is taken
-    db::Field f = table_->FieldByName(cfg_.codeField);
-    if (proposedCode_.isValid() && f.Value().toLongLong() == proposedCode_.toLongLong()) f.SetValue(nextCode());
-    if (!post()) return false;
-    t.commit();
-    return true;
+    std::optional<RecusaGravacao> refused;
+    {
+        db::Transaction t(db_);
+        codes_.hold();
+        // the code shown was a proposal that another user may have written since: then the next
+        // one is claimed, and shown as the proposal should this save fail; a code the user typed
+        // over it stays, and the table's key refuses it when it is taken
+        db::Field f = table_->FieldByName(cfg_.codeField);
+        if (proposedCode_.isValid() && f.Value().toLongLong() == proposedCode_.toLongLong()
+            && codes_.exists(proposedCode_, Run().nFilialAtual)) {
+            proposedCode_ = nextCode();
+            f.SetValue(proposedCode_);
+        }
+        refused = post();
+        if (!refused) t.commit();
+    }
+    return refused;
 }
 
-bool RegisterScreen::postRecord() { return GravaRegistro(*table_); }
+std::optional<RecusaGravacao> RegisterScreen::postRecord() { return PostaRegistro(*table_); }
 
 void RegisterScreen::cancelar()
 {

@@ -4,6 +4,7 @@
 // editing. Layout A puts the list over an editing panel; layout B shows a "Lista" tab or a
 // "Cadastro" tab, one at a time. A register gives its table, fields, code rule and messages in
 // a RegisterConfig and overrides a hook only where it differs.
+#include "core/RecordHelpers.h"
 #include "core/RegisterCodes.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -121,15 +122,17 @@ protected:
     virtual void presetNewRecord(db::Dataset&) {}
     // Field checks before the post; false keeps the screen editing (put the focus on the field).
     virtual bool validate() { return true; }
-    // The post of "Gravar" under PostRule::Helper: GravaRegistro of the table; a register that
-    // writes further rows with it posts them here, all in one transaction.
-    virtual bool postRecord();
+    // The post of "Gravar" under PostRule::Helper: PostaRegistro of the table; a register that
+    // writes further rows with it posts them here, all in one transaction. A refusal is returned,
+    // not shown: the base shows it once the save's transaction has ended.
+    virtual std::optional<RecusaGravacao> postRecord();
     // Asks the delete question; a register that guards its deletions says no here.
     virtual bool confirmDelete();
     virtual bool deleteRecord();
     virtual void afterSave() {}
     virtual void afterOpen() {}
-    // The next code for NextHighest.
+    // The next code for NextHighest: the proposal of "Incluir", and at "Gravar", inside the save's
+    // transaction, once more only when another user has written the proposed code meanwhile.
     virtual QVariant nextCode();
     // A control for a field kind the base does not know.
     virtual QWidget* createControl(const RegisterField& f);
@@ -147,9 +150,10 @@ private:
     void build();
     QWidget* buildFieldPanel(QWidget* host);
     void backToList();
-    // "Gravar" of a new row whose code is the highest plus one: the code is taken again with the
-    // row's write, so two users adding at once never get one code.
-    bool postWithNextCode(const std::function<bool()>& post);
+    // "Gravar" of a new row whose code is the highest plus one: the code is claimed with the
+    // row's write, so two users adding at once never get one code. The refusal of the post comes
+    // back after the transaction has ended.
+    std::optional<RecusaGravacao> postWithNextCode(const std::function<std::optional<RecusaGravacao>()>& post);
 
     db::Database& db_;
     RegisterConfig cfg_;

@@ -46,6 +46,29 @@ protected:
     void afterSave() override { ++saves; }
 };
 
+// Counts the calls of the code rule.
+class CountingScreen : public ItemScreen {
+public:
+    using ItemScreen::ItemScreen;
+    int calls = 0;
+protected:
+    QVariant nextCode() override { ++calls; return RegisterScreen::nextCode(); }
+};
+
+// Notes, for every message, whether the database was inside a transaction while it was shown.
+class TransactionWatcher : public ScriptedResponder {
+public:
+    explicit TransactionWatcher(db::Database& db) : db_(db) {}
+    QList<bool> during;
+    MsgButton message(const ShownMessage& m) override
+    {
+        during << db_.inTransaction();
+        return ScriptedResponder::message(m);
+    }
+private:
+    db::Database& db_;
+};
+
 // A responder that runs a step when the first message comes, then answers from the script.
 class HookedResponder : public ScriptedResponder {
 public:
@@ -136,6 +159,10 @@ private slots:
     void nextHighestCodePerBranch();
     void twoUsersAddingAtOnceGetTwoCodes_data();
     void twoUsersAddingAtOnceGetTwoCodes();
+    void nextCodeAtSave_data();
+    void nextCodeAtSave();
+    void failedSaveSpeaksAfterItsTransaction_data();
+    void failedSaveSpeaksAfterItsTransaction();
     void valueThatDoesNotConvertIsNotPosted();
     void enterMovesThroughTheFields();
     void emptyListOffersOnlyIncluir();
@@ -445,6 +472,87 @@ void TstRegister::twoUsersAddingAtOnceGetTwoCodes()
     said.sort();
     QCOMPARE(said, (QStringList{u"gravado 5"_s, u"gravado 6"_s}));
     QCOMPARE(db_->scalar(u"SELECT COUNT(DISTINCT Descricao) FROM ITEMNOVO WHERE Codigo IN (5, 6)"_s).toInt(), 2);
+}
+
+void TstRegister::nextCodeAtSave_data()
+{
+    QTest::addColumn<bool>("taken");   // another user writes the proposed code before "Gravar"
+    QTest::addColumn<int>("calls");    // of the code rule, "Incluir" and "Gravar" together
+    QTest::addColumn<int>("code");
+    QTest::newRow("proposal still free: taken once") << false << 1 << 3;
+    QTest::newRow("proposal written meanwhile: once more, in the save") << true << 2 << 4;
+}
+
+void TstRegister::nextCodeAtSave()
+{
+    QFETCH(bool, taken);
+    QFETCH(int, calls);
+    QFETCH(int, code);
+    addRows({1, 2});
+    RegisterConfig c = itemConfig(RegisterLayout::Tabs);
+    c.codeRule = CodeRule::NextHighest;
+    auto s = std::make_unique<CountingScreen>(*db_, c);
+    s->setCloseAction(CloseAction::Hide);
+    s->show();
+    ScopedScript script;
+    s->incluir();
+    QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 3);
+    QCOMPARE(s->calls, 1);
+    if (taken) addRows({3});
+    type(s->control(u"Descricao"_s), u"Novo"_s);
+    s->gravar();
+    QVERIFY(!s->editing());
+    QCOMPARE(s->calls, calls);
+    QCOMPARE(rows(u"Descricao = 'Novo' AND Codigo = %1"_s.arg(code)), 1);
+    QVERIFY(script->shown.isEmpty());
+}
+
+void TstRegister::failedSaveSpeaksAfterItsTransaction_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("proposed code") << int(CodeRule::NextHighest) << u"Erro ao gravar o registro - recusado\rTabela : ITEMREG"_s;
+    QTest::newRow("typed code") << int(CodeRule::Typed) << u"Erro ao gravar o registro - recusado\rTabela : ITEMREG"_s;
+}
+
+// A refused save says so once its transaction has ended (on SQLite every other writer waits while
+// one is open); a proposed code claimed by the refused save is claimed again at the next one.
+void TstRegister::failedSaveSpeaksAfterItsTransaction()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, message);
+    addRows({1, 2});
+    RegisterConfig c = itemConfig(RegisterLayout::Tabs);
+    c.codeRule = CodeRule(rule);
+    auto s = open(RegisterLayout::Tabs, &c);
+    s->incluir();
+    if (CodeRule(rule) == CodeRule::Typed) type(s->control(u"Codigo"_s), u"3"_s);
+    type(s->control(u"Descricao"_s), u"Novo"_s);
+    addRows({3});   // another user writes code 3 meanwhile
+    bool refuse = true;
+    s->table().BeforePost = [&](db::Dataset&) {
+        if (refuse) { refuse = false; throw db::DbError(u"recusado"_s); }
+    };
+    auto watcher = std::make_shared<TransactionWatcher>(*db_);
+    auto prev = Messages::responder();
+    Messages::install(watcher);
+    s->gravar();
+    QCOMPARE(watcher->texts(), QStringList{message});
+    QCOMPARE(watcher->during, QList<bool>{false});
+    QVERIFY(s->editing());
+    if (CodeRule(rule) == CodeRule::NextHighest) {
+        QCOMPARE(s->table()[u"Codigo"_s].AsInteger(), 4);   // claimed by the refused save
+        addRows({4});                                        // and written by another user since
+        s->gravar();
+        QCOMPARE(watcher->texts(), QStringList{message});
+        QVERIFY(!s->editing());
+        QCOMPARE(rows(u"Descricao = 'Novo' AND Codigo = 5"_s), 1);
+    } else {
+        s->gravar();
+        QCOMPARE(watcher->texts(), (QStringList{message, u"Registro ja existe - Key violation.\rTabela : ITEMREG"_s}));
+        QCOMPARE(watcher->during, (QList<bool>{false, false}));
+    }
+    Messages::install(prev);
 }
 
 void TstRegister::valueThatDoesNotConvertIsNotPosted()

@@ -60,11 +60,11 @@ int main(int argc, char** argv)
 
     run.cNomeEmpresa = QStringLiteral("EMPRESA 0");
     t.restart();
-    const bool livre = data::UsosDaCor(*atual, 9999).isEmpty();
+    const bool livre = data::UsosDaCor(*atual, 9999, data::EmpresasDaCorDe(run)).isEmpty();
     std::printf("UsosDaCor, unused colour, 50 companies: %s in %lld ms\n", livre ? "free" : "in use", t.elapsed());
 
     t.restart();
-    const bool usada = !data::UsosDaCor(*atual, 10).isEmpty();
+    const bool usada = !data::UsosDaCor(*atual, 10, data::EmpresasDaCorDe(run)).isEmpty();
     std::printf("UsosDaCor, colour used everywhere: %s in %lld ms\n", usada ? "refused" : "free", t.elapsed());
 
     atual->ensureTable(data::CORES());

@@ -5,6 +5,7 @@
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "data/DMClifor.h"
 #include "data/DMFilial.h"
 #include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
@@ -96,6 +97,7 @@ void TMenuFilial::okImpl()
     run.nFilialAtual = f->FieldByName(QStringLiteral("Filial")).AsInteger();
     run.cFilialAtual = QString::number(run.nFilialAtual);
     run.nFatModNf = f->FieldByName(QStringLiteral("FATMODNF")).AsInteger();
+    if (pcp::data::DMClifor) pcp::data::DMClifor->setFatModNf(run.nFatModNf);
     run.cNomeFilial = f->FieldByName(QStringLiteral("NOME")).AsString();
     run.cFantasiaFilial = f->FieldByName(QStringLiteral("Fantasia1")).AsString();
     run.lTermServ = f->FieldByName(QStringLiteral("TermServ")).AsBoolean();

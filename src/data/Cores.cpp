@@ -48,20 +48,26 @@ QString usosNaBase(db::Database& base, int cor)
 
 } // namespace
 
-QString UsosDaCor(db::Database& db, int cor)
+EmpresasDaCor EmpresasDaCorDe(const RunState& run)
 {
-    const RunState& run = Run();
+    EmpresasDaCor e;
+    const int total = qBound(0, run.nTotEmpresas, int(run.aEmpresas.size()));
+    for (int i = 0; i < total; ++i) e.lista << run.aEmpresas[i];
+    e.nomeAtual = run.cNomeEmpresa;
+    return e;
+}
+
+QString UsosDaCor(db::Database& db, int cor, const EmpresasDaCor& empresas)
+{
     QString blocos;
     auto bloco = [&](const QString& nome, const QString& linhas) {
         if (!linhas.isEmpty()) blocos += u"\r\rBase : "_s + nome + u"\r"_s + linhas;
     };
-    const int total = qBound(0, run.nTotEmpresas, int(run.aEmpresas.size()));
-    if (total == 0) {
+    if (empresas.lista.isEmpty()) {
         // without a company list the colour is still looked for in the company itself
-        bloco(run.cNomeEmpresa, usosNaBase(db, cor));
+        bloco(empresas.nomeAtual, usosNaBase(db, cor));
     }
-    for (int i = 0; i < total; ++i) {
-        const EmpresaEntry& e = run.aEmpresas[i];
+    for (const EmpresaEntry& e : empresas.lista) {
         BaseEmpresa base(db, e.Diretorio);
         bloco(e.Nome, usosNaBase(base.db(), cor));
     }

@@ -2,6 +2,7 @@
 // The colour register CORES of the company, shared by all branches. Colour codes double as the
 // deposit code (Cod_Deposi) of invoice items, order items and stock balances, which is why a
 // colour in use anywhere in the installation is not deleted.
+#include "core/RunState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include <QStringList>
@@ -11,11 +12,19 @@ namespace pcp::data {
 // CORES: Codigo (key), Descricao (35); index "Descricao" for the list by name.
 const db::TableDef& CORES();
 
-// Empty when no company of the installation (Run().aEmpresas, the current company's own tables
-// when the list is empty) has the colour in NOTAI, PDCPI or SLDPR. Otherwise the warning that
-// says which companies use it and how often. A company whose tables cannot be read raises
-// db::DbError to the caller, which then does not delete the colour.
-QString UsosDaCor(db::Database& db, int cor);
+// The companies a colour is looked for in: the installation's list; without one, the current
+// company (its own tables, under its name).
+struct EmpresasDaCor {
+    QList<EmpresaEntry> lista;
+    QString nomeAtual;
+};
+// The run state's companies.
+EmpresasDaCor EmpresasDaCorDe(const RunState& run);
+
+// Empty when no company of `empresas` has the colour in NOTAI, PDCPI or SLDPR. Otherwise the
+// warning that says which companies use it and how often. A company whose tables cannot be read
+// raises db::DbError to the caller, which then does not delete the colour.
+QString UsosDaCor(db::Database& db, int cor, const EmpresasDaCor& empresas);
 
 // The store folders (below the data root) that receive every saved colour of installation 51:
 // key "LojasReplicacao" of section [Cores] in "ConfigQuarvo.ini" beside the program, folders

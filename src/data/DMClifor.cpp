@@ -1,6 +1,5 @@
 #include "data/DMClifor.h"
 #include "core/Instalacoes.h"
-#include "core/RunState.h"
 
 namespace pcp::data {
 
@@ -22,8 +21,8 @@ void TDMClifor::createTables(pcp::db::Database& db)
     auto s = [](const char* t) { return QString::fromUtf8(t); };
     TClifor = table(db, s("CLIFOR"), s("TClifor"), s("Nome_do_Cliente_Fornecedo"));
     // Installation 78 keeps the date of the last change as its own.
-    TClifor->BeforePost = [](pcp::db::Dataset& ds) {
-        if (pcp::Run().nFatModNf != instalacao::Instalacao78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();
+    TClifor->BeforePost = [this](pcp::db::Dataset& ds) {
+        if (fatModNf_ != instalacao::Instalacao78) ds.FieldByName(QStringLiteral("DataAtualiza")) = QDate::currentDate();
     };
     TLimitCod = table(db, s("LIMITCOD"), s("TLimitCod"));
     TVendedor = table(db, s("VENDEDOR"), s("TVendedor"));

@@ -19,9 +19,17 @@ public:
     pcp::db::Table* TPaises = nullptr;     // on its name index
     pcp::db::Table* tbMunic = nullptr;     // municipalities, with their CalcCep
 
+    // The installation code of the chosen branch, which the branch choice sets: installation 78
+    // keeps the date of a customer's last change as its own.
+    void setFatModNf(int fatModNf) { fatModNf_ = fatModNf; }
+    int fatModNf() const { return fatModNf_; }
+
 protected:
     void createTables(pcp::db::Database& db) override;
     void clearTables() override;
+
+private:
+    int fatModNf_ = 0;
 };
 
 extern TDMClifor* DMClifor;

@@ -135,7 +135,7 @@ bool TfoCadCores::confirmDelete()
 {
     const int cor = table().FieldByName(u"Codigo"_s).AsInteger();
     try {
-        const QString usos = data::UsosDaCor(database(), cor);
+        const QString usos = data::UsosDaCor(database(), cor, data::EmpresasDaCorDe(Run()));
         if (!usos.isEmpty()) {
             Messages::warning(usos);
             return false;

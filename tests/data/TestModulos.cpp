@@ -319,8 +319,8 @@ void TestModulos::customerPostDatesTheChange()
     Alias& a = Alias::Quarvo();
     a.repoint(QString::fromUtf8(DemoEmpresa1));
     a.db().exec(u"UPDATE CLIFOR SET DataAtualiza = NULL"_s);
-    pcp::Run().nFatModNf = fatModNf;
     TDMClifor dm(a);
+    dm.setFatModNf(fatModNf);
     dm.TClifor->Open();
     dm.TClifor->Edit();
     dm.TClifor->FieldByName(u"FANTASIA"_s) = u"NOVA"_s;

@@ -246,7 +246,7 @@ void TstCadCores::deletionGuardAcrossCompanies()
     QVERIFY(script->shown[0].text.contains(u"Base : Empresa B"_s));
     QVERIFY(!script->shown[0].text.contains(u"Empresa A"_s));
     QCOMPARE(cores(*db_).size(), 1);
-    QVERIFY(!data::UsosDaCor(*db_, 16).isEmpty());
+    QVERIFY(!data::UsosDaCor(*db_, 16, data::EmpresasDaCorDe(Run())).isEmpty());
 }
 
 void TstCadCores::unusedColourIsDeletedAfterTheQuestion()
@@ -291,10 +291,10 @@ void TstCadCores::withoutCompanyListTheCompanyItselfIsChecked()
     Run().nTotEmpresas = 0;
     cor(*db_, 15, u"VERMELHO"_s);
     usaCor(*db_, "SLDPR", 15, 1);
-    QCOMPARE(data::UsosDaCor(*db_, 15),
+    QCOMPARE(data::UsosDaCor(*db_, 15, data::EmpresasDaCorDe(Run())),
              QString{u"Uma ou mais ocorrências impedem que a cor seja excluida : \r\r\r\rBase : EMPRESA A\r"
                          "\rEncontrada(s) 1 ocorrencia(s) da cor selecionada em itens de Saldo de estoque"_s});
-    QVERIFY(data::UsosDaCor(*db_, 16).isEmpty());
+    QVERIFY(data::UsosDaCor(*db_, 16, data::EmpresasDaCorDe(Run())).isEmpty());
 }
 
 void TstCadCores::storeFoldersAreASetting()

@@ -75,8 +75,9 @@ void registraLogSistema(Database& db, int filial, const QString& janela, const Q
     const QDateTime momento = agora();
     const QString nome = LogSysTabela(momento.date());
     if (nome.isEmpty()) throw DbError(QStringLiteral("Nome de tabela de log inválido"));
-    if (!db.tableExists(LogSysTiposDef().name)) db.ensureTable(LogSysTiposDef());
-    else db.declare(LogSysTiposDef());
+    // the dictionary is one of the company's tables; a table a month cannot be declared ahead, so
+    // the month's table is made by its first row, from its one declaration
+    db.declare(LogSysTiposDef());
     const TableDef def = LogSysDef(nome);
     if (!db.tableExists(nome)) db.ensureTable(def);
     else db.declare(def);

@@ -14,7 +14,8 @@ const pcp::db::TableDef& LogSysTiposDef();
 // The word the dictionary keeps for an action letter ("" for an unknown letter).
 QString LogSysPalavra(const QString& acao);
 
-// Appends one row to the month's table (the month's table is made by its first row). Throws.
+// Appends one row to the month's table (the month's table is made by its first row, from
+// LogSysDef) and adds the names to the dictionary LogSys_Tipos, one of the company's tables. Throws.
 void registraLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
                         const QString& usuario, const QString& tabela, const QString& log);
 // The company database of the alias (see SetLogSysDatabase); null when none was set.

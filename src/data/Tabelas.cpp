@@ -5,6 +5,7 @@
 #include "data/FieldList.h"
 #include "data/Aplicacoes.h"
 #include "data/Cores.h"
+#include "core/LogSys.h"
 #include "core/Parametros.h"
 #include "core/SenhaTabelas.h"
 #include "platform/db/Errors.h"
@@ -528,7 +529,7 @@ const QList<TableDef>& sharedTables()
           << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
           << OS() << OSI() << CONSUOSI() << FICHAPROD() << FICHAPRODIT()
           << GrupoApl() << GrpAplIt() << CORES()
-          << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << GRADE();
+          << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << pcp::LogSysTiposDef() << GRADE();
         l << CALENDAR() << PREVPROD() << RefOskel();
         l << talaoTables();
         return l;

@@ -142,14 +142,22 @@ private Q_SLOTS:
         QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 0);
     }
 
-    // A company set up before the planning tables joined the schema (when screens still created
-    // them on first use) gains them at its next open, keeping its rows.
-    void olderCompanyGainsThePlanningTables_data() { pcptest::engineRows(); }
+    // A company set up before these tables joined the schema (when screens or the audit log
+    // still created them on first use) gains them at its next open, keeping its rows.
+    void olderCompanyGainsThePlanningTables_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("planejamento");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u" planning"_s)) << e << QStringList{u"CALENDAR"_s, u"PREVPROD"_s, u"RefOskel"_s};
+            QTest::newRow(qPrintable(e + u" audit log dictionary"_s)) << e << QStringList{u"LogSys_Tipos"_s};
+        }
+    }
     void olderCompanyGainsThePlanningTables()
     {
         QFETCH(QString, engine);
+        QFETCH(QStringList, planejamento);
         Companies c(engine);
-        const QStringList planejamento{u"CALENDAR"_s, u"PREVPROD"_s, u"RefOskel"_s};
         {
             QList<db::TableDef> antigas;
             for (const db::TableDef& t : data::esquemaEmpresa().tables())
@@ -168,8 +176,11 @@ private Q_SLOTS:
             QVERIFY2(db->tableDef(t), qPrintable(t));
         }
         QCOMPARE(db->scalar(u"SELECT NOME FROM FILIAL"_s).toString(), u"ANTIGA"_s);
-        db->exec(u"INSERT INTO CALENDAR (Filial, Trilho, Data, Turno) VALUES (1, 1, ?, 1)"_s,
-                 {db->toStorage(db::FieldKind::Date, QDate(2026, 12, 1))});
+        if (planejamento.contains(u"CALENDAR"_s))
+            db->exec(u"INSERT INTO CALENDAR (Filial, Trilho, Data, Turno) VALUES (1, 1, ?, 1)"_s,
+                     {db->toStorage(db::FieldKind::Date, QDate(2026, 12, 1))});
+        else
+            db->exec(u"INSERT INTO LogSys_Tipos (Tipo, Campo) VALUES ('J', 'TFoCadProduto')"_s);
         QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
     }
 

@@ -78,6 +78,7 @@ void TestLogSys::linhasDoMes()
 {
     QFETCH(QString, engine);
     TestDb db(engine);
+    db->ensureTable(LogSysTiposDef());   // a company's table
     pcp::gui::ScopedScript s;
     QVERIFY(!db->tableExists(u"LogSys_03_2026"_s));
     GravaLogSistema(*db, 2, u"TFoCadProduto"_s, u"I"_s, u"000001"_s, QString(), u"Produto: 10"_s);
@@ -120,6 +121,7 @@ void TestLogSys::dicionarioSemRepetir()
 {
     QFETCH(QString, engine);
     TestDb db(engine);
+    db->ensureTable(LogSysTiposDef());   // a company's table
     pcp::gui::ScopedScript s;
     GravaLogSistema(*db, 1, u"TFoCadProduto"_s, u"E"_s, u"u"_s, QString(), QString());
     QCOMPARE(dicionario(*db), (QStringList{u"A:Editar"_s, u"J:TFoCadProduto"_s, u"T:"_s}));
@@ -154,6 +156,7 @@ void TestLogSys::semBase()
     GravaLogSistema(1, u"T"_s, u"A"_s, u"u"_s, QString(), QString());
     QCOMPARE(s->shown.size(), 1);
     TestDb db(u"sqlite"_s);
+    db->ensureTable(LogSysTiposDef());
     SetLogSysDatabase([&]() -> pcp::db::Database& { return *db; });
     s->clear();
     GravaLogSistema(1, u"T"_s, u"A"_s, u"u"_s, QString(), QString());

@@ -943,6 +943,9 @@ void TstImpressoes::ferunLeBanco()
     QCOMPARE(d.pages[1].texts(u"lbAtelier"_s), QStringList{u"Atelier : ATELIER SUL"_s});
     QCOMPARE(d.pages[1].texts(u"lbAssinatura"_s), QStringList{u"Assinatura:"_s});
     QVERIFY(d.pages[0].texts(u"lbAssinatura"_s).isEmpty());
+    // the atelier via carries no shipping or signature box
+    QCOMPARE(d.pages[0].texts(u"lbTransportador"_s), QStringList{u"Transportador :"_s});
+    for (const char* n : {"lbAssinatura", "lbEmbarque", "lbTransportador"}) QVERIFY(d.pages[2].texts(QString::fromLatin1(n)).isEmpty());
     if (engine == u"sqlite"_s) documenta(d, u"talao-204"_s);
 }
 

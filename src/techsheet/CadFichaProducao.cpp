@@ -10,6 +10,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Widgets.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "techsheet/CadFichaTecnicaDados.h"
@@ -382,9 +383,9 @@ void TfoCadFichaProducao::ImprimirClick()
     if (!fichas_->Active() || fichas_->IsEmpty()) return;
     try {
         // the sheet's own product, whatever the product list shows
-        RelatorioFichaProducao(LeFichaProducao(db_, fichas_->FieldByName(u"Filial"_s).AsInteger(),
-                                               fichas_->FieldByName(u"Codigo"_s).AsInteger()))
-            ->preview(this);
+        report::showPreview(*RelatorioFichaProducao(LeFichaProducao(db_, fichas_->FieldByName(u"Filial"_s).AsInteger(),
+                                                                    fichas_->FieldByName(u"Codigo"_s).AsInteger())),
+                            this);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }

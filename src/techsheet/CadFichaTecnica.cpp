@@ -513,7 +513,7 @@ void TfoCadFichaTecnica::imprimirGrafico()
         g.comPreco = perguntaPreco();
         g.data = QDate::currentDate();
         g.foto = loadPhoto(Run().cDirDados, NomeFotoImpressao(k.codReduz).chopped(4));
-        RelatorioFicha(f, g)->preview(this);
+        report::showPreview(*RelatorioFicha(f, g), this);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }

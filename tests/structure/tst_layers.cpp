@@ -199,6 +199,10 @@ private Q_SLOTS:
         QTest::newRow("engine") << QStringLiteral("pcp_platform_db") << true << QStringLiteral("platform/db/Database.h");
         QTest::newRow("message service") << QStringLiteral("pcp_platform_messages") << true << QStringLiteral("platform/gui/MessageService.cpp");
         QTest::newRow("widget layer") << QStringLiteral("pcp_platform_gui") << false << QStringLiteral("platform/gui/Form.cpp");
+        QTest::newRow("report engine") << QStringLiteral("pcp_platform_report") << true << QStringLiteral("platform/report/Layout.cpp");
+        QTest::newRow("report output") << QStringLiteral("pcp_platform_report") << true << QStringLiteral("platform/report/Output.cpp");
+        QTest::newRow("report preview") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/Preview.cpp");
+        QTest::newRow("report printer") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/Printer.cpp");
         QTest::newRow("core logic") << QStringLiteral("pcp_core") << true << QStringLiteral("core/RunState.cpp");
         QTest::newRow("core screens") << QStringLiteral("pcp_core_screens") << false << QStringLiteral("core/Register.cpp");
         QTest::newRow("data") << QStringLiteral("pcp_data") << true << QStringLiteral("data/Tabelas.cpp");

@@ -7,25 +7,10 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace pcp::report {
 
 namespace {
-
-QPageLayout pageLayout(const PageFormat& f)
-{
-    QPageSize size;
-    switch (f.paper) {
-    case Paper::A4: size = QPageSize(QPageSize::A4); break;
-    case Paper::Letter: size = QPageSize(QPageSize::Letter); break;
-    case Paper::Legal: size = QPageSize(QPageSize::Legal); break;
-    case Paper::Custom: size = QPageSize(f.customMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch); break;
-    }
-    return QPageLayout(size, f.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
 
 struct TextRun {
     QGlyphRun run;
@@ -43,6 +28,20 @@ struct FontEntry {
 };
 
 } // namespace
+
+// The paper of a format, without margins: the layout places everything itself.
+QPageLayout pageLayout(const PageFormat& f)
+{
+    QPageSize size;
+    switch (f.paper) {
+    case Paper::A4: size = QPageSize(QPageSize::A4); break;
+    case Paper::Letter: size = QPageSize(QPageSize::Letter); break;
+    case Paper::Legal: size = QPageSize(QPageSize::Legal); break;
+    case Paper::Custom: size = QPageSize(f.customMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch); break;
+    }
+    return QPageLayout(size, f.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
 
 struct PaintCache::Impl {
     const QPaintDevice* device = nullptr;
@@ -293,82 +292,6 @@ void PdfSink::end(const QStringList&)
 bool writePdf(const Document& doc, const QString& path, QString* error)
 {
     PdfSink sink(path);
-    sink.begin(doc);
-    for (const Page& p : doc.pages)
-        sink.page(Page(p));
-    sink.end(doc.warnings);
-    if (error)
-        *error = sink.error();
-    return sink.ok();
-}
-
-// ---- printer ----------------------------------------------------------------------------------
-
-bool setupPrinter(QPrinter& printer, const PageFormat& format, const QString& name, int copies, QString* error)
-{
-    // a printer not pointed at a file must be a real one (Qt falls back to PDF without printers)
-    if (printer.outputFileName().isEmpty()) {
-        QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
-        if (info.isNull()) {
-            if (error)
-                *error = name.isEmpty() ? QStringLiteral("Nenhuma impressora disponível.")
-                                        : QStringLiteral("Impressora não encontrada: %1").arg(name);
-            return false;
-        }
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(info.printerName());
-    }
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(format));
-    printer.setCopyCount(std::max(1, copies));
-    return true;
-}
-
-PrinterSink::PrinterSink(QPrinter& printer) : printer_(printer) {}
-PrinterSink::~PrinterSink() = default;
-
-void PrinterSink::begin(const Document& d)
-{
-    printer_.setDocName(d.title);
-}
-
-void PrinterSink::page(Page&& p)
-{
-    if (!error_.isEmpty())
-        return;
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(&printer_)) {
-            error_ = QStringLiteral("Não foi possível imprimir em %1").arg(printer_.printerName());
-            return;
-        }
-    } else {
-        printer_.newPage();
-    }
-    const double k = printer_.resolution() / 25.4;
-    // the printable area may not start at the paper's corner
-    const QRectF paper = printer_.paperRect(QPrinter::DevicePixel);
-    const QRectF area = printer_.pageRect(QPrinter::DevicePixel);
-    paintPage(*painter_, p, k, paper.topLeft() - area.topLeft(), &cache_);
-    ++pages_;
-}
-
-void PrinterSink::end(const QStringList&)
-{
-    if (painter_ && painter_->isActive())
-        painter_->end();
-    painter_.reset();
-}
-
-bool printDocument(const Document& doc, const QString& printerName, int copies, QString* error)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QString err;
-    if (!setupPrinter(printer, doc.format, printerName, copies, &err)) {
-        if (error) *error = err;
-        return false;
-    }
-    PrinterSink sink(printer);
     sink.begin(doc);
     for (const Page& p : doc.pages)
         sink.page(Page(p));

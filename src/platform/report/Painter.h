@@ -1,11 +1,12 @@
 #pragma once
-// Drawing display lists: one page onto any QPainter, whole documents to PDF or to a printer,
-// and page sinks that draw while the layout runs, so long runs never hold all their pages.
+// Drawing display lists: one page onto any QPainter, whole documents to PDF, and a page sink
+// that draws while the layout runs, so long runs never hold all their pages. Printers are in
+// Printer.h, beside the preview.
 #include "platform/report/Report.h"
 #include <QPainter>
 #include <memory>
 
-class QPrinter;
+class QPageLayout;
 class QPdfWriter;
 
 namespace pcp::report {
@@ -44,29 +45,8 @@ private:
     int pages_ = 0;
 };
 
-// Sends pages to a printer as they come (no dialog).
-class PrinterSink : public PageSink {
-public:
-    explicit PrinterSink(QPrinter& printer);
-    ~PrinterSink() override;
-    void begin(const Document& format) override;
-    void page(Page&& p) override;
-    void end(const QStringList& warnings) override;
-    bool ok() const { return error_.isEmpty(); }
-    const QString& error() const { return error_; }
-private:
-    QPrinter& printer_;
-    std::unique_ptr<QPainter> painter_;
-    PaintCache cache_;
-    QString error_;
-    int pages_ = 0;
-};
-
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
-// Prints on the named printer (empty: the default printer) without a dialog.
-bool printDocument(const Document& doc, const QString& printerName = {}, int copies = 1, QString* error = nullptr);
-// Sets up a printer for a document's paper: the named one, else the system's default.
-// False (and `error`) when there is no such printer.
-bool setupPrinter(QPrinter& printer, const PageFormat& format, const QString& printerName, int copies, QString* error);
+// The paper of a format, without margins.
+QPageLayout pageLayout(const PageFormat& format);
 
 } // namespace pcp::report

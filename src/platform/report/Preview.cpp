@@ -1,6 +1,5 @@
 #include "platform/report/Preview.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Painter.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -301,5 +300,9 @@ PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> on
     w->showMaximized();
     return w;
 }
+
+bool showPreview(Report& r, QWidget* parent) { return showPreview(r.prepare(), parent); }
+
+PreviewWindow* showPreviewDetached(Report& r, std::function<void()> onPrinted) { return showPreviewDetached(r.prepare(), std::move(onPrinted)); }
 
 } // namespace pcp::report

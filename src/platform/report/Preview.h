@@ -3,6 +3,7 @@
 // as PDF. Modal (returns when closed) or detached (a window of its own that outlives the
 // screen that opened it). Tests install a hook that receives the documents instead.
 #include "platform/report/DisplayList.h"
+#include "platform/report/Printer.h"
 #include <QDialog>
 #include <functional>
 
@@ -101,5 +102,9 @@ bool showPreview(const Document& doc, QWidget* parent = nullptr);
 // A detached preview, maximised, freed when closed; nullptr when a hook took the document.
 // `onPrinted` runs each time the user prints from it.
 PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> onPrinted = {});
+
+// The same for a report, laid out first (every page is kept: the preview shows them all).
+bool showPreview(Report& report, QWidget* parent = nullptr);
+PreviewWindow* showPreviewDetached(Report& report, std::function<void()> onPrinted = {});
 
 } // namespace pcp::report

@@ -13,7 +13,7 @@
 // Element properties are the state of the layout, as in the old report components: a
 // before-print callback that hides an element or changes a caption keeps that change until it
 // changes it back. Band callbacks get the row they print and may skip the band (`print`).
-// When a report shows the page count ("n de N") and is streamed (exportPdf, print, run), it is
+// When a report shows the page count ("n de N") and is streamed (exportPdf, a printer, run), it is
 // laid out twice, so its callbacks must give the same result for the same row; prepare() lays
 // out once and fills the counts in afterwards.
 #include "platform/report/Barcode.h"
@@ -24,8 +24,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QWidget;
 
 namespace pcp::report {
 
@@ -357,14 +355,9 @@ public:
     // Lays it out and hands each page to the sink as soon as it is complete.
     void run(PageSink& sink);
 
-    // Outputs (Output.cpp). Errors come back in `error` in the system's words.
+    // A PDF written page by page (Output.cpp); errors come back in `error` in the system's
+    // words. The preview and the printer are the screens' (Preview.h, Printer.h).
     bool exportPdf(const QString& path, QString* error = nullptr);
-    // The current printer (`printer` names it; empty: the application's, Preview.h), no dialog.
-    bool print(const QString& printer = {}, int copies = 1, QString* error = nullptr);
-    // Modal preview: returns when the user closes it.
-    void preview(QWidget* parent = nullptr);
-    // Preview in a window of its own that stays open after the calling screen closes.
-    QWidget* previewDetached();
 
 private:
     friend class Band;

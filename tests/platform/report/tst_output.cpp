@@ -2,6 +2,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Printer.h"
 #include "platform/report/Report.h"
 #include <QApplication>
 #include <QLabel>
@@ -183,11 +184,11 @@ void TestReportOutput::noPrinterIsReported()
     Report r;
     buildTaloes(r, 1);
     QString err;
-    QVERIFY(!r.print(QStringLiteral("Impressora que nao existe"), 1, &err));
+    QVERIFY(!printReport(r, QStringLiteral("Impressora que nao existe"), 1, &err));
     QCOMPARE(err, QStringLiteral("Impressora não encontrada: Impressora que nao existe"));
     if (!QPrinterInfo::defaultPrinter().isNull())
         return;
-    QVERIFY(!r.print({}, 1, &err));
+    QVERIFY(!printReport(r, {}, 1, &err));
     QCOMPARE(err, QStringLiteral("Nenhuma impressora disponível."));
 }
 
@@ -261,7 +262,7 @@ void TestReportOutput::modalPreviewReturnsWhenClosed()
         seen = w->document().pageCount() == 2 && w->isModal();
         w->close();
     });
-    r.preview();
+    showPreview(r);
     QVERIFY(seen);
 }
 
@@ -273,7 +274,7 @@ void TestReportOutput::detachedPreviewOutlivesItsScreen()
     {
         Report r;
         buildTaloes(r, 4);
-        preview = r.previewDetached();
+        preview = showPreviewDetached(r);
     }
     QVERIFY(preview);
     delete screen;
@@ -289,9 +290,9 @@ void TestReportOutput::hookCatchesPreviews()
     ScopedPreviewCapture cap;
     Report r;
     buildTaloes(r, 5);
-    r.preview();
-    QVERIFY(r.previewDetached() == nullptr);
-    QVERIFY(r.print());
+    showPreview(r);
+    QVERIFY(showPreviewDetached(r) == nullptr);
+    QVERIFY(printReport(r));
     QCOMPARE(cap.modes, QList<PreviewMode>({PreviewMode::Modal, PreviewMode::Detached, PreviewMode::Print}));
     QCOMPARE(cap.documents[0].pages[1].texts(QStringLiteral("Num_Talao")), QStringList{QStringLiteral("14")});
 }

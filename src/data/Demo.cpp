@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
+#include "platform/text/Rounding.h"
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -226,7 +227,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
             if (bolsas && !l.porTamanho) continue;
             for (int i = 0; i < sizes.size(); ++i) {
                 const double q = l.porTamanho ? l.quantidade * (1.0 + 0.03 * (i - sizes.size() / 2)) : l.quantidade;
-                consumo.add({b.filial, p, comp, ord, kMainSheet, sizes[i], qRound(q * 10000) / 10000.0});
+                consumo.add({b.filial, p, comp, ord, kMainSheet, sizes[i], QVariant::fromValue(ArredondaConsumo(q))});
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "data/Esquema.h"
 #include "data/Tabelas.h"
+#include "data/Taloes.h"
 
 namespace pcp::data {
 
@@ -9,7 +10,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
 {
     // Steps of the versions after the first, in order.
     static const pcp::db::SchemaPlan plan(kVersaoEsquema, sharedTables(),
-                                          {{2, [](Database& db) { pcp::db::storeCurrencyExactly(db, sharedTables()); }}});
+                                          {{2, [](Database& db) { pcp::db::storeCurrencyExactly(db, sharedTables()); }},
+                                           // the talões' quantities: the soles' cut leaves halves of pairs
+                                           {3, [](Database& db) { pcp::db::storeCurrencyExactly(db, talaoTables()); }}});
     return plan;
 }
 

@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 2;
+inline constexpr int kVersaoEsquema = 3;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

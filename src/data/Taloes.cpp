@@ -11,7 +11,7 @@ const TableDef& LOTE2PCP()
     // One row per talão and size; a talão's rows are adjacent and talões ascend in a programme.
     static const TableDef t = makeTable(QStringLiteral("LOTE2PCP"),
         "Filial:s Num_Progr:i Num_Talao:i TAMANHO:t4 Cod_Reduz:i Cod_Clifor:i Num_PdCp:i Sequencia:s Num_Item:s "
-        "QUANTIDADE:f Seq_Talao:t7 Impresso:b ",
+        "QUANTIDADE:c Seq_Talao:t7 Impresso:b ",
         {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO")},
         {IndexDef{QStringLiteral("Talao"), {QStringLiteral("Filial"), QStringLiteral("Num_Talao")}, false},
          IndexDef{QStringLiteral("Pedido"), {QStringLiteral("Filial"), QStringLiteral("Num_PdCp"), QStringLiteral("Cod_Clifor"),
@@ -22,8 +22,8 @@ const TableDef& LOTE2PCP()
 const TableDef& PREVPRO2()
 {
     static const TableDef t = makeTable(QStringLiteral("PREVPRO2"),
-        "Filial:s Num_Progr:i Num_Talao:i Cod_Reduz:i Seq_Prev:s Cod_CliFor:i Cod_Trilho:i Cod_Deposi:i Quantidade:f "
-        "Qtd_Saldo:f Qtd_Hora:f Tempo_Prod:tm Ini_Prev:dt Fim_Prev:dt Tempo_Fixo:b QuantPlacas:f Qtd_SaldoPl:f "
+        "Filial:s Num_Progr:i Num_Talao:i Cod_Reduz:i Seq_Prev:s Cod_CliFor:i Cod_Trilho:i Cod_Deposi:i Quantidade:c "
+        "Qtd_Saldo:c Qtd_Hora:c Tempo_Prod:tm Ini_Prev:dt Fim_Prev:dt Tempo_Fixo:b QuantPlacas:c Qtd_SaldoPl:c "
         "Data_Inicio:d Data_Fim:d Cod_CCusto:t10 ",
         {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
          QStringLiteral("Seq_Prev")},
@@ -34,7 +34,7 @@ const TableDef& PREVPRO2()
 const TableDef& BXPRVPR2()
 {
     static const TableDef t = makeTable(QStringLiteral("BXPRVPR2"),
-        "Filial:s Num_Progr:i Num_Talao:i Cod_Reduz:i Seq_Prev:s Seq_Baixa:s Cod_CCusto:t10 Qtd_Produz:f Ini_Prod:dt "
+        "Filial:s Num_Progr:i Num_Talao:i Cod_Reduz:i Seq_Prev:s Seq_Baixa:s Cod_CCusto:t10 Qtd_Produz:c Ini_Prod:dt "
         "Fim_Prod:dt Data_Prod:d Cod_Trilho:i Cod_Deposi:i ",
         {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
          QStringLiteral("Seq_Prev"), QStringLiteral("Seq_Baixa")},

@@ -5,10 +5,13 @@
 #include "data/BaseEmpresa.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
+#include "data/Taloes.h"
+#include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
 #include "support/TestDb.h"
 #include <QDir>
 #include <QProcess>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -111,6 +114,96 @@ private:
     QStringList made_;
 };
 
+// The talão tables as companies held them before their quantities were exact: every quantity a
+// float.
+QList<db::TableDef> tabelasComQuantidadesFloat()
+{
+    QList<db::TableDef> out;
+    for (db::TableDef t : data::esquemaEmpresa().tables()) {
+        for (const db::TableDef& talao : data::talaoTables())
+            if (talao.name == t.name)
+                for (db::FieldDef& f : t.fields)
+                    if (f.kind == db::FieldKind::Currency) f.kind = db::FieldKind::Float;
+        out << t;
+    }
+    return out;
+}
+
+// The quantity columns of the talão tables.
+const QList<std::pair<QString, QStringList>>& colunasDeQuantidade()
+{
+    static const QList<std::pair<QString, QStringList>> c{
+        {u"LOTE2PCP"_s, {u"QUANTIDADE"_s}},
+        {u"PREVPRO2"_s, {u"Quantidade"_s, u"Qtd_Saldo"_s, u"Qtd_Hora"_s, u"QuantPlacas"_s, u"Qtd_SaldoPl"_s}},
+        {u"BXPRVPR2"_s, {u"Qtd_Produz"_s}}};
+    return c;
+}
+
+// An older company (schema version 2) whose talões carry `valores`, one talão a value, in every
+// quantity column.
+void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& valores)
+{
+    db::ConnectionParams p = c.params(nome);
+    p.mustExist = false;
+    db::Database d(p);
+    QCOMPARE(db::applySchema(d, db::SchemaPlan(2, tabelasComQuantidadesFloat(), {{2, [](db::Database&) {}}}), true),
+             db::SchemaOutcome::Created);
+    db::Transaction tr(d);
+    int talao = 0;
+    for (double v : valores) {
+        ++talao;
+        d.exec(u"INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
+               "QUANTIDADE, Seq_Talao, Impresso) VALUES (1, 5, ?, '37', 100, 20, 7, 1, 2, ?, ?, ?)"_s,
+               {talao, v, u"T%1"_s.arg(talao), d.toStorage(db::FieldKind::Boolean, talao % 2 == 0)});
+        d.exec(u"INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, "
+               "Qtd_Saldo, Qtd_Hora, Ini_Prev, Fim_Prev, Tempo_Fixo, QuantPlacas, Qtd_SaldoPl, Data_Inicio, Cod_CCusto) "
+               "VALUES (1, 5, ?, 100, 1, 20, 3, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CC1')"_s,
+               {talao, v, v, v, d.toStorage(db::FieldKind::DateTime, QDateTime(QDate(2026, 12, 1), QTime(7, 0))),
+                d.toStorage(db::FieldKind::DateTime, QDateTime(QDate(2026, 12, 1), QTime(9, 30))),
+                d.toStorage(db::FieldKind::Boolean, true), v, v, d.toStorage(db::FieldKind::Date, QDate(2026, 12, 1))});
+        d.exec(u"INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Cod_CCusto, Qtd_Produz, "
+               "Data_Prod, Cod_Trilho, Cod_Deposi) VALUES (1, 5, ?, 100, 1, 1, 'CC1', ?, ?, 3, 1)"_s,
+               {talao, v, d.toStorage(db::FieldKind::Date, QDate(2026, 12, 2))});
+    }
+    tr.commit();
+}
+
+// Every value of the talão tables as text, row by row in key order; `semQuantidades` leaves the
+// quantity columns out.
+QStringList conteudoTaloes(db::Database& d, bool semQuantidades)
+{
+    QStringList out;
+    for (const auto& [tabela, quantidades] : colunasDeQuantidade()) {
+        QStringList cols;
+        for (const db::TableDef& t : data::talaoTables())
+            if (t.name == tabela)
+                for (const db::FieldDef& f : t.fields)
+                    if (!semQuantidades || !quantidades.contains(f.name, Qt::CaseInsensitive)) cols << f.name;
+        QSqlQuery q(d.sql());
+        if (!q.exec(u"SELECT %1 FROM %2 ORDER BY Num_Talao"_s.arg(cols.join(u", "_s), tabela)))
+            return {q.lastError().text()};
+        while (q.next()) {
+            QStringList row{tabela};
+            for (int i = 0; i < cols.size(); ++i) row << (q.isNull(i) ? u"NULL"_s : q.value(i).toString());
+            out << row.join(u"|"_s);
+        }
+    }
+    return out;
+}
+
+// The type each quantity column has in the engine's catalogue (PostgreSQL), or "real" on SQLite.
+QStringList tiposDasQuantidades(db::Database& d)
+{
+    QStringList out;
+    for (const auto& [tabela, quantidades] : colunasDeQuantidade())
+        for (const QString& col : quantidades)
+            out << (d.engine() == db::Engine::PostgreSQL
+                        ? d.scalar(u"SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
+                                   "AND table_name = lower(?) AND column_name = lower(?)"_s, {tabela, col}).toString()
+                        : d.scalar(u"SELECT typeof(%1) FROM %2 LIMIT 1"_s.arg(col, tabela)).toString());
+    return out;
+}
+
 mode_t modeOf(const QString& path)
 {
     struct stat st{};
@@ -182,6 +275,88 @@ private Q_SLOTS:
         else
             db->exec(u"INSERT INTO LogSys_Tipos (Tipo, Campo) VALUES ('J', 'TFoCadProduto')"_s);
         QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
+    }
+
+    // A company whose talões hold their quantities in floating point opens with them exact: the
+    // values come back at their four decimals through the dataset and in SQL comparisons, and
+    // nothing else in the rows changes.
+    void olderTaloesGetExactQuantities_data() { pcptest::engineRows(); }
+    void olderTaloesGetExactQuantities()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        const QList<std::pair<double, QString>> valores{{10.5, u"10.5000"_s}, {0.1 + 0.2, u"0.3000"_s}, {7.5, u"7.5000"_s},
+                                                       {1.2345, u"1.2345"_s}, {1.00005, u"1.0001"_s}, {-2.5, u"-2.5000"_s},
+                                                       {2400, u"2400.0000"_s}};
+        QList<double> brutos;
+        for (const auto& [v, texto] : valores) brutos << v;
+        criaEmpresaAntiga(c, u"ANTIGA"_s, brutos);
+        QStringList resto;
+        {
+            db::Database d(c.params(u"ANTIGA"_s));
+            resto = conteudoTaloes(d, true);
+            QCOMPARE(d.scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE QUANTIDADE = ?"_s, {QVariant::fromValue(Currency::fromRaw(3000))}).toInt(), 0);
+        }
+        QCOMPARE(resto.size(), 3 * valores.size());
+
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+        const QString exato = c.pg() ? u"numeric"_s : u"real"_s;
+        QCOMPARE(tiposDasQuantidades(*db), QStringList(7, exato));
+        QCOMPARE(conteudoTaloes(*db, true), resto);
+        for (const auto& [tabela, quantidades] : colunasDeQuantidade()) {
+            db::Query q(*db, u"SELECT %1 FROM %2 ORDER BY Num_Talao"_s.arg(quantidades.join(u", "_s), tabela));
+            q.Open();
+            for (const auto& [v, texto] : valores) {
+                QVERIFY(!q.Eof());
+                for (int i = 0; i < quantidades.size(); ++i)
+                    QCOMPARE(tabela + u"."_s + quantidades[i] + u" "_s + q.Fields(i).AsCurrency().toString(),
+                             tabela + u"."_s + quantidades[i] + u" "_s + texto);
+                q.Next();
+            }
+            QVERIFY(q.Eof());
+            // an amount compares equal to its stored value in SQL
+            for (const QString& col : quantidades)
+                for (const auto& [v, texto] : valores)
+                    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_s.arg(tabela, col),
+                                        {QVariant::fromValue(*Currency::fromString(texto))}).toInt(), 1);
+        }
+        db.reset();
+        // opened again, it is current: nothing to run
+        db::Database again(c.params(u"ANTIGA"_s));
+        QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
+    }
+
+    // An upgrade of the talões' quantities that fails part way leaves the company as it was: its
+    // float columns and values, its version, and it can be opened once the cause is gone.
+    void failedQuantityUpgradeLeavesTheCompany_data() { pcptest::engineRows(); }
+    void failedQuantityUpgradeLeavesTheCompany()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        criaEmpresaAntiga(c, u"ANTIGA"_s, {0.1 + 0.2, 7.5});
+        QStringList antes, tipos;
+        {
+            db::Database d(c.params(u"ANTIGA"_s));
+            // the last table's conversion fails, after the others were done
+            if (c.pg()) d.exec(u"UPDATE BXPRVPR2 SET Qtd_Produz = 1e16 WHERE Num_Talao = 2"_s);
+            else d.exec(u"CREATE TRIGGER recusa BEFORE UPDATE ON BXPRVPR2 BEGIN SELECT RAISE(ABORT, 'recusado'); END"_s);
+            antes = conteudoTaloes(d, false);
+            tipos = tiposDasQuantidades(d);
+        }
+        if (c.pg()) QCOMPARE(tipos, QStringList(7, u"double precision"_s));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s));
+        {
+            db::Database d(c.params(u"ANTIGA"_s));
+            QCOMPARE(db::readSchemaMark(d).version, 2);
+            QCOMPARE(tiposDasQuantidades(d), tipos);
+            QCOMPARE(conteudoTaloes(d, false), antes);
+            if (c.pg()) d.exec(u"UPDATE BXPRVPR2 SET Qtd_Produz = 7.5 WHERE Num_Talao = 2"_s);
+            else d.exec(u"DROP TRIGGER recusa"_s);
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE QUANTIDADE = ?"_s, {QVariant::fromValue(Currency::fromRaw(3000))}).toInt(), 1);
     }
 
     // A company whose database is not there, or holds nothing, or is newer than the program, is

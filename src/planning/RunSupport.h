@@ -6,7 +6,7 @@
 #include "platform/db/Query.h"
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include "platform/text/Falha.h"
 
 namespace pcp::planning {
 
@@ -17,12 +17,10 @@ extern const char* const kItensDaFaixa;
 void AbreNaFaixa(db::Query& q, const TalaoRunParams& p);
 
 // A run refused under the generator lock, before anything is written: its message.
-class GeracaoRecusada : public std::runtime_error {
+class GeracaoRecusada : public Falha {
 public:
-    explicit GeracaoRecusada(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-    const QString& mensagem() const { return mensagem_; }
-private:
-    QString mensagem_;
+    using Falha::Falha;
+    const QString& mensagem() const { return message(); }
 };
 
 // Stops with RecordLocked when another user holds the branch record, an order item of the range

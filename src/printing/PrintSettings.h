@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include "platform/text/Falha.h"
 
 class QPrinter;
 
@@ -46,13 +46,9 @@ void ResetPrintSettings();
 
 // An input/output failure of a print job. It ends the report that caused it; report screens run
 // their job through ExecutaRelatorio, which shows the message.
-class PrintError : public std::runtime_error {
+class PrintError : public Falha {
 public:
-    explicit PrintError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-private:
-    QString message_;
+    using Falha::Falha;
 };
 
 // Points where the desktop (or a test) plugs in. Empty functions take the default behaviour.

@@ -1,16 +1,12 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/text/Falha.h"
 
 namespace pcp::db {
 
 // Every failure of the data layer. what() and message() carry the engine's text.
-class DbError : public std::runtime_error {
+class DbError : public Falha {
 public:
-    explicit DbError(const QString& msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
-    const QString& message() const { return msg_; }
-private:
-    QString msg_;
+    using Falha::Falha;
 };
 
 // A duplicate primary or unique key; the text is the old engine's "Key violation.".

@@ -7,17 +7,14 @@
 #include <QTime>
 #include <QVariant>
 #include <optional>
-#include <stdexcept>
+#include "platform/text/Falha.h"
 
 namespace pcp {
 
 // Raised by the To* routines; message() is the text to show.
-class ConvertError : public std::runtime_error {
+class ConvertError : public Falha {
 public:
-    explicit ConvertError(const QString& msg) : std::runtime_error(msg.toStdString()), msg_(msg) {}
-    const QString& message() const { return msg_; }
-private:
-    QString msg_;
+    using Falha::Falha;
 };
 
 // The messages, with the offending text quoted.

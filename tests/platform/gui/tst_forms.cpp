@@ -2,6 +2,9 @@
 // progress window and snapshots.
 #include "platform/gui/Form.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
+#include "platform/db/Errors.h"
+#include "platform/text/Convert.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Progress.h"
 #include "platform/gui/QtResponder.h"
@@ -97,6 +100,7 @@ private slots:
     void pageControlShowsOnePage();
     void progressWindow();
     void snapshotWritesPng();
+    void failureShownByItsType();
 };
 
 void TstForms::screenExistsOnce()
@@ -329,6 +333,29 @@ void TstForms::snapshotWritesPng()
     for (int y = 0; y < img.height() && !varied; y += 3)
         for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != first;
     QVERIFY(varied);
+}
+
+// Every failure a screen catches is shown by one helper with its own text; a silent abort, whose
+// handler has already spoken, shows nothing.
+void TstForms::failureShownByItsType()
+{
+    auto r = std::make_shared<ScriptedResponder>();
+    Messages::install(r);
+    MostraFalha(pcp::db::KeyViolation());
+    MostraFalha(pcp::ConvertError(pcp::invalidIntegerText(u"x1"_s)), u"Filtro"_s);
+    MostraFalha(pcp::db::Abort());
+    try {
+        throw pcp::db::RecordLocked();
+    } catch (const pcp::Falha& f) {
+        MostraFalha(f);
+    }
+    Messages::install(nullptr);
+    QCOMPARE(r->shown.size(), 3);
+    QCOMPARE(r->shown[0].kind, MsgKind::Error);
+    QCOMPARE(r->shown[0].text, u"Key violation."_s);
+    QCOMPARE(r->shown[1].text, u"'x1' não é um valor inteiro válido"_s);
+    QCOMPARE(r->shown[1].caption, u"Filtro"_s);
+    QCOMPARE(r->shown[2].text, u"Record locked by another user."_s);
 }
 
 QTEST_MAIN(TstForms)

@@ -25,6 +25,7 @@ struct FontEntry {
     double ascent = 0;
     std::shared_ptr<QFontMetricsF> fm;
     QHash<QString, TextRun> runs;
+    QHash<QString, TextRun> older;   // the previous generation, read until the next turn
 };
 
 } // namespace
@@ -42,6 +43,8 @@ QPageLayout pageLayout(const PageFormat& f)
     return QPageLayout(size, f.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
+
+constexpr int kRunsPerGeneration = 2000;
 
 struct PaintCache::Impl {
     const QPaintDevice* device = nullptr;
@@ -96,11 +99,19 @@ struct PaintCache::Impl {
         auto it = f.runs.constFind(text);
         if (it != f.runs.constEnd())
             return *it;
-        if (runCount > 20000) {   // keeps long runs of ever new values from growing the cache
-            for (auto& e : fonts)
+        // Two generations of a few thousand texts: the captions every page repeats move on to the
+        // new one while the values of a long run (each talão's own) fall out with the old, so
+        // the cache stays small however many pages the run has.
+        if (runCount >= kRunsPerGeneration) {
+            for (auto& e : fonts) {
+                e->older = std::move(e->runs);
                 e->runs.clear();
+            }
             runCount = 0;
         }
+        ++runCount;
+        if (auto o = f.older.constFind(text); o != f.older.constEnd())
+            return *f.runs.insert(text, *o);
         TextRun r;
         if (f.raw.isValid()) {
             const QList<quint32> glyphs = f.raw.glyphIndexesForString(text);
@@ -123,7 +134,6 @@ struct PaintCache::Impl {
         }
         if (!r.ok)
             r.width = f.fm->horizontalAdvance(text);
-        ++runCount;
         return *f.runs.insert(text, r);
     }
 };

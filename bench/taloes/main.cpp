@@ -1,9 +1,11 @@
-// The talão prints over a large range: the talões of one programme read from the database,
-// their rows built and laid out, and the pages written to a PDF with the product photos.
-// Without arguments it runs itself for 1,000, 5,000 and 10,000 talões (a fresh process each, so
-// the peak memory of each range is its own) and prints talões per second and peak memory for
-// the talão of installation 168 and for that of 225 and 409 (two a page, with photo).
-//   bench_taloes [talões [168|225]]
+// The talão prints over a large range: the talões of one programme read from the database a
+// slice at a time, their rows built and laid out, and the pages written to a PDF with the
+// product photos. Without arguments it runs itself for 1,000, 5,000 and 10,000 talões (a fresh
+// process each, so the peak memory of each range is its own) and prints talões per second and
+// peak memory for the talão of installation 168 and for that of 225 and 409 (two a page, with
+// photo). "inteiro" runs the same prints with the whole range read and built before the layout,
+// for comparison.
+//   bench_taloes [inteiro] | bench_taloes talões [168|225] [inteiro]
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
 #include "platform/db/BulkInserter.h"
@@ -80,7 +82,7 @@ void prepara(db::Database& db, const QString& fotos, int taloes)
     db.commit();
 }
 
-int corre(int taloes, int instalacao)
+int corre(int taloes, int instalacao, bool inteiro)
 {
     QTemporaryDir dir;
     auto db = db::Database::openSqlite(dir.filePath(u"dados.db"_s));
@@ -92,25 +94,16 @@ int corre(int taloes, int instalacao)
     const QString pdf = dir.filePath(u"taloes.pdf"_s);
     QString erro;
     bool ok = false;
-    if (instalacao == 168) {
-        const talao::LeituraTalao l = talao::LeTaloes(*db, 1, 5, 0, 999999, {});
-        const qint64 leu = relogio.nsecsElapsed();
-        const talao::TalaoTolvek t = talao::MontaTalaoTolvek(l);
-        const qint64 montou = relogio.nsecsElapsed();
-        auto rep = talao::RelatorioTalaoTolvek(t, u"CORTE"_s);
-        if (qEnvironmentVariableIsSet("PCP_BENCH_FASES")) {
-            const qint64 a = relogio.nsecsElapsed();
-            rep->prepare();
-            std::fprintf(stderr, "leitura %.3f s, linhas %.3f s, paginação %.3f s\n", leu / 1e9, (montou - leu) / 1e9,
-                         (relogio.nsecsElapsed() - a) / 1e9);
-        }
-        ok = rep->exportPdf(pdf, &erro);
-    } else {
-        talao::OQueLer ler;
-        ler.cabecalhos = ler.trilhos = ler.ordens = ler.clientes = true;
-        const talao::TalaoComponentes t = talao::MontaTalaoVelstrandor(talao::LeTaloes(*db, 1, 5, 0, 999999, ler));
-        ok = talao::RelatorioTalaoVelstrandor(t, {u"MATRIZ"_s, dir.path()})->exportPdf(pdf, &erro);
-    }
+    const talao::ImpressaoTalao imp{u"MATRIZ"_s, dir.path()};
+    if (inteiro && instalacao == 168)
+        ok = talao::RelatorioTalaoTolvek(talao::MontaTalaoTolvek(talao::LeTaloes(*db, 1, 5, 0, 999999, {})), u"CORTE"_s)->exportPdf(pdf, &erro);
+    else if (inteiro)
+        ok = talao::RelatorioTalaoVelstrandor(talao::MontaTalaoVelstrandor(talao::LeTaloes(*db, 1, 5, 0, 999999, talao::LeituraVelstrandor())), imp)
+                 ->exportPdf(pdf, &erro);
+    else if (instalacao == 168)
+        ok = talao::EmiteTalaoTolvek(*db, 1, 5, 0, 999999, u"CORTE"_s).relatorio->exportPdf(pdf, &erro);
+    else
+        ok = talao::EmiteTalaoVelstrandor(*db, 1, 5, 0, 999999, imp).relatorio->exportPdf(pdf, &erro);
     const double s = relogio.nsecsElapsed() / 1e9;
     const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
     if (!ok) {
@@ -126,9 +119,10 @@ int corre(int taloes, int instalacao)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2) {
+    const bool inteiro = argc >= 2 && QByteArray(argv[argc - 1]) == "inteiro";
+    if (argc >= (inteiro ? 3 : 2)) {
         QGuiApplication app(argc, argv);
-        return corre(QString::fromLocal8Bit(argv[1]).toInt(), argc >= 3 ? QString::fromLocal8Bit(argv[2]).toInt() : 168);
+        return corre(QString::fromLocal8Bit(argv[1]).toInt(), argc >= (inteiro ? 4 : 3) ? QString::fromLocal8Bit(argv[2]).toInt() : 168, inteiro);
     }
     QCoreApplication app(argc, argv);
     // talões/s over the wall clock and over the processor time of the run (a machine shared by
@@ -139,7 +133,9 @@ int main(int argc, char** argv)
         for (int n : {1000, 5000, 10000}) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p.start(QCoreApplication::applicationFilePath(), {QString::number(n), QString::number(inst)});
+            QStringList args{QString::number(n), QString::number(inst)};
+            if (inteiro) args << u"inteiro"_s;
+            p.start(QCoreApplication::applicationFilePath(), args);
             p.waitForFinished(-1);
             const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
             if (v.size() < 8) return 1;

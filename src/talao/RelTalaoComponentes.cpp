@@ -104,20 +104,18 @@ QStringList camposTMP081()
     return c;
 }
 
-std::shared_ptr<RowSource> fonteTMP081(const TalaoComponentes& t)
+QVariantList valoresTMP081(const LinhaTalaoComponentes& r)
 {
-    return std::make_shared<FonteDeLinhas<LinhaTalaoComponentes>>(t.taloes, camposTMP081(), [](const LinhaTalaoComponentes& r) {
-        QVariantList v{r.numTalao, r.modelo, r.remessa, r.material, r.cor, r.pedido, r.obsPed,
-                       r.entrega.isValid() ? QVariant(r.entrega) : QVariant(), r.cliente, r.nomeCliente, r.foto, r.grade.total};
-        v.reserve(12 + ColunasComponentes + 3 * MaxComponentes + MaxSetores);
-        for (qint64 q : r.grade.colunas) v << q;
-        for (int i = 0; i < MaxComponentes; ++i) {
-            if (i < r.componentes.size()) v << r.componentes[i].nome << r.componentes[i].consumo.toDouble() << r.componentes[i].unidade;
-            else v << QVariant() << QVariant() << QVariant();
-        }
-        for (int i = 0; i < MaxSetores; ++i) v << r.setores.value(i);
-        return v;
-    });
+    QVariantList v{r.numTalao, r.modelo, r.remessa, r.material, r.cor, r.pedido, r.obsPed,
+                   r.entrega.isValid() ? QVariant(r.entrega) : QVariant(), r.cliente, r.nomeCliente, r.foto, r.grade.total};
+    v.reserve(12 + ColunasComponentes + 3 * MaxComponentes + MaxSetores);
+    for (qint64 q : r.grade.colunas) v << q;
+    for (int i = 0; i < MaxComponentes; ++i) {
+        if (i < r.componentes.size()) v << r.componentes[i].nome << r.componentes[i].consumo.toDouble() << r.componentes[i].unidade;
+        else v << QVariant() << QVariant() << QVariant();
+    }
+    for (int i = 0; i < MaxSetores; ++i) v << r.setores.value(i);
+    return v;
 }
 
 struct Coordenadas {
@@ -126,11 +124,11 @@ struct Coordenadas {
 
 // Heads and cells of the nine size columns (a column without pairs shows 0), and the total of
 // all the talão's pairs.
-void gradeTamanhos(Band& b, const TalaoComponentes& t, const Coordenadas& c, const QString& mascaraTotal)
+void gradeTamanhos(Band& b, const ColunasTamanhos& colunas, const Coordenadas& c, const QString& mascaraTotal)
 {
     for (int i = 1; i <= ColunasComponentes; ++i) {
         const double x = c.gradeX + (i - 1) * c.passoCol;
-        b.addLabel(u"lbTam"_s + QString::number(i), {x, c.gradeY, c.colW, c.linhaH}, t.colunas.cabeca(i - 1)).align = Qt::AlignHCenter;
+        b.addLabel(u"lbTam"_s + QString::number(i), {x, c.gradeY, c.colW, c.linhaH}, colunas.cabeca(i - 1)).align = Qt::AlignHCenter;
         b.addField(u"dbQ"_s + QString::number(32 + i), {x, c.gradeY + c.linhaH, c.colW, c.linhaH}, u"Q"_s + QString::number(32 + i))
             .align = Qt::AlignHCenter;
         if (i > 1) b.addVLine(u"lnTam"_s + QString::number(i), x - (c.passoCol - c.colW) / 2, c.gradeY, 2 * c.linhaH);
@@ -187,25 +185,23 @@ void antesDaBanda(Band& b, int cupons, const ImpressaoTalao& imp)
     };
 }
 
-std::unique_ptr<Report> relatorio(const TalaoComponentes& t, const QString& nome, double altura, Band*& banda)
+std::unique_ptr<Report> relatorio(std::shared_ptr<RowSource> fonte, const QString& nome, double altura, Band*& banda)
 {
     auto rep = std::make_unique<Report>(nome);
     rep->title = u"Impressão de Talões"_s;
     rep->setPaper(Paper::A4);
     rep->font = FontSpec{u"Arial"_s, 11};
-    rep->setSource(fonteTMP081(t));
+    rep->setSource(std::move(fonte));
     banda = &rep->detail(u"Detalhe"_s, altura);
     return rep;
 }
 
-} // namespace
-
-std::unique_ptr<report::Report> RelatorioTalaoVelstrandor(const TalaoComponentes& t, const ImpressaoTalao& imp)
+std::unique_ptr<Report> relatorioVelstrandor(const ColunasTamanhos& colunas, std::shared_ptr<RowSource> fonte, int total,
+                                             const ImpressaoTalao& imp)
 {
     Band* bp = nullptr;
-    auto rep = relatorio(t, u"RLReport1"_s, 143.4, bp);
+    auto rep = relatorio(std::move(fonte), u"RLReport1"_s, 143.4, bp);
     Band& b = *bp;
-    const int total = int(t.taloes.size());
     b.addLabel(u"lbFilial"_s, {7.9, 7.4, 80, 4.8}, imp.nomeFilial);
     b.addLabel(u"lbPedido"_s, {88.9, 7.4, 18, 4.8}, u"PEDIDO: "_s);
     b.addField(u"dbPedido"_s, {107, 7.4, 25, 4.8}, u"Pedido"_s);
@@ -224,7 +220,7 @@ std::unique_ptr<report::Report> RelatorioTalaoVelstrandor(const TalaoComponentes
         .font.pointSize = 9;
     b.addRect(u"shGrade"_s, {59.5, 12.2, 105.8, 9.6});
     b.addHLine(u"lnGrade"_s, 59.5, 17, 105.8);
-    gradeTamanhos(b, t, {59.5, 12.4, 9.8, 9.8, 4.6, 59.5 + 9 * 9.8 + 1}, u"####0"_s);
+    gradeTamanhos(b, colunas, {59.5, 12.4, 9.8, 9.8, 4.6, 59.5 + 9 * 9.8 + 1}, u"####0"_s);
     b.addLabel(u"lbRefer"_s, {7.9, 22.2, 20, 4.6}, u"REFER.: "_s);
     b.addField(u"dbModelo"_s, {28, 22.2, 60, 4.6}, u"Modelo"_s);
     b.addLabel(u"lbCabedal"_s, {88.9, 22.2, 22, 4.6}, u"CABEDAL: "_s);
@@ -244,10 +240,10 @@ std::unique_ptr<report::Report> RelatorioTalaoVelstrandor(const TalaoComponentes
     return rep;
 }
 
-std::unique_ptr<report::Report> RelatorioTalaoBolsas(const TalaoComponentes& t, const ImpressaoTalao& imp)
+std::unique_ptr<Report> relatorioBolsas(const ColunasTamanhos& colunas, std::shared_ptr<RowSource> fonte, const ImpressaoTalao& imp)
 {
     Band* bp = nullptr;
-    auto rep = relatorio(t, u"Rep2"_s, 139.2, bp);
+    auto rep = relatorio(std::move(fonte), u"Rep2"_s, 139.2, bp);
     Band& b = *bp;
     b.addLabel(u"lbFilial"_s, {7.9, 6.3, 110, 4.6}, imp.nomeFilial);
     b.addLabel(u"lbPedido"_s, {122.7, 6.3, 19, 4.6}, u"PEDIDO: "_s);
@@ -262,7 +258,7 @@ std::unique_ptr<report::Report> RelatorioTalaoBolsas(const TalaoComponentes& t, 
     b.addField(u"dbNum_Talao"_s, {32.7, 16.5, 18, 4.6}, u"Num_Talao"_s);
     b.addRect(u"shGrade"_s, {53.9, 11.6, 101.9, 10.3});
     b.addHLine(u"lnGrade"_s, 53.9, 16.4, 101.9);
-    gradeTamanhos(b, t, {54.6, 11.9, 8.3, 9.6, 4.6, 141.9}, u"###0"_s);
+    gradeTamanhos(b, colunas, {54.6, 11.9, 8.3, 9.6, 4.6, 141.9}, u"###0"_s);
     b.addLabel(u"lbModelo"_s, {7.9, 22.2, 24, 4.6}, u"MODELO: "_s);
     b.addField(u"dbModelo"_s, {32.7, 22.2, 73.8, 4.6}, u"Modelo"_s);
     b.addLabel(u"lbEntrega"_s, {112.8, 22.2, 23, 4.6}, u"ENTREGA: "_s);
@@ -280,6 +276,57 @@ std::unique_ptr<report::Report> RelatorioTalaoBolsas(const TalaoComponentes& t, 
         cupom(b, n, std::array{6.6, 73.1, 139.2}[(n - 1) % 3], std::array{104.2, 121.0}[(n - 1) / 3], 63.2, 3.7, 12, 8, u"Modelo: "_s);
     antesDaBanda(b, 6, imp);
     return rep;
+}
+
+std::shared_ptr<RowSource> fonteTMP081(const TalaoComponentes& t)
+{
+    return std::make_shared<FonteDeLinhas<LinhaTalaoComponentes>>(t.taloes, camposTMP081(), valoresTMP081);
+}
+
+// The members of one work table read a slice at a time.
+MembroEmFatias<LinhaTalaoComponentes> emFatias(OQueLer ler, TalaoComponentes (*monta)(const LeituraTalao&),
+                                               MembroEmFatias<LinhaTalaoComponentes>::Layout layout)
+{
+    return {ler, ColunasComponentes, [monta](const LeituraTalao& l) { return monta(l).taloes; }, camposTMP081(), valoresTMP081,
+            std::move(layout)};
+}
+
+} // namespace
+
+std::unique_ptr<report::Report> RelatorioTalaoVelstrandor(const TalaoComponentes& t, const ImpressaoTalao& imp)
+{
+    return relatorioVelstrandor(t.colunas, fonteTMP081(t), int(t.taloes.size()), imp);
+}
+
+std::unique_ptr<report::Report> RelatorioTalaoBolsas(const TalaoComponentes& t, const ImpressaoTalao& imp)
+{
+    return relatorioBolsas(t.colunas, fonteTMP081(t), imp);
+}
+
+OQueLer LeituraVelstrandor()
+{
+    OQueLer ler;
+    ler.cabecalhos = ler.trilhos = ler.ordens = ler.clientes = true;
+    return ler;
+}
+
+OQueLer LeituraBolsas()
+{
+    OQueLer ler;
+    ler.cabecalhos = ler.trilhos = ler.pedidos = ler.pedidoDoCliente = ler.clientes = true;
+    return ler;
+}
+
+EmissaoTalao EmiteTalaoVelstrandor(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const ImpressaoTalao& imp, int porFatia)
+{
+    auto layout = [imp](const ColunasTamanhos& c, std::shared_ptr<RowSource> f, int total) { return relatorioVelstrandor(c, std::move(f), total, imp); };
+    return EmiteEmFatias(db, filial, programa, talaoIni, talaoFim, emFatias(LeituraVelstrandor(), MontaTalaoVelstrandor, layout), porFatia);
+}
+
+EmissaoTalao EmiteTalaoBolsas(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const ImpressaoTalao& imp, int porFatia)
+{
+    auto layout = [imp](const ColunasTamanhos& c, std::shared_ptr<RowSource> f, int) { return relatorioBolsas(c, std::move(f), imp); };
+    return EmiteEmFatias(db, filial, programa, talaoIni, talaoFim, emFatias(LeituraBolsas(), MontaTalaoBolsas, layout), porFatia);
 }
 
 } // namespace pcp::talao

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <memory>
 
-namespace pcp::report { class Report; }
+namespace pcp::db { class Database; }
 
 namespace pcp::talao {
 
@@ -49,10 +49,20 @@ struct ImpressaoTalao {
 // product's internal rails of its sheet without complement, the sheet's observation.
 TalaoComponentes MontaTalaoVelstrandor(const LeituraTalao& l);
 std::unique_ptr<report::Report> RelatorioTalaoVelstrandor(const TalaoComponentes& t, const ImpressaoTalao& i);
+// What 225/409 read of the database beside the talão rows.
+OQueLer LeituraVelstrandor();
+// The same print over a range of the database read, built and laid out `porFatia` talões at a
+// time (the range counted first, N of the counter with it). Reading errors come from the
+// layout's walk.
+EmissaoTalao EmiteTalaoVelstrandor(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const ImpressaoTalao& i,
+                                   int porFatia = TaloesPorFatia);
 
 // Bags: components of the sheet, rails of the sheet's list (an empty or malformed list gives no
 // coupon; at most ten codes), the order header's observation and delivery.
 TalaoComponentes MontaTalaoBolsas(const LeituraTalao& l);
 std::unique_ptr<report::Report> RelatorioTalaoBolsas(const TalaoComponentes& t, const ImpressaoTalao& i);
+OQueLer LeituraBolsas();
+EmissaoTalao EmiteTalaoBolsas(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const ImpressaoTalao& i,
+                              int porFatia = TaloesPorFatia);
 
 } // namespace pcp::talao

@@ -40,25 +40,33 @@ TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l)
 
 QString BarrasTalao(int programa, int talao) { return Format(u"%6.6d%6.6d"_s, {programa, talao}); }
 
-std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor)
+namespace {
+
+QStringList camposTolvek()
 {
-    using namespace report;
     QStringList campos{u"Num_Talao"_s, u"Remessa"_s, u"Modelo"_s, u"Etiqueta"_s, u"Material"_s, u"Capa"_s, u"Salto"_s, u"Sola"_s,
                        u"Palmilha"_s, u"Forro"_s, u"Fivela"_s, u"Debrum"_s, u"Enfeite"_s, u"Avesso"_s, u"Cor"_s, u"Total"_s, u"Barras"_s};
     for (int i = 1; i <= ColunasTolvek; ++i) campos << Format(u"Q%2.2d"_s, {i});
-    auto fonte = std::make_shared<FonteDeLinhas<LinhaTalaoTolvek>>(t.taloes, campos, [](const LinhaTalaoTolvek& r) {
-        const SlotsMateriais& s = r.materiais;
-        QVariantList v{r.numTalao, r.remessa, r.modelo, s.etiqueta, s.material, s.capa, s.salto, s.sola, s.palmilha, s.forro,
-                       s.fivela, s.debrum, s.enfeite, s.avesso, s.cor, r.grade.total, BarrasTalao(r.programa, r.numTalao)};
-        for (qint64 q : r.grade.colunas) v << q;
-        return v;
-    });
+    return campos;
+}
 
+QVariantList valoresTolvek(const LinhaTalaoTolvek& r)
+{
+    const SlotsMateriais& s = r.materiais;
+    QVariantList v{r.numTalao, r.remessa, r.modelo, s.etiqueta, s.material, s.capa, s.salto, s.sola, s.palmilha, s.forro,
+                   s.fivela, s.debrum, s.enfeite, s.avesso, s.cor, r.grade.total, BarrasTalao(r.programa, r.numTalao)};
+    for (qint64 q : r.grade.colunas) v << q;
+    return v;
+}
+
+std::unique_ptr<report::Report> relatorioTolvek(const ColunasTamanhos& colunas, std::shared_ptr<report::RowSource> fonte, const QString& setor)
+{
+    using namespace report;
     auto rep = std::make_unique<Report>(u"Rep1"_s);
     rep->title = u"Impressão de Talões"_s;
     rep->setPaper(Paper::Letter);
     rep->font = FontSpec{u"Arial"_s, 14};
-    rep->setSource(fonte);
+    rep->setSource(std::move(fonte));
     Band& b = rep->detail(u"QRBand1"_s, 67.9);
     CamposMateriais(b, {{6.2, 11.9, 23.4, 29.1, 34.4, 40.1, 45.9}, 13.2, 57.3, 96.1, 4.9, 110.2, 32.2, 178,
                         u"TALÃO: "_s, u"Num_Talao"_s, u"DEB./BIQ: "_s, u"AVESSO:"_s, u"Avesso"_s});
@@ -70,7 +78,7 @@ std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const
     for (int i = 1; i <= ColunasTolvek; ++i) {
         const double x = gx + (i - 1) * cw;
         const QString n = Format(u"%2.2d"_s, {i});
-        Label& cab = b.addLabel(u"QRLT"_s + n, {x, gy, cw, rh}, t.colunas.cabeca(i - 1));
+        Label& cab = b.addLabel(u"QRLT"_s + n, {x, gy, cw, rh}, colunas.cabeca(i - 1));
         cab.align = Qt::AlignHCenter;
         FieldText& q = b.addField(u"QRDBQ"_s + n, {x, gy + rh, cw, rh}, u"Q"_s + n, u"###"_s);
         q.align = Qt::AlignHCenter;
@@ -84,6 +92,23 @@ std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const
     Barcode& bar = b.addBarcode(u"bcTalao"_s, {150, 0.4, 60, 5.4}, Symbology::Interleaved2of5, u"Barras"_s);
     bar.frameWhenInvalid = false;
     return rep;
+}
+
+} // namespace
+
+std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor)
+{
+    return relatorioTolvek(t.colunas, std::make_shared<FonteDeLinhas<LinhaTalaoTolvek>>(t.taloes, camposTolvek(), valoresTolvek), setor);
+}
+
+EmissaoTalao EmiteTalaoTolvek(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const QString& setor, int porFatia)
+{
+    const MembroEmFatias<LinhaTalaoTolvek> m{OQueLer{}, ColunasTolvek, [](const LeituraTalao& l) { return MontaTalaoTolvek(l).taloes; },
+                                             camposTolvek(), valoresTolvek,
+                                             [setor](const ColunasTamanhos& c, std::shared_ptr<report::RowSource> f, int) {
+                                                 return relatorioTolvek(c, std::move(f), setor);
+                                             }};
+    return EmiteEmFatias(db, filial, programa, talaoIni, talaoFim, m, porFatia);
 }
 
 } // namespace pcp::talao

@@ -4,7 +4,7 @@
 #include "talao/TalaoQuadro.h"
 #include <memory>
 
-namespace pcp::report { class Report; }
+namespace pcp::db { class Database; }
 
 namespace pcp::talao {
 
@@ -32,5 +32,10 @@ QString BarrasTalao(int programa, int talao);
 
 // The report "Rep1": one 67.9 mm band per talão; `setor` prints beside every size grid.
 std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor);
+
+// The same print over a range of the database read, built and laid out `porFatia` talões at a
+// time (the range counted first). Reading errors come from the layout's walk.
+EmissaoTalao EmiteTalaoTolvek(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const QString& setor,
+                              int porFatia = TaloesPorFatia);
 
 } // namespace pcp::talao

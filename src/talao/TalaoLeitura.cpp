@@ -138,6 +138,23 @@ QMap<int, Trilho> LeTrilhos(db::Database& db, int filial)
     return t;
 }
 
+ContagemTaloes ContaTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim)
+{
+    ContagemTaloes c;
+    QSet<QString> tamanhos;
+    cadaLinha(db,
+              QStringLiteral("SELECT Num_Talao, TAMANHO FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
+                             "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
+              {filial, programa, talaoIni, talaoFim}, {FieldKind::Integer, FieldKind::String}, [&](const QVariantList& v) {
+                  const int t = v[0].toInt();
+                  if (c.taloes.isEmpty() || c.taloes.last() != t) c.taloes << t;
+                  tamanhos.insert(v[1].toString());
+              });
+    c.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
+    OrdenaTamanhos(c.tamanhos);
+    return c;
+}
+
 LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler)
 {
     LeituraTalao r;

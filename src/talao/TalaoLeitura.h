@@ -172,6 +172,14 @@ std::optional<ItemTalao> LeItem(db::Database& db, int filial, int pedido, int cl
 // the distinct sizes and what `ler` asks for. Values are bound; nothing is written.
 LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler);
 
+// What a print reads of its range before the first page: the talões in key order and the
+// distinct sizes in byte order, as LeTaloes would find them over the whole range.
+struct ContagemTaloes {
+    QList<int> taloes;
+    QStringList tamanhos;
+};
+ContagemTaloes ContaTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim);
+
 // The branch's rails by code.
 QMap<int, Trilho> LeTrilhos(db::Database& db, int filial);
 

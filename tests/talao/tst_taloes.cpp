@@ -22,6 +22,24 @@ using Tamanhos = QList<std::pair<QString, qint64>>;
 
 QStringList lista(const char* s) { return QString::fromUtf8(s).split(u' ', Qt::SkipEmptyParts); }
 
+// Every item of every page as one line: what a print shows.
+QStringList itens(const report::Document& d)
+{
+    QStringList t;
+    for (const report::Page& p : d.pages)
+        for (const report::DisplayItem& i : p.items)
+            t << QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9")
+                     .arg(p.number)
+                     .arg(i.element, i.text)
+                     .arg(i.rect.x(), 0, 'f', 2)
+                     .arg(i.rect.y(), 0, 'f', 2)
+                     .arg(i.rect.width(), 0, 'f', 2)
+                     .arg(i.rect.height(), 0, 'f', 2)
+                     .arg(i.image.isNull() ? u"-"_s : QString::number(i.image.width()))
+                     .arg(i.barcode ? i.barcode->value : QString());
+    return t;
+}
+
 // The texts of an element on every page, in order.
 QStringList textos(const report::Document& d, const QString& elemento)
 {
@@ -67,6 +85,8 @@ private slots:
     void remessaLayout();
     void remessaLeBanco_data() { pcptest::engineRows(); }
     void remessaLeBanco();
+    void emFatias_data();
+    void emFatias();
 };
 
 void TstTaloes::tamanhosEmOrdemDeBytes_data()
@@ -633,6 +653,89 @@ void TstTaloes::remessaLeBanco()
     QCOMPARE(r.linhas[0].componentes.size(), 1);
     QCOMPARE(r.linhas[0].componentes[0].nome, u"BORDADO"_s);
     QCOMPARE(r.linhas[0].componentes[0].setor, u"ATELIER"_s);
+}
+
+void TstTaloes::emFatias_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("impressao");
+    QTest::addColumn<int>("porFatia");
+    for (const QString& e : pcptest::engines())
+        for (int imp : {168, 225, 184})
+            for (int n : {1, 2, 3, TaloesPorFatia})
+                QTest::newRow(qPrintable(u"%1: %2, %3 a slice"_s.arg(e).arg(imp).arg(n))) << e << imp << n;
+}
+
+// A range read a slice at a time prints what the range read whole prints: the same pages item
+// by item, the size columns of the whole range in every slice, the counter "n/N" with N of the
+// range, the photos, and one warning naming the talões of every slice with sizes without column.
+void TstTaloes::emFatias()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, impressao);
+    QFETCH(int, porFatia);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    produto(*db, 101, u"REF-101"_s, u"BOTA"_s);
+    produto(*db, 501, u"C1"_s, u"COURO"_s, u"PRETO"_s, u"M2"_s);
+    ficha(*db, 100, u""_s, 1, 501, 1, 0.5);
+    ficha(*db, 101, u""_s, 1, 501, 1, 0.25);
+    db->exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, Trilhos, OBSERV1) VALUES (1, 100, '', '1/2', 'COLADO')"_s);
+    db->exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, Trilhos, OBSERV1) VALUES (1, 101, '', '2', 'COSTURADO')"_s);
+    trilho(*db, 1, 1, u"CORTE"_s);
+    trilho(*db, 1, 2, u"COSTURA"_s);
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Sequencia, NumOrdServ) VALUES (1, '0', 300, 20, 1, 1, 55)"_s);
+    db->exec(u"INSERT INTO OS (Filial, NumOrdServ, Item) VALUES (1, 55, 1)"_s);
+    db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Quantidade, Aplicacao, Setor) VALUES (1, 55, 1, 501, 0.25, 1, 1)"_s);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, OBSER1) VALUES (1, '0', 300, 20, 'URGENTE')"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'CALCADOS LTDA')"_s);
+    // seven talões (numbers with gaps), two products; talões 3 and 7 hold sizes past 13 columns
+    const QList<int> taloes{1, 2, 3, 5, 8, 9, 12};
+    for (int i = 0; i < taloes.size(); ++i) {
+        const int produtoDoTalao = i % 3 == 2 ? 101 : 100;
+        for (int t = 33; t <= 37; ++t) lote(*db, 7, taloes[i], QString::number(t + i), 1 + (i + t) % 4, produtoDoTalao);
+    }
+    for (const char* t : {"50", "52"}) lote(*db, 7, 3, QString::fromLatin1(t), 2);
+    for (const char* t : {"51", "53"}) lote(*db, 7, 12, QString::fromLatin1(t), 1);
+    lote(*db, 7, 20, u"33"_s, 9);   // past the range
+    QTemporaryDir fotos;
+    QImage foto(40, 30, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QVERIFY(foto.save(fotos.filePath(u"0000100.jpg"_s)) && foto.save(fotos.filePath(u"000100.jpg"_s)));
+    const ImpressaoTalao imp{u"MATRIZ"_s, fotos.path()};
+
+    report::Document inteiro;
+    AvisosTalao avisosInteiro;
+    EmissaoTalao e;
+    if (impressao == 168) {
+        const TalaoTolvek t = MontaTalaoTolvek(LeTaloes(*db, 1, 7, 1, 12, OQueLer{}));
+        inteiro = RelatorioTalaoTolvek(t, u"CORTE"_s)->prepare();
+        avisosInteiro = t.avisos;
+        e = EmiteTalaoTolvek(*db, 1, 7, 1, 12, u"CORTE"_s, porFatia);
+    } else if (impressao == 225) {
+        const TalaoComponentes t = MontaTalaoVelstrandor(LeTaloes(*db, 1, 7, 1, 12, LeituraVelstrandor()));
+        inteiro = RelatorioTalaoVelstrandor(t, imp)->prepare();
+        avisosInteiro = t.avisos;
+        e = EmiteTalaoVelstrandor(*db, 1, 7, 1, 12, imp, porFatia);
+    } else {
+        const TalaoComponentes t = MontaTalaoBolsas(LeTaloes(*db, 1, 7, 1, 12, LeituraBolsas()));
+        inteiro = RelatorioTalaoBolsas(t, imp)->prepare();
+        avisosInteiro = t.avisos;
+        e = EmiteTalaoBolsas(*db, 1, 7, 1, 12, imp, porFatia);
+    }
+    QCOMPARE(e.taloes, 7);
+    const report::Document fatiado = e.relatorio->prepare();
+    QCOMPARE(fatiado.pageCount(), inteiro.pageCount());
+    QCOMPARE(itens(fatiado), itens(inteiro));
+    QCOMPARE(e.avisosDaEmissao().textos, avisosInteiro.textos);
+    QCOMPARE(avisosInteiro.textos.size(), 1);
+    if (impressao == 168) QVERIFY2(avisosInteiro.texto().contains(u"nos talões 3, 12;"_s), qPrintable(avisosInteiro.texto()));
+    if (impressao == 225) QCOMPARE(textos(fatiado, u"lbContador"_s), lista("1/7 2/7 3/7 4/7 5/7 6/7 7/7"));
+    // laid out again (a second walk), the same and one warning
+    QCOMPARE(itens(e.relatorio->prepare()), itens(inteiro));
+    QCOMPARE(e.avisosDaEmissao().textos, avisosInteiro.textos);
 }
 
 QTEST_MAIN(TstTaloes)

@@ -39,6 +39,8 @@ ReportScreen::Botoes botoes() { return {u"Button1"_s, u"Imprimir"_s, u"Button2"_
 TelaTalao::TelaTalao(const QString& nome, const QString& titulo, const QStringList& rotulos, db::Database* db, int filial, QWidget* parent)
     : ReportScreen(nome, titulo, botoes(), parent), db_(db), filial_(filial)
 {
+    Button1 = botaoExecuta();
+    Button2 = botaoFecha();
     Edit1 = campoTexto(rotulos.value(0), u"Edit1"_s, 9, u"0"_s);
     // a screen of fewer fields has no range
     if (rotulos.size() > 1) Edit2 = campoTexto(rotulos.value(1), u"Edit2"_s, 9, u"0"_s);
@@ -47,10 +49,10 @@ TelaTalao::TelaTalao(const QString& nome, const QString& titulo, const QStringLi
 
 void TelaTalao::formShow() { Edit1->setFocus(); }
 
-bool TelaTalao::leFaixa(int& programa, int& ini, int& fim)
+bool TelaTalao::leFaixa(FaixaTalao& f)
 {
-    for (auto [e, v] : {std::pair{Edit1, &programa}, {Edit2, &ini}, {Edit3, &fim}})
-        if (!leInteiro(e, v)) return false;
+    for (auto [e, v] : {std::pair{Edit1, &f.programa}, {Edit2, &f.ini}, {Edit3, &f.fim}, {membro_.quartoInteiro ? Edit4 : nullptr, &f.quarto}})
+        if (e && !leInteiro(e, v)) return false;
     return conecta();
 }
 
@@ -64,6 +66,8 @@ bool TelaTalao::conecta()
 
 db::Database& TelaTalao::banco() { return *db_; }
 
+LeituraTalao TelaTalao::le(const FaixaTalao& f, const OQueLer& ler) { return LeTaloes(banco(), filial(), f.programa, f.ini, f.fim, ler); }
+
 bool TelaTalao::protegido(const std::function<void()>& passo)
 {
     try {
@@ -75,10 +79,32 @@ bool TelaTalao::protegido(const std::function<void()>& passo)
     }
 }
 
-void TelaTalao::conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, const Conclusao& c)
+void TelaTalao::executa()
 {
+    FaixaTalao f;
+    if (!leFaixa(f) || (membro_.confere && !membro_.confere(f))) return;
+    Conclusao c;
+    EmissaoTalao e;
+    if (!protegido([&] { e = membro_.emite(f, c); })) return;
+    if (!e.erro.isEmpty()) {
+        gui::Messages::error(e.erro);
+        if (membro_.campoDoErro) membro_.campoDoErro->setFocus();
+        return;
+    }
+    if (!membro_.semTaloes.isEmpty() && e.taloes == 0) {
+        gui::Messages::info(membro_.semTaloes);
+        return;
+    }
+    conclui(e, membro_.fim, c);
+}
+
+void TelaTalao::conclui(const EmissaoTalao& e, FimDaEmissao fim, const Conclusao& c)
+{
+    // a sliced print reads its talões while it is laid out
+    report::Document doc;
+    if (!protegido([&] { doc = e.relatorio->prepare(); })) return;
+    const AvisosTalao avisos = e.avisosDaEmissao();
     if (!avisos.textos.isEmpty()) gui::Messages::warning(avisos.texto());
-    report::Document doc = r.prepare();
     doc.previewWholePage = c.paginaInteira;
     bool imprimiu = false;
     switch (fim) {
@@ -100,151 +126,85 @@ void TelaTalao::conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& 
     else close();
 }
 
-// ---- 168 ----------------------------------------------------------------------------------------
-
-TfoRelTalaoTolvek::TfoRelTalaoTolvek(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoTolvek"_s, u"Impressão de Talões"_s, {u"Programa"_s, u"Talão Inicial"_s, u"Talão Final"_s}, db, filial, parent)
-{
-    Edit4 = campoTexto(u"Setor"_s, u"Edit4"_s, 30);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelTalaoTolvek::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    TalaoTolvek t;
-    if (!protegido([&] { t = MontaTalaoTolvek(LeTaloes(banco(), filial(), programa, ini, fim, OQueLer{})); })) return;
-    auto r = RelatorioTalaoTolvek(t, Edit4->text());
-    conclui(*r, FimDaEmissao::Visualiza, t.avisos);
-}
-
-// ---- 225, 409 and the bag makers ------------------------------------------------------------------
-
 namespace {
 
 const QString kSemTaloes = u"Não existem talões neste programa."_s;
+const QString kImpressao = u"Impressão de Talões"_s;
 const QStringList kFaixa{u"Programa"_s, u"Talão Inicial"_s, u"Talão Final"_s};
 
 ImpressaoTalao impressao() { return {Run().cNomeFilial, Run().cDirDados}; }
 
 } // namespace
 
-TfoRelTalaoVelstrandor::TfoRelTalaoVelstrandor(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoVelstrandor"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+// ---- 168, 225, 409 and the bag makers: read a slice at a time ------------------------------------
+
+TfoRelTalaoTolvek::TfoRelTalaoTolvek(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoTolvek"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
+    Edit4 = campoTexto(u"Setor"_s, u"Edit4"_s, 30);
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        return EmiteTalaoTolvek(banco(), this->filial(), f.programa, f.ini, f.fim, Edit4->text());
+    };
 }
 
-void TfoRelTalaoVelstrandor::executa()
+TfoRelTalaoVelstrandor::TfoRelTalaoVelstrandor(db::Database* db, int filial, QWidget* parent)
+    : TelaTalao(u"TfoRelTalaoVelstrandor"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    LeituraTalao l;
-    OQueLer ler;
-    ler.cabecalhos = ler.trilhos = ler.ordens = ler.clientes = true;
-    if (!protegido([&] { l = LeTaloes(banco(), filial(), programa, ini, fim, ler); })) return;
-    if (l.linhas.isEmpty()) {
-        gui::Messages::info(kSemTaloes);
-        return;
-    }
-    const TalaoComponentes t = MontaTalaoVelstrandor(l);
-    auto r = RelatorioTalaoVelstrandor(t, impressao());
-    conclui(*r, FimDaEmissao::VisualizaSolta, t.avisos);
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        return EmiteTalaoVelstrandor(banco(), this->filial(), f.programa, f.ini, f.fim, impressao());
+    };
+    membro_.semTaloes = kSemTaloes;
+    membro_.fim = FimDaEmissao::VisualizaSolta;
 }
 
 TfoRelTalaoBolsas::TfoRelTalaoBolsas(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoBolsas"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoBolsas"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        return EmiteTalaoBolsas(banco(), this->filial(), f.programa, f.ini, f.fim, impressao());
+    };
+    membro_.semTaloes = kSemTaloes;
 }
 
-void TfoRelTalaoBolsas::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    LeituraTalao l;
-    OQueLer ler;
-    ler.cabecalhos = ler.trilhos = ler.pedidos = ler.pedidoDoCliente = ler.clientes = true;
-    if (!protegido([&] { l = LeTaloes(banco(), filial(), programa, ini, fim, ler); })) return;
-    if (l.linhas.isEmpty()) {
-        gui::Messages::info(kSemTaloes);
-        return;
-    }
-    const TalaoComponentes t = MontaTalaoBolsas(l);
-    auto r = RelatorioTalaoBolsas(t, impressao());
-    conclui(*r, FimDaEmissao::Visualiza, t.avisos);
-}
-
-// ---- 130 ------------------------------------------------------------------------------------------
+// ---- 130 and 75 -----------------------------------------------------------------------------------
 
 TfoRelTalaoPelquin2::TfoRelTalaoPelquin2(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoPelquin2"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoPelquin2"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        OQueLer ler;
+        ler.ficha = false;
+        ler.ordens = ler.consumos = ler.itens = ler.clientes = true;
+        const ImpressaoPelquin imp{Run().cNomeFilial, Run().cDirAlias.isEmpty() ? Run().cDirDados : Run().cDirAlias};
+        return EmissaoTalao{RelatorioTalaoPelquin(MontaTalaoPelquin(le(f, ler)), imp)};
+    };
 }
-
-void TfoRelTalaoPelquin2::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    QList<LinhaTalaoPelquin> t;
-    OQueLer ler;
-    ler.ficha = false;
-    ler.ordens = ler.consumos = ler.itens = ler.clientes = true;
-    if (!protegido([&] { t = MontaTalaoPelquin(LeTaloes(banco(), filial(), programa, ini, fim, ler)); })) return;
-    auto r = RelatorioTalaoPelquin(t, {Run().cNomeFilial, Run().cDirAlias.isEmpty() ? Run().cDirDados : Run().cDirAlias});
-    conclui(*r, FimDaEmissao::Visualiza, {});
-}
-
-// ---- 75 -------------------------------------------------------------------------------------------
 
 TfoRelTalaoTanquivelos::TfoRelTalaoTanquivelos(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoTanquivelos"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoTanquivelos"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelTalaoTanquivelos::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    QList<FichaTanquivelos> f;
-    OQueLer ler;
-    ler.ficha = false;
-    ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = true;
-    if (!protegido([&] { f = MontaTalaoTanquivelos(LeTaloes(banco(), filial(), programa, ini, fim, ler)); })) return;
-    auto r = RelatorioTalaoTanquivelos(f);
-    conclui(*r, FimDaEmissao::Visualiza, {});
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        OQueLer ler;
+        ler.ficha = false;
+        ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = true;
+        return EmissaoTalao{RelatorioTalaoTanquivelos(MontaTalaoTanquivelos(le(f, ler)))};
+    };
 }
 
 // ---- 187 ------------------------------------------------------------------------------------------
 
 TfoRelTalaoYvosk::TfoRelTalaoYvosk(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoYvosk"_s, u"Impressão de Talões"_s, {u"Pedido Inicial"_s, u"Pedido Final"_s, u"Item Inicial"_s}, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoYvosk"_s, kImpressao, {u"Pedido Inicial"_s, u"Pedido Final"_s, u"Item Inicial"_s}, db, filial, parent)
 {
     Edit2->setText(u"999999"_s);
     Edit3->setText(u"0"_s);
     Edit4 = campoTexto(u"Item Final"_s, u"Edit4"_s, 9, u"999"_s);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelTalaoYvosk::executa()
-{
-    FaixaItens f;
-    int itemFim = 0;
-    if (!leFaixa(f.pedidoIni, f.pedidoFim, f.itemIni) || !leInteiro(Edit4, &itemFim)) return;
-    f.itemFim = itemFim;
-    QList<TicketYvosk> t;
-    if (!protegido([&] { t = MontaTalaoYvosk(LeItens(banco(), filial(), f)); })) return;
-    auto r = RelatorioTalaoYvosk(t, Run().cDirDados);
-    conclui(*r, FimDaEmissao::VisualizaEPergunta, {});
+    membro_.quartoInteiro = true;
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        const QList<TicketYvosk> t = MontaTalaoYvosk(LeItens(banco(), this->filial(), {f.programa, f.ini, f.fim, f.quarto, {}}));
+        return EmissaoTalao{RelatorioTalaoYvosk(t, Run().cDirDados)};
+    };
+    membro_.fim = FimDaEmissao::VisualizaEPergunta;
 }
 
 // ---- 209 and 255 ----------------------------------------------------------------------------------
@@ -255,11 +215,18 @@ TfoRelTalaoDVMorvenk::TfoRelTalaoDVMorvenk(db::Database* db, int filial, QWidget
 }
 
 TfoRelTalaoDVMorvenk::TfoRelTalaoDVMorvenk(const QString& nome, ModeloFicha m, db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(nome, u"Impressão de Talões"_s, kFaixa, db, filial, parent), modelo_(m)
+    : TelaTalao(nome, kImpressao, kFaixa, db, filial, parent)
 {
     Edit4 = campoTexto(u"Qtd. Cópias"_s, u"Edit4"_s, 9, u"12"_s);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
+    membro_.quartoInteiro = true;
+    membro_.emite = [m, this](const FaixaTalao& f, Conclusao& c) {
+        OQueLer ler;
+        ler.pedidos = ler.clientes = true;
+        ler.itens = m == ModeloFicha::DVMorvenk;
+        ler.cabecalhos = m == ModeloFicha::Brinor;
+        if (m == ModeloFicha::Brinor) c.esperaAoFechar = 2000;
+        return EmissaoTalao{RelatorioFichaProducao(MontaFichaProducao(le(f, ler), f.quarto, m), m, Run().cDirDados)};
+    };
 }
 
 TfoRelTalaoBrinor::TfoRelTalaoBrinor(db::Database* db, int filial, QWidget* parent)
@@ -267,30 +234,20 @@ TfoRelTalaoBrinor::TfoRelTalaoBrinor(db::Database* db, int filial, QWidget* pare
 {
 }
 
-void TfoRelTalaoDVMorvenk::executa()
-{
-    int programa = 0, ini = 0, fim = 0, copias = 0;
-    if (!leFaixa(programa, ini, fim) || !leInteiro(Edit4, &copias)) return;
-    QList<FichaProducao> f;
-    OQueLer ler;
-    ler.pedidos = ler.clientes = true;
-    ler.itens = modelo_ == ModeloFicha::DVMorvenk;
-    ler.cabecalhos = modelo_ == ModeloFicha::Brinor;
-    if (!protegido([&] { f = MontaFichaProducao(LeTaloes(banco(), filial(), programa, ini, fim, ler), copias, modelo_); })) return;
-    auto r = RelatorioFichaProducao(f, modelo_, Run().cDirDados);
-    Conclusao c;
-    if (modelo_ == ModeloFicha::Brinor) c.esperaAoFechar = 2000;
-    conclui(*r, FimDaEmissao::Visualiza, {}, c);
-}
-
 // ---- 196 ------------------------------------------------------------------------------------------
 
 TfoRelTalaoLumitreads::TfoRelTalaoLumitreads(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoLumitreads"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoLumitreads"_s, kImpressao, kFaixa, db, filial, parent)
 {
     ComboBox1 = campoLista(u"Setor"_s, u"ComboBox1"_s, {}, -1);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        // no sector chosen prints every one, as "00-TODOS"
+        const int setor = ComboBox1->currentIndex() < 0 ? 0 : ComboBox1->currentData().toInt();
+        OQueLer ler;
+        ler.itens = ler.trilhos = true;
+        return EmissaoTalao{RelatorioTalaoLumitreads(MontaTalaoLumitreads(le(f, ler), setor), Run().cDirDados)};
+    };
+    membro_.fim = FimDaEmissao::VisualizaEPergunta;
 }
 
 void TfoRelTalaoLumitreads::formShow()
@@ -303,39 +260,24 @@ void TfoRelTalaoLumitreads::formShow()
     ComboBox1->setCurrentIndex(-1);
 }
 
-void TfoRelTalaoLumitreads::executa()
-{
-    // no sector chosen prints every one, as "00-TODOS"
-    const int setor = ComboBox1->currentIndex() < 0 ? 0 : ComboBox1->currentData().toInt();
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    QList<CopiaSetor> c;
-    OQueLer ler;
-    ler.itens = ler.trilhos = true;
-    if (!protegido([&] { c = MontaTalaoLumitreads(LeTaloes(banco(), filial(), programa, ini, fim, ler), setor); })) return;
-    auto r = RelatorioTalaoLumitreads(c, Run().cDirDados);
-    conclui(*r, FimDaEmissao::VisualizaEPergunta, {});
-}
-
 // ---- 185 ------------------------------------------------------------------------------------------
 
 TfoRelTalaoSolados::TfoRelTalaoSolados(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoSolados"_s, u"Impressão de Talões"_s, kFaixa, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoSolados"_s, kImpressao, kFaixa, db, filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
 }
 
+// Two prints of one reading: the coupons, which mark the rows once printed, then the packing list.
 void TfoRelTalaoSolados::executa()
 {
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
+    FaixaTalao f;
+    if (!leFaixa(f)) return;
     TalaoSolados t;
     QByteArray logo;
     OQueLer ler;
     ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = ler.tamanhos = ler.paresDosItens = true;
     if (!protegido([&] {
-            t = MontaTalaoSolados(LeTaloes(banco(), filial(), programa, ini, fim, ler));
+            t = MontaTalaoSolados(le(f, ler));
             logo = LeLogomarca(banco(), filial());
         }))
         return;
@@ -348,20 +290,18 @@ void TfoRelTalaoSolados::executa()
     // the rows are marked once the user printed the coupons, in one transaction
     Conclusao c;
     c.fecha = false;
-    c.aoImprimir = [this, programa, linhas = t.linhas] {
+    c.aoImprimir = [this, programa = f.programa, linhas = t.linhas] {
         EscreveComRetentativa([&] { MarcaTaloesImpressos(banco(), filial(), programa, linhas); });
     };
-    auto cupons = RelatorioCuponsSolados(t, imp);
-    conclui(*cupons, FimDaEmissao::Visualiza, {}, c);
-    auto lista = RelatorioEmbalamento(t, imp);
+    conclui(EmissaoTalao{RelatorioCuponsSolados(t, imp)}, FimDaEmissao::Visualiza, c);
     c.aoImprimir = {};
-    conclui(*lista, FimDaEmissao::Visualiza, {}, c);
+    conclui(EmissaoTalao{RelatorioEmbalamento(t, imp)}, FimDaEmissao::Visualiza, c);
 }
 
 // ---- 198 and 307 ----------------------------------------------------------------------------------
 
 TfoRelTalaoVesk::TfoRelTalaoVesk(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoVesk"_s, u"Impressão de Talões"_s, {u"Item Inicial"_s, u"Qtd.Vias"_s, u"Qtd.Máx.P/Talão"_s}, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoVesk"_s, kImpressao, {u"Item Inicial"_s, u"Qtd.Vias"_s, u"Qtd.Máx.P/Talão"_s}, db, filial, parent)
 {
     Edit2->setText(u"2"_s);
     Edit4 = campoTexto(u"Item Final"_s, u"Edit4"_s, 9, u"999"_s);
@@ -375,9 +315,36 @@ TfoRelTalaoVesk::TfoRelTalaoVesk(db::Database* db, int filial, QWidget* parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setMinimumSize(520, 220);
     campoLargo(DBGrid1);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
     MaskEdit1->setText(QDate::currentDate().addDays(-30).toString(u"dd.MM.yyyy"_s));
+    // the range's fields are the first item, the vias and the most pairs a talão
+    membro_.quartoInteiro = true;
+    membro_.confere = [this](const FaixaTalao& f) {
+        if (f.ini < 1) {
+            gui::Messages::error(u"A quantidade de vias deve ser de pelo menos 1."_s);
+            Edit2->setFocus();
+            return false;
+        }
+        if (f.fim < 1) {
+            gui::Messages::error(u"A quantidade máxima de pares por talão deve ser de pelo menos 1."_s);
+            Edit3->setFocus();
+            return false;
+        }
+        const int linha = DBGrid1->currentRow();
+        if (linha < 0 || linha >= pedidos_.size()) {
+            gui::Messages::error(u"Escolha um pedido na lista."_s);
+            DBGrid1->setFocus();
+            return false;
+        }
+        escolhido_ = pedidos_[linha];
+        return true;
+    };
+    membro_.emite = [this](const FaixaTalao& f, Conclusao& c) {
+        const PedidoVesk& ped = escolhido_;
+        const TalaoVesk t = MontaTalaoVesk(LeItens(banco(), this->filial(), {ped.pedido, ped.pedido, f.programa, f.quarto, ped.cliente}), f.ini, f.fim);
+        c.aoImprimir = [this, pedidos = t.pedidos] { EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(banco(), this->filial(), pedidos); }); };
+        return EmissaoTalao{RelatorioTalaoVesk(t, {SufixoPedidoVesk(Run().nFatModNf, Run().cNomeFilial), QDate::currentDate(), Run().cDirDados})};
+    };
+    membro_.fim = FimDaEmissao::VisualizaEPergunta;
 }
 
 void TfoRelTalaoVesk::formShow()
@@ -402,71 +369,28 @@ void TfoRelTalaoVesk::ListaPedidosDesde()
     if (!p.isEmpty()) DBGrid1->selectRow(0);
 }
 
-void TfoRelTalaoVesk::executa()
-{
-    int itemIni = 0, vias = 0, maximo = 0, itemFim = 0;
-    if (!leFaixa(itemIni, vias, maximo) || !leInteiro(Edit4, &itemFim)) return;
-    if (vias < 1) {
-        gui::Messages::error(u"A quantidade de vias deve ser de pelo menos 1."_s);
-        Edit2->setFocus();
-        return;
-    }
-    if (maximo < 1) {
-        gui::Messages::error(u"A quantidade máxima de pares por talão deve ser de pelo menos 1."_s);
-        Edit3->setFocus();
-        return;
-    }
-    const int linha = DBGrid1->currentRow();
-    if (linha < 0 || linha >= pedidos_.size()) {
-        gui::Messages::error(u"Escolha um pedido na lista."_s);
-        DBGrid1->setFocus();
-        return;
-    }
-    const PedidoVesk ped = pedidos_[linha];
-    TalaoVesk t;
-    if (!protegido([&] { t = MontaTalaoVesk(LeItens(banco(), filial(), {ped.pedido, ped.pedido, itemIni, itemFim, ped.cliente}), vias, maximo); }))
-        return;
-    auto r = RelatorioTalaoVesk(t, {SufixoPedidoVesk(Run().nFatModNf, Run().cNomeFilial), QDate::currentDate(), Run().cDirDados});
-    Conclusao c;
-    c.aoImprimir = [this, pedidos = t.pedidos] { EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(banco(), filial(), pedidos); }); };
-    conclui(*r, FimDaEmissao::VisualizaEPergunta, {}, c);
-}
-
 // ---- 204 ------------------------------------------------------------------------------------------
 
 TfoRelTalaoFerun::TfoRelTalaoFerun(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoFerun"_s, u"Impressão de Talões"_s, {u"Número do Programa"_s}, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoFerun"_s, kImpressao, {u"Número do Programa"_s}, db, filial, parent)
 {
     Edit1->clear();
     chkImprimeJaImpressos = marca(u"chkImprimeJaImpressos"_s, u"Imprime mesmo já impressos"_s);
     chkImprimeJaImpressos->setChecked(true);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelTalaoFerun::executa()
-{
-    int programa = 0;
-    if (!leInteiro(Edit1, &programa) || !conecta()) return;
-    std::optional<ControleFerun> c;
-    QString endereco;
-    if (!protegido([&] {
-            c = LeControleFerun(banco(), filial(), programa, chkImprimeJaImpressos->isChecked());
-            endereco = EnderecoFilial(banco(), filial());
-        }))
-        return;
-    if (!c) {
-        gui::Messages::info(u"Não existem pedidos neste programa ou programa já foi impresso."_s);
-        return;
-    }
-    auto r = RelatorioControleFerun(*c, {endereco, Run().cDirDados});
-    // the preview stays open with the screen; the orders are marked when the user prints
-    Conclusao fim;
-    fim.fecha = false;
-    fim.aoImprimir = [db = &banco(), f = filial(), pedidos = c->pedidos] {
-        EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(*db, f, pedidos); });
+    membro_.emite = [this](const FaixaTalao& f, Conclusao& fim) {
+        const std::optional<ControleFerun> c = LeControleFerun(banco(), this->filial(), f.programa, chkImprimeJaImpressos->isChecked());
+        if (!c) return EmissaoTalao{};
+        // the preview stays open with the screen; the orders are marked when the user prints
+        fim.fecha = false;
+        fim.aoImprimir = [db = &banco(), filial = this->filial(), pedidos = c->pedidos] {
+            EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(*db, filial, pedidos); });
+        };
+        EmissaoTalao e{RelatorioControleFerun(*c, {EnderecoFilial(banco(), this->filial()), Run().cDirDados})};
+        e.taloes = 1;   // the programme's sheet
+        return e;
     };
-    conclui(*r, FimDaEmissao::VisualizaSolta, {}, fim);
+    membro_.semTaloes = u"Não existem pedidos neste programa ou programa já foi impresso."_s;
+    membro_.fim = FimDaEmissao::VisualizaSolta;
 }
 
 // ---- every installation ------------------------------------------------------------------------
@@ -475,18 +399,9 @@ TfoRelTalaoPorPedido::TfoRelTalaoPorPedido(db::Database* db, int filial, QWidget
     : TelaTalao(u"TfoRelTalaoPorPedido"_s, u"Impressão de Talões por Pedido"_s, {u"Programa"_s, u"Pedido Inicial"_s, u"Pedido Final"_s}, db,
                 filial, parent)
 {
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelTalaoPorPedido::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    QList<LinhaTalaoPorPedido> linhas;
-    if (!protegido([&] { linhas = MontaTalaoPorPedido(LeItensPorPedido(banco(), filial(), programa), ini, fim); })) return;
-    auto r = RelatorioTalaoPorPedido(linhas);
-    conclui(*r, FimDaEmissao::Visualiza, {});
+    membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
+        return EmissaoTalao{RelatorioTalaoPorPedido(MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim))};
+    };
 }
 
 TfoRelRemessaPorSetor::TfoRelRemessaPorSetor(db::Database* db, int filial, QWidget* parent)
@@ -496,28 +411,17 @@ TfoRelRemessaPorSetor::TfoRelRemessaPorSetor(db::Database* db, int filial, QWidg
     Edit4 = campoTexto(u"Setor(es)"_s, u"Edit4"_s, 50);
     Edit4->setToolTip(u"(1/2/5...)"_s);
     Edit4->setPlaceholderText(u"(1/2/5...)"_s);
-    Button1 = botaoExecuta();
-    Button2 = botaoFecha();
-}
-
-void TfoRelRemessaPorSetor::executa()
-{
-    int programa = 0, ini = 0, fim = 0;
-    if (!leFaixa(programa, ini, fim)) return;
-    LeituraTalao l;
-    OQueLer ler;
-    ler.trilhos = true;
-    if (!protegido([&] { l = LeTaloes(banco(), filial(), programa, ini, fim, ler); })) return;
-    const RemessaPorSetor rs = MontaRemessaPorSetor(l, Edit4->text());
-    if (!rs.erro.isEmpty()) {
-        gui::Messages::error(rs.erro);
-        Edit4->setFocus();
-        return;
-    }
-    auto r = RelatorioRemessaPorSetor(rs, {Run().cNomeFilial, Edit1->text(), Run().cDirDados});
-    Conclusao c;
-    c.paginaInteira = true;
-    conclui(*r, FimDaEmissao::Visualiza, {}, c);
+    membro_.emite = [this](const FaixaTalao& f, Conclusao& c) {
+        OQueLer ler;
+        ler.trilhos = true;
+        const RemessaPorSetor rs = MontaRemessaPorSetor(le(f, ler), Edit4->text());
+        EmissaoTalao e;
+        e.erro = rs.erro;
+        if (e.erro.isEmpty()) e.relatorio = RelatorioRemessaPorSetor(rs, {Run().cNomeFilial, Edit1->text(), Run().cDirDados});
+        c.paginaInteira = true;
+        return e;
+    };
+    membro_.campoDoErro = Edit4;
 }
 
 } // namespace pcp::talao

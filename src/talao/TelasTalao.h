@@ -29,32 +29,64 @@ struct Conclusao {
     int esperaAoFechar = 0;       // ms between the preview's end and the screen's
 };
 
+// The three whole numbers of a talão screen's range: programme, first and last talão (or what
+// the screen's captions name so).
+struct FaixaTalao {
+    int programa = 0;
+    int ini = 0;
+    int fim = 0;
+    int quarto = 0;           // the fourth field, where the member reads it as a whole number
+};
+
+// What a print gives the frame's run; the frame reads the range, runs the rest under its
+// database protection, says the errors and ends the run as `fim` says.
+struct MembroTalao {
+    // The screen's further fields, after the range; false ends the run (the check said why).
+    std::function<bool(const FaixaTalao&)> confere;
+    // Reads the range and lays its print out; may say in `c` what happens once printed.
+    std::function<EmissaoTalao(const FaixaTalao&, Conclusao& c)> emite;
+    bool quartoInteiro = false;   // Edit4 is a whole number of the range
+    QString semTaloes;            // said instead of the preview of a range without talões
+    QLineEdit* campoDoErro = nullptr;   // where the focus goes after an error of the reading
+    FimDaEmissao fim = FimDaEmissao::Visualiza;
+};
+
 class TelaTalao : public ReportScreen {
     Q_OBJECT
 public:
     QLineEdit* Edit1 = nullptr;    // programme
     QLineEdit* Edit2 = nullptr;    // first talão (or order)
     QLineEdit* Edit3 = nullptr;    // last talão (or order)
+    QLineEdit* Edit4 = nullptr;    // the screen's fourth field, where it has one
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
     void Button1Click() { executa(); }
 
 protected:
+    // The run and close buttons come first: every field added after goes before them in the tab
+    // order, in the order it is added.
     TelaTalao(const QString& nome, const QString& titulo, const QStringList& rotulos, db::Database* db, int filial, QWidget* parent);
     void formShow() override;
+    // The frame's run of `membro_`.
+    void executa() override;
 
     // The database and the branch of the run (the current branch's unless given).
     bool conecta();
-    // The range as whole numbers (the platform's message and the field's focus otherwise), the
-    // database and the branch.
-    bool leFaixa(int& programa, int& ini, int& fim);
+    // The range's fields as whole numbers (the platform's message and the field's focus
+    // otherwise), the database and the branch.
+    bool leFaixa(FaixaTalao& f);
     db::Database& banco();
     int filial() const { return filial_; }
+    // The talão rows of the range with what `ler` asks for.
+    LeituraTalao le(const FaixaTalao& f, const OQueLer& ler);
     // Runs a step; a database failure is shown and ends the run (false).
     bool protegido(const std::function<void()>& passo);
-    // The warnings, then the preview; the screen closes after it unless `c` keeps it.
-    void conclui(report::Report& r, FimDaEmissao fim, const AvisosTalao& avisos, const Conclusao& c = {});
+    // Lays the print out, then the warnings, then the preview; the screen closes after it
+    // unless `c` keeps it.
+    void conclui(const EmissaoTalao& e, FimDaEmissao fim, const Conclusao& c = {});
+
+    MembroTalao membro_;
 
 private:
     db::Database* db_;
@@ -62,72 +94,26 @@ private:
 };
 
 // Installation 168.
-class TfoRelTalaoTolvek : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoTolvek(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-    QLineEdit* Edit4 = nullptr;    // "Setor"
-protected:
-    void executa() override;
-};
-
-// Installations 225 and 409.
-class TfoRelTalaoVelstrandor : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoVelstrandor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-protected:
-    void executa() override;
-};
-
-// The bag makers.
-class TfoRelTalaoBolsas : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoBolsas(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-protected:
-    void executa() override;
-};
-
-// Installation 130.
-class TfoRelTalaoPelquin2 : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoPelquin2(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-protected:
-    void executa() override;
-};
-
-// Installation 75.
-class TfoRelTalaoTanquivelos : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoTanquivelos(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-protected:
-    void executa() override;
-};
-
-// Installation 187: tickets straight from the order items.
-class TfoRelTalaoYvosk : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoYvosk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-    QLineEdit* Edit4 = nullptr;    // "Item Final"
-protected:
-    void executa() override;
-};
+// The screens that are the frame and their member alone: installation 168 (Edit4 "Setor"),
+// 225 and 409, the bag makers (184, 192, 203 and 301), 130, 75, 187 (tickets straight from the
+// order items, Edit4 "Item Final"), the tickets per order and the remessa by sector (Edit4
+// "Setor(es)") of every installation.
+class TfoRelTalaoTolvek : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoTolvek(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoVelstrandor : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoVelstrandor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoBolsas : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoBolsas(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoPelquin2 : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoPelquin2(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoTanquivelos : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoTanquivelos(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoPorPedido : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoPorPedido(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelTalaoYvosk : public TelaTalao { Q_OBJECT public: explicit TfoRelTalaoYvosk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
+class TfoRelRemessaPorSetor : public TelaTalao { Q_OBJECT public: explicit TfoRelRemessaPorSetor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr); };
 
 // Installations 209 and 255: the production sheet with copies.
 class TfoRelTalaoDVMorvenk : public TelaTalao {
     Q_OBJECT
 public:
-    explicit TfoRelTalaoDVMorvenk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-    QLineEdit* Edit4 = nullptr;    // "Qtd. Cópias"
+    explicit TfoRelTalaoDVMorvenk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);   // Edit4 "Qtd. Cópias"
 protected:
     TfoRelTalaoDVMorvenk(const QString& nome, ModeloFicha m, db::Database* db, int filial, QWidget* parent);
-    void executa() override;
-private:
-    ModeloFicha modelo_;
 };
 
 class TfoRelTalaoBrinor : public TfoRelTalaoDVMorvenk {
@@ -144,7 +130,6 @@ public:
     QComboBox* ComboBox1 = nullptr;   // "Setor": the code of each item is its data
 protected:
     void formShow() override;
-    void executa() override;
 };
 
 // Installation 185: the coupons and the packing list; the rows printed are marked.
@@ -162,16 +147,15 @@ class TfoRelTalaoVesk : public TelaTalao {
 public:
     explicit TfoRelTalaoVesk(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
     gui::MaskEdit* MaskEdit1 = nullptr;   // "Pedidos Desde"
-    QTableWidget* DBGrid1 = nullptr;      // the orders, one row chosen
-    QLineEdit* Edit4 = nullptr;           // "Item Final"
+    QTableWidget* DBGrid1 = nullptr;      // the orders, one row chosen; Edit4 is "Item Final"
     // The list of the orders issued since the date typed (a date that is not one is said).
     void ListaPedidosDesde();
     const QList<PedidoVesk>& pedidos() const { return pedidos_; }
 protected:
     void formShow() override;
-    void executa() override;
 private:
     QList<PedidoVesk> pedidos_;
+    PedidoVesk escolhido_;
 };
 
 // Installation 204: the programme's control sheets in three vias.
@@ -180,27 +164,6 @@ class TfoRelTalaoFerun : public TelaTalao {
 public:
     explicit TfoRelTalaoFerun(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
     QCheckBox* chkImprimeJaImpressos = nullptr;
-protected:
-    void executa() override;
-};
-
-// Every installation: tickets per product and customer order, from the order items.
-class TfoRelTalaoPorPedido : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelTalaoPorPedido(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-protected:
-    void executa() override;
-};
-
-// Every installation: the talões of a remessa with the components of the chosen sectors.
-class TfoRelRemessaPorSetor : public TelaTalao {
-    Q_OBJECT
-public:
-    explicit TfoRelRemessaPorSetor(db::Database* db = nullptr, int filial = -1, QWidget* parent = nullptr);
-    QLineEdit* Edit4 = nullptr;    // "Setor(es)"
-protected:
-    void executa() override;
 };
 
 } // namespace pcp::talao

@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "support/TestDb.h"
 #include "talao/TelasTalao.h"
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +36,8 @@ private slots:
     void remessaListaDeSetoresInvalida();
     void previewImprimeNaImpressoraDaAplicacao();
     void previewPaginaInteira();
+    void ordemDoTab_data();
+    void ordemDoTab();
 };
 
 namespace {
@@ -56,6 +59,10 @@ TelaTalao* criaTela(const QString& classe, db::Database* db)
     if (classe == u"TfoRelTalaoBolsas"_s) return new TfoRelTalaoBolsas(db, 1);
     if (classe == u"TfoRelTalaoPorPedido"_s) return new TfoRelTalaoPorPedido(db, 1);
     if (classe == u"TfoRelRemessaPorSetor"_s) return new TfoRelRemessaPorSetor(db, 1);
+    if (classe == u"TfoRelTalaoDVMorvenk"_s) return new TfoRelTalaoDVMorvenk(db, 1);
+    if (classe == u"TfoRelTalaoLumitreads"_s) return new TfoRelTalaoLumitreads(db, 1);
+    if (classe == u"TfoRelTalaoFerun"_s) return new TfoRelTalaoFerun(db, 1);
+    if (classe == u"TfoRelTalaoYvosk"_s) return new TfoRelTalaoYvosk(db, 1);
     return new TfoRelTalaoTolvek(db, 1);
 }
 
@@ -252,6 +259,52 @@ void TstTelasTalao::previewPaginaInteira()
     normal.show();
     QTest::qWait(50);
     QCOMPARE(normal.zoom(), 1.0);
+}
+
+void TstTelasTalao::ordemDoTab_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QStringList>("ordem");
+    const QStringList faixa{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s};
+    const QStringList botoes{u"Button1"_s, u"Button2"_s};
+    QTest::newRow("per order") << u"TfoRelTalaoPorPedido"_s << faixa + botoes;
+    QTest::newRow("168") << u"TfoRelTalaoTolvek"_s << faixa + QStringList{u"Edit4"_s} + botoes;
+    QTest::newRow("225/409") << u"TfoRelTalaoVelstrandor"_s << faixa + botoes;
+    QTest::newRow("remessa by sector") << u"TfoRelRemessaPorSetor"_s << faixa + QStringList{u"Edit4"_s} + botoes;
+    QTest::newRow("209: copies") << u"TfoRelTalaoDVMorvenk"_s << faixa + QStringList{u"Edit4"_s} + botoes;
+    QTest::newRow("187: last item") << u"TfoRelTalaoYvosk"_s << faixa + QStringList{u"Edit4"_s} + botoes;
+    QTest::newRow("196: sector list") << u"TfoRelTalaoLumitreads"_s << faixa + QStringList{u"ComboBox1"_s} + botoes;
+    QTest::newRow("204: one field and a box") << u"TfoRelTalaoFerun"_s << QStringList{u"Edit1"_s, u"chkImprimeJaImpressos"_s} + botoes;
+}
+
+// Tab goes through the fields in the order shown, then "Imprimir", then "Fechar"; Shift+Tab back.
+void TstTelasTalao::ordemDoTab()
+{
+    QFETCH(QString, classe);
+    QFETCH(QStringList, ordem);
+    TestDb db(pcptest::globalEngine());
+    criaTabelas(*db);
+    std::unique_ptr<TelaTalao> t(criaTela(classe, &*db));
+    t->setAttribute(Qt::WA_DeleteOnClose, false);
+    t->show();
+    t->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.get()));
+    t->Edit1->setFocus();
+    QStringList vista{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        vista << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(vista, ordem);
+    // and Shift+Tab back the same way
+    QStringList volta{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        volta.prepend(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(volta, ordem);
+    QCOMPARE(t->Button1->text(), u"Imprimir"_s);
+    QCOMPARE(t->Button2->text(), u"Fechar"_s);
 }
 
 QTEST_MAIN(TstTelasTalao)

@@ -133,14 +133,28 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
             throw db::RecordLocked();
 
         db::Transaction tr(db);
+        // Each line's items are marked first, before its forecasts: a second planner's run on the
+        // same line waits here for this one to end and then finds nothing left to generate. A
+        // count read before writing would let both runs through on PostgreSQL, each numbering
+        // its forecasts after the other's.
+        QList<QVariantList> marcadas;
+        QList<QVariantList> novas;   // lines with items not generated yet
         for (const LinhaPlanejada& lp : plano) {
-            const LinhaPedido& l = *lp.linha;
-            if (l.gerouLote == QLatin1String("S")) continue;
-            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI") + kDaLinha + QStringLiteral(" AND (GEROU_LOTE <> 'S' OR GEROU_LOTE IS NULL)"),
-                          chaveLinha(l)).toInt() == 0) {
-                res = PrevisoesResult{};
-                res.erro = kOutraGeracao;
-                return res;
+            const QVariantList k = chaveLinha(*lp.linha);
+            if (!marcadas.contains(k)) marcadas << k;
+            if (lp.linha->gerouLote != QLatin1String("S") && !novas.contains(k)) novas << k;
+        }
+        for (const QVariantList& k : std::as_const(marcadas)) {
+            if (novas.contains(k)) {
+                if (db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S'") + kDaLinha
+                                + QStringLiteral(" AND (GEROU_LOTE <> 'S' OR GEROU_LOTE IS NULL)"),
+                            k) == 0) {
+                    res = PrevisoesResult{};
+                    res.erro = kOutraGeracao;
+                    return res;
+                }
+            } else {
+                db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S'") + kDaLinha, k);
             }
         }
         const QString insert = QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, "
@@ -161,9 +175,6 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
                 db.exec(insert, v);
                 ++res.previsoes;
             }
-            db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = ? AND NUM_PDCP = ? AND COD_CLIFOR = ? "
-                                   "AND SEQUENCIA = ?"),
-                    {l.filial, l.sistema, l.numPdcp, l.codClifor, l.sequencia});
             ++res.linhas;
         }
         tr.commit();

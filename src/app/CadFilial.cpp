@@ -8,6 +8,7 @@
 #include "data/Tabelas.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
@@ -117,7 +118,7 @@ TFoCadFilial::TFoCadFilial(db::Database& db, QWidget* parent) : RegisterScreen(d
     try {
         enquad_->Open();
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     montaPaginas();
     // "Cancelar" also drops the other rows' changes and leaves the screen
@@ -432,7 +433,7 @@ void TFoCadFilial::abreSocios()
             t->SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
             t->Open();
         } catch (const db::DbError& e) {
-            gui::Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
 }
@@ -451,7 +452,7 @@ void TFoCadFilial::formShow()
         try {
             table().SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
         } catch (const db::DbError& e) {
-            gui::Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
     RegisterScreen::formShow();
@@ -480,7 +481,7 @@ void TFoCadFilial::formShow()
         }
         abreConfiguracao();
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     for (const QString& p : {u"tsTributacao"_s, u"tsContabil"_s, u"tsEFD"_s, u"tsSpedECF"_s}) pages()->setPageVisible(p, true);
     pages()->setActivePage(u"tsCadastro"_s);
@@ -515,7 +516,7 @@ void TFoCadFilial::cancelaDemais()
         try {
             ds->Cancel();
         } catch (const db::DbError& e) {
-            gui::Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
 }
@@ -549,7 +550,7 @@ void TFoCadFilial::aplicarNosProdutos()
     try {
         aplicaEnquadramentoIpi(database(), passos);
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     gui::Messages::plain(u"Ok"_s);

@@ -3,6 +3,7 @@
 #include "data/Alias.h"
 #include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ void TfoEscolheDeposito::formShow()
         pcp::db::Database& db = db_ ? *db_ : pcp::data::Alias::Quarvo().db();
         for (const Deposito& d : lista_.abre(db, pcp::Run().nFilialAtual)) cbDeposito->addItem(d.descricao, d.codigo);
     } catch (const pcp::db::DbError& e) {
-        pcp::gui::Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     // the warehouse chosen last stays chosen while the branch still has it
     cbDeposito->setCurrentIndex(antes.isValid() ? cbDeposito->findData(antes) : -1);

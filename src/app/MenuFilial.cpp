@@ -9,6 +9,7 @@
 #include "data/DMFilial.h"
 #include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
 #include "platform/sys/Paths.h"
@@ -64,7 +65,7 @@ void TMenuFilial::formShowImpl()
         try {
             pcp::data::Alias::Quarvo().db();
         } catch (const pcp::db::DbError& e) {
-            pcp::gui::Messages::error(e.message());
+            gui::MostraFalha(e);
             return;
         }
         if (!DMFilial->isBound()) return;

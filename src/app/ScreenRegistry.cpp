@@ -2,6 +2,7 @@
 #include "platform/db/Errors.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include <QMap>
 
 namespace pcp::app {
@@ -66,8 +67,8 @@ void guarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const pcp::db::DbError& e) {
-        pcp::gui::Messages::error(e.message());
+    } catch (const Falha& e) {
+        gui::MostraFalha(e);
     } catch (const std::exception& e) {
         pcp::gui::Messages::error(QString::fromUtf8(e.what()));
     }

@@ -64,8 +64,8 @@ QString loginDatabaseFile(const QString& dirLogin)
 namespace {
 ConsultaPermissao erroDe(const QString& nome, const std::exception& e)
 {
-    const QString msg = dynamic_cast<const DbError*>(&e) ? static_cast<const DbError&>(e).message()
-                                                          : QString::fromLocal8Bit(e.what());
+    const auto* f = dynamic_cast<const Falha*>(&e);
+    const QString msg = f ? f->message() : QString::fromLocal8Bit(e.what());
     ConsultaPermissao r;
     r.erro = true;
     r.aviso = QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg;

@@ -4,6 +4,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/text/Convert.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QFrame>
 #include <QHeaderView>
@@ -277,7 +278,7 @@ void RegisterScreen::backToList()
         try {
             table_->First();
         } catch (const db::DbError& e) {
-            Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
     focusList();
@@ -289,7 +290,7 @@ void RegisterScreen::formShow()
         try {
             table_->Open();
         } catch (const db::DbError& e) {
-            Messages::error(e.message());
+            gui::MostraFalha(e);
         }
         afterOpen();
     }
@@ -340,7 +341,7 @@ bool RegisterScreen::newRecord()
         presetNewRecord(*table_);
         return true;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         if (table_->State() == db::DsState::Insert) table_->Cancel();
         return false;
     }
@@ -397,10 +398,10 @@ void RegisterScreen::gravar()
         }
         posted = true;
     } catch (const db::KeyViolation& e) {
-        if (cfg_.duplicateText.isEmpty()) Messages::error(e.message());
+        if (cfg_.duplicateText.isEmpty()) gui::MostraFalha(e);
         else Messages::info(cfg_.duplicateText);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     if (!posted) {
         try {
@@ -445,7 +446,7 @@ void RegisterScreen::cancelar()
     try {
         table_->Cancel();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     refreshButtons();
     backToList();
@@ -459,7 +460,7 @@ bool RegisterScreen::deleteRecord()
         table_->Delete();
         return true;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
 }

@@ -24,8 +24,8 @@ QDateTime agora() { return g_relogio ? g_relogio() : QDateTime::currentDateTime(
 
 QString mensagemDe(const std::exception& e)
 {
-    const auto* de = dynamic_cast<const DbError*>(&e);
-    return de ? de->message() : QString::fromLocal8Bit(e.what());
+    const auto* f = dynamic_cast<const Falha*>(&e);
+    return f ? f->message() : QString::fromLocal8Bit(e.what());
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Dates.h"
@@ -168,7 +169,7 @@ void TfoBaixaProducao::formShow()
         cbSetor->clear();
         for (const Setor& s : setores) cbSetor->addItem(s.descricao, s.codigo);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     stack_->setCurrentWidget(pnTrilhos);
     grdTrilhos->setFocus();
@@ -214,7 +215,7 @@ void TfoBaixaProducao::ListaPrevisoesBaixa()
                                   {QStringLiteral("Qtd_Saldo"), QStringLiteral("Qtd.Saldo"), 70}});
         abreBaixas();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -315,7 +316,7 @@ void TfoBaixaProducao::IncluirClick()
     try {
         nProximo = ProximaBaixa(db(), chave);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     Lancamento l;
@@ -341,7 +342,7 @@ void TfoBaixaProducao::AlterarClick()
     try {
         if (SetorAbate(db(), chave.filial, l.deposito)) nSaldo += l.qtd;   // the balance before this posting
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     cOpe = QStringLiteral("A");

@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -141,7 +142,7 @@ void TfoCadCalendario::formShow()
         grTrilhosInc->setDataset(trilhosInc_.get());
         grTrilhosInc->setColumns(kColunasTrilho);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     mostra(pnTrilhos, grTrilhos);
 }
@@ -176,7 +177,7 @@ void TfoCadCalendario::abreLista()
                              {QStringLiteral("Hora_Ini"), QStringLiteral("Hora Inicial"), 120},
                              {QStringLiteral("Hora_Fim"), QStringLiteral("Hora Final"), 120}});
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -230,7 +231,7 @@ void TfoCadCalendario::AlterarClick()
     try {
         if (!achaLinha()) return;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (!EditaRegistro(*calendario_)) return;
@@ -265,7 +266,7 @@ void TfoCadCalendario::ExcluirClick()
     try {
         if (achaLinha() && Messages::yesNo(QStringLiteral("Confirma eliminação desta data ?"))) calendario_->Delete();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     abreLista();
 }

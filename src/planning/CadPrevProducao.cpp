@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
 #include <QEvent>
@@ -166,7 +167,7 @@ void TfoCadPrevProducao::formShow()
         grTrilhos->setColumns({{QStringLiteral("Cod_Trilho"), QStringLiteral("Código"), 60},
                                {QStringLiteral("Descricao"), QStringLiteral("Descrição"), 220}});
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     mostra(pnTrilhos, grTrilhos);
 }
@@ -229,7 +230,7 @@ void TfoCadPrevProducao::ListaPrevisoes()
         btnAlterar->setEnabled(!qrLista_->IsEmpty());
         btnExcluir->setEnabled(!qrLista_->IsEmpty());
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     edPesquisa->setFocus();
 }
@@ -268,7 +269,7 @@ void TfoCadPrevProducao::Pesquisa(const QString& text)
         default: break;
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -312,7 +313,7 @@ void TfoCadPrevProducao::AlterarClick()
         meDataInicio->setFocus();
     } catch (const db::DbError& e) {
         libera();
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -390,7 +391,7 @@ void TfoCadPrevProducao::ExcluirClick()
         if (!Messages::yesNo(QStringLiteral("Confirma eliminação deste registro ?"))) return;
         ExcluiPrevisao(db(), c);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     ListaPrevisoes();
 }

@@ -8,6 +8,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QEvent>
 #include <QValidator>
@@ -126,7 +127,7 @@ void TfoGeraPrevisoes::ListaProgramas()
         for (int i = 0; i < 3; ++i) grdProgramas->setTitleColor(kTitulos[i], i == nOrdem ? QColor(Qt::yellow) : face);
         edPesquisa->setFocus();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -175,7 +176,7 @@ void TfoGeraPrevisoes::MostrarItens()
                               {QStringLiteral("Descr_Prod"), QStringLiteral("Descrição"), 260},
                               {QStringLiteral("Quantidade"), QStringLiteral("Quant."), 56, Qt::AlignRight | Qt::AlignVCenter}});
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -185,14 +186,14 @@ void TfoGeraPrevisoes::OKClick()
     try {
         p.nMin = ToInteger(edMin->text());
     } catch (const ConvertError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         edMin->setFocus();
         return;
     }
     try {
         p.nMax = ToInteger(edMax->text());
     } catch (const ConvertError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         edMax->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 #include "planning/ScreenSupport.h"
 #include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include <QLineEdit>
 
 namespace pcp::planning {
@@ -37,7 +38,7 @@ void TfoRelMapaDeCompras::executa()
         try {
             dados = CalculaMapaCompras(*db, filial, programa);
         } catch (const db::DbError& err) {
-            Messages::error(err.message());
+            gui::MostraFalha(err);
             return false;
         }
         for (const QString& a : dados.avisos) Messages::plain(a);

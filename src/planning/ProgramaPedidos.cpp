@@ -8,6 +8,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QApplication>
 #include <QEvent>
@@ -82,7 +83,7 @@ bool TfoProgramaPedidos::NormalizaCabecalhos()
         planning::NormalizaCabecalhos(db(), filial());
         return true;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
 }
@@ -109,7 +110,7 @@ void TfoProgramaPedidos::AbreConsulta()
         qrPedidos_->Last();
         edPesquisa->setFocus();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -142,7 +143,7 @@ void TfoProgramaPedidos::GravaClick()
     try {
         programa = ToInteger(edProgramar->text());
     } catch (const ConvertError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         edProgramar->setFocus();
         return;
     }
@@ -165,7 +166,7 @@ void TfoProgramaPedidos::GravaClick()
             if (!GravaRegistro(items)) items.Cancel();
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     // the same order stays current, now with its new number
     AbreConsulta();

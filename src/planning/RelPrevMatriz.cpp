@@ -4,6 +4,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,7 +69,7 @@ void TfoRelPrevMatriz::executa()
     try {
         trilhos = LeTrilhosMatriz(*db, filial, tipo_, codigos);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     const auto prevIni = meDataPrevIni->dateTime();
@@ -93,7 +94,7 @@ void TfoRelPrevMatriz::executa()
             try {
                 c.programas << ToInteger(parte);
             } catch (const ConvertError& e) {
-                Messages::error(e.message());
+                gui::MostraFalha(e);
                 edRemessa->setFocus();
                 return;
             }

@@ -3,6 +3,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "printing/ReportScreen.h"
 #include <QEvent>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ bool EmpresaEFilial(db::Database*& db, int& filial)
         if (filial < 0) filial = data::FilialAtual().FieldByName(QStringLiteral("Filial")).AsInteger();
         return true;
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
 }
@@ -28,7 +29,7 @@ void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial)
     try {
         campo->setInteger(filial.FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "planning/ScreenSupport.h"
 #include "data/DMFilial.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include <QVBoxLayout>
 
@@ -44,7 +45,7 @@ void TelaGeracaoTaloes::btnOKClick()
     try {
         p.filial = filial().FieldByName(QStringLiteral("Filial")).AsInteger();
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     const std::unique_ptr<GeradorTaloes> g = gerador(filial().database());

@@ -283,9 +283,8 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         rel.CancelaImpressao();
         if (desabilitou) ds.EnableControls();
         progresso.reset();
-        const auto* pe = dynamic_cast<const PrintError*>(&e);
-        const auto* de = dynamic_cast<const db::DbError*>(&e);
-        const QString msg = pe ? pe->message() : de ? de->message() : QString::fromUtf8(e.what());
+        const auto* f = dynamic_cast<const Falha*>(&e);
+        const QString msg = f ? f->message() : QString::fromUtf8(e.what());
         gui::Messages::error(QStringLiteral("Erro ao gerar relatório padronizado :\n\n") + msg);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
 #include "printing/ReportScreen.h"
@@ -110,7 +111,7 @@ void TfoCadAplicacao::formShow()
     try {
         if (!grupos_->Active()) grupos_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     nOrdem_ = 1;
     ListaAplicacoes();
@@ -156,7 +157,7 @@ bool TfoCadAplicacao::confirmDelete()
     try {
         linhas = data::LinhasComAplicacao(database(), table().FieldByName(u"Cod_Aplica"_s).AsInteger());
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
     if (linhas == 0) return RegisterScreen::confirmDelete();

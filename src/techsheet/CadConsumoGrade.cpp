@@ -2,6 +2,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/CadFichaTecnicaDados.h"
 #include <QLocale>
@@ -75,7 +76,7 @@ void TfoCadConsumoGrade::formShow()
     try {
         MostraConsumo(*consumo_, chave_, ordComp_);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     editando(false);
 }
@@ -99,7 +100,7 @@ void TfoCadConsumoGrade::incluir()
         IncluiConsumoGrade(db_, chave_, ordComp_);
         consumo_->Refresh();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -109,7 +110,7 @@ void TfoCadConsumoGrade::alterar()
     try {
         consumo_->Edit();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     editando(true);
@@ -123,7 +124,7 @@ void TfoCadConsumoGrade::excluir()
     try {
         consumo_->Delete();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -133,7 +134,7 @@ void TfoCadConsumoGrade::gravar()
     try {
         consumo_->Post();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     editando(false);
@@ -150,7 +151,7 @@ void TfoCadConsumoGrade::fechar()
     try {
         AcertaComponenteConsumo(db_, chave_, ordComp_);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     setModalResult(gui::mrOk);

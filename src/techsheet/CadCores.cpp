@@ -6,6 +6,7 @@
 #include "data/Cores.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/Cadastros.h"
 #include <QApplication>
@@ -90,7 +91,7 @@ void TfoCadCores::ListaCores()
         table().Refresh();
         table().First();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -108,7 +109,7 @@ bool TfoCadCores::codigoEmUso(const QString& texto)
     try {
         return CorCadastrada(database(), qint64(*n));
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
 }
@@ -142,7 +143,7 @@ bool TfoCadCores::confirmDelete()
         }
     } catch (const db::DbError& e) {
         // a company that cannot be looked at may use the colour: it stays
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
     return RegisterScreen::confirmDelete();
@@ -169,7 +170,7 @@ void TfoCadCores::pesquisaPorCodigo(const QString& texto)
     try {
         table().Locate(u"Codigo"_s, qlonglong(*n));
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -179,7 +180,7 @@ void TfoCadCores::pesquisaPorDescricao(const QString& texto)
     try {
         table().Locate(u"Descricao"_s, texto, db::LoPartialKey | db::LoCaseInsensitive);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 

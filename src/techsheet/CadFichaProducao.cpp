@@ -8,6 +8,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Widgets.h"
 #include "platform/report/Preview.h"
@@ -204,7 +205,7 @@ void TfoCadFichaProducao::formShow()
     try {
         fichas_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     cbOrdem->setCurrentIndex(1);
     OrdemChange(1);
@@ -252,7 +253,7 @@ void TfoCadFichaProducao::abreListaProdutos()
     try {
         MontaListaProdutos(*produtos_, Run().nFilialAtual, true, nOrdem_);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -261,7 +262,7 @@ void TfoCadFichaProducao::PesquisaChange(const QString& texto)
     try {
         PosicionaListaProdutos(*produtos_, nOrdem_, texto);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -289,7 +290,7 @@ void TfoCadFichaProducao::IncluirClick()
         fichas_->Refresh();
         if (!fichas_->FindKey({filial, codigo})) return;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     cProcesso_ = u"I"_s;
@@ -315,12 +316,12 @@ void TfoCadFichaProducao::ExcluirClick()
     } catch (const db::RecordLocked&) {
         Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     try {
         fichas_->Refresh();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -346,7 +347,7 @@ void TfoCadFichaProducao::CancelarClick()
     } catch (const db::RecordLocked&) {
         Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     voltaParaLista();
 }
@@ -365,7 +366,7 @@ void TfoCadFichaProducao::ComponentesClick()
     try {
         if (!linhas_->Active()) linhas_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     editandoLinha(false);
@@ -387,7 +388,7 @@ void TfoCadFichaProducao::ImprimirClick()
                                                                     fichas_->FieldByName(u"Codigo"_s).AsInteger())),
                             this);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -416,7 +417,7 @@ void TfoCadFichaProducao::IncluirLinhaClick()
         linhas_->Refresh();
         if (!linhas_->Locate(u"Num_Item"_s, *item)) return;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (!EditaRegistro(*linhas_)) return;
@@ -441,7 +442,7 @@ void TfoCadFichaProducao::ExcluirLinhaClick()
     } catch (const db::RecordLocked&) {
         Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -458,7 +459,7 @@ void TfoCadFichaProducao::CancelarLinhaClick()
     try {
         if (linhaPendente()) linhas_->Cancel();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     editandoLinha(false);
 }
@@ -478,7 +479,7 @@ void TfoCadFichaProducao::componenteInformado()
         // the description is not typed: it follows the component
         linhas_->FieldByName(u"Descricao"_s).SetValue(nome->left(60));
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -495,7 +496,7 @@ void TfoCadFichaProducao::PesquisarClick()
         if (const std::optional<QString> nome = NomeDoComponente(db_, Run().nFilialAtual, codigo.toLongLong()))
             linhas_->FieldByName(u"Descricao"_s).SetValue(nome->left(60));
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     if (auto* q = findChild<QWidget*>(u"edQuantidadeLinha"_s)) q->setFocus();
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
@@ -279,7 +280,7 @@ void TfoCadFichaTecnica::formShow()
         trilhos_->SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
         trilhos_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     cbOrdem_->setCurrentIndex(1);
     nOrdem_ = 0;
@@ -318,7 +319,7 @@ void TfoCadFichaTecnica::MontaListaProdutos()
         techsheet::MontaListaProdutos(*produtos_, Run().nFilialAtual, ckSoComFicha_->isChecked(), nOrdem_);
         produtoMudou();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -327,7 +328,7 @@ void TfoCadFichaTecnica::pesquisa(const QString& texto)
     try {
         PosicionaListaProdutos(*produtos_, nOrdem_, texto);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -337,7 +338,7 @@ void TfoCadFichaTecnica::produtoMudou()
     try {
         MostraFichas(*fichas_, Run().nFilialAtual, produto);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     btImprimir_->setVisible(produto >= 0 && !fichas_->IsEmpty());
 }
@@ -372,7 +373,7 @@ void TfoCadFichaTecnica::incluir()
         cProcesso_ = u"I"_s;
         MostraItens(*itens_, chaveAtual());
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     lbProdutoFicha_->setText(u"%1 - %2 - %3"_s.arg(produto).arg(produtos_->FieldByName(u"REFERENCIA"_s).AsString(),
@@ -390,7 +391,7 @@ void TfoCadFichaTecnica::alterar()
         MostraItens(*itens_, chaveAtual());
         itens_->Last();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     lbProdutoFicha_->setText(u"%1 - %2 - %3"_s.arg(chaveAtual().codReduz).arg(produtos_->FieldByName(u"REFERENCIA"_s).AsString(),
@@ -408,7 +409,7 @@ void TfoCadFichaTecnica::excluir()
         marcas_.limpa();
         fichas_->Refresh();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     produtoMudou();
 }
@@ -428,7 +429,7 @@ void TfoCadFichaTecnica::gravarFicha()
             return;
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (lClonarFicha_) {
@@ -439,7 +440,7 @@ void TfoCadFichaTecnica::gravarFicha()
             if (!falhas.isEmpty())
                 Messages::error(u"A ficha técnica não foi copiada para as empresas:\n"_s + falhas.join(u'\n'));
         } catch (const db::DbError& e) {
-            Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
     cProcesso_.clear();
@@ -459,7 +460,7 @@ void TfoCadFichaTecnica::cancelarFicha()
             fichas_->Refresh();
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     cProcesso_.clear();
     paginas_->showOnly(kLista);
@@ -515,7 +516,7 @@ void TfoCadFichaTecnica::imprimirGrafico()
         g.foto = loadPhoto(Run().cDirDados, NomeFotoImpressao(k.codReduz).chopped(4));
         report::showPreview(*RelatorioFicha(f, g), this);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -579,7 +580,7 @@ void TfoCadFichaTecnica::incluirItem()
         itens_->Locate(u"OrdComp"_s, ordem);
         if (!EditaRegistro(*itens_)) return;
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     ultimoComponente_ = edComponente_->text();
@@ -604,7 +605,7 @@ void TfoCadFichaTecnica::excluirItem()
         ExcluiLinhaFicha(db_, chaveAtual(), itens_->FieldByName(u"OrdComp"_s).AsInteger());
         itens_->Refresh();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -627,7 +628,7 @@ void TfoCadFichaTecnica::componenteInformado()
     try {
         if (ok) p = LeProdutoFicha(db_, Run().nFilialAtual, codigo);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (!p) {
@@ -651,7 +652,7 @@ void TfoCadFichaTecnica::aplicaCortes()
         const auto p = LeProdutoFicha(db_, Run().nFilialAtual, componente);
         c.qtdConv = p ? p->qtdConv : Currency();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     const auto q = QuantidadeDosCortes(Run().nFatModNf, c);
@@ -682,7 +683,7 @@ void TfoCadFichaTecnica::gravarItem()
         l.componenteTemFicha = ProdutoTemFicha(db_, k.filial, l.componente);
         grade = produtoEmGrade();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     const VeredictoLinha v = VerificaLinha(inst, l);
@@ -697,7 +698,7 @@ void TfoCadFichaTecnica::gravarItem()
     try {
         d = GravaLinha(db_, *itens_, k, grade);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (d == DepoisDaLinha::SemConsumo) Messages::info(u"Componente sem consumo."_s);

@@ -7,6 +7,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/Cadastros.h"
 #include <QFrame>
@@ -116,7 +117,7 @@ void TfoCadGrupoAplicacao::formShow()
         if (!aplicacoes_->Active()) aplicacoes_->Open();
         if (!itens_->Active()) itens_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -148,7 +149,7 @@ bool TfoCadGrupoAplicacao::deleteRecord()
     try {
         ExcluiGrupoAplicacao(database(), table());
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         try {
             table().Refresh();
         } catch (const db::DbError&) {
@@ -181,7 +182,7 @@ void TfoCadGrupoAplicacao::aplicacoesRelacionadas()
         if (!itens_->Active()) itens_->Open();
         itens_->Refresh();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     pages()->showOnly(u"tsAplicacoes"_s);
     estadoItens(false);
@@ -211,7 +212,7 @@ void TfoCadGrupoAplicacao::incluirItem()
         itens_->FieldByName(u"Filial"_s).SetValue(table().FieldByName(u"Filial"_s).Value());
         itens_->FieldByName(u"CodGrupo"_s).SetValue(table().FieldByName(u"CodGrupo"_s).Value());
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         if (itens_->State() == db::DsState::Insert) itens_->Cancel();
         return;
     }
@@ -248,7 +249,7 @@ void TfoCadGrupoAplicacao::cancelarItem()
     try {
         itens_->Cancel();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     estadoItens(false);
     gradeItens_->setFocus();
@@ -261,7 +262,7 @@ void TfoCadGrupoAplicacao::excluirItem()
         try {
             itens_->Delete();
         } catch (const db::DbError& e) {
-            Messages::error(e.message());
+            gui::MostraFalha(e);
         }
     }
     estadoItens(false);

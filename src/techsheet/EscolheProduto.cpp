@@ -2,6 +2,7 @@
 #include "core/RunState.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
 #include "techsheet/CadFichaTecnicaDados.h"
@@ -81,7 +82,7 @@ void TfoEscolheProduto::formShow()
     try {
         if (saldo) saldos_ = SaldosBenef(db_);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     MontaConsultaComponentes();
     edPesquisa_->blockSignals(true);
@@ -111,7 +112,7 @@ void TfoEscolheProduto::MontaConsultaComponentes()
     try {
         techsheet::MontaConsultaComponentes(consulta_, f);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     mostraSaldo();
     edPesquisa_->setFocus();
@@ -129,7 +130,7 @@ void TfoEscolheProduto::pesquisa(const QString& texto)
             consulta_.Locate(nOrdem_ == 1 ? u"REFERENCIA"_s : u"NOME1"_s, texto, db::LoPartialKey | db::LoCaseInsensitive);
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "techsheet/IncFichaTecnica.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/CadFichaTecnicaDados.h"
 #include "techsheet/FichaRegras.h"
@@ -51,7 +52,7 @@ void TfoIncFichaTecnica::ok()
             return;
         }
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     setModalResult(gui::mrOk);

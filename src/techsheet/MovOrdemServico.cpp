@@ -6,6 +6,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Widgets.h"
 #include "techsheet/Cadastros.h"
@@ -138,7 +139,7 @@ void TfoMovOrdemServico::abreListaOrdens()
     try {
         AbreListaOrdens(*lista_, Run().nFilialAtual, Run().nFatModNf);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -149,7 +150,7 @@ void TfoMovOrdemServico::formShow()
         ordens_->SetSqlFilter(u"Filial = ?"_s, {Run().nFilialAtual});
         ordens_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     if (ListaPorOrdemServico(Run().nFatModNf)) lbPesquisa->setText(u"O.Serv."_s);
     PageControl->showOnly(u"tsLista"_s);
@@ -190,7 +191,7 @@ void TfoMovOrdemServico::AlterarClick()
     try {
         if (!ordens_->FindKey(chave)) return;   // deleted meanwhile
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (!EditaRegistro(*ordens_)) return;
@@ -200,7 +201,7 @@ void TfoMovOrdemServico::AlterarClick()
         linhas_->Open();
         edCliente->setText(NomeCliente(db_, Run().nFilialAtual, ordens_->FieldByName(u"Cod_Clifor"_s).AsLargeInt()));
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     PageControl->showAll();
     PageControl->setPageVisible(u"tsLista"_s, false);
@@ -254,7 +255,7 @@ void TfoMovOrdemServico::CancelarClick()
     try {
         ordens_->Cancel();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     PageControl->showOnly(u"tsLista"_s);
     gdLista->setFocus();
@@ -270,7 +271,7 @@ void TfoMovOrdemServico::ExcluirClick()
     } catch (const db::RecordLocked&) {
         Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     // the list never shows an order that is gone
     abreListaOrdens();
@@ -294,7 +295,7 @@ void TfoMovOrdemServico::IncluirLinhaClick()
     try {
         n = ValidaNovaLinha(db_, filial, numero, *texto);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (n.estado == NovaLinhaOrdem::Invalida) {
@@ -311,7 +312,7 @@ void TfoMovOrdemServico::IncluirLinhaClick()
         linhas_->FieldByName(u"NumOrdServ"_s).SetValue(numero);
         linhas_->FieldByName(u"OrdComp"_s).SetValue(n.ordComp);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     editandoLinha(true);
@@ -331,7 +332,7 @@ void TfoMovOrdemServico::ExcluirLinhaClick()
     try {
         linhas_->Delete();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -348,7 +349,7 @@ void TfoMovOrdemServico::CancelarLinhaClick()
     try {
         linhas_->Cancel();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     editandoLinha(false);
 }

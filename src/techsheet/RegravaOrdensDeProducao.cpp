@@ -1,6 +1,7 @@
 #include "techsheet/RegravaOrdensDeProducao.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Progress.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Convert.h"
@@ -52,7 +53,7 @@ bool TfoRegravaOrdensDeProducao::confirma()
     try {
         n = int(ItensARegravar(db(), Run().nFilialAtual, inicial_, final_).size());
     } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         return false;
     }
     if (n == 0) {

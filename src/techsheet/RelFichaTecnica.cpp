@@ -5,6 +5,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "printing/PrintEngine.h"
 #include "techsheet/Cadastros.h"
@@ -105,7 +106,7 @@ void TelaFichaTecnica::ordena(int ordem)
         produtos_->SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
         produtos_->Open();
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
 }
 
@@ -123,7 +124,7 @@ void TelaFichaTecnica::formShow()
         enche(cbDivisao, 4);
         enche(cbFornecedor, 5);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
     }
     if (cbOrdem->currentIndex() != 3) cbOrdem->setCurrentIndex(3);
     else ordena(3);
@@ -163,7 +164,7 @@ void TelaFichaTecnica::executa()
         FonteExplosaoBanco fonte(db_, filial);
         ex = ExplodeFicha(fonte, produto, filtros, !porReferencia_);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        gui::MostraFalha(e);
         return;
     }
     if (ex.estado != Explosao::Pronta) {

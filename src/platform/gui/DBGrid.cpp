@@ -3,6 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -246,7 +247,7 @@ bool IncrementalSearch::search(const QString& text, bool report)
         if (numeric) return ds_->Locate(field_, value);
         return ds_->Locate(field_, text, db::LoPartialKey | db::LoCaseInsensitive);
     } catch (const db::DbError& e) {
-        if (report) Messages::error(e.message());
+        if (report) gui::MostraFalha(e);
         return false;
     }
 }

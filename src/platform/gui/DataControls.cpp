@@ -2,6 +2,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/text/Dates.h"
 #include <QFile>
 #include <QFocusEvent>
@@ -221,7 +222,7 @@ void FieldLink::userChanged()
             ds_->Edit();
         } catch (const db::DbError& e) {
             storing_ = false;
-            Messages::error(e.message());
+            gui::MostraFalha(e);
             refresh();
             return;
         }
@@ -505,7 +506,7 @@ void DBLookupCombo::reloadList()
                         addItem(list_->currentRow().value(d).toString());
                     }
                 } catch (const db::DbError& e) {
-                    Messages::error(e.message());
+                    gui::MostraFalha(e);
                 }
             }
         }

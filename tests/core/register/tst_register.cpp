@@ -1,6 +1,7 @@
 // The register screen pattern in both layouts, on a small table of its own.
 #include "core/Register.h"
 #include "core/RunState.h"
+#include "platform/db/Errors.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
@@ -153,6 +154,8 @@ private slots:
     void deleteAnsweredNoChangesNothing();
     void refusedPostStaysEditingToBeCorrected();
     void directPostDropsTheRefusedRow();
+    void refusalByARuleOfTheRecord_data();
+    void refusalByARuleOfTheRecord();
     void lockedRecordOffersRetry();
     void lockedRecordGivenUp();
     void askedCode();
@@ -337,6 +340,39 @@ void TstRegister::directPostDropsTheRefusedRow()
     QVERIFY(!s->editing());
     QCOMPARE(s->table().State(), db::DsState::Browse);
     QCOMPARE(s->grid()->model()->rowCount(), 2);
+    QCOMPARE(s->saves, 0);
+}
+
+void TstRegister::refusalByARuleOfTheRecord_data()
+{
+    QTest::addColumn<bool>("silencioso");
+    QTest::addColumn<QStringList>("mostradas");
+    // a silent abort has already said why: nothing more is shown
+    QTest::newRow("abort") << true << QStringList{u"Informe a descrição"_s};
+    QTest::newRow("falha") << false << QStringList{u"Informe a descrição"_s, u"Gravação recusada"_s};
+}
+
+void TstRegister::refusalByARuleOfTheRecord()
+{
+    QFETCH(bool, silencioso);
+    QFETCH(QStringList, mostradas);
+    addRows({1});
+    RegisterConfig c = itemConfig(RegisterLayout::Panel);
+    c.postRule = PostRule::Direct;
+    auto s = open(RegisterLayout::Panel, &c);
+    s->table().BeforePost = [silencioso](db::Dataset&) {
+        Messages::warning(u"Informe a descrição"_s);
+        if (silencioso) throw db::Abort();
+        throw db::DbError(u"Gravação recusada"_s);
+    };
+    s->incluir();
+    type(s->control(u"Codigo"_s), u"7"_s);
+    ScopedScript script;
+    s->gravar();
+    QCOMPARE(script->texts(), mostradas);
+    QVERIFY(!s->editing());
+    QCOMPARE(s->table().State(), db::DsState::Browse);
+    QCOMPARE(rows(), 1);
     QCOMPARE(s->saves, 0);
 }
 

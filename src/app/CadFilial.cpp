@@ -407,8 +407,7 @@ bool TFoCadFilial::abreConfiguracao()
 {
     const QString nome = tabelaConfiguracao(Run().cSistemaAtivo);
     if (!conf_ || conf_->TableName().compare(nome, Qt::CaseInsensitive) != 0) {
-        delete conf_;
-        conf_ = new db::Table(database(), nome, this);
+        conf_ = std::make_unique<db::Table>(database(), nome);
         conf_->setObjectName(u"TConf"_s);
     }
     if (!conf_->Active()) conf_->Open();
@@ -420,7 +419,7 @@ bool TFoCadFilial::abreConfiguracao()
         conf_->Locate(u"Filial"_s, Run().nFilialAtual);
     }
     if (conf_->FindField(u"Data"_s).isValid())
-        static_cast<gui::DBDateEdit*>(dataSistema_)->bind(conf_, u"Data"_s);
+        static_cast<gui::DBDateEdit*>(dataSistema_)->bind(conf_.get(), u"Data"_s);
     dataSistema_->setEnabled(conf_->FindField(u"Data"_s).isValid());
     return EditaRegistro(*conf_);
 }
@@ -500,7 +499,7 @@ std::optional<RecusaGravacao> TFoCadFilial::postRecord()
 {
     // the branch, its complementary row and its settings row land together or not at all; a
     // refused one keeps the whole screen editing to be corrected
-    return PostaRegistros(database(), {&table(), compl_, conf_});
+    return PostaRegistros(database(), {&table(), compl_, conf_.get()});
 }
 
 void TFoCadFilial::afterSave()
@@ -511,7 +510,7 @@ void TFoCadFilial::afterSave()
 
 void TFoCadFilial::cancelaDemais()
 {
-    for (db::Dataset* ds : {static_cast<db::Dataset*>(compl_), static_cast<db::Dataset*>(conf_)}) {
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(compl_), static_cast<db::Dataset*>(conf_.get())}) {
         if (!ds || !editando(*ds)) continue;
         try {
             ds->Cancel();
@@ -524,7 +523,7 @@ void TFoCadFilial::cancelaDemais()
 void TFoCadFilial::formClose()
 {
     cancelaDemais();
-    for (db::Dataset* ds : {static_cast<db::Dataset*>(compl_), static_cast<db::Dataset*>(conf_),
+    for (db::Dataset* ds : {static_cast<db::Dataset*>(compl_), static_cast<db::Dataset*>(conf_.get()),
                             static_cast<db::Dataset*>(enquad_), static_cast<db::Dataset*>(socios_),
                             static_cast<db::Dataset*>(rendimentos_)}) {
         if (!ds) continue;

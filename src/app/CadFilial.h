@@ -4,6 +4,7 @@
 // (save). It serves every module of the suite, so the settings table follows cSistemaAtivo.
 #include "core/Register.h"
 #include "platform/db/Table.h"
+#include <memory>
 
 class QLineEdit;
 
@@ -22,7 +23,7 @@ public:
     static QString tabelaConfiguracao(const QString& sistema);
 
     db::Table& complemento() const { return *compl_; }
-    db::Table* configuracaoFilial() const { return conf_; }
+    db::Table* configuracaoFilial() const { return conf_.get(); }
     db::Table& codEnquadIPI() const { return *enquad_; }
     db::Table& sociosTitulares() const { return *socios_; }
     db::Table& rendimentos() const { return *rendimentos_; }
@@ -51,7 +52,7 @@ private:
     bool abreConfiguracao();
 
     db::Table* compl_ = nullptr;
-    db::Table* conf_ = nullptr;
+    std::unique_ptr<db::Table> conf_;
     db::Table* enquad_ = nullptr;
     db::Table* socios_ = nullptr;        // Y600
     db::Table* rendimentos_ = nullptr;   // Y611

@@ -43,22 +43,16 @@ bool SingleInstance::claim()
 {
     if (server_) return true;
     if (askRunning()) return false;
-    auto* srv = new QLocalServer(this);
+    auto srv = std::make_unique<QLocalServer>();
     srv->setSocketOptions(QLocalServer::UserAccessOption);
     if (!srv->listen(name_)) {
         // Another start may have come up just now; otherwise the socket is a leftover.
-        if (askRunning()) {
-            delete srv;
-            return false;
-        }
+        if (askRunning()) return false;
         QLocalServer::removeServer(name_);
-        if (!srv->listen(name_)) {
-            delete srv;
-            return true;   // run all the same rather than not at all
-        }
+        if (!srv->listen(name_)) return true;   // run all the same rather than not at all
     }
-    server_ = srv;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
+    server_ = std::move(srv);
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* c = server_->nextPendingConnection()) {
             connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
             connect(c, &QLocalSocket::readyRead, this, [this, c] {

@@ -4,6 +4,7 @@
 // the front and ends.
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QLocalServer;
 
@@ -30,7 +31,7 @@ Q_SIGNALS:
 private:
     bool askRunning();
     QString name_;
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<QLocalServer> server_;
 };
 
 // Brings the program's most recent window to the front.

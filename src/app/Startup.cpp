@@ -33,7 +33,7 @@ Shell::~Shell()
     for (int i = created_.size() - 1; i >= 0; --i)
         if (created_[i].second && created_[i].second->isWidgetType()) delete created_[i].second.data();
     pcp::gui::Screens::destroyAll();
-    delete modules_;
+    modules_.reset();
     Alias::Quarvo().close();
     TfoMenuEmpresa::ending() = false;
 }
@@ -41,14 +41,14 @@ Shell::~Shell()
 void Shell::create()
 {
     registerScreens();
-    modules_ = new QObject;
+    modules_ = std::make_unique<QObject>();
     Alias& alias = Alias::Quarvo();
     QList<StartupEntry> steps{
         {1, QStringLiteral("foMenuEmpresa"), [this] { return foMenuEmpresa = new TfoMenuEmpresa(args_); }},
-        {2, QStringLiteral("DMFilial"), [&, this] { return pcp::data::DMFilial = new pcp::data::TDMFilial(alias, modules_); }},
-        {3, QStringLiteral("DMClifor"), [&, this] { return pcp::data::DMClifor = new pcp::data::TDMClifor(alias, modules_); }},
-        {11, QStringLiteral("DMMovEst"), [&, this] { return pcp::data::DMMovEst = new pcp::data::TDMMovEst(alias, modules_); }},
-        {12, QStringLiteral("DMMovPed"), [&, this] { return pcp::data::DMMovPed = new pcp::data::TDMMovPed(alias, modules_); }},
+        {2, QStringLiteral("DMFilial"), [&, this] { return pcp::data::DMFilial = new pcp::data::TDMFilial(alias, modules_.get()); }},
+        {3, QStringLiteral("DMClifor"), [&, this] { return pcp::data::DMClifor = new pcp::data::TDMClifor(alias, modules_.get()); }},
+        {11, QStringLiteral("DMMovEst"), [&, this] { return pcp::data::DMMovEst = new pcp::data::TDMMovEst(alias, modules_.get()); }},
+        {12, QStringLiteral("DMMovPed"), [&, this] { return pcp::data::DMMovPed = new pcp::data::TDMMovPed(alias, modules_.get()); }},
         {14, QStringLiteral("MenuPcp"), [] { return MenuPcp = new TMenuPcp; }},
         {16, QStringLiteral("MenuFilial"), [] { return MenuFilial = new TMenuFilial; }},
     };
@@ -105,7 +105,7 @@ int run(int argc, char** argv, const StartedHook& started)
     pcp::gui::Messages::setDefaultCaption(QStringLiteral("PCP"));
     int rc = 0;
     {
-        auto* splash = new TFormSplash;
+        auto splash = std::make_unique<TFormSplash>();
         splash->show();
         splash->repaint();
         QApplication::processEvents();
@@ -119,7 +119,7 @@ int run(int argc, char** argv, const StartedHook& started)
         Shell shell(args);
         shell.create();
         splash->hide();
-        delete splash;
+        splash.reset();
 
         QObject::connect(&single, &SingleInstance::activationRequested, &app, [] { bringToFront(); });
         QObject::connect(foMenuEmpresa, &pcp::gui::Form::closed, &app, [] { QCoreApplication::exit(0); });

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace pcp::app {
 
@@ -28,7 +29,7 @@ public:
 private:
     QStringList args_;
     QList<QPair<QString, QPointer<QObject>>> created_;
-    QObject* modules_ = nullptr;   // parent of the data modules
+    std::unique_ptr<QObject> modules_;   // parent of the data modules
 };
 
 // Creates the demo installation when the install folder is still empty (unless PCP_NO_DEMO=1).

@@ -16,8 +16,15 @@ DataModule::DataModule(Alias& alias, QObject* parent) : QObject(parent), alias_(
 
 DataModule::~DataModule()
 {
-    // Tables are children of this object; they go with it.
-    datasets_.clear();
+    // Details first: they follow their masters.
+    while (!tables_.empty()) tables_.pop_back();
+}
+
+QList<pcp::db::Dataset*> DataModule::datasets() const
+{
+    QList<pcp::db::Dataset*> l;
+    for (const auto& t : tables_) l << t.get();
+    return l;
 }
 
 void DataModule::bindNow()
@@ -37,29 +44,27 @@ void DataModule::unbind()
     if (!db_) return;
     clearTables();
     // Details first: they follow their masters.
-    for (int i = datasets_.size() - 1; i >= 0; --i) {
-        try { datasets_[i]->Close(); } catch (...) {}
-        delete datasets_[i];
+    while (!tables_.empty()) {
+        try { tables_.back()->Close(); } catch (...) {}
+        tables_.pop_back();
     }
-    datasets_.clear();
     db_ = nullptr;
 }
 
 void DataModule::closeAll()
 {
-    for (int i = datasets_.size() - 1; i >= 0; --i) {
+    for (auto t = tables_.rbegin(); t != tables_.rend(); ++t) {
         try {
-            if (datasets_[i]->Active()) datasets_[i]->Close();
+            if ((*t)->Active()) (*t)->Close();
         } catch (...) {}
     }
 }
 
 Table* DataModule::table(Database& db, const QString& name, const QString& objectName, const QString& index)
 {
-    auto* t = new Table(db, name, this);
+    auto* t = tables_.emplace_back(std::make_unique<Table>(db, name)).get();
     t->setObjectName(objectName);
     if (!index.isEmpty()) t->SetIndexName(index);
-    datasets_ << t;
     return t;
 }
 

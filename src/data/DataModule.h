@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include <QObject>
+#include <memory>
+#include <vector>
 
 namespace pcp::data {
 
@@ -21,7 +23,7 @@ public:
     pcp::db::Database* database() const { return db_; }
 
     // Every table of the module (tests, closing all at once).
-    const QList<pcp::db::Dataset*>& datasets() const { return datasets_; }
+    QList<pcp::db::Dataset*> datasets() const;
     void closeAll();
 
     // Deleting a row of `header` first deletes, in the same transaction, the rows of each
@@ -54,7 +56,7 @@ private:
 
     Alias& alias_;
     pcp::db::Database* db_ = nullptr;
-    QList<pcp::db::Dataset*> datasets_;
+    std::vector<std::unique_ptr<pcp::db::Table>> tables_;   // in creation order: masters first
 };
 
 } // namespace pcp::data

@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
-#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QWidget>
+#include <memory>
 
 namespace pcp {
 
@@ -43,13 +43,13 @@ public:
     {
         fechaProgresso();
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-        auto* w = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint);
+        auto w = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint);
         w->setObjectName(QStringLiteral("foProgresso"));
         w->setWindowTitle(titulo);
         w->setFixedSize(300, 32);
         if (QScreen* s = QGuiApplication::primaryScreen()) w->move(s->geometry().center() - QPoint(150, 16));
         w->show();
-        janela_ = w;
+        janela_ = std::move(w);
     }
 
     void progresso(const QString& texto) override
@@ -61,11 +61,8 @@ public:
 
     void fechaProgresso() override
     {
-        if (janela_) {
-            janela_->close();
-            delete janela_;
-        }
-        janela_ = nullptr;
+        if (janela_) janela_->close();
+        janela_.reset();
     }
 
 private:
@@ -78,7 +75,7 @@ private:
         return p;
     }
 
-    QPointer<QWidget> janela_;
+    std::unique_ptr<QWidget> janela_;
 };
 
 } // namespace

@@ -58,9 +58,9 @@ QString QtResponder::buttonText(MsgButton b)
     return {};
 }
 
-QMessageBox* QtResponder::buildBox(const ShownMessage& m, QWidget* parent)
+std::unique_ptr<QMessageBox> QtResponder::buildBox(const ShownMessage& m, QWidget* parent)
 {
-    auto* box = new QMessageBox(parent ? parent : QApplication::activeWindow());
+    auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
     box->setObjectName(u"pcpMessageBox"_s);
     box->setWindowTitle(m.caption);
     // messages break lines with a carriage return alone, as the old message boxes did
@@ -88,7 +88,7 @@ QMessageBox* QtResponder::buildBox(const ShownMessage& m, QWidget* parent)
 
 MsgButton QtResponder::message(const ShownMessage& m)
 {
-    QMessageBox* box = buildBox(m);
+    const std::unique_ptr<QMessageBox> box = buildBox(m);
     box->exec();
     MsgButton answer = MsgButton::None;
     if (QAbstractButton* b = box->clickedButton()) answer = MsgButton(b->property("pcpAnswer").toInt());
@@ -96,7 +96,6 @@ MsgButton QtResponder::message(const ShownMessage& m)
         // closed without a button: the escape answer
         if (QAbstractButton* e = box->escapeButton()) answer = MsgButton(e->property("pcpAnswer").toInt());
     }
-    delete box;
     return answer;
 }
 

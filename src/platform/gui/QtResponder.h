@@ -2,6 +2,7 @@
 // The desktop's answer to the message service: Qt dialogs with the given caption and the
 // Portuguese button texts ("Sim", "Não", "OK", "Cancelar" ...).
 #include "platform/gui/MessageService.h"
+#include <memory>
 
 class QMessageBox;
 class QWidget;
@@ -18,7 +19,7 @@ public:
     // The button text shown for an answer.
     static QString buttonText(MsgButton b);
     // Builds the box (not shown), so tests can look at it.
-    static QMessageBox* buildBox(const ShownMessage& m, QWidget* parent = nullptr);
+    static std::unique_ptr<QMessageBox> buildBox(const ShownMessage& m, QWidget* parent = nullptr);
 };
 
 // Installs the Qt responder for the whole program.

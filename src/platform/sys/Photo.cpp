@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <vector>
 
 namespace pcp {
 
@@ -86,7 +87,9 @@ void onError(j_common_ptr cinfo)
 void onMessage(j_common_ptr, int) {}   // warnings of damaged files stay quiet
 
 // Only plain data lives across setjmp here; the QImage is created before and filled by rows.
-bool decodeInto(const unsigned char* data, unsigned long size, QSize atLeast, QImage& out, QString& error)
+// `cmykRow` is the caller's so that nothing this frame owns is skipped by the longjmp.
+bool decodeInto(const unsigned char* data, unsigned long size, QSize atLeast, QImage& out, QString& error,
+                std::vector<unsigned char>& cmykRow)
 {
     jpeg_decompress_struct cinfo;
     ErrorMgr jerr;
@@ -94,10 +97,8 @@ bool decodeInto(const unsigned char* data, unsigned long size, QSize atLeast, QI
     jerr.pub.error_exit = onError;
     jerr.pub.emit_message = onMessage;
     jerr.message[0] = 0;
-    unsigned char* volatile cmykRow = nullptr;
     if (setjmp(jerr.jump)) {
         error = QString::fromLatin1(jerr.message);
-        delete[] cmykRow;
         jpeg_destroy_decompress(&cinfo);
         out = QImage();
         return false;
@@ -140,11 +141,11 @@ bool decodeInto(const unsigned char* data, unsigned long size, QSize atLeast, QI
     // Adobe writes CMYK inverted
     const bool inverted = cmyk && cinfo.saw_Adobe_marker;
     if (cmyk)
-        cmykRow = new unsigned char[size_t(w) * 4];
+        cmykRow.resize(size_t(w) * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = int(cinfo.output_scanline);
         if (cmyk) {
-            JSAMPROW row = cmykRow;
+            JSAMPROW row = cmykRow.data();
             jpeg_read_scanlines(&cinfo, &row, 1);
             auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
             for (int x = 0; x < w; ++x) {
@@ -159,8 +160,6 @@ bool decodeInto(const unsigned char* data, unsigned long size, QSize atLeast, QI
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
     }
-    delete[] cmykRow;
-    cmykRow = nullptr;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
@@ -237,11 +236,12 @@ QImage decodeJpeg(const QByteArray& data, QSize atLeast, QString* error)
 {
     QImage img;
     QString err;
+    std::vector<unsigned char> cmykRow;
     if (data.isEmpty()) {
         if (error) *error = QStringLiteral("arquivo vazio");
         return img;
     }
-    if (!decodeInto(reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size(), atLeast, img, err)) {
+    if (!decodeInto(reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size(), atLeast, img, err, cmykRow)) {
         if (error) *error = err;
         return QImage();
     }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -46,6 +47,37 @@ QByteArray makeJpeg(int w, int h, QColor c, bool grey = false)
     return out;
 }
 
+// A CMYK JPEG of w x h in one ink, as Adobe writes it (inverted: 255 is no ink).
+QByteArray makeCmykJpeg(int w, int h, std::array<unsigned char, 4> tinta)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buf, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 4);
+    for (int x = 0; x < w; ++x)
+        for (int i = 0; i < 4; ++i) row[size_t(4 * x + i)] = tinta[size_t(i)];
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char*>(buf), int(size));
+    free(buf);
+    return out;
+}
+
 void write(const QString& path, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -66,6 +98,8 @@ private slots:
     void decodedSize_data();
     void decodedSize();
     void colourAndGrey();
+    void cmykBecomesRgb_data();
+    void cmykBecomesRgb();
     void unreadableGivesEmptyImage();
     void cachedUntilTheFileChanges();
 
@@ -156,6 +190,32 @@ void TestPhoto::colourAndGrey()
     QCOMPARE(grey.format(), QImage::Format_Grayscale8);
     QCOMPARE(grey.size(), QSize(10, 12));
     QVERIFY(std::abs(qGray(grey.pixel(5, 5)) - 100) < 4);
+}
+
+void TestPhoto::cmykBecomesRgb_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("sem tinta") << makeCmykJpeg(24, 8, {255, 255, 255, 255}) << QColor(255, 255, 255);
+    QTest::newRow("ciano") << makeCmykJpeg(24, 8, {0, 255, 255, 255}) << QColor(0, 255, 255);
+    QTest::newRow("preto") << makeCmykJpeg(24, 8, {255, 255, 255, 0}) << QColor(0, 0, 0);
+    // wider than the first image: each decoding has its own row buffer
+    QTest::newRow("larga") << makeCmykJpeg(1000, 3, {255, 0, 255, 255}) << QColor(255, 0, 255);
+}
+
+void TestPhoto::cmykBecomesRgb()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(QColor, cor);
+    QString err;
+    const QImage img = pcp::decodeJpeg(jpeg, {}, &err);
+    QVERIFY2(!img.isNull(), qPrintable(err));
+    QCOMPARE(img.format(), QImage::Format_RGB32);
+    for (const QPoint p : {QPoint(0, 0), QPoint(img.width() - 1, img.height() - 1)}) {
+        const QColor c = img.pixelColor(p);
+        QVERIFY2(std::abs(c.red() - cor.red()) < 8 && std::abs(c.green() - cor.green()) < 8 && std::abs(c.blue() - cor.blue()) < 8,
+                 qPrintable(c.name()));
+    }
 }
 
 void TestPhoto::unreadableGivesEmptyImage()

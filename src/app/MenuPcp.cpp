@@ -4,6 +4,7 @@
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/sys/Paths.h"
 #include <QAction>
 #include <QApplication>
@@ -225,7 +226,8 @@ void TMenuPcp::formShow()
 void TMenuPcp::formShowImpl()
 {
     updateItems();
-    pcp::CarregaParametrosEmpresa(pcp::data::Alias::Quarvo().db(), pcp::ProgramDir());
+    for (const pcp::Falha& f : pcp::CarregaParametrosEmpresa(pcp::data::Alias::Quarvo().db(), pcp::ProgramDir()))
+        pcp::gui::MostraFalha(f);
 }
 
 void TMenuPcp::choose(const QString& itemName)

@@ -1,7 +1,6 @@
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "platform/db/Query.h"
-#include "platform/gui/MessageService.h"
 #include "platform/sys/Ini.h"
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +11,6 @@ namespace pcp {
 using pcp::db::Database;
 using pcp::db::DbError;
 using pcp::db::FieldKind;
-using pcp::gui::Messages;
 
 const pcp::db::TableDef& ParametrosEmpresaDef()
 {
@@ -50,11 +48,16 @@ Cache& cache()
     return c;
 }
 
-const Parametro* findParametro(const QString& nome)
+const Parametro* findParametro(const QVector<Parametro>& rows, const QString& nome)
 {
-    for (const Parametro& p : std::as_const(cache().rows))
+    for (const Parametro& p : rows)
         if (p.NomeParametro == nome) return &p;
     return nullptr;
+}
+
+const Parametro* findParametro(const QString& nome)
+{
+    return findParametro(cache().rows, nome);
 }
 
 } // namespace
@@ -101,7 +104,7 @@ void AbreParametros(Database& db, const QString& filial)
         c.present = true;
     } catch (const std::exception& e) {
         c = Cache{};
-        Messages::error(QStringLiteral("Erro na abertura da sessão de parametros : ") + QString::fromUtf8(e.what()));
+        throw Falha(QStringLiteral("Erro na abertura da sessão de parametros : ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -129,7 +132,7 @@ const QVector<Parametro>* jmParametros()
     return cache().present ? &cache().rows : nullptr;
 }
 
-bool GravaParametro(Database& db, const QString& dirDados, const QString& filial, const QString& nome, int numero,
+void GravaParametro(Database& db, const QString& dirDados, const QString& filial, const QString& nome, int numero,
                     const QString& valorBoolean, int valorNumerico, const QString& valorTexto)
 {
     Q_UNUSED(dirDados);   // the table lives in the company database, not in a file of the folder
@@ -155,11 +158,9 @@ bool GravaParametro(Database& db, const QString& dirDados, const QString& filial
             db.exec(sql, {f, numero, nome, nome, valorTexto, double(valorNumerico), db.toStorage(FieldKind::Boolean, b)});
         }
         tr.commit();
-        return true;
     } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("Erro na atualização da tabela de parametros ") + QString::fromUtf8(e.what())
-                        + QStringLiteral("\r\n") + sql);
-        return false;
+        throw Falha(QStringLiteral("Erro na atualização da tabela de parametros ") + QString::fromUtf8(e.what())
+                    + QStringLiteral("\r\n") + sql);
     }
 }
 
@@ -287,16 +288,18 @@ QString defaultTextViewer()
     return p.isEmpty() ? QStringLiteral("/usr/bin/xdg-open") : p;
 }
 
-// Step 3: false when an amount could not be converted (the rest of the load is skipped).
-bool loadSuiteParameters(Database& db, const QString& filial, ParametrosSuite& s)
+// Step 3 on the rows read: false, with the failure, when an amount could not be converted (the
+// rest of the load is skipped).
+bool loadSuiteParameters(const QVector<Parametro>& rows, ParametrosSuite& s, std::vector<Falha>& falhas)
 {
     for (const ParametroSuiteDef& d : parametrosSuite()) {
         const QString nome = QString::fromUtf8(d.nome);
+        const Parametro* p = findParametro(rows, nome);
         if (d.tipo == 'B') {
-            s.booleans.insert(nome, ParametroBoolean(db, filial, nome));
+            s.booleans.insert(nome, p && p->ValorBoolean);
             continue;
         }
-        QString v = ParametroTexto(db, filial, nome);
+        QString v = p ? p->ValorStr : QString();
         if (v.isEmpty()) v = QString::fromUtf8(d.padrao);
         if (nome == u"ValorPedAtacado") {
             if (!Currency::fromText(v)) v = QStringLiteral("0");
@@ -309,7 +312,7 @@ bool loadSuiteParameters(Database& db, const QString& filial, ParametrosSuite& s
             if (nome == u"PercToleraPercContImportFCI" && !hasDigit(v)) v = QString::fromUtf8(d.padrao);
             const auto amount = Currency::fromText(v);
             if (!amount) {
-                Messages::error(QStringLiteral("'%1' não é um valor válido").arg(v));
+                falhas.emplace_back(QStringLiteral("'%1' não é um valor válido").arg(v));
                 return false;
             }
             if (nome == u"VlrMinimoInssNfServ") s.VlrMinimoInssNfServ = *amount;
@@ -322,8 +325,9 @@ bool loadSuiteParameters(Database& db, const QString& filial, ParametrosSuite& s
 
 } // namespace
 
-void CarregaParametrosEmpresa(Database& db, const QString& programFolder)
+std::vector<Falha> CarregaParametrosEmpresa(Database& db, const QString& programFolder)
 {
+    std::vector<Falha> falhas;
     RunState& run = Run();
     run.cDirImagens = run.cDirDados;
 
@@ -331,14 +335,28 @@ void CarregaParametrosEmpresa(Database& db, const QString& programFolder)
     // parameter was written, so a failed write is tried again at the next show.
     const QString cfg = QDir(run.cDirDados).filePath(QStringLiteral("QuarvoCfg.cfg"));
     if (LeIni(cfg, QStringLiteral("QuarvoIntegrado"), QStringLiteral("MarcouPar_46")) != u"True") {
-        if (GravaParametro(db, run.cDirDados, run.cFilialAtual, QStringLiteral("TransportaObsItensPedidoParaNf"), 46,
-                           QStringLiteral("True"), 0, QString()))
+        try {
+            GravaParametro(db, run.cDirDados, run.cFilialAtual, QStringLiteral("TransportaObsItensPedidoParaNf"), 46,
+                           QStringLiteral("True"), 0, QString());
             GravaIni(QStringLiteral("True"), QStringLiteral("QuarvoIntegrado"), QStringLiteral("MarcouPar_46"),
                      run.cDirDados, QStringLiteral("QuarvoCfg.cfg"));
+        } catch (const Falha& f) {
+            falhas.push_back(f);
+        }
     }
 
+    // One reading for every parameter: a table that cannot be read is told once, and the
+    // parameters take their defaults.
+    static const QVector<Parametro> nenhum;
+    const QVector<Parametro>* rows = &nenhum;
+    try {
+        AbreParametros(db, run.cFilialAtual);
+        rows = jmParametros();
+    } catch (const Falha& f) {
+        falhas.push_back(f);
+    }
     ParametrosSuite s;
-    const bool complete = loadSuiteParameters(db, run.cFilialAtual, s);
+    const bool complete = loadSuiteParameters(*rows, s, falhas);
     if (complete) {
         s.DataRodouManutTabConsEquifax = LeIni(cfg, QStringLiteral("DataRodouManutTabConsEquifax"), QStringLiteral("Data"));
 
@@ -362,6 +380,7 @@ void CarregaParametrosEmpresa(Database& db, const QString& programFolder)
     }
     // After a failing amount, what was read before it stays.
     Suite() = s;
+    return falhas;
 }
 
 } // namespace pcp

@@ -4,9 +4,11 @@
 // copies into the run state each time it is shown.
 #include "platform/db/Database.h"
 #include "platform/text/Currency.h"
+#include "platform/text/Falha.h"
 #include <QHash>
 #include <QVariant>
 #include <QVector>
+#include <vector>
 
 namespace pcp {
 
@@ -26,15 +28,17 @@ struct Parametro {
 };
 
 // Fills the cache with the rows of the branch ("-ZERO-": every branch) when it is absent or was
-// filled for another branch or database. Shows "Erro na abertura da sessão de parametros : "
-// on failure; the cache then stays absent so the next read tries again.
+// filled for another branch or database. Raises a Falha, "Erro na abertura da sessão de
+// parametros : " and the reason, when the rows cannot be read; the cache then stays absent so the
+// next read tries again.
 void AbreParametros(pcp::db::Database& db, const QString& filial);
-// The first cached row of that exact name (letter case counts).
+// The first cached row of that exact name (letter case counts). Raise as AbreParametros.
 bool ParametroBoolean(pcp::db::Database& db, const QString& filial, const QString& nome);
 QString ParametroTexto(pcp::db::Database& db, const QString& filial, const QString& nome);
 // Updates the branch's rows of that name, or inserts one; the cache is left as it is.
-// Boolean is "True" or "False". Values are bound. False (after the message) when it failed.
-bool GravaParametro(pcp::db::Database& db, const QString& dirDados, const QString& filial, const QString& nome,
+// Boolean is "True" or "False". Values are bound. A failure is raised as a Falha, "Erro na
+// atualização da tabela de parametros " with the reason and the statement.
+void GravaParametro(pcp::db::Database& db, const QString& dirDados, const QString& filial, const QString& nome,
                     int numero, const QString& valorBoolean, int valorNumerico, const QString& valorTexto);
 // Drops the cache so the next read loads it again.
 void LiberaParametros();
@@ -72,7 +76,9 @@ struct ParametroSuiteDef { const char* nome; char tipo; const char* padrao; };
 const QVector<ParametroSuiteDef>& parametrosSuite();
 
 // Runs at each menu show for the current branch (Run().cFilialAtual) and data folder.
-// `programFolder` holds "ConfigQuarvo.ini".
-void CarregaParametrosEmpresa(pcp::db::Database& db, const QString& programFolder);
+// `programFolder` holds "ConfigQuarvo.ini". Gives what went wrong, in order, for the menu to
+// show: the parameters are read once, so a table that cannot be read is one failure, and the
+// parameters then take their defaults.
+std::vector<Falha> CarregaParametrosEmpresa(pcp::db::Database& db, const QString& programFolder);
 
 } // namespace pcp

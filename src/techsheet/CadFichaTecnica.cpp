@@ -268,7 +268,8 @@ void TfoCadFichaTecnica::formShow()
 {
     try {
         lClonarFicha_ = ParametroBoolean(db_, Run().cFilialAtual, u"ClonarFichaTecnicaNaGravacao"_s);
-    } catch (const db::DbError&) {
+    } catch (const Falha& f) {
+        gui::MostraFalha(f);
         lClonarFicha_ = false;
     }
     const int inst = Run().nFatModNf;

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void branchChoice_data();
     void branchChoice();
     void parametersFollowTheCompany();
+    void unreadableParametersToldOnce();
     void singleInstance();
     void screensForDocs();
 
@@ -469,6 +470,26 @@ void TestShell::parametersFollowTheCompany()
         QVERIFY(QTest::qWaitFor([&] { return !read.isEmpty() && foMenuEmpresa->onScreen(); }));
         QCOMPARE(read, u"modelo de "_s + d);
     }
+}
+
+// A company whose parameter table cannot be read: the menu tells it once, not once per parameter.
+void TestShell::unreadableParametersToldOnce()
+{
+    inst_->add({1, u"UNICA"_s, u"UNICA"_s});
+    inst_->company(u"UNICA"_s)->dropTable(u"ParametrosEmpresa"_s);
+    shell_ = std::make_unique<Shell>(QStringList{});
+    shell_->create();
+    QStringList shown;
+    onceShown(MenuFilial, [&] {
+        MenuFilial->ok();
+        shown = (*script_)->texts();
+        MenuPcp->choose(u"miSair"_s);
+        MenuFilial->close();
+    });
+    QVERIFY(runUntilEnd());
+    const QStringList abertura = shown.filter(QRegularExpression(u"^Erro na abertura da sessão de parametros : "_s));
+    QCOMPARE(abertura.size(), 1);
+    QVERIFY(!pcp::jmParametros());
 }
 
 void TestShell::singleInstance()

@@ -5,6 +5,7 @@
 #include "platform/sys/Ini.h"
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace pcp;
 using namespace Qt::StringLiterals;
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void loadKeepsTheMarkerOffAfterAFailedWrite();
     void loadAppliesDefaultsAndSkipsThePassword();
     void loadStopsAtABadAmount();
+    void loadTellsAnUnreadableTableOnce_data();
+    void loadTellsAnUnreadableTableOnce();
     void loadReadsDeviceSettings();
 
 private:
@@ -38,6 +41,26 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Database> db_;
 };
+
+namespace {
+// The text of the failure a call raises; empty when it raises none.
+QString falhaDe(const std::function<void()>& chamada)
+{
+    try {
+        chamada();
+    } catch (const Falha& f) {
+        return f.message();
+    }
+    return {};
+}
+
+QStringList textos(const std::vector<Falha>& falhas)
+{
+    QStringList r;
+    for (const Falha& f : falhas) r << f.message();
+    return r;
+}
+} // namespace
 
 void TestParametros::init()
 {
@@ -119,11 +142,11 @@ void TestParametros::cacheFollowsTheBranch()
 
 void TestParametros::writeUpdatesOrInserts()
 {
-    QVERIFY(GravaParametro(*db_, dir_->path(), u"1"_s, u"Novo"_s, 70, u"True"_s, 5, u"a"_s));
+    GravaParametro(*db_, dir_->path(), u"1"_s, u"Novo"_s, 70, u"True"_s, 5, u"a"_s);
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 1);
     QCOMPARE(ParametroTexto(*db_, u"1"_s, u"Novo"_s), u"a"_s);
 
-    QVERIFY(GravaParametro(*db_, dir_->path(), u"1"_s, u"Novo"_s, 70, u"False"_s, 7, u"b"_s));
+    GravaParametro(*db_, dir_->path(), u"1"_s, u"Novo"_s, 70, u"False"_s, 7, u"b"_s);
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 1);
     QCOMPARE(db_->scalar(u"SELECT ValorNumerico FROM ParametrosEmpresa"_s).toDouble(), 7.0);
     QCOMPARE(db_->scalar(u"SELECT DescParametro FROM ParametrosEmpresa"_s).toString(), u"Novo"_s);
@@ -134,7 +157,7 @@ void TestParametros::writeUpdatesOrInserts()
     QCOMPARE(ParametroBoolean(*db_, u"1"_s, u"Novo"_s), false);
 
     // The same name in another branch is another row.
-    QVERIFY(GravaParametro(*db_, dir_->path(), u"2"_s, u"Novo"_s, 70, u"True"_s, 0, u"c"_s));
+    GravaParametro(*db_, dir_->path(), u"2"_s, u"Novo"_s, 70, u"True"_s, 0, u"c"_s);
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 2);
 }
 
@@ -142,7 +165,7 @@ void TestParametros::writeBindsValues()
 {
     const QString nasty = u"O'Hara'); DELETE FROM ParametrosEmpresa; --"_s;
     addRow(1, 1, u"Outro"_s, u"fica"_s, true);
-    QVERIFY(GravaParametro(*db_, dir_->path(), u"1"_s, u"Texto'Aspas"_s, 2, u"True"_s, 0, nasty));
+    GravaParametro(*db_, dir_->path(), u"1"_s, u"Texto'Aspas"_s, 2, u"True"_s, 0, nasty);
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 2);
     QCOMPARE(ParametroTexto(*db_, u"1"_s, u"Texto'Aspas"_s), nasty);
 }
@@ -152,30 +175,29 @@ void TestParametros::writeFailureIsReported()
     addRow(1, 5, u"Ocupa"_s, u""_s, false);
     pcp::gui::ScopedScript script;
     // Number 5 of branch 1 belongs to another name: the key refuses the row.
-    QVERIFY(!GravaParametro(*db_, dir_->path(), u"1"_s, u"Outro"_s, 5, u"True"_s, 0, u""_s));
-    QCOMPARE(script->shown.size(), 1);
-    QVERIFY(script->shown[0].text.startsWith(u"Erro na atualização da tabela de parametros "_s));
-    QVERIFY(script->shown[0].text.contains(u"INSERT INTO ParametrosEmpresa"_s));
+    const QString falha = falhaDe([&] { GravaParametro(*db_, dir_->path(), u"1"_s, u"Outro"_s, 5, u"True"_s, 0, u""_s); });
+    QVERIFY2(falha.startsWith(u"Erro na atualização da tabela de parametros "_s), qPrintable(falha));
+    QVERIFY(falha.contains(u"INSERT INTO ParametrosEmpresa"_s));
+    QVERIFY(script->shown.isEmpty());   // the caller shows it
+    QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 1);
 }
 
 void TestParametros::missingTableIsReportedAndRetried()
 {
     db_->dropTable(u"ParametrosEmpresa"_s);
     pcp::gui::ScopedScript script;
-    QCOMPARE(ParametroBoolean(*db_, u"1"_s, u"X"_s), false);
-    QCOMPARE(ParametroTexto(*db_, u"1"_s, u"X"_s), QString());
-    QCOMPARE(script->shown.size(), 2);   // each read tries again
-    QVERIFY(script->shown[0].text.startsWith(u"Erro na abertura da sessão de parametros : "_s));
+    // each read tries again
+    QVERIFY(falhaDe([&] { ParametroBoolean(*db_, u"1"_s, u"X"_s); }).startsWith(u"Erro na abertura da sessão de parametros : "_s));
+    QVERIFY(falhaDe([&] { ParametroTexto(*db_, u"1"_s, u"X"_s); }).startsWith(u"Erro na abertura da sessão de parametros : "_s));
     QVERIFY(!jmParametros());
     // Writing reports the missing table too: tables come with the company's schema only.
-    script->clear();
-    QVERIFY(!GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s));
-    QCOMPARE(script->shown.size(), 1);
-    QVERIFY(script->shown[0].text.startsWith(u"Erro na atualização da tabela de parametros "_s));
+    QVERIFY(falhaDe([&] { GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s); })
+                .startsWith(u"Erro na atualização da tabela de parametros "_s));
     QVERIFY(!db_->tableExists(u"ParametrosEmpresa"_s));
+    QVERIFY(script->shown.isEmpty());
     // with the table back, the next read finds what is written
     db_->ensureTable(ParametrosEmpresaDef());
-    QVERIFY(GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s));
+    GravaParametro(*db_, dir_->path(), u"1"_s, u"X"_s, 1, u"True"_s, 0, u"v"_s);
     QCOMPARE(ParametroBoolean(*db_, u"1"_s, u"X"_s), true);
 }
 
@@ -183,7 +205,7 @@ void TestParametros::loadRunsTheFixOnce()
 {
     pcp::gui::ScopedScript script;
     const QString cfg = dir_->filePath(u"QuarvoCfg.cfg"_s);
-    CarregaParametrosEmpresa(*db_, dir_->path());
+    QVERIFY(CarregaParametrosEmpresa(*db_, dir_->path()).empty());
     QCOMPARE(Run().cDirImagens, Run().cDirDados);
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa WHERE CodParametro = 46 AND "
                          "NomeParametro = 'TransportaObsItensPedidoParaNf' AND Filial = 1"_s).toInt(), 1);
@@ -192,7 +214,7 @@ void TestParametros::loadRunsTheFixOnce()
     // With the marker stored, showing the menu again writes nothing.
     db_->exec(u"DELETE FROM ParametrosEmpresa"_s);
     LiberaParametros();
-    CarregaParametrosEmpresa(*db_, dir_->path());
+    QVERIFY(CarregaParametrosEmpresa(*db_, dir_->path()).empty());
     QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 0);
     QVERIFY(script->shown.isEmpty());
 }
@@ -200,9 +222,9 @@ void TestParametros::loadRunsTheFixOnce()
 void TestParametros::loadKeepsTheMarkerOffAfterAFailedWrite()
 {
     addRow(1, 46, u"OutroNome"_s, QString(), false);   // number 46 taken: the fix cannot be written
-    pcp::gui::ScopedScript script;
-    CarregaParametrosEmpresa(*db_, dir_->path());
-    QCOMPARE(script->shown.size(), 1);
+    const QStringList falhas = textos(CarregaParametrosEmpresa(*db_, dir_->path()));
+    QCOMPARE(falhas.size(), 1);
+    QVERIFY(falhas[0].startsWith(u"Erro na atualização da tabela de parametros "_s));
     QVERIFY(LeIni(dir_->filePath(u"QuarvoCfg.cfg"_s), u"QuarvoIntegrado"_s, u"MarcouPar_46"_s).isEmpty());
 }
 
@@ -231,14 +253,39 @@ void TestParametros::loadStopsAtABadAmount()
 {
     addRow(1, 1, u"VlrMinimoInssNfServ"_s, u"vinte"_s, false);
     GravaIni(u"01/02/2024"_s, u"DataRodouManutTabConsEquifax"_s, u"Data"_s, dir_->path(), u"QuarvoCfg.cfg"_s);
-    pcp::gui::ScopedScript script;
-    CarregaParametrosEmpresa(*db_, dir_->path());
-    QCOMPARE(script->shown.size(), 1);
-    QCOMPARE(script->shown[0].kind, pcp::gui::MsgKind::Error);
+    QCOMPARE(textos(CarregaParametrosEmpresa(*db_, dir_->path())), QStringList{u"'vinte' não é um valor válido"_s});
     QVERIFY(Suite().DataRodouManutTabConsEquifax.isEmpty());   // the rest is skipped
     QVERIFY(!Suite().booleans.contains(u"ImprimirObsEnderecoEntregaSelPedido"_s));
     QVERIFY(Suite().booleans.contains(u"LevaOsEntBenefSai"_s));
     QCOMPARE(Suite().texto(u"BaseCalcPisCofinsImp"_s), u"Normal"_s);   // read before it
+}
+
+void TestParametros::loadTellsAnUnreadableTableOnce_data()
+{
+    QTest::addColumn<bool>("corrigido");
+    QTest::addColumn<QStringList>("prefixos");
+    QTest::newRow("fix done before") << true << QStringList{u"Erro na abertura da sessão de parametros : "_s};
+    QTest::newRow("fix still due") << false
+                                   << QStringList{u"Erro na atualização da tabela de parametros "_s,
+                                                  u"Erro na abertura da sessão de parametros : "_s};
+}
+
+// A table that cannot be read is told once per load, not once per parameter, and the load
+// goes on with the defaults.
+void TestParametros::loadTellsAnUnreadableTableOnce()
+{
+    QFETCH(bool, corrigido);
+    QFETCH(QStringList, prefixos);
+    if (corrigido) GravaIni(u"True"_s, u"QuarvoIntegrado"_s, u"MarcouPar_46"_s, dir_->path(), u"QuarvoCfg.cfg"_s);
+    db_->dropTable(u"ParametrosEmpresa"_s);
+    const QStringList falhas = textos(CarregaParametrosEmpresa(*db_, dir_->path()));
+    QCOMPARE(falhas.size(), prefixos.size());
+    for (int i = 0; i < falhas.size(); ++i) QVERIFY2(falhas[i].startsWith(prefixos[i]), qPrintable(falhas[i]));
+    QVERIFY(!jmParametros());
+    QCOMPARE(Suite().texto(u"BaseCalcVlrAproxImposto"_s), u"Tabela IBPT"_s);
+    QCOMPARE(Suite().VlrMinimoInssNfServ, Currency::fromInt(29));
+    QVERIFY(Suite().booleans.contains(u"ObrigaSelNegocioMovFatura"_s));
+    QVERIFY(!Suite().boolean(u"ObrigaSelNegocioMovFatura"_s));
 }
 
 void TestParametros::loadReadsDeviceSettings()

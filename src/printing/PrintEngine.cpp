@@ -1,7 +1,6 @@
 #include "printing/PrintEngine.h"
 
 #include "core/RunState.h"
-#include "platform/gui/MessageService.h"
 #include "printing/JobFile.h"
 #include "printing/PrintDevice.h"
 #include "printing/PrintFolders.h"
@@ -402,6 +401,7 @@ void RelatorioTexto::FechaImpressao()
         LiberaPagina();
         return;
     }
+    aviso_.clear();
     const QString erroAbertura = aberto_ && !file_ ? erroAbertura_ : QString();
     if (file_) {
         file_->close();
@@ -432,12 +432,12 @@ void RelatorioTexto::FechaImpressao()
         }
     } else if (destino == kDestClienteTS) {
         const QString pasta = QDir::toNativeSeparators(QFileInfo(arquivo_).absolutePath());
-        gui::Messages::info(QStringList{QStringLiteral("O relatorio já pode ser impresso..."), QStringLiteral(" "),
-                                        QStringLiteral("o arquivo foi gerado na pasta"), QStringLiteral(" "),
-                                        pasta, QStringLiteral(" "),
-                                        QStringLiteral("Minimize o Remote Desktop, e dê um duplo clique no"),
-                                        QStringLiteral(" "), QStringLiteral("ícone ImpTmp do seu desktop.")}
-                                .join(QStringLiteral("\r\n")));
+        aviso_ = QStringList{QStringLiteral("O relatorio já pode ser impresso..."), QStringLiteral(" "),
+                             QStringLiteral("o arquivo foi gerado na pasta"), QStringLiteral(" "),
+                             pasta, QStringLiteral(" "),
+                             QStringLiteral("Minimize o Remote Desktop, e dê um duplo clique no"),
+                             QStringLiteral(" "), QStringLiteral("ícone ImpTmp do seu desktop.")}
+                     .join(QStringLiteral("\r\n"));
     } else if (!fila_.isEmpty()) {
         enviaFila(fila_, arquivo_);
     }
@@ -449,20 +449,19 @@ void RelatorioTexto::CancelaImpressao()
     LiberaPagina();
 }
 
-bool ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo)
+QString ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo)
 {
     RelatorioTexto rel;
     try {
         corpo(rel);
-        return true;
-    } catch (const PrintError& e) {
+        return rel.aviso();
+    } catch (const Falha&) {
         rel.CancelaImpressao();
-        gui::Messages::error(e.message());
+        throw;
     } catch (const std::exception& e) {
         rel.CancelaImpressao();
-        gui::Messages::error(QString::fromUtf8(e.what()));
+        throw Falha(QString::fromUtf8(e.what()));
     }
-    return false;
 }
 
 QFont FonteGrafica(const PrintSettings& ps)

@@ -6,7 +6,7 @@
 // A report screen drives it in this order:
 //   Print().cCompressao = kComprimido; Print().cTipoImpressao = u'T';
 //   EscolheImpressao();
-//   if (!Messages::yesNo("Confirma Emissao")) return;
+//   if (the user does not confirm "Confirma Emissao") return;
 //   ExecutaRelatorio([&](RelatorioTexto& rel) {
 //       rel.IniciaRelatorio(132);                   // page 0, header due, job open, buffer blank
 //       for (each row) {
@@ -15,7 +15,8 @@
 //       }
 //       rel.ImprimePagina(); rel.FechaImpressao();
 //   });
-// Input/output failures of the job raise PrintError; ExecutaRelatorio ends the job and shows it.
+// Input/output failures of the job raise PrintError; ExecutaRelatorio ends the job and raises it
+// on, for the screen to show (RodaRelatorio in printing/ReportScreen.h).
 #include "printing/PageBuffer.h"
 #include "printing/PrintSettings.h"
 #include <QByteArray>
@@ -65,6 +66,9 @@ public:
     void ImprimePagina();
     // Closes the job, hands it on by destination and releases the buffer.
     void FechaImpressao();
+    // What the user is to read once the job was handed on (where a terminal-server client finds
+    // its file); empty for the other destinations. The screen that ran the job shows it.
+    const QString& aviso() const { return aviso_; }
     // Empties every cell and clears the title.
     void LiberaPagina();
     // nLinhaAtual + 1, and whether the report's own header is due: the line passed the lines per
@@ -108,6 +112,7 @@ private:
     int pagina_ = 0;
     QString titulo_;
     PageBuffer buffer_;
+    QString aviso_;
 
     std::unique_ptr<QFile> file_;
     QString alvo_;            // what was opened (file or device path)
@@ -121,9 +126,10 @@ private:
     QByteArray linha_;
 };
 
-// Runs a report body on a new job; a PrintError (or any other failure) ends the job and is shown.
-// Gives false when the body failed.
-bool ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo);
+// Runs a report body on a new job and gives the job's notice (RelatorioTexto::aviso). A failure
+// ends the job, nothing handed on, and is raised as a Falha: a PrintError or a database failure
+// as it came, any other with its text.
+QString ExecutaRelatorio(const std::function<void(RelatorioTexto&)>& corpo);
 
 // Graphic mode: the font of the page ("Liberation Mono" 12, or 7 portrait / 8 landscape when
 // compressed) and the drawing of one page of the buffer.

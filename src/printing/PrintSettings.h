@@ -45,7 +45,7 @@ PrintSettings& Print();
 void ResetPrintSettings();
 
 // An input/output failure of a print job. It ends the report that caused it; report screens run
-// their job through ExecutaRelatorio, which shows the message.
+// their job through RodaRelatorio, which shows the message.
 class PrintError : public Falha {
 public:
     using Falha::Falha;

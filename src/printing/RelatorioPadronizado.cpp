@@ -278,6 +278,7 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         desabilitou = false;
         if (!posicao.isEmpty()) ds.GotoBookmark(posicao);
         progresso.reset();
+        if (!rel.aviso().isEmpty()) gui::Messages::info(rel.aviso());
     } catch (const std::exception& e) {
         // 8.
         rel.CancelaImpressao();

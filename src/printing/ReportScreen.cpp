@@ -2,6 +2,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "printing/PrintEngine.h"
 #include <QComboBox>
@@ -129,9 +130,21 @@ bool ConfirmaEmissao(const Emissao& e)
     return !e.prepara || e.prepara();
 }
 
+bool RodaRelatorio(const std::function<void(RelatorioTexto&)>& corpo)
+{
+    try {
+        const QString aviso = ExecutaRelatorio(corpo);
+        if (!aviso.isEmpty()) gui::Messages::info(aviso);
+        return true;
+    } catch (const Falha& f) {
+        gui::MostraFalha(f);
+        return false;
+    }
+}
+
 bool EmiteRelatorio(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo)
 {
-    return ConfirmaEmissao(e) && ExecutaRelatorio(corpo);
+    return ConfirmaEmissao(e) && RodaRelatorio(corpo);
 }
 
 bool ReportScreen::emite(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo)

@@ -30,8 +30,11 @@ struct Emissao {
 
 // The print dialog, the question and the preparation: true when the report is to run.
 bool ConfirmaEmissao(const Emissao& e);
-// ConfirmaEmissao, then the body on a new text job (a failure ends the job and is shown). False
-// when refused or failed. Every screen that prints runs its report through here.
+// The body on a new text job (ExecutaRelatorio); the failure that ended it, or the job's notice,
+// is shown. False when it failed.
+bool RodaRelatorio(const std::function<void(RelatorioTexto&)>& corpo);
+// ConfirmaEmissao, then RodaRelatorio. False when refused or failed. Every screen that prints
+// runs its report through here.
 bool EmiteRelatorio(const Emissao& e, const std::function<void(RelatorioTexto&)>& corpo);
 
 class ReportScreen : public gui::Form {

@@ -1,10 +1,12 @@
 // Job files of the text-report engine against golden pages.
 #include "core/RunState.h"
+#include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
 #include "printing/ImpressoraDesktop.h"
 #include "printing/JobFile.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSettings.h"
+#include "printing/ReportScreen.h"
 #include "printing/TextCapture.h"
 #include "printing/TipoImpr.h"
 
@@ -125,6 +127,8 @@ private Q_SLOTS:
     void oldJobCleanup();
     void nameAndDayPrefix();
     void openFailureIsReported();
+    void failureGoesToTheScreen_data();
+    void failureGoesToTheScreen();
     void graphicPage();
 };
 
@@ -350,6 +354,60 @@ void TestPrintEngine::nameAndDayPrefix()
     QCOMPARE(NomeArquivoImpressao(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("TMP453560.IMP"));
 }
 
+void TestPrintEngine::failureGoesToTheScreen_data()
+{
+    QTest::addColumn<Corpo>("lanca");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("mostrado");
+    QTest::newRow("print error") << Corpo([] { throw PrintError(QStringLiteral("Erro de entrada/saída em LPT1")); })
+                                 << "PrintError" << "Erro de entrada/saída em LPT1" << QStringList{QStringLiteral("Erro de entrada/saída em LPT1")};
+    QTest::newRow("database") << Corpo([] { throw db::DbError(QStringLiteral("tabela ITEM inexistente")); }) << "DbError"
+                              << "tabela ITEM inexistente" << QStringList{QStringLiteral("tabela ITEM inexistente")};
+    QTest::newRow("any other") << Corpo([] { throw std::runtime_error("sem memória"); }) << "Falha" << "sem memória"
+                               << QStringList{QStringLiteral("sem memória")};
+    // a handler that stopped the run has said why already
+    QTest::newRow("silent abort") << Corpo([] { throw db::Abort(); }) << "DbError" << "Operation aborted" << QStringList{};
+}
+
+// The engine ends the failed job, hands nothing on and raises the failure as it came; the
+// screen's run shows it.
+void TestPrintEngine::failureGoesToTheScreen()
+{
+    QFETCH(Corpo, lanca);
+    QFETCH(QString, tipo);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, mostrado);
+    gui::ScopedScript script;
+    CapturaRelatorio cap(8);
+    Mini m;
+    m.corpo = QStringList{QStringLiteral("0001"), QStringLiteral("0002")};
+    escolheMini(m);
+    auto corpo = [&](RelatorioTexto& rel) {
+        rel.IniciaRelatorio(m.largura);
+        rel.Escreve(++rel.nLinhaAtual, 1, m.corpo[0]);
+        lanca();
+        rel.ImprimePagina();
+        rel.FechaImpressao();
+    };
+    QString tipoVisto, textoVisto;
+    try {
+        ExecutaRelatorio(corpo);
+    } catch (const Falha& f) {
+        tipoVisto = dynamic_cast<const PrintError*>(&f) ? QStringLiteral("PrintError") : dynamic_cast<const db::DbError*>(&f) ? QStringLiteral("DbError") : QStringLiteral("Falha");
+        textoVisto = f.message();
+    }
+    QCOMPARE(tipoVisto, tipo);
+    QCOMPARE(textoVisto, texto);
+    QVERIFY(script->shown.isEmpty());
+    QVERIFY(cap.trabalhos.isEmpty());
+
+    QVERIFY(!RodaRelatorio(corpo));
+    QCOMPARE(script->texts(), mostrado);
+    for (const gui::ShownMessage& s : script->shown) QCOMPARE(s.kind, gui::MsgKind::Error);
+    QVERIFY(cap.trabalhos.isEmpty());
+}
+
 void TestPrintEngine::openFailureIsReported()
 {
     // A job folder that cannot hold files: the failure ends the report with a message, never a
@@ -363,7 +421,7 @@ void TestPrintEngine::openFailureIsReported()
     Mini m;
     m.corpo = QStringList{QStringLiteral("0001")};
     escolheMini(m);
-    QVERIFY(!ExecutaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, m); }));
+    QVERIFY(!RodaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, m); }));
     QCOMPARE(cap.trabalhos.size(), 0);
     QCOMPARE(script->shown.size(), 1);
     QVERIFY2(script->shown[0].text.contains(QStringLiteral("Erro de entrada/saída")), qPrintable(script->shown[0].text));
@@ -372,7 +430,7 @@ void TestPrintEngine::openFailureIsReported()
     script->clear();
     Mini vazio;
     escolheMini(vazio);
-    QVERIFY(!ExecutaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, vazio); }));
+    QVERIFY(!RodaRelatorio([&](RelatorioTexto& rel) { escreveMini(rel, vazio); }));
     QCOMPARE(script->shown.size(), 1);
     QCOMPARE(cap.trabalhos.size(), 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/sys/Paths.h"
 #include "printing/JobFile.h"
 #include "printing/PrintEngine.h"
+#include "printing/ReportScreen.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
 #include "printing/TipoImpr.h"
@@ -40,7 +41,7 @@ bool emite(QString* alvo = nullptr)
     Print().cCompressao = kComprimido;
     Print().cTipoImpressao = u'T';
     EscolheImpressao();
-    return ExecutaRelatorio([&](RelatorioTexto& rel) {
+    return RodaRelatorio([&](RelatorioTexto& rel) {
         relatorio(rel);
         if (alvo) *alvo = rel.cArqImpressao();
     });
@@ -319,6 +320,12 @@ void TestPrintHandover::terminalServer()
     QCOMPARE(linhas[4], QDir::toNativeSeparators(QDir::cleanPath(destino)));
     QCOMPARE(linhas[8], QStringLiteral("ícone ImpTmp do seu desktop."));
     QVERIFY(vistos_.isEmpty());
+    // The engine gives the message back; the screen that ran the job shows it.
+    script->clear();
+    EscolheImpressao();
+    const QString aviso = ExecutaRelatorio(relatorio);
+    QVERIFY(script->shown.isEmpty());
+    QCOMPARE(aviso, linhas.join(QStringLiteral("\r\n")));
 }
 
 QTEST_MAIN(TestPrintHandover)

@@ -4,6 +4,7 @@
 #include "data/TabelasPlanejamento.h"
 #include "platform/gui/MessageService.h"
 #include "printing/PrintEngine.h"
+#include "printing/ReportScreen.h"
 #include "printing/TextCapture.h"
 #include "support/TestDb.h"
 #include <QLineEdit>
@@ -180,7 +181,7 @@ private Q_SLOTS:
         const MapaComprasDados d = CalculaMapaCompras(*db, 1, 3);
         CapturaRelatorio cap;
         EscolheImpressao();
-        QVERIFY(ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); }));
+        QVERIFY(RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); }));
         const QList<QStringList> pages = paginasBrutas(cap);
         QCOMPARE(pages.size(), 4);
         QStringList p;
@@ -224,7 +225,7 @@ private Q_SLOTS:
         d.totalGeral = 25;
         CapturaRelatorio cap;
         EscolheImpressao();
-        QVERIFY(ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); }));
+        QVERIFY(RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); }));
         const QList<QStringList> pages = paginasBrutas(cap);
         QCOMPARE(pages.size(), 2);
         for (const QStringList& p : pages) QCOMPARE(p.size(), 66);
@@ -272,7 +273,7 @@ private Q_SLOTS:
         d.totalGeral = 16;
         CapturaRelatorio cap;
         EscolheImpressao();
-        ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
+        RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
         const QStringList p = paginasBrutas(cap).value(0);
         QVERIFY(p[7].startsWith(QStringLiteral("|  20|  21|")));
         QVERIFY(p[7].contains(QStringLiteral("  34")));
@@ -292,7 +293,7 @@ private Q_SLOTS:
         d.totalGeral = 5;
         CapturaRelatorio cap;
         EscolheImpressao();
-        ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
+        RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
         const QList<QStringList> pages = paginasBrutas(cap);
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[0][9].left(6), QStringLiteral("|   3 "));
@@ -311,7 +312,7 @@ private Q_SLOTS:
         d.totalGeral = 5;
         CapturaRelatorio cap;
         EscolheImpressao();
-        ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
+        RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
         const QList<QStringList> pages = paginasBrutas(cap);
         QCOMPARE(pages.size(), 1);
         const QStringList& p = pages[0];
@@ -331,7 +332,7 @@ private Q_SLOTS:
         d.totalGeral = 20;
         CapturaRelatorio cap(80);
         EscolheImpressao();
-        ExecutaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
+        RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); });
         int grupos = 0;
         bool geral = false;
         for (const QStringList& p : paginasBrutas(cap)) {

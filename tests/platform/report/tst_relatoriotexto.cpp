@@ -8,6 +8,7 @@
 #include "platform/sys/Paths.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/PrintEngine.h"
+#include "printing/ReportScreen.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
 #include "printing/RelatorioPadronizado.h"
@@ -538,7 +539,7 @@ void TestRelatorioTexto::throughTheTextEngine()
         ps.cCompressao = kComprimido;
         ps.cTipoImpressao = u'T';
         EscolheImpressao();
-        return ExecutaRelatorio([](RelatorioTexto& rel) {
+        return RodaRelatorio([](RelatorioTexto& rel) {
             rel.IniciaRelatorio(80);
             for (int i = 1; i <= 150; ++i) {
                 if (rel.NovaLinha(2)) {

@@ -21,13 +21,6 @@ void registraLogSistema(pcp::db::Database& db, int filial, const QString& janela
 // The company database of the alias (see SetLogSysDatabase); null when none was set.
 pcp::db::Database* logSysDatabase();
 
-// The same for screens: failures are shown, never raised.
-void GravaLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
-                     const QString& usuario, const QString& tabela, const QString& log);
-// The company database of the alias (see SetLogSysDatabase).
-void GravaLogSistema(int filial, const QString& janela, const QString& acao, const QString& usuario,
-                     const QString& tabela, const QString& log);
-
 // Where the company database comes from (set at start-up) and the clock (tests).
 void SetLogSysDatabase(std::function<pcp::db::Database&()> f);
 void SetLogSysRelogio(std::function<QDateTime()> f);

@@ -1,5 +1,5 @@
 // The audit log as screens write it: a failure to write is shown and the screen goes on.
-#include "core/LogSys.h"
+#include "core/LogSysAviso.h"
 #include "platform/db/Errors.h"
 #include "platform/gui/MessageService.h"
 

@@ -31,18 +31,6 @@ ConsultaPermissao consultaPermissao(pcp::db::Database& login, const QString& fil
 ConsultaPermissao consultaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
                                     const QString& nome, const QString& nivel);
 
-// The same for screens: the warning is shown when `mostraMensagem`, an error always.
-bool VerificaPermissao(const QString& dirLogin, const QString& filial, const QString& usuario,
-                       const QString& nome, const QString& nivel, bool mostraMensagem);
-bool VerificaPermissao(pcp::db::Database& login, const QString& filial, const QString& usuario,
-                       const QString& nome, const QString& nivel, bool mostraMensagem);
-
-// For screens: whether the action may go on for the user the launcher started the program with
-// (login folder, branch, user and level of the run). A run without such a user has no checks.
-// A permission must be held; a block must not be held.
-bool PermiteAcao(const QString& nome, bool mostraMensagem = true);
-bool PermiteAcao(const QString& nome, const QString& nivel, bool mostraMensagem);
-
 // Drops both caches; the next check loads them again.
 void LiberaPermissoes();
 

@@ -1,5 +1,5 @@
 // The permission checks as screens ask them: the warning of a check goes to the user.
-#include "core/Permissoes.h"
+#include "core/PermissoesAviso.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 

@@ -1,5 +1,6 @@
 #include "core/RecordHelpers.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 
 namespace pcp {
 
@@ -40,27 +41,10 @@ bool EscreveComRetentativa(const std::function<void()>& escrita)
         } catch (const db::Abort&) {
             return false;   // the handler that stopped it has said why
         } catch (const db::DbError& e) {
-            Messages::error(e.message());
+            gui::MostraFalha(e);
             return false;
         }
         if (!tentaDeNovo()) return false;
-    }
-}
-
-std::optional<RecusaGravacao> PostaRegistro(db::Dataset& ds)
-{
-    try {
-        ds.Post();
-        return std::nullopt;
-    } catch (const db::Abort&) {
-        return RecusaGravacao{};   // the handler that stopped the post has said why
-    } catch (const db::KeyViolation& e) {
-        return RecusaGravacao{true, QStringLiteral("Registro ja existe - ") + e.message() + QLatin1Char('\r') + QStringLiteral("Tabela : ")
-                                        + ds.TableName()};
-    } catch (const db::DbError& e) {
-        // the engine's text never comes alone: it is often English
-        return RecusaGravacao{false, QStringLiteral("Erro ao gravar o registro - ") + e.message() + QLatin1Char('\r')
-                                         + QStringLiteral("Tabela : ") + ds.TableName()};
     }
 }
 

@@ -2,11 +2,11 @@
 // How screens change records that other users may hold: edit with retry while locked, post
 // with the duplicate-key message, switch a table's index with retries. None raises for an
 // ordinary failure; callers test the result and leave their operation when it is false.
+#include "core/PostaRegistro.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 #include <functional>
-#include <optional>
 
 namespace pcp {
 
@@ -15,16 +15,8 @@ bool EditaRegistro(db::Dataset& ds);
 // True when the post succeeded; false after a reported failure (the record stays on screen).
 bool GravaRegistro(db::Dataset& ds);
 
-// What a refused post says: a duplicate key as information, any other failure as an error. A
-// post stopped by its own handler (db::Abort) has said why: its text is empty.
-struct RecusaGravacao {
-    bool informacao = false;
-    QString texto;
-};
-// GravaRegistro's post without its message: nullopt when posted, else the refusal. A post inside
-// a transaction shows it (MostraRecusa) once the transaction has ended, so that no other writer
-// waits while the message is on screen.
-std::optional<RecusaGravacao> PostaRegistro(db::Dataset& ds);
+// A post inside a transaction shows its refusal (MostraRecusa) once the transaction has ended, so
+// that no other writer waits while the message is on screen.
 void MostraRecusa(const RecusaGravacao& r);
 // GravaRegistros without its message, as PostaRegistro.
 std::optional<RecusaGravacao> PostaRegistros(db::Database& db, const QList<db::Dataset*>& datasets);

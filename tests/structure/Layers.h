@@ -2,7 +2,8 @@
 // The include rules of the source tree, checked on file texts so that a fixture can show each
 // fault. Arrows point down only: app -> subsystems -> core / data / printing -> platform; the
 // subsystems never include each other; the engine (platform/db, platform/text, platform/sys) and
-// the libraries built without Qt Widgets never reach the widget layer, not even through a header.
+// the libraries built without Qt Widgets never reach the widget layer, not even through a header,
+// nor the message service: logic gives its failures back and its screen shows them.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,6 +47,13 @@ inline const QStringList& engineFolders()
 {
     static const QStringList f{QStringLiteral("platform/text"), QStringLiteral("platform/db"), QStringLiteral("platform/sys")};
     return f;
+}
+
+// The header of the message boxes and questions, for screens only.
+inline const QString& messageService()
+{
+    static const QString h{QStringLiteral("platform/gui/MessageService.h")};
+    return h;
 }
 
 // The folder of a path below src/ ("planning/TalaoRun.h" -> "planning"); empty when it has none.
@@ -145,6 +153,15 @@ public:
             const QString chain = widgetChain(path);
             if (!chain.isEmpty()) v << QStringLiteral("%1 must stay clear of the widget layer: %2").arg(path, chain);
         }
+        // The library of the service itself is the one exception.
+        QSet<QString> service;
+        for (const Library& lib : tree_.libraries)
+            if (lib.sources.contains(messageService())) service.unite(QSet<QString>(lib.sources.begin(), lib.sources.end()));
+        for (const QString& path : cleanList) {
+            if (service.contains(path)) continue;
+            const QString chain = headerChain(path, messageService());
+            if (!chain.isEmpty()) v << QStringLiteral("%1 is logic and shows no message: %2").arg(path, chain);
+        }
         return v;
     }
 
@@ -181,6 +198,29 @@ private:
                 v << QStringLiteral("%1:%2 includes \"%3\": %4 may not include %5").arg(path).arg(inc.line).arg(inc.name, from, to);
         }
         return v;
+    }
+
+    // The first way from a file to a header of the tree, "a.cpp -> b.h -> c.h"; empty when none.
+    QString headerChain(const QString& start, const QString& header) const
+    {
+        QHash<QString, QString> parent;
+        QList<QString> queue{start};
+        parent.insert(start, QString());
+        for (int i = 0; i < queue.size(); ++i) {
+            const QString f = queue[i];
+            for (const Include& inc : includes_.value(f)) {
+                if (inc.angle || parent.contains(inc.name)) continue;
+                if (inc.name == header) {
+                    QStringList chain{header};
+                    for (QString p = f; !p.isEmpty(); p = parent.value(p)) chain.prepend(p);
+                    return chain.join(QStringLiteral(" -> "));
+                }
+                if (!tree_.files.contains(inc.name)) continue;
+                parent.insert(inc.name, f);
+                queue.append(inc.name);
+            }
+        }
+        return {};
     }
 
     // The first way from a file to a widget header, "a.cpp -> b.h -> <QWidget>"; empty when none.

@@ -118,6 +118,24 @@ private Q_SLOTS:
             << planning << QList<Library>{logic, screens, heavyCore, gui}
             << QStringList{QStringLiteral("pcp_planning is built without Qt Widgets but links pcp_planning -> pcp_core -> pcp_platform_gui -> Qt6::Widgets"),
                            QStringLiteral("pcp_core is built without Qt Widgets but links pcp_core -> pcp_platform_gui -> Qt6::Widgets")};
+
+        // logic hands its failures back; only screens show them
+        Files showing = planning;
+        showing[QStringLiteral("core/Msg.h")] += inc("platform/gui/MessageService.h");
+        showing[QStringLiteral("planning/Tela.cpp")] += inc("platform/gui/MessageService.h");
+        showing[QStringLiteral("platform/gui/MessageService.h")] = sys("QString");
+        showing[QStringLiteral("platform/gui/MessageService.cpp")] = inc("platform/gui/MessageService.h");
+        const Library messages{QStringLiteral("pcp_platform_messages"), true, {QStringLiteral("Qt6::Core")},
+                               {QStringLiteral("platform/gui/MessageService.cpp"), QStringLiteral("platform/gui/MessageService.h")}};
+        QTest::newRow("logic shows a message through a header")
+            << showing << QList<Library>{logic, screens, core, messages}
+            << QStringList{QStringLiteral("core/Msg.h is logic and shows no message: core/Msg.h -> platform/gui/MessageService.h"),
+                           QStringLiteral("planning/Run.cpp is logic and shows no message: planning/Run.cpp -> core/Msg.h -> "
+                                          "platform/gui/MessageService.h")};
+        Files screensShow = showing;
+        screensShow[QStringLiteral("core/Msg.h")] = sys("QString");
+        QTest::newRow("screens and the service itself show messages")
+            << screensShow << QList<Library>{logic, screens, core, messages} << QStringList{};
     }
     void faults()
     {

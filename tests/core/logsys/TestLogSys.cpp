@@ -1,5 +1,5 @@
 // The audit log: the month's table made on demand, its rows, and the dictionary of names.
-#include "core/LogSys.h"
+#include "core/LogSysAviso.h"
 #include "platform/db/Query.h"
 #include "platform/gui/MessageService.h"
 #include "support/TestDb.h"

@@ -1,5 +1,5 @@
 // Named permissions and blocks read from the login database, with their messages and caches.
-#include "core/Permissoes.h"
+#include "core/PermissoesAviso.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 #include "support/TestDb.h"

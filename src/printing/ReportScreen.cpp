@@ -113,7 +113,7 @@ bool ReportScreen::leInteiro(QLineEdit* campo, int* valor)
         *valor = ToInteger(campo->text());
         return true;
     } catch (const ConvertError& e) {
-        gui::Messages::error(e.message());
+        gui::MostraFalha(e);
         campo->setFocus();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "talao/RelRemessaPorSetor.h"
@@ -73,8 +74,8 @@ bool TelaTalao::protegido(const std::function<void()>& passo)
     try {
         passo();
         return true;
-    } catch (const db::DbError& e) {
-        gui::Messages::error(e.message());
+    } catch (const Falha& e) {
+        gui::MostraFalha(e);
         return false;
     }
 }

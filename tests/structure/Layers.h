@@ -203,28 +203,21 @@ private:
     // The first way from a file to a header of the tree, "a.cpp -> b.h -> c.h"; empty when none.
     QString headerChain(const QString& start, const QString& header) const
     {
-        QHash<QString, QString> parent;
-        QList<QString> queue{start};
-        parent.insert(start, QString());
-        for (int i = 0; i < queue.size(); ++i) {
-            const QString f = queue[i];
-            for (const Include& inc : includes_.value(f)) {
-                if (inc.angle || parent.contains(inc.name)) continue;
-                if (inc.name == header) {
-                    QStringList chain{header};
-                    for (QString p = f; !p.isEmpty(); p = parent.value(p)) chain.prepend(p);
-                    return chain.join(QStringLiteral(" -> "));
-                }
-                if (!tree_.files.contains(inc.name)) continue;
-                parent.insert(inc.name, f);
-                queue.append(inc.name);
-            }
-        }
-        return {};
+        return chain(start, [&](const Include& inc) { return !inc.angle && inc.name == header ? header : QString(); });
     }
 
     // The first way from a file to a widget header, "a.cpp -> b.h -> <QWidget>"; empty when none.
     QString widgetChain(const QString& start) const
+    {
+        return chain(start, [&](const Include& inc) {
+            return inc.angle && !qt_.widgetModuleOf(inc.name).isEmpty() ? QString(QLatin1Char('<') + inc.name + QLatin1Char('>')) : QString();
+        });
+    }
+
+    // Breadth first through the tree's own headers to the first include `end` names (its last
+    // link); empty when none.
+    template <class End>
+    QString chain(const QString& start, End end) const
     {
         QHash<QString, QString> parent;
         QList<QString> queue{start};
@@ -232,16 +225,14 @@ private:
         for (int i = 0; i < queue.size(); ++i) {
             const QString f = queue[i];
             for (const Include& inc : includes_.value(f)) {
-                if (inc.angle) {
-                    if (qt_.widgetModuleOf(inc.name).isEmpty()) continue;
-                    QStringList chain{QLatin1Char('<') + inc.name + QLatin1Char('>')};
-                    for (QString p = f; !p.isEmpty(); p = parent.value(p)) chain.prepend(p);
-                    return chain.join(QStringLiteral(" -> "));
+                if (const QString last = end(inc); !last.isEmpty()) {
+                    QStringList links{last};
+                    for (QString p = f; !p.isEmpty(); p = parent.value(p)) links.prepend(p);
+                    return links.join(QStringLiteral(" -> "));
                 }
-                if (tree_.files.contains(inc.name) && !parent.contains(inc.name)) {
-                    parent.insert(inc.name, f);
-                    queue.append(inc.name);
-                }
+                if (inc.angle || parent.contains(inc.name) || !tree_.files.contains(inc.name)) continue;
+                parent.insert(inc.name, f);
+                queue.append(inc.name);
             }
         }
         return {};

@@ -302,13 +302,7 @@ void PdfSink::end(const QStringList&)
 bool writePdf(const Document& doc, const QString& path, QString* error)
 {
     PdfSink sink(path);
-    sink.begin(doc);
-    for (const Page& p : doc.pages)
-        sink.page(Page(p));
-    sink.end(doc.warnings);
-    if (error)
-        *error = sink.error();
-    return sink.ok();
+    return sendDocument(sink, doc, error);
 }
 
 } // namespace pcp::report

@@ -45,6 +45,19 @@ private:
     int pages_ = 0;
 };
 
+// Hands a laid-out document's pages to a sink (PDF, printer); false and `error` when it failed.
+template <class Sink>
+bool sendDocument(Sink& sink, const Document& doc, QString* error)
+{
+    sink.begin(doc);
+    for (const Page& p : doc.pages)
+        sink.page(Page(p));
+    sink.end(doc.warnings);
+    if (error)
+        *error = sink.error();
+    return sink.ok();
+}
+
 bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
 // The paper of a format, without margins.
 QPageLayout pageLayout(const PageFormat& format);

@@ -71,13 +71,7 @@ bool printDocument(const Document& doc, const QString& printerName, int copies, 
         return false;
     }
     PrinterSink sink(printer);
-    sink.begin(doc);
-    for (const Page& p : doc.pages)
-        sink.page(Page(p));
-    sink.end(doc.warnings);
-    if (error)
-        *error = sink.error();
-    return sink.ok();
+    return sendDocument(sink, doc, error);
 }
 
 bool printReport(Report& r, const QString& printer, int copies, QString* error)

@@ -567,6 +567,13 @@ int Dataset::RecordCount()
     return doRecordCount();
 }
 
+int Dataset::RowsAfter()
+{
+    checkActive();
+    if (empty_ || !CountsCheaply()) return -1;
+    return doRowsAfter();
+}
+
 Bookmark Dataset::GetBookmark() const
 {
     if (!Active() || empty_) return {};

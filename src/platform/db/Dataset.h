@@ -110,6 +110,12 @@ public:
     bool Bof() const { return bof_; }
     bool IsEmpty() const { return empty_; }
     int RecordCount();
+    // Whether RecordCount and RowsBefore come from the engine without reading the rows: a grid
+    // can then show a long list whole and read only the part in view.
+    bool CountsCheaply() const { return Active() && !(filtered_ && filter_) && doCountsCheaply(); }
+    // How many rows come after the current one in the current order; -1 when empty or when the
+    // dataset cannot tell without reading them.
+    int RowsAfter();
 
     Bookmark GetBookmark() const;
     bool GotoBookmark(const Bookmark& b);
@@ -174,6 +180,8 @@ protected:
     virtual Bookmark doBookmark() const = 0;
     virtual bool doGoto(const Bookmark& b) = 0;       // loads cur_ when found
     virtual int doRecordCount() = 0;
+    virtual bool doCountsCheaply() const { return false; }
+    virtual int doRowsAfter() { return -1; }   // of the current row, without a client filter
     virtual bool doReread() = 0;                      // re-reads cur_; false when the row is gone
     virtual void doLockCurrent() {}
     virtual void doUnlockCurrent() {}

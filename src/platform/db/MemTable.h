@@ -36,6 +36,8 @@ protected:
     Bookmark doBookmark() const override;
     bool doGoto(const Bookmark& b) override;
     int doRecordCount() override;
+    bool doCountsCheaply() const override { return true; }
+    int doRowsAfter() override { return pos_ < 0 ? -1 : int(view_.size()) - 1 - pos_; }
     bool doReread() override;
     void doInsertRow(Row& r) override;
     void doUpdateRow(const Row& before, const Row& after) override;

@@ -377,6 +377,21 @@ int Table::doRecordCount()
     return db_.scalar(sql, w.binds).toInt();
 }
 
+int Table::doRowsAfter()
+{
+    // counted forward: the comparison keeps the form the engines can seek by
+    const Bookmark here = doBookmark();
+    if (here.isEmpty()) return -1;
+    Cond w = baseWhere(here, Dir::Forward);
+    const Cond after = keyCompare(here, int(here.size()), ">");
+    QStringList where;
+    if (!w.sql.isEmpty()) where << w.sql;
+    where << after.sql;
+    w.binds << after.binds;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + def_.name + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return db_.scalar(sql, w.binds).toInt();
+}
+
 bool Table::doReread()
 {
     if (pos_ < 0) return false;

@@ -52,6 +52,8 @@ protected:
     Bookmark doBookmark() const override;
     bool doGoto(const Bookmark& b) override;
     int doRecordCount() override;
+    bool doCountsCheaply() const override { return true; }
+    int doRowsAfter() override;
     bool doReread() override;
     void doLockCurrent() override;
     void doUnlockCurrent() override;

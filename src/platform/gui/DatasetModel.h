@@ -1,7 +1,8 @@
 #pragma once
 // A table model over any dataset. Rows are read in chunks as the view scrolls (never the whole
 // dataset at once), the model follows the dataset's current record and state, and the view's
-// current row moves the dataset.
+// current row moves the dataset. A dataset that counts its rows cheaply is shown whole: the
+// model holds a window of it, so a far move (the last row, a located key) reads one chunk.
 #include "platform/db/Dataset.h"
 #include <QAbstractTableModel>
 #include <QColor>
@@ -44,15 +45,19 @@ public:
 
     // Rows read per chunk.
     void setChunkSize(int n) { chunk_ = qMax(1, n); }
+    // Rows held now (a window of the list when the dataset counts cheaply, else its start).
     int fetchedRows() const { return int(rows_.size()); }
+    // The rows held reach the end of the list.
     bool allFetched() const { return complete_; }
+    // Row of the first row held.
+    int firstFetchedRow() const { return base_; }
 
     // Row of the dataset's current record (-1 when none); a new record being inserted is the
     // row after the last.
     int currentRow() const { return cur_; }
     // Moves the dataset to a row; false when it cannot (a failure is reported).
     bool moveTo(int row);
-    db::Bookmark bookmarkOf(int row) const { return row >= 0 && row < marks_.size() ? marks_[row] : db::Bookmark(); }
+    db::Bookmark bookmarkOf(int row) const;
     QVariant value(int row, const QString& field) const;
     QString displayText(int row, int column) const;
 
@@ -64,7 +69,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // Reads rows until `row` is fetched or the end is reached.
+    // Reads rows until `row` is held or the end is reached.
     void fetchUntil(int row);
     // Drops what was read and starts again (the dataset changed under the model).
     void reload();
@@ -74,6 +79,12 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    struct Read {
+        QVector<db::Row> rows;
+        QVector<db::Bookmark> marks;
+        bool edge = false;     // the list's start (reading up) or end (reading down) was met
+        bool lost = false;     // the row to read on from is gone
+    };
     void onRecord();
     void onField(int i);
     void onState();
@@ -82,14 +93,36 @@ private:
     void syncCurrent();
     int findBookmark(const db::Bookmark& b);
     bool inserting() const;
+    bool readable() const;
+    // Reads up to n rows after the last held (or before the first held); an empty list starts at its first row.
+    Read readDown(int n);
+    Read readUp(int n);
+    bool standOn(const db::Bookmark& b);
+    // Counted list: holds row r (reading on from the rows held when it is near, else from the
+    // nearest end of the list), without changing the row count; a count found wrong is put
+    // right by fixCount(). False when the row cannot be read now.
+    bool hold(int r);
+    // Counted list: the rows around the dataset's current record, at its place in the list.
+    int windowAroundCurrent();
+    // The rows read showed another count than the one shown (another user added or deleted rows).
+    void fixCount();
+    void scheduleFixCount();
+    const db::Row* rowAt(int r) const;
 
     QPointer<db::Dataset> ds_;
     QList<QMetaObject::Connection> conns_;
     QList<ColumnSpec> cols_;
     QList<int> colIdx_;                 // dataset field per column (-1 when unknown)
+    // rows_[i] is row base_ + i. Counted: the list has n_ rows and these are the ones read;
+    // otherwise the rows read from the start (base_ is 0) and more are fetched as the view asks.
     QVector<db::Row> rows_;
     QVector<db::Bookmark> marks_;
-    bool complete_ = false;
+    bool counted_ = false;
+    int n_ = 0;
+    int base_ = 0;
+    bool complete_ = false;             // nothing after the rows held
+    bool atStart_ = true;               // nothing before the rows held
+    bool fixPending_ = false;
     bool insertRow_ = false;            // the virtual row of an insert is shown
     db::Row insertValues_;
     int cur_ = -1;

@@ -2,6 +2,7 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include <QFont>
 #include <QTimer>
 
@@ -506,7 +507,7 @@ bool DatasetModel::moveTo(int row)
             return false;
         }
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        MostraFalha(e);
         syncCurrent();
         return false;
     }

@@ -9,8 +9,9 @@
 
 namespace {
 
-// A JPEG of w x h in one colour (or grey), written with libjpeg.
-QByteArray makeJpeg(int w, int h, QColor c, bool grey = false)
+// A JPEG of w x h whose every pixel is `pixel` (one byte per component of `space`), written
+// with libjpeg.
+QByteArray jpegOf(int w, int h, J_COLOR_SPACE space, const std::vector<unsigned char>& pixel, int quality)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -19,23 +20,17 @@ QByteArray makeJpeg(int w, int h, QColor c, bool grey = false)
     unsigned char* buf = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buf, &size);
+    const int n = int(pixel.size());
     cinfo.image_width = JDIMENSION(w);
     cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.input_components = n;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(size_t(w) * (grey ? 1 : 3));
-    for (int x = 0; x < w; ++x) {
-        if (grey) {
-            row[x] = uchar(qGray(c.rgb()));
-        } else {
-            row[3 * x] = uchar(c.red());
-            row[3 * x + 1] = uchar(c.green());
-            row[3 * x + 2] = uchar(c.blue());
-        }
-    }
+    std::vector<unsigned char> row(size_t(w) * size_t(n));
+    for (int x = 0; x < w; ++x)
+        for (int i = 0; i < n; ++i) row[size_t(n * x + i)] = pixel[size_t(i)];
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
@@ -47,35 +42,17 @@ QByteArray makeJpeg(int w, int h, QColor c, bool grey = false)
     return out;
 }
 
+// A JPEG of w x h in one colour (or grey).
+QByteArray makeJpeg(int w, int h, QColor c, bool grey = false)
+{
+    if (grey) return jpegOf(w, h, JCS_GRAYSCALE, {uchar(qGray(c.rgb()))}, 90);
+    return jpegOf(w, h, JCS_RGB, {uchar(c.red()), uchar(c.green()), uchar(c.blue())}, 90);
+}
+
 // A CMYK JPEG of w x h in one ink, as Adobe writes it (inverted: 255 is no ink).
 QByteArray makeCmykJpeg(int w, int h, std::array<unsigned char, 4> tinta)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buf, &size);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(size_t(w) * 4);
-    for (int x = 0; x < w; ++x)
-        for (int i = 0; i < 4; ++i) row[size_t(4 * x + i)] = tinta[size_t(i)];
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char*>(buf), int(size));
-    free(buf);
-    return out;
+    return jpegOf(w, h, JCS_CMYK, {tinta.begin(), tinta.end()}, 95);
 }
 
 void write(const QString& path, const QByteArray& data)

@@ -11,8 +11,10 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
     // Steps of the versions after the first, in order.
     static const pcp::db::SchemaPlan plan(kVersaoEsquema, sharedTables(),
                                           {{2, [](Database& db) { pcp::db::storeCurrencyExactly(db, sharedTables()); }},
-                                           // the talões' quantities: the soles' cut leaves halves of pairs
-                                           {3, [](Database& db) { pcp::db::storeCurrencyExactly(db, talaoTables()); }}});
+                                           // the forecasts' pairs and the postings, counted in four decimals
+                                           {3, [](Database& db) { pcp::db::storeCurrencyExactly(db, talaoTables()); }},
+                                           // quantities made currency that their tables declare floating point
+                                           {4, [](Database& db) { pcp::db::storeFloatsAsDeclared(db, sharedTables()); }}});
     return plan;
 }
 

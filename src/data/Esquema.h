@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 3;
+inline constexpr int kVersaoEsquema = 4;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

@@ -9,9 +9,10 @@ using pcp::db::TableDef;
 const TableDef& LOTE2PCP()
 {
     // One row per talão and size; a talão's rows are adjacent and talões ascend in a programme.
+    // The pairs are floating point: the soles' pairs per talão of a size may carry any decimals.
     static const TableDef t = makeTable(QStringLiteral("LOTE2PCP"),
         "Filial:s Num_Progr:i Num_Talao:i TAMANHO:t4 Cod_Reduz:i Cod_Clifor:i Num_PdCp:i Sequencia:s Num_Item:s "
-        "QUANTIDADE:c Seq_Talao:t7 Impresso:b ",
+        "QUANTIDADE:f Seq_Talao:t7 Impresso:b ",
         {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO")},
         {IndexDef{QStringLiteral("Talao"), {QStringLiteral("Filial"), QStringLiteral("Num_Talao")}, false},
          IndexDef{QStringLiteral("Pedido"), {QStringLiteral("Filial"), QStringLiteral("Num_PdCp"), QStringLiteral("Cod_Clifor"),
@@ -21,9 +22,11 @@ const TableDef& LOTE2PCP()
 
 const TableDef& PREVPRO2()
 {
+    // Pairs and balance are four-decimal fixed point: the balance is counted down by the postings
+    // and a forecast is open while it equals the pairs. Pairs per hour stay floating point.
     static const TableDef t = makeTable(QStringLiteral("PREVPRO2"),
         "Filial:s Num_Progr:i Num_Talao:i Cod_Reduz:i Seq_Prev:s Cod_CliFor:i Cod_Trilho:i Cod_Deposi:i Quantidade:c "
-        "Qtd_Saldo:c Qtd_Hora:c Tempo_Prod:tm Ini_Prev:dt Fim_Prev:dt Tempo_Fixo:b QuantPlacas:c Qtd_SaldoPl:c "
+        "Qtd_Saldo:c Qtd_Hora:f Tempo_Prod:tm Ini_Prev:dt Fim_Prev:dt Tempo_Fixo:b QuantPlacas:f Qtd_SaldoPl:f "
         "Data_Inicio:d Data_Fim:d Cod_CCusto:t10 ",
         {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz"),
          QStringLiteral("Seq_Prev")},

@@ -10,6 +10,7 @@
 #include "platform/sys/Ini.h"
 #include "support/TestDb.h"
 #include <QDir>
+#include <algorithm>
 #include <QProcess>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -114,40 +115,54 @@ private:
     QStringList made_;
 };
 
-// The talão tables as companies held them before their quantities were exact: every quantity a
-// float.
-QList<db::TableDef> tabelasComQuantidadesFloat()
+// The quantity columns of the talão tables, and whether they are exact (currency) now.
+struct ColunaQuantidade {
+    QString tabela, coluna;
+    bool exata;
+};
+
+const QList<ColunaQuantidade>& colunasDeQuantidade()
+{
+    static const QList<ColunaQuantidade> c{
+        {u"LOTE2PCP"_s, u"QUANTIDADE"_s, false},
+        {u"PREVPRO2"_s, u"Quantidade"_s, true}, {u"PREVPRO2"_s, u"Qtd_Saldo"_s, true}, {u"PREVPRO2"_s, u"Qtd_Hora"_s, false},
+        {u"PREVPRO2"_s, u"QuantPlacas"_s, false}, {u"PREVPRO2"_s, u"Qtd_SaldoPl"_s, false},
+        {u"BXPRVPR2"_s, u"Qtd_Produz"_s, true}};
+    return c;
+}
+
+bool eQuantidade(const QString& tabela, const QString& coluna)
+{
+    return std::any_of(colunasDeQuantidade().begin(), colunasDeQuantidade().end(), [&](const ColunaQuantidade& c) {
+        return c.tabela == tabela && c.coluna.compare(coluna, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The company's tables with every talão quantity of `kind`: floating point before version 3,
+// currency at version 3.
+QList<db::TableDef> tabelasComQuantidades(db::FieldKind kind)
 {
     QList<db::TableDef> out;
     for (db::TableDef t : data::esquemaEmpresa().tables()) {
-        for (const db::TableDef& talao : data::talaoTables())
-            if (talao.name == t.name)
-                for (db::FieldDef& f : t.fields)
-                    if (f.kind == db::FieldKind::Currency) f.kind = db::FieldKind::Float;
+        for (db::FieldDef& f : t.fields)
+            if (eQuantidade(t.name, f.name)) f.kind = kind;
         out << t;
     }
     return out;
 }
 
-// The quantity columns of the talão tables.
-const QList<std::pair<QString, QStringList>>& colunasDeQuantidade()
-{
-    static const QList<std::pair<QString, QStringList>> c{
-        {u"LOTE2PCP"_s, {u"QUANTIDADE"_s}},
-        {u"PREVPRO2"_s, {u"Quantidade"_s, u"Qtd_Saldo"_s, u"Qtd_Hora"_s, u"QuantPlacas"_s, u"Qtd_SaldoPl"_s}},
-        {u"BXPRVPR2"_s, {u"Qtd_Produz"_s}}};
-    return c;
-}
-
-// An older company (schema version 2) whose talões carry `valores`, one talão a value, in every
-// quantity column.
-void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& valores)
+// An older company (schema version 2, its talão quantities in floating point; or version 3, all of
+// them currency) whose talões carry `valores`, one talão a value, in every quantity column.
+void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& valores, int versao = 2)
 {
     db::ConnectionParams p = c.params(nome);
     p.mustExist = false;
     db::Database d(p);
-    QCOMPARE(db::applySchema(d, db::SchemaPlan(2, tabelasComQuantidadesFloat(), {{2, [](db::Database&) {}}}), true),
-             db::SchemaOutcome::Created);
+    const auto nada = [](db::Database&) {};
+    const db::SchemaPlan antigo = versao == 2
+        ? db::SchemaPlan(2, tabelasComQuantidades(db::FieldKind::Float), {{2, nada}})
+        : db::SchemaPlan(3, tabelasComQuantidades(db::FieldKind::Currency), {{2, nada}, {3, nada}});
+    QCOMPARE(db::applySchema(d, antigo, true), db::SchemaOutcome::Created);
     db::Transaction tr(d);
     int talao = 0;
     for (double v : valores) {
@@ -173,12 +188,11 @@ void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& v
 QStringList conteudoTaloes(db::Database& d, bool semQuantidades)
 {
     QStringList out;
-    for (const auto& [tabela, quantidades] : colunasDeQuantidade()) {
+    for (const db::TableDef& t : data::talaoTables()) {
         QStringList cols;
-        for (const db::TableDef& t : data::talaoTables())
-            if (t.name == tabela)
-                for (const db::FieldDef& f : t.fields)
-                    if (!semQuantidades || !quantidades.contains(f.name, Qt::CaseInsensitive)) cols << f.name;
+        for (const db::FieldDef& f : t.fields)
+            if (!semQuantidades || !eQuantidade(t.name, f.name)) cols << f.name;
+        const QString& tabela = t.name;
         QSqlQuery q(d.sql());
         if (!q.exec(u"SELECT %1 FROM %2 ORDER BY Num_Talao"_s.arg(cols.join(u", "_s), tabela)))
             return {q.lastError().text()};
@@ -195,12 +209,20 @@ QStringList conteudoTaloes(db::Database& d, bool semQuantidades)
 QStringList tiposDasQuantidades(db::Database& d)
 {
     QStringList out;
-    for (const auto& [tabela, quantidades] : colunasDeQuantidade())
-        for (const QString& col : quantidades)
-            out << (d.engine() == db::Engine::PostgreSQL
-                        ? d.scalar(u"SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
-                                   "AND table_name = lower(?) AND column_name = lower(?)"_s, {tabela, col}).toString()
-                        : d.scalar(u"SELECT typeof(%1) FROM %2 LIMIT 1"_s.arg(col, tabela)).toString());
+    for (const ColunaQuantidade& c : colunasDeQuantidade())
+        out << (d.engine() == db::Engine::PostgreSQL
+                    ? d.scalar(u"SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
+                               "AND table_name = lower(?) AND column_name = lower(?)"_s, {c.tabela, c.coluna}).toString()
+                    : d.scalar(u"SELECT typeof(%1) FROM %2 LIMIT 1"_s.arg(c.coluna, c.tabela)).toString());
+    return out;
+}
+
+// The types the quantity columns have once a company is current.
+QStringList tiposAtuais(bool pg)
+{
+    QStringList out;
+    for (const ColunaQuantidade& c : colunasDeQuantidade())
+        out << (!pg ? u"real"_s : c.exata ? u"numeric"_s : u"double precision"_s);
     return out;
 }
 
@@ -277,54 +299,62 @@ private Q_SLOTS:
         QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
     }
 
-    // A company whose talões hold their quantities in floating point opens with them exact: the
-    // values come back at their four decimals through the dataset and in SQL comparisons, and
-    // nothing else in the rows changes.
-    void olderTaloesGetExactQuantities_data() { pcptest::engineRows(); }
-    void olderTaloesGetExactQuantities()
+    // An older company opens with each talão quantity of the kind its table declares: the pairs
+    // and balances of the forecasts and the postings exact (at their four decimals through the
+    // dataset and in SQL comparisons), the talões' pairs and the forecasts' pairs per hour in
+    // floating point with the values they held. Version 2 held them all in floating point,
+    // version 3 all as currency. Nothing else in the rows changes.
+    void olderTaloesGetTheirDeclaredKinds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("versao");
+        QTest::addColumn<QList<double>>("valores");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u": version 2, floating point"_s))
+                << e << 2 << QList<double>{10.5, 0.1 + 0.2, 7.5, 1.2345, 1.00005, -2.5, 2400, 2.123456};
+            QTest::newRow(qPrintable(e + u": version 3, currency"_s))
+                << e << 3 << QList<double>{10.5, 0.3, 7.5, 1.2345, 2.5, -2.5, 2400};
+        }
+    }
+    void olderTaloesGetTheirDeclaredKinds()
     {
         QFETCH(QString, engine);
+        QFETCH(int, versao);
+        QFETCH(QList<double>, valores);
         Companies c(engine);
-        const QList<std::pair<double, QString>> valores{{10.5, u"10.5000"_s}, {0.1 + 0.2, u"0.3000"_s}, {7.5, u"7.5000"_s},
-                                                       {1.2345, u"1.2345"_s}, {1.00005, u"1.0001"_s}, {-2.5, u"-2.5000"_s},
-                                                       {2400, u"2400.0000"_s}};
-        QList<double> brutos;
-        for (const auto& [v, texto] : valores) brutos << v;
-        criaEmpresaAntiga(c, u"ANTIGA"_s, brutos);
+        criaEmpresaAntiga(c, u"ANTIGA"_s, valores, versao);
         QStringList resto;
         {
             db::Database d(c.params(u"ANTIGA"_s));
             resto = conteudoTaloes(d, true);
-            QCOMPARE(d.scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE QUANTIDADE = ?"_s, {QVariant::fromValue(Currency::fromRaw(3000))}).toInt(), 0);
+            if (c.pg() && versao == 3) QCOMPARE(tiposDasQuantidades(d), QStringList(7, u"numeric"_s));
         }
         QCOMPARE(resto.size(), 3 * valores.size());
 
         auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
         QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
-        const QString exato = c.pg() ? u"numeric"_s : u"real"_s;
-        QCOMPARE(tiposDasQuantidades(*db), QStringList(7, exato));
+        QCOMPARE(tiposDasQuantidades(*db), tiposAtuais(c.pg()));
         QCOMPARE(conteudoTaloes(*db, true), resto);
-        for (const auto& [tabela, quantidades] : colunasDeQuantidade()) {
-            db::Query q(*db, u"SELECT %1 FROM %2 ORDER BY Num_Talao"_s.arg(quantidades.join(u", "_s), tabela));
+        for (const ColunaQuantidade& col : colunasDeQuantidade()) {
+            const QString nome = col.tabela + u"."_s + col.coluna + u" "_s;
+            db::Query q(*db, u"SELECT %1 FROM %2 ORDER BY Num_Talao"_s.arg(col.coluna, col.tabela));
             q.Open();
-            for (const auto& [v, texto] : valores) {
+            for (double v : valores) {
                 QVERIFY(!q.Eof());
-                for (int i = 0; i < quantidades.size(); ++i)
-                    QCOMPARE(tabela + u"."_s + quantidades[i] + u" "_s + q.Fields(i).AsCurrency().toString(),
-                             tabela + u"."_s + quantidades[i] + u" "_s + texto);
+                if (col.exata) QCOMPARE(nome + q.Fields(0).AsCurrency().toString(), nome + Currency::fromDouble(v).toString());
+                else QCOMPARE(nome + QString::number(q.Fields(0).AsFloat(), 'g', 17), nome + QString::number(v, 'g', 17));
+                // a value compares equal to what is stored in SQL
+                const QVariant chave = col.exata ? QVariant::fromValue(Currency::fromDouble(v)) : QVariant(v);
+                QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_s.arg(col.tabela, col.coluna), {chave}).toInt(), 1);
                 q.Next();
             }
             QVERIFY(q.Eof());
-            // an amount compares equal to its stored value in SQL
-            for (const QString& col : quantidades)
-                for (const auto& [v, texto] : valores)
-                    QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_s.arg(tabela, col),
-                                        {QVariant::fromValue(*Currency::fromString(texto))}).toInt(), 1);
         }
         db.reset();
         // opened again, it is current: nothing to run
         db::Database again(c.params(u"ANTIGA"_s));
         QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
+        QCOMPARE(tiposDasQuantidades(again), tiposAtuais(c.pg()));
     }
 
     // An upgrade of the talões' quantities that fails part way leaves the company as it was: its
@@ -356,7 +386,8 @@ private Q_SLOTS:
         }
         auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
         QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
-        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE QUANTIDADE = ?"_s, {QVariant::fromValue(Currency::fromRaw(3000))}).toInt(), 1);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PREVPRO2 WHERE Quantidade = ?"_s, {QVariant::fromValue(Currency::fromRaw(3000))}).toInt(), 1);
+        QCOMPARE(tiposDasQuantidades(*db), tiposAtuais(c.pg()));
     }
 
     // A company whose database is not there, or holds nothing, or is newer than the program, is

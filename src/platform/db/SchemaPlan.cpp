@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Currency.h"
 #include <QCryptographicHash>
+#include <QSet>
 #include <algorithm>
 
 namespace pcp::db {
@@ -160,6 +161,32 @@ void storeCurrencyExactly(Database& db, const QList<TableDef>& tables)
             db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING round(%2::numeric, 4)")
                         .arg(t.name, f.name, columnType(Engine::PostgreSQL, f)));
         }
+    }
+}
+
+void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables)
+{
+    if (db.engine() != Engine::PostgreSQL) return;
+    // one look at the catalogue for every exact-decimal column of the schema
+    QSet<QString> exact;
+    {
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                           "WHERE table_schema = current_schema() AND data_type = 'numeric'");
+        if (!q.exec(sql)) db.raise(q, sql);
+        while (q.next()) exact.insert(q.value(0).toString().toLower() + QLatin1Char('.') + q.value(1).toString().toLower());
+    }
+    for (const auto& t : tables) {
+        QStringList alter;
+        for (const auto& f : t.fields) {
+            if (f.kind != FieldKind::Float || !exact.contains(t.name.toLower() + QLatin1Char('.') + f.name.toLower())) continue;
+            if (!isSafeIdentifier(t.name) || !isSafeIdentifier(f.name))
+                throw DbError(QStringLiteral("Nome de coluna inválido: %1.%2").arg(t.name, f.name));
+            alter << QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %1::double precision").arg(f.name, columnType(Engine::PostgreSQL, f));
+        }
+        // one rewrite of the table for all its columns
+        if (!alter.isEmpty()) db.exec(QStringLiteral("ALTER TABLE %1 ").arg(t.name) + alter.join(QStringLiteral(", ")));
     }
 }
 

@@ -63,4 +63,9 @@ SchemaOutcome applySchema(Database& db, const SchemaPlan& plan, bool mayCreate);
 // its REAL columns and each value becomes the double of its four-decimal amount.
 void storeCurrencyExactly(Database& db, const QList<TableDef>& tables);
 
+// An upgrade step: the float fields of these tables that the database holds as exact decimals
+// (as currency is stored) go back to floating point, each value kept (PostgreSQL). SQLite stores
+// both kinds as REAL, so nothing changes there.
+void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables);
+
 } // namespace pcp::db

@@ -233,6 +233,48 @@ private slots:
         QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Current));
     }
 
+    // Float fields that a database holds as exact decimals go back to floating point on
+    // PostgreSQL, each value kept, the index on them too; currency fields and float fields
+    // already in floating point are left alone. SQLite holds both in REAL and changes nothing.
+    void floatColumnsGoBackToFloatingPoint_data() { pcptest::engineRows(); }
+    void floatColumnsGoBackToFloatingPoint()
+    {
+        QFETCH(QString, engine);
+        const bool pg = engine == u"pg"_s;
+        TestDb db(engine);
+        TableDef v(u"PARES"_s);
+        v.integer(u"Cod"_s).flt(u"Pares"_s).add(u"Valor"_s, FieldKind::Currency).flt(u"Peso"_s).key({u"Cod"_s})
+            .index(u"PorPares"_s, {u"Pares"_s});
+        const QString exact = pg ? u"NUMERIC(19,4)"_s : u"REAL"_s;
+        db->exec(u"CREATE TABLE PARES (Cod INTEGER NOT NULL, Pares %1, Valor %1, Peso DOUBLE PRECISION, PRIMARY KEY (Cod))"_s.arg(exact));
+        db->exec(u"CREATE INDEX PARES_PorPares ON PARES (Pares)"_s);
+        const QList<double> stored{2.5, 0.3, 1.2345, -7.5, 99999999999.9999};
+        int cod = 0;
+        for (double value : stored) db->exec(u"INSERT INTO PARES (Cod, Pares, Valor, Peso) VALUES (?, ?, ?, ?)"_s, {++cod, value, value, value});
+        const SchemaPlan p(2, {v}, {{2, [v](Database& d) { storeFloatsAsDeclared(d, {v}); }}});
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Upgraded));
+        auto type = [&](const QString& col) {
+            return pg ? db->scalar(u"SELECT data_type FROM information_schema.columns WHERE table_schema = current_schema() "
+                                   "AND table_name = 'pares' AND column_name = ?"_s, {col}).toString()
+                      : db->scalar(u"SELECT typeof(%1) FROM PARES WHERE Cod = 1"_s.arg(col)).toString();
+        };
+        QCOMPARE(type(u"pares"_s), pg ? u"double precision"_s : u"real"_s);
+        QCOMPARE(type(u"valor"_s), pg ? u"numeric"_s : u"real"_s);
+        QCOMPARE(type(u"peso"_s), pg ? u"double precision"_s : u"real"_s);
+        Table t(*db, u"PARES"_s);
+        t.Open();
+        for (double value : stored) {
+            QCOMPARE(t[u"Pares"_s].AsFloat(), value);
+            QCOMPARE(t[u"Valor"_s].AsCurrency(), pcp::Currency::fromDouble(value));
+            QCOMPARE(t[u"Peso"_s].AsFloat(), value);
+            t.Next();
+        }
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PARES WHERE Pares = ?"_s, {2.5}).toInt(), 1);
+        if (pg)
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'pares_porpares'"_s).toInt(), 1);
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Current));
+    }
+
     void currentSchemaWaitsForNoWriter_data() { pcptest::engineRows(); }
     void currentSchemaWaitsForNoWriter()
     {

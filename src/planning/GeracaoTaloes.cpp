@@ -175,7 +175,7 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
     for (const TalaoProposto& t : proposta.taloes) {
         for (const LinhaTalao& l : t.linhas) {
             lotes.add({p.filial, t.numProgr, numero, l.tamanho, t.codReduz, l.item.codClifor, l.item.numPdcp, l.item.sequencia,
-                       l.item.numItem, QVariant::fromValue(l.quantidade), l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao)});
+                       l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao)});
             ++res.linhasTalao;
         }
         ++numero;
@@ -189,8 +189,8 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
             // a forecast starts at 07:00 of the delivery day
             const QVariant inicio = pv.entrega.isValid() ? QVariant(WallClock(pv.entrega, QTime(7, 0))) : QVariant();
             for (int i = 0; i < pv.trilhos.size(); ++i) {
-                prev.add({p.filial, t.numProgr, numero, t.codReduz, i + 1, pv.codCliFor, pv.trilhos[i], qlonglong(pv.pares), qlonglong(pv.pares), inicio,
-                          inicio, false});
+                prev.add({p.filial, t.numProgr, numero, t.codReduz, i + 1, pv.codCliFor, pv.trilhos[i], QVariant::fromValue(pv.pares),
+                          QVariant::fromValue(pv.pares), inicio, inicio, false});
                 ++res.previsoes;
             }
         }

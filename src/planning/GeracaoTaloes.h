@@ -50,8 +50,8 @@ std::optional<QList<int>> LeTrilhos(const QString& texto, OrigemTrilhos origem, 
 struct LinhaTalao {
     QString tamanho;
     OrderItemRef item;
-    // pairs; whole but in the soles talões, whose pairs per talão of a size may carry decimals
-    Currency quantidade;
+    // pairs; whole but in the soles talões, whose pairs per talão of a size may carry any decimals
+    double quantidade = 0;
     QString seqTalao;      // "k/n" where the cut numbers the talões of a row; empty: none
 };
 
@@ -59,7 +59,7 @@ struct LinhaTalao {
 struct PrevisoesTalao {
     int codCliFor = 0;
     QList<int> trilhos;    // empty: the run warns and writes none
-    qint64 pares = 0;
+    Currency pares;        // a forecast's pairs are four-decimal fixed point
     QDate entrega;         // the start is its 07:00; none when invalid
 };
 

@@ -227,7 +227,7 @@ LinhaPedido LinhaPedidoDe(db::Query& q)
     l.numProgr = q[QStringLiteral("Num_Progr")].AsInteger();
     l.codReduz = q[QStringLiteral("Cod_Reduz")].AsInteger();
     l.gerouLote = q[QStringLiteral("Gerou_Lote")].AsString();
-    l.quantidade = q[QStringLiteral("Quantidade")].AsCurrency();
+    l.quantidade = q[QStringLiteral("Quantidade")].AsFloat();
     return l;
 }
 

@@ -19,7 +19,7 @@ struct LinhaPedido {
     int numProgr = 0;
     int codReduz = 0;
     QString gerouLote;
-    Currency quantidade;   // pairs, with the decimals the rows carry
+    double quantidade = 0;   // pairs, with the decimals the rows carry
 };
 
 struct PrevisoesParams {

@@ -13,15 +13,14 @@ struct Lotes {
     qint64 nQtdUlt = 0;
 };
 
-Lotes lotes(Currency q, int nMin, int nMax)
+Lotes lotes(double q, int nMin, int nMax)
 {
-    // the whole part of q / nMax
-    Lotes l{q.raw() / (qint64(nMax) * Currency::Scale), nMax};
+    Lotes l{TruncaInteiro(q / nMax), nMax};
     if (l.nQtdTal == 0) {
         l.nQtdTal = 1;
         l.nQtdUlt = TruncaInteiro(q);
-    } else if (q > Currency::fromInt(l.nQtdTal * nMax)) {
-        const qint64 r = TruncaInteiro(q - Currency::fromInt(l.nQtdTal * nMax));
+    } else if (q > double(l.nQtdTal) * nMax) {
+        const qint64 r = TruncaInteiro(q - double(l.nQtdTal) * nMax);
         if (r < nMin) {
             l.nQtdUlt = nMax + r;
         } else {
@@ -34,7 +33,7 @@ Lotes lotes(Currency q, int nMin, int nMax)
 
 } // namespace
 
-QVector<int> LotesDaLinha(Currency q, int nMin, int nMax)
+QVector<int> LotesDaLinha(double q, int nMin, int nMax)
 {
     const Lotes l = lotes(q, nMin, nMax);
     if (l.nQtdTal <= 0) return {};   // a negative line of more than nMax pairs makes no lot
@@ -43,7 +42,7 @@ QVector<int> LotesDaLinha(Currency q, int nMin, int nMax)
     return out;
 }
 
-qint64 QtdLotesDaLinha(Currency q, int nMin, int nMax) { return std::max<qint64>(0, lotes(q, nMin, nMax).nQtdTal); }
+qint64 QtdLotesDaLinha(double q, int nMin, int nMax) { return std::max<qint64>(0, lotes(q, nMin, nMax).nQtdTal); }
 
 std::optional<QList<int>> LeTrilhos(const QString& texto, QString* peca)
 {

@@ -1,7 +1,6 @@
 #pragma once
 // The forecast generator's planning, apart from storage: the lots of an order line, the rails
 // of a sheet's rail text and the forecast rows of a line on its rails.
-#include "platform/text/Currency.h"
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -12,9 +11,9 @@ namespace pcp::planning {
 
 // Whole pairs of each lot of a line of q pairs (q may carry decimals): lots of nMax, a rest below
 // nMin joining the last lot. nMax must be above zero.
-QVector<int> LotesDaLinha(Currency q, int nMin, int nMax);
+QVector<int> LotesDaLinha(double q, int nMin, int nMax);
 // How many lots that gives, without making them (q within what a run accepts).
-qint64 QtdLotesDaLinha(Currency q, int nMin, int nMax);
+qint64 QtdLotesDaLinha(double q, int nMin, int nMax);
 
 // The rail codes of a rail text such as "1/2/3", in its order; an empty text gives none. A piece
 // that is not a whole number (an empty one too, as in "1//2") gives nullopt and its text in `peca`.

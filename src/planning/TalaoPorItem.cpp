@@ -4,6 +4,8 @@
 #include "platform/db/Query.h"
 #include "platform/text/Rounding.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace pcp::planning {
 
@@ -34,8 +36,17 @@ CortePorQuantidade cortePorQuantidade(qint64 saldo, qint64 p, qint64 limite)
     return {n, p, saldo - (n - 1) * p};
 }
 
-// The pairs of one talão: more than the whole row makes one talão of it.
-Currency porTalao(qint64 saldo, Currency paresTalao) { return std::min(paresTalao, Currency::fromInt(saldo)); }
+// How many talões of p pairs a row of `saldo` whole pairs gives, a fraction left making one more.
+// A difference within the error of the doubles is no fraction.
+qint64 taloesPorTamanho(qint64 saldo, double p)
+{
+    if (saldo <= 0 || !(p > 0)) return 0;
+    if (p >= double(saldo)) return 1;
+    const double cheios = std::floor(double(saldo) / p);
+    if (!(cheios < 9e15)) return std::numeric_limits<qint64>::max();   // the run refuses it
+    const qint64 n = qint64(cheios);
+    return double(saldo) - double(n) * p > double(saldo) * 1e-12 ? n + 1 : n;
+}
 
 } // namespace
 
@@ -50,27 +61,20 @@ QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 p, qint64 limite)
 
 qint64 QtdTaloesPorQuantidade(qint64 saldo, qint64 p, qint64 limite) { return cortePorQuantidade(saldo, p, limite).n; }
 
-QVector<Currency> CortaPorTamanho(qint64 saldo, Currency paresTalao)
+QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao)
 {
-    const Currency p = porTalao(saldo, paresTalao);
-    Currency s = Currency::fromInt(saldo);
-    QVector<Currency> out;
-    if (p <= Currency()) return out;
-    while (s > Currency()) {
-        const Currency t = std::min(s, p);
-        out << t;
-        s -= t;
-    }
+    const qint64 n = taloesPorTamanho(saldo, paresTalao);
+    QVector<double> out;
+    if (n <= 0) return out;
+    if (n == 1) return {double(saldo)};
+    out.reserve(n);
+    // each talão from the row's pairs rather than a running balance, so no error builds up
+    for (qint64 k = 1; k < n; ++k) out << paresTalao;
+    out << std::min(paresTalao, double(saldo) - double(n - 1) * paresTalao);
     return out;
 }
 
-qint64 QtdTaloesPorTamanho(qint64 saldo, Currency paresTalao)
-{
-    const Currency p = porTalao(saldo, paresTalao);
-    if (p <= Currency() || saldo <= 0) return 0;
-    // rounded up: a fraction of a talão left is one more talão
-    return (Currency::fromInt(saldo).raw() + p.raw() - 1) / p.raw();
-}
+qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao) { return taloesPorTamanho(saldo, paresTalao); }
 
 QString CortePorItem::validate(const TalaoRunParams& p) const
 {
@@ -92,9 +96,10 @@ struct Linha {
     OrderItemRef item;
     int numProgr = 0, codReduz = 0;
     QString tamanho;
-    qint64 quantidade = 0;      // the row's whole pairs
+    double pares = 0;         // the row's pairs as stored
+    qint64 quantidade = 0;    // the whole pairs it cuts
     QDate entrega;
-    QVector<Currency> taloes;   // empty: no talão (zero pairs, or skipped)
+    QVector<double> taloes;   // empty: no talão (zero pairs, or skipped)
     bool marca = true;        // skipped rows keep their mark
 };
 
@@ -122,27 +127,28 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
         l.tamanho = q.Fields(6).AsString();
         l.entrega = q.Fields(9).AsDate();
         // installation 75 cuts the second quantity rounded to whole pairs, 185 the whole part of the first
-        l.quantidade = porQuantidade ? q.Fields(8).AsLargeInt() : TruncaInteiro(q.Fields(7).AsFloat());
+        l.pares = q.Fields(porQuantidade ? 8 : 7).AsFloat();
+        l.quantidade = porQuantidade ? ArredondaInteiro(l.pares) : TruncaInteiro(l.pares);
         const QString fora = QuantidadeForaDoLimite(l.quantidade, l.codReduz, l.item.numPdcp);
         if (!fora.isEmpty()) return fora;
         if (porQuantidade) {
             if (const QString e = excesso(l, QtdTaloesPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)); !e.isEmpty())
                 return e;
-            for (qint64 t : CortaPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)) l.taloes << Currency::fromInt(t);
+            for (qint64 t : CortaPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)) l.taloes << double(t);
         } else {
             if (q.Fields(12).IsNull()) {
                 out.avisos << QStringLiteral("O item %1 não tem tamanho cadastrado no cadastro de produtos.").arg(l.item.sequencia);
                 l.marca = false;
             } else {
                 const qint64 paresTalao = q.Fields(10).AsLargeInt();
-                const Currency quant = q.Fields(11).AsCurrency();
-                if (paresTalao < 0 || quant < Currency())
+                const double quant = q.Fields(11).AsFloat();
+                if (paresTalao < 0 || quant < 0)
                     return QStringLiteral("O tamanho %1 do produto %2 tem quantidade p/ talão negativa.").arg(l.tamanho).arg(l.codReduz);
-                if (paresTalao == 0 && quant.isZero()) {
+                if (paresTalao == 0 && quant == 0) {
                     out.avisos << QStringLiteral("O item %1 está sem quantidade p/ talão no tamanho.").arg(l.item.sequencia);
                     l.marca = false;
                 } else {
-                    const Currency porTalao = quant > Currency() ? quant : Currency::fromInt(paresTalao);
+                    const double porTalao = quant > 0 ? quant : double(paresTalao);
                     if (const QString e = excesso(l, QtdTaloesPorTamanho(l.quantidade, porTalao)); !e.isEmpty()) return e;
                     l.taloes = CortaPorTamanho(l.quantidade, porTalao);
                 }
@@ -174,9 +180,9 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
             t.numProgr = l.numProgr;
             t.codReduz = l.codReduz;
             t.linhas << LinhaTalao{l.tamanho, l.item, l.taloes[k], porQuantidade ? QString() : QStringLiteral("%1/%2").arg(k + 1).arg(n)};
-            if (porQuantidade) t.previsoes = PrevisoesTalao{l.item.codClifor, digitados, TruncaInteiro(l.taloes[k]), l.entrega};
-            // the forecasts of a size row hang on its first talão, with all its pairs
-            else if (k == 0) t.previsoes = PrevisoesTalao{l.item.codClifor, daFicha.value(l.codReduz), l.quantidade, QDate()};
+            if (porQuantidade) t.previsoes = PrevisoesTalao{l.item.codClifor, digitados, Currency::fromDouble(l.taloes[k]), l.entrega};
+            // the forecasts of a size row hang on its first talão, with the row's pairs
+            else if (k == 0) t.previsoes = PrevisoesTalao{l.item.codClifor, daFicha.value(l.codReduz), Currency::fromDouble(l.pares), QDate()};
             out.taloes << std::move(t);
         }
     }

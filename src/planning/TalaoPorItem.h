@@ -13,9 +13,9 @@ QVector<qint64> CortaPorQuantidade(qint64 saldo, qint64 quantPorTalao, qint64 li
 qint64 QtdTaloesPorQuantidade(qint64 saldo, qint64 quantPorTalao, qint64 limitePerc);
 // Installation 185: talões of the size's pairs per talão (which may carry decimals), the last
 // with what is left; pairs per talão above the row's make one talão of the row.
-QVector<Currency> CortaPorTamanho(qint64 saldo, Currency paresTalao);
+QVector<double> CortaPorTamanho(qint64 saldo, double paresTalao);
 // How many talões that cut gives, without making them.
-qint64 QtdTaloesPorTamanho(qint64 saldo, Currency paresTalao);
+qint64 QtdTaloesPorTamanho(qint64 saldo, double paresTalao);
 
 // The order rows of a range, each cut on its own.
 class CortePorItem : public CorteTaloes {

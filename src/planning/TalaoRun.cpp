@@ -3,6 +3,7 @@
 #include "planning/RunSupport.h"
 #include "core/SheetHelpers.h"
 #include "platform/db/Query.h"
+#include "platform/text/Rounding.h"
 #include <algorithm>
 
 namespace pcp::planning {
@@ -104,7 +105,7 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
         r.codClifor = q.Fields(3).AsInteger();
         r.sequencia = q.Fields(4).AsInteger();
         r.gerouLote = q.Fields(5).AsString();
-        r.quantidade = q.Fields(6).AsLargeInt();
+        r.quantidade = q.Fields(6).AsFloat();
         r.tamanho = q.Fields(7).AsString();
         r.numItem = q.Fields(8).AsInteger();
         r.itemCodReduz = q.Fields(9).AsInteger();
@@ -152,10 +153,12 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
         int j = i;
         for (; j < rows.size() && compareKeys(variant_.groupKey(rows[j]), key) == 0; ++j) {
             const WorkRow& r = rows[j];
-            const QString fora = QuantidadeForaDoLimite(r.quantidade, r.itemCodReduz, r.itemNumPdcp);
+            // the grid counts whole pairs: the item's pairs rounded
+            const qint64 pares = ArredondaInteiro(r.quantidade);
+            const QString fora = QuantidadeForaDoLimite(pares, r.itemCodReduz, r.itemNumPdcp);
             if (!fora.isEmpty()) return fora;
             const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
-            if (!grid.add(r.tamanho, r.quantidade, ref))
+            if (!grid.add(r.tamanho, pares, ref))
                 return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.")
                     .arg(r.codReduz).arg(SizeGrid::MaxSizes).arg(r.numProgr);
             last = &r;
@@ -173,8 +176,8 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
             TalaoProposto t;
             t.numProgr = last->numProgr;
             t.codReduz = last->codReduz;
-            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, Currency::fromInt(part.pares), {}});
-            t.previsoes = PrevisoesTalao{last->codClifor, *l, c.total, last->dtEntItem};
+            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, double(part.pares), {}});
+            t.previsoes = PrevisoesTalao{last->codClifor, *l, Currency::fromInt(c.total), last->dtEntItem};
             out.taloes.append(std::move(t));
         }
         i = j;

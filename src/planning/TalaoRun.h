@@ -24,7 +24,7 @@ struct WorkRow {
     QString referencia;
     QString cabedal, etiqueta, caixa;
     QString gerouLote;
-    qint64 quantidade = 0;   // whole pairs
+    double quantidade = 0;   // the item's pairs as stored
     QString tamanho;
     QDate dtEntItem;
     int codCliente = 0;

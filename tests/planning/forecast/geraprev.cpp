@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     l.sequencia = 1;
     l.codReduz = 100;
     l.numProgr = 5;
-    l.quantidade = pcp::Currency::fromInt(250);
+    l.quantidade = 250;
     planning::PrevisoesParams p;
     p.filial = 1;
     p.nMax = 100;

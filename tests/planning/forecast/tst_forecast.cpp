@@ -53,7 +53,7 @@ LinhaPedido linha(int pedido, int cliente, int seq, int produto, int programa, d
     l.sequencia = seq;
     l.codReduz = produto;
     l.numProgr = programa;
-    l.quantidade = pcp::Currency::fromDouble(q);
+    l.quantidade = q;
     l.gerouLote = mark;
     return l;
 }
@@ -100,6 +100,8 @@ private Q_SLOTS:
         QTest::newRow("initial values") << 1234.0 << 1 << 99999 << QVector<int>{1234};
         QTest::newRow("rest equal to minimum") << 160.0 << 60 << 100 << QVector<int>{100, 60};
         QTest::newRow("decimals cut") << 99.9 << 1 << 100 << QVector<int>{99};
+        QTest::newRow("five decimals are not rounded to a whole lot") << 99.99999 << 1 << 100 << QVector<int>{99};
+        QTest::newRow("five decimals of a rest") << 199.99999 << 1 << 100 << QVector<int>{100, 99};
         QTest::newRow("a fraction above the lots, no minimum: a lot of nothing") << 100.5 << 0 << 100 << QVector<int>{100, 0};
         QTest::newRow("0.1 + 0.2 of a pair") << 0.30000000000000004 << 1 << 100 << QVector<int>{0};
         QTest::newRow("negative, under one lot") << -3.5 << 1 << 100 << QVector<int>{-3};
@@ -111,7 +113,36 @@ private Q_SLOTS:
         QFETCH(int, nMin);
         QFETCH(int, nMax);
         QFETCH(QVector<int>, lots);
-        QCOMPARE(LotesDaLinha(pcp::Currency::fromDouble(q), nMin, nMax), lots);
+        QCOMPARE(LotesDaLinha(q, nMin, nMax), lots);
+    }
+
+    // The item list gives a line's pairs as the rows sum them, and the lots are cut from that sum.
+    void linePairsAsStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("tamanhos");
+        QTest::addColumn<QStringList>("previsoes");   // rail and pairs
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
+            row("five decimals stay below a lot") << QStringLiteral("34:0.00004 35:99.99995")
+                                                  << QStringList{QStringLiteral("1 99"), QStringLiteral("3 99")};
+            row("halves add up to a lot") << QStringLiteral("34:50.5 35:49.5") << QStringList{QStringLiteral("1 100"), QStringLiteral("3 100")};
+        }
+    }
+    void linePairsAsStored()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, tamanhos);
+        QFETCH(QStringList, previsoes);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 500, 77, 1, 100, 5, tamanhos);
+        auto itens = AbreLinhasDoPrograma(*db, 1, 5, false);
+        QVERIFY(!itens->Eof());
+        const auto r = GeraPrevisoes(*db, {LinhaPedidoDe(*itens)}, params(1, 100));
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Cod_Trilho, Quantidade FROM PREVPROD ORDER BY Seq_Prev")), previsoes);
     }
 
     void rails_data()

@@ -12,7 +12,8 @@ using pcptest::rows;
 namespace {
 
 QString join(const QVector<qint64>& v) { QStringList l; for (qint64 x : v) l << QString::number(x); return l.join(QLatin1Char(',')); }
-QString join(const QVector<pcp::Currency>& v) { QStringList l; for (pcp::Currency x : v) l << x.toString(); return l.join(QLatin1Char(',')); }
+// pairs to ten digits: past any size record's decimals, short of the doubles' own error
+QString join(const QVector<double>& v) { QStringList l; for (double x : v) l << QString::number(x, 'g', 10); return l.join(QLatin1Char(',')); }
 
 TalaoRunParams params(int P, int L, int talao, bool excluir = false)
 {
@@ -58,22 +59,30 @@ private Q_SLOTS:
     void porTamanho_data()
     {
         QTest::addColumn<int>("saldo");
-        QTest::addColumn<QString>("pares");
+        QTest::addColumn<double>("pares");
         QTest::addColumn<QString>("taloes");
-        QTest::newRow("25 by 10") << 25 << "10" << "10.0000,10.0000,5.0000";
-        QTest::newRow("24 by 12") << 24 << "12" << "12.0000,12.0000";
-        QTest::newRow("20 by 7.5") << 20 << "7.5" << "7.5000,7.5000,5.0000";
-        QTest::newRow("1 by 0.3: the last holds the ten-thousandths left") << 1 << "0.3" << "0.3000,0.3000,0.3000,0.1000";
-        QTest::newRow("1 by 0.3333") << 1 << "0.3333" << "0.3333,0.3333,0.3333,0.0001";
-        QTest::newRow("nothing") << 0 << "10" << "";
-        QTest::newRow("more than the row") << 25 << "99999999999.9999" << "25.0000";
+        QTest::newRow("25 by 10") << 25 << 10.0 << "10,10,5";
+        QTest::newRow("24 by 12") << 24 << 12.0 << "12,12";
+        QTest::newRow("20 by 7.5") << 20 << 7.5 << "7.5,7.5,5";
+        QTest::newRow("1 by 0.3: the last holds what is left") << 1 << 0.3 << "0.3,0.3,0.3,0.1";
+        QTest::newRow("1 by 0.3333") << 1 << 0.3333 << "0.3333,0.3333,0.3333,0.0001";
+        QTest::newRow("1 by 0.33333: no factor rounded") << 1 << 0.33333 << "0.33333,0.33333,0.33333,1e-05";
+        QTest::newRow("2 by 0.123456") << 2 << 0.123456
+            << "0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,0.123456,"
+               "0.123456,0.123456,0.123456,0.123456,0.123456,0.024704";
+        // taking 0.3 from 3 ten times over leaves a hair in doubles: still ten talões
+        QTest::newRow("3 by 0.3: no talão of a hair") << 3 << 0.3 << "0.3,0.3,0.3,0.3,0.3,0.3,0.3,0.3,0.3,0.3";
+        QTest::newRow("1 by 0.1") << 1 << 0.1 << "0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1";
+        QTest::newRow("nothing") << 0 << 10.0 << "";
+        QTest::newRow("more than the row") << 25 << 1e300 << "25";
+        QTest::newRow("none a talão") << 25 << 0.0 << "";
     }
     void porTamanho()
     {
         QFETCH(int, saldo);
-        QFETCH(QString, pares);
+        QFETCH(double, pares);
         QFETCH(QString, taloes);
-        const pcp::Currency p = *pcp::Currency::fromString(pares);
+        const double p = pares;
         QCOMPARE(join(CortaPorTamanho(saldo, p)), taloes);
         QCOMPARE(QtdTaloesPorTamanho(saldo, p), qint64(CortaPorTamanho(saldo, p).size()));
     }

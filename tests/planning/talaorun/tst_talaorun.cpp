@@ -66,8 +66,8 @@ public:
     QString propoe(Database&, const TalaoRunParams&, PropostaTaloes& out) const override
     {
         const OrderItemRef item{77, 500, 1, 1};
-        TalaoProposto com{5, 100, {LinhaTalao{QStringLiteral("34"), item, pcp::Currency::fromInt(6), {}}}, PrevisoesTalao{77, {4}, 6, QDate(2027, 1, 15)}};
-        TalaoProposto sem{5, 100, {LinhaTalao{QStringLiteral("34"), item, pcp::Currency::fromInt(4), QStringLiteral("2/2")}}, std::nullopt};
+        TalaoProposto com{5, 100, {LinhaTalao{QStringLiteral("34"), item, 6, {}}}, PrevisoesTalao{77, {4}, pcp::Currency::fromInt(6), QDate(2027, 1, 15)}};
+        TalaoProposto sem{5, 100, {LinhaTalao{QStringLiteral("34"), item, 4, QStringLiteral("2/2")}}, std::nullopt};
         out.taloes = {com, sem};
         out.marcados = QVector<OrderItemRef>{item};
         return {};
@@ -410,8 +410,9 @@ private Q_SLOTS:
     }
 
     // The pairs a stored quantity gives each generator: the grouped run and installation 75 round
-    // to whole pairs (halves away from zero), 185 takes the whole part and cuts it by the size's
-    // pairs per talão to the ten-thousandth; the forecasts carry whole pairs.
+    // to whole pairs (halves away from zero) and their forecasts carry the talão's whole pairs;
+    // 185 takes the whole part, cuts it by the size's pairs per talão as stored, whatever its
+    // decimals, and its forecasts carry the row's pairs.
     void pairsOfAStoredQuantity_data()
     {
         QTest::addColumn<QString>("engine");
@@ -422,13 +423,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("previsoes"); // pairs of each forecast
         for (const QString& e : pcptest::engines()) {
             auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e; };
-            row("grouped, half a pair up") << "agrupado" << 10.5 << 0.0 << "11.0000" << "11";
-            row("grouped, below a half") << "agrupado" << 10.4999 << 0.0 << "10.0000" << "10";
-            row("grouped, 0.1 + 0.2 of a pair") << "agrupado" << (0.1 + 0.2) << 0.0 << "" << "0";
-            row("75, half a pair up") << "75" << 2.5 << 0.0 << "3.0000" << "3";
-            row("185, the whole part") << "185" << 9.99 << 4.0 << "4.0000 4.0000 1.0000" << "9";
-            row("185, 7.5 a talão") << "185" << 20.0 << 7.5 << "7.5000 7.5000 5.0000" << "20";
-            row("185, 0.3 a talão") << "185" << 1.0 << 0.3 << "0.3000 0.3000 0.3000 0.1000" << "1";
+            row("grouped, half a pair up") << "agrupado" << 10.5 << 0.0 << "11" << "11.0000";
+            row("grouped, 2.5 pairs") << "agrupado" << 2.5 << 0.0 << "3" << "3.0000";
+            row("grouped, below a half") << "agrupado" << 10.4999 << 0.0 << "10" << "10.0000";
+            row("grouped, 0.1 + 0.2 of a pair") << "agrupado" << (0.1 + 0.2) << 0.0 << "" << "0.0000";
+            row("75, half a pair up") << "75" << 2.5 << 0.0 << "3" << "3.0000";
+            row("185, the whole part") << "185" << 9.99 << 4.0 << "4 4 1" << "9.9900";
+            row("185, 2.5 pairs in one talão") << "185" << 2.5 << 12.0 << "2" << "2.5000";
+            row("185, 2.5 pairs by 1.25") << "185" << 2.5 << 1.25 << "1.25 0.75" << "2.5000";
+            row("185, 7.5 a talão") << "185" << 20.0 << 7.5 << "7.5 7.5 5" << "20.0000";
+            row("185, 0.3 a talão") << "185" << 1.0 << 0.3 << "0.3 0.3 0.3 0.1" << "1.0000";
+            row("185, six decimals a talão") << "185" << 1.0 << 0.123456
+                                             << "0.123456 0.123456 0.123456 0.123456 0.123456 0.123456 0.123456 0.123456 0.012352"
+                                             << "1.0000";
         }
     }
     void pairsOfAStoredQuantity()
@@ -443,14 +450,16 @@ private Q_SLOTS:
         umItem(*db, pares, porTalao);
         const RunResult r = gera(*db, gerador, 12, 1);
         QVERIFY2(r.ok, qPrintable(r.error));
-        auto quantidades = [&](const QString& sql) {
+        // the talões' pairs as doubles (to ten digits, short of the doubles' own error), the forecasts' at four decimals
+        auto quantidades = [&](const QString& sql, bool exata) {
             QStringList out;
             Query q(*db, sql);
-            for (q.Open(); !q.Eof(); q.Next()) out << q.Fields(0).AsCurrency().toString();
+            for (q.Open(); !q.Eof(); q.Next())
+                out << (exata ? q.Fields(0).AsCurrency().toString() : QString::number(q.Fields(0).AsFloat(), 'g', 10));
             return out.join(QLatin1Char(' '));
         };
-        QCOMPARE(quantidades(QStringLiteral("SELECT QUANTIDADE FROM LOTE2PCP ORDER BY Num_Talao")), taloes);
-        QCOMPARE(rows(*db, QStringLiteral("SELECT Quantidade FROM PREVPRO2 ORDER BY Num_Talao")).join(QLatin1Char(' ')), previsoes);
+        QCOMPARE(quantidades(QStringLiteral("SELECT QUANTIDADE FROM LOTE2PCP ORDER BY Num_Talao"), false), taloes);
+        QCOMPARE(quantidades(QStringLiteral("SELECT Quantidade FROM PREVPRO2 ORDER BY Num_Talao"), true), previsoes);
         QCOMPARE(rows(*db, QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Quantidade <> Qtd_Saldo")), QStringList{QStringLiteral("0")});
     }
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         Previsao p;
         p.chave = {1, 5, i + 2, 100, 1};
         p.quantidade = p.qtdSaldo = pcp::Currency::fromInt(60);
-        p.qtdHora = pcp::Currency::fromInt(100);
+        p.qtdHora = 100;
         p.ini = p.fim = QDateTime(QDate(2026, 1, 5), QTime(7, 0)).addSecs(qint64(i) * 1800);
         p.fixo = i % 10 == 9;
         if (p.fixo) p.fim = p.ini.addSecs(1800);
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     Digitado d;
     d.ini = QDateTime(QDate(2026, 1, 5), QTime(7, 0));
     d.quantidade = pcp::Currency::fromInt(100);
-    d.qtdHora = pcp::Currency::fromInt(100);
+    d.qtdHora = 100;
     QElapsedTimer t;
     t.start();
     const Proposta p = Programa(false, turnos, e, pcp::Currency::fromInt(100), d, outras);
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     for (const Previsao& o : QList<Previsao>{e} + outras)
         db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_Trilho, Quantidade, Qtd_Saldo, "
                                 "Qtd_Hora, Ini_Prev, Fim_Prev, Tempo_Fixo) VALUES (1, 5, ?, 100, 1, 3, ?, ?, ?, ?, ?, ?)"),
-                 {o.chave.numTalao, QVariant::fromValue(o.quantidade), QVariant::fromValue(o.qtdSaldo), QVariant::fromValue(o.qtdHora), db->toStorage(pcp::db::FieldKind::DateTime, o.ini),
+                 {o.chave.numTalao, QVariant::fromValue(o.quantidade), QVariant::fromValue(o.qtdSaldo), o.qtdHora, db->toStorage(pcp::db::FieldKind::DateTime, o.ini),
                   db->toStorage(pcp::db::FieldKind::DateTime, o.fim), db->toStorage(pcp::db::FieldKind::Boolean, o.fixo)});
     db->commit();
     t.restart();

@@ -40,11 +40,17 @@ private:
     std::function<void()> f_;
 };
 
-// Pairs and pairs per hour as typed, at four decimals; empty is zero.
+// A number as typed; empty is zero.
+std::optional<double> numeroReal(const QString& texto)
+{
+    if (texto.trimmed().isEmpty()) return 0.0;
+    return StrToFloat(texto.trimmed());
+}
+
+// Pairs as typed, at the four decimals of the forecast's pairs.
 std::optional<Currency> numero(const QString& texto)
 {
-    if (texto.trimmed().isEmpty()) return Currency();
-    const std::optional<double> v = StrToFloat(texto.trimmed());
+    const std::optional<double> v = numeroReal(texto);
     if (!v) return std::nullopt;
     return Currency::fromDouble(*v);
 }
@@ -333,7 +339,8 @@ void TfoCadPrevProducao::BuscaPrevisoesTrilho()
 void TfoCadPrevProducao::MostraHoras()
 {
     if (cOpe != QLatin1String("A")) return;
-    const std::optional<Currency> q = numero(edQuantidade->text()), h = numero(edQtdHora->text());
+    const std::optional<Currency> q = numero(edQuantidade->text());
+    const std::optional<double> h = numeroReal(edQtdHora->text());
     edQtdeHoras->setText(HorasMinutos(q && h ? CalculaHoras(*q, *h) : 0).trimmed());
 }
 
@@ -348,7 +355,7 @@ void TfoCadPrevProducao::GravarClick()
     }
     const std::optional<Currency> q = numero(edQuantidade->text());
     if (!q) { Messages::plain(QStringLiteral("Quantidade inválida")); edQuantidade->setFocus(); return; }
-    const std::optional<Currency> h = numero(edQtdHora->text());
+    const std::optional<double> h = numeroReal(edQtdHora->text());
     if (!h) { Messages::plain(QStringLiteral("'%1' is not a valid floating point value").arg(edQtdHora->text())); edQtdHora->setFocus(); return; }
     d.quantidade = *q;
     d.qtdHora = *h;

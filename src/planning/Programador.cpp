@@ -1,6 +1,7 @@
 #include "planning/Programador.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
 #include <algorithm>
 
 namespace pcp::planning {
@@ -37,10 +38,11 @@ QString MotivoNaoAberta(const Previsao& p)
     return !p.qtdSaldo.isZero() ? QStringLiteral("Item em produção!") : QStringLiteral("Item já produzido!");
 }
 
-qint64 CalculaHoras(Currency quantidade, Currency qtdHora)
+qint64 CalculaHoras(Currency quantidade, double qtdHora)
 {
-    if (quantidade <= Currency() || qtdHora <= Currency()) return 0;
-    return (quantidade / qtdHora).raw();   // ten-thousandths of an hour, halves away from zero
+    if (quantidade <= Currency() || !(qtdHora > 0)) return 0;
+    // ten-thousandths of an hour: only the quotient is rounded, halves away from zero
+    return Currency::fromDouble(Arredonda(4, quantidade.toDouble() / qtdHora)).raw();
 }
 
 QString HorasMinutos(qint64 horas)

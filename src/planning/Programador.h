@@ -21,7 +21,7 @@ struct Previsao {
     ChavePrevisao chave;
     Currency quantidade;
     Currency qtdSaldo;
-    Currency qtdHora;
+    double qtdHora = 0;   // pairs per hour, floating point as stored
     QDateTime ini;   // null: no start yet
     QDateTime fim;
     bool fixo = false;
@@ -34,7 +34,7 @@ bool Aberta(const Previsao& p);
 QString MotivoNaoAberta(const Previsao& p);
 
 // Pairs over pairs per hour, in ten-thousandths of an hour rounded to the nearest; 0 unless both are above zero.
-qint64 CalculaHoras(Currency quantidade, Currency qtdHora);
+qint64 CalculaHoras(Currency quantidade, double qtdHora);
 // "Qtde. Horas": whole hours, then the minutes as two decimals ("%10.2n"; 2 h 30 min is "      2,30").
 QString HorasMinutos(qint64 horas);
 // Whole seconds, 30 to 59 seconds up to the next minute, seconds dropped.
@@ -60,7 +60,7 @@ struct Digitado {
     QDateTime ini;
     QDateTime fim;        // typed only on external rails
     Currency quantidade;
-    Currency qtdHora;
+    double qtdHora = 0;
     bool fixo = false;
 };
 

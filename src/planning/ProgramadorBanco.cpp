@@ -19,7 +19,7 @@ Previsao previsaoDe(Query& q)
     p.chave = {q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(), q.Fields(4).AsInteger()};
     p.quantidade = q.Fields(5).AsCurrency();
     p.qtdSaldo = q.Fields(6).AsCurrency();
-    p.qtdHora = q.Fields(7).AsCurrency();
+    p.qtdHora = q.Fields(7).AsFloat();
     if (!q.Fields(8).IsNull()) p.ini = q.Fields(8).AsDateTime();
     if (!q.Fields(9).IsNull()) p.fim = q.Fields(9).AsDateTime();
     p.fixo = !q.Fields(10).IsNull() && q.Fields(10).AsBoolean();
@@ -102,7 +102,7 @@ Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrevis
         db.exec(QStringLiteral("UPDATE PREVPRO2 SET Ini_Prev = ?, Fim_Prev = ?, Quantidade = ?, Qtd_Saldo = ?, Qtd_Hora = ?, Tempo_Fixo = ?")
                     + kOndeChave,
                 QVariantList{db.toStorage(FieldKind::DateTime, e.ini), db.toStorage(FieldKind::DateTime, e.fim), QVariant::fromValue(e.quantidade),
-                             QVariant::fromValue(e.qtdSaldo), QVariant::fromValue(e.qtdHora), db.toStorage(FieldKind::Boolean, e.fixo)}
+                             QVariant::fromValue(e.qtdSaldo), e.qtdHora, db.toStorage(FieldKind::Boolean, e.fixo)}
                     + chaveBinds(e.chave));
         for (const Previsao& m : g.proposta.movidas)
             db.exec(QStringLiteral("UPDATE PREVPRO2 SET Ini_Prev = ?, Fim_Prev = ?") + kOndeChave,

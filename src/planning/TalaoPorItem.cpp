@@ -96,7 +96,7 @@ struct Linha {
     OrderItemRef item;
     int numProgr = 0, codReduz = 0;
     QString tamanho;
-    double pares = 0;         // the row's pairs as stored
+    double pares = 0;         // the row's quantity as stored (75: its second quantity)
     qint64 quantidade = 0;    // the whole pairs it cuts
     QDate entrega;
     QVector<double> taloes;   // empty: no talão (zero pairs, or skipped)

@@ -40,7 +40,7 @@ Previsao prev(const QString& spec)
     p.ini = at(f[1]);
     p.fim = at(f[2]);
     p.quantidade = pcp::Currency::fromDouble(f[3].toDouble());
-    p.qtdHora = pcp::Currency::fromDouble(f[4].toDouble());
+    p.qtdHora = f[4].toDouble();
     const QString marcas = f.value(5);
     p.fixo = marcas.contains(QLatin1Char('F'));
     p.qtdSaldo = marcas.contains(QLatin1Char('Z')) ? pcp::Currency() : marcas.contains(QLatin1Char('P')) ? p.quantidade - pcp::Currency::fromInt(1) : p.quantidade;
@@ -70,6 +70,9 @@ private Q_SLOTS:
         QTest::newRow("2 h 30 min") << 5.0 << 2.0 << qint64(25000) << QStringLiteral("      2,30");
         QTest::newRow("half rounds up") << 1.0 << 32.0 << qint64(313) << QStringLiteral("      0,02");
         QTest::newRow("decimal pairs") << 0.3 << 0.1 << qint64(30000) << QStringLiteral("      3,00");
+        // the pairs per hour as stored, not cut to four decimals first (7.1235 would give 140380)
+        QTest::newRow("six decimals an hour") << 100.0 << 7.123456 << qint64(140381) << QStringLiteral("     14,02");
+        QTest::newRow("0.00004 pairs an hour: not none") << 1.0 << 0.00004 << qint64(250000000) << QStringLiteral(" 25.000,00");
         QTest::newRow("no pairs per hour") << 100.0 << 0.0 << qint64(0) << QStringLiteral("      0,00");
         QTest::newRow("no pairs") << 0.0 << 10.0 << qint64(0) << QStringLiteral("      0,00");
         QTest::newRow("59.99 min shows an hour") << 9999.0 << 10000.0 << qint64(9999) << QStringLiteral("      1,00");
@@ -80,7 +83,7 @@ private Q_SLOTS:
         QFETCH(double, qtdHora);
         QFETCH(qint64, horas);
         QFETCH(QString, mostra);
-        QCOMPARE(CalculaHoras(pcp::Currency::fromDouble(quantidade), pcp::Currency::fromDouble(qtdHora)), horas);
+        QCOMPARE(CalculaHoras(pcp::Currency::fromDouble(quantidade), qtdHora), horas);
         QCOMPARE(HorasMinutos(horas), mostra);
     }
 
@@ -280,7 +283,7 @@ private Q_SLOTS:
         d.ini = at(inicio);
         d.fim = at(QStringLiteral("20 18:00"));
         d.quantidade = pcp::Currency::fromDouble(quantidade);
-        d.qtdHora = pcp::Currency::fromDouble(qtdHora);
+        d.qtdHora = qtdHora;
         d.fixo = fixo;
         const Proposta p = Programa(externo, semana(), aberta, pcp::Currency::fromInt(1000), d, prevs(outras));
         QCOMPARE(p.mensagens, mensagens);
@@ -312,7 +315,7 @@ private Q_SLOTS:
         Digitado d;
         d.ini = at(QStringLiteral("14 07:00"));
         d.quantidade = pcp::Currency::fromInt(125);
-        d.qtdHora = pcp::Currency::fromInt(125);
+        d.qtdHora = 125;
         const Proposta p = Programa(false, semana(), prev(aberta), pcp::Currency::fromInt(1000), d, prevs(QStringLiteral("2|14 09:00|14 10:00|100|100")));
         QVERIFY(!p.ok);
         QCOMPARE(p.mensagens, QStringList{mensagem});
@@ -324,7 +327,7 @@ private Q_SLOTS:
         Digitado d;
         d.ini = at(QStringLiteral("14 07:00"));
         d.quantidade = pcp::Currency::fromInt(10);
-        d.qtdHora = pcp::Currency::fromInt(10);
+        d.qtdHora = 10;
         const Proposta p = Programa(false, {}, prev(QStringLiteral("1|||10|0")), pcp::Currency::fromInt(10), d, {});
         QVERIFY(!p.ok);
         QCOMPARE(p.mensagens, (QStringList{QStringLiteral("Não há turnos cadastrados"),

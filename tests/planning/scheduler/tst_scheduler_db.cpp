@@ -60,7 +60,7 @@ Digitado digitado(const QDateTime& ini, double qtd, double qh, bool fixo = false
     Digitado d;
     d.ini = ini;
     d.quantidade = pcp::Currency::fromDouble(qtd);
-    d.qtdHora = pcp::Currency::fromDouble(qh);
+    d.qtdHora = qh;
     d.fixo = fixo;
     return d;
 }
@@ -90,6 +90,21 @@ private Q_SLOTS:
             QStringLiteral("1/3 14 13:00-14 14:00 100/100 100 F"),
             QStringLiteral("1/4 14 16:00-14 17:00 125/125 125 -"),
             QStringLiteral("2/2 14 07:00-14 08:00 50/50 50 -")}));
+    }
+
+    // The pairs per hour typed are stored as they are, not cut to four decimals.
+    void pairsPerHourAsTyped_data() { pcptest::engineRows(); }
+    void pairsPerHourAsTyped()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        prepara(*db);
+        previsao(*db, 1, at(20, 7), at(20, 7), 100, 0);
+        const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(100), digitado(at(14, 7), 100, 7.123456));
+        QVERIFY2(g.ok, qPrintable(g.mensagens.join(QLatin1Char('\n'))));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Qtd_Hora = ?"), {7.123456}).toInt(), 1);
+        // 14.0381 hours: 9 on the 14th, 4 on the morning of the 15th, 1.0381 after lunch
+        QCOMPARE(previsoes(*db).value(0).left(21), QStringLiteral("1/1 14 07:00-15 13:02"));
     }
 
     // A later forecast in production is not moved: its times, balance and postings stay; the

@@ -474,7 +474,7 @@ PCP_TABLE(OS, makeTable(QStringLiteral("OS"),
 
 PCP_TABLE(OSI, makeTable(QStringLiteral("OSI"),
         "Filial:s NumOrdServ:i OrdComp:i Cod_Clifor:i Pedido:i Item:s Cod_Reduz:i Componente:i "
-        "Quantidade:c Qtd_Operar:s Aplicacao:s Utilizacao:t15 IMT:t6 Observ:t30 EmitirOrdServ:t1 "
+        "Quantidade:f Qtd_Operar:s Aplicacao:s Utilizacao:t15 IMT:t6 Observ:t30 EmitirOrdServ:t1 "
         "ImprimirOS:t1 QtdCurso:f Operacoes:m Comprimento:f Setor:i ",
     keys({"Filial", "NumOrdServ", "OrdComp"})))
 
@@ -484,11 +484,11 @@ PCP_TABLE(CONSUOSI, makeTable(QStringLiteral("CONSUOSI"),
 
 // Production sheets: a priced bill of materials made from a technical sheet.
 PCP_TABLE(FICHAPROD, makeTable(QStringLiteral("FICHAPROD"),
-        "Filial:s Codigo:i DataCadastro:d Cod_Reduz:i Quantidade:c Descricao:m ",
+        "Filial:s Codigo:i DataCadastro:d Cod_Reduz:i Quantidade:f Descricao:m ",
     keys({"Filial", "Codigo"})))
 
 PCP_TABLE(FICHAPRODIT, makeTable(QStringLiteral("FICHAPRODIT"),
-        "Filial:s Cod_Ficha:i Num_Item:s Componente:i UnidPad:t3 Descricao:t60 Quantidade:c PrecoUnit:c ",
+        "Filial:s Cod_Ficha:i Num_Item:s Componente:i UnidPad:t3 Descricao:t60 Quantidade:f PrecoUnit:c ",
     keys({"Filial", "Cod_Ficha", "Num_Item"})))
 
 PCP_TABLE(APLICA, makeTable(QStringLiteral("APLICA"),

@@ -56,15 +56,15 @@ MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
     db::Query tamanhos(db, QStringLiteral(
         "SELECT Num_Pdcp, NumOrdServ, TAMANHO, QUANTIDADE FROM PDCPI WHERE Filial = :fil AND SISTEMA = :sis "
         "AND Cod_Clifor = :cli AND Num_Pdcp = :ped AND Sequencia = :seq ORDER BY Num_Item"));
-    // The lines of the production order; those of applications that leave the cut out ("N") and
-    // the confirmed ones ("P", kept apart from the sheet's) are not bought here.
+    // The lines of the production order, kept lines too; those of applications that leave the cut
+    // out ("N", any case) are not bought here.
     db::Query ordem(db, QStringLiteral(
         "SELECT o.Cod_Reduz, o.Componente, o.Aplicacao, c.NOME2, c.NOME1 FROM OSI o "
         "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
         "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
         "WHERE o.Filial = :fil AND o.NumOrdServ = :os "
         "AND EXISTS (SELECT 1 FROM OS h WHERE h.Filial = o.Filial AND h.NumOrdServ = o.NumOrdServ) "
-        "AND (a.Cod_Aplica IS NULL OR (UPPER(COALESCE(a.CORTEAVIAM, '')) <> 'N' AND COALESCE(a.CONFIRMA, '') <> 'P')) "
+        "AND (a.Cod_Aplica IS NULL OR UPPER(COALESCE(a.CORTEAVIAM, '')) <> 'N') "
         "ORDER BY o.OrdComp"));
     db::Query produto(db, QStringLiteral(
         "SELECT e.REFERENCIA, r.Referencia, r.Sola, r.Tira, r.Palmilha FROM ESTPROMA e "

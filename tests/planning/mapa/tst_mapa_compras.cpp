@@ -32,6 +32,7 @@ void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
     db.exec(QString::fromLatin1(comp), {103, QStringLiteral("ENFEITE"), QStringLiteral("OURO")});
     db.exec(QString::fromLatin1(comp), {104, QStringLiteral("LINHA"), QStringLiteral("BRANCO")});
     db.exec(QString::fromLatin1(comp), {106, QStringLiteral("SOLA COURO"), QStringLiteral("CARAMELO")});
+    db.exec(QString::fromLatin1(comp), {107, QStringLiteral("FIVELA"), QStringLiteral("DOURADO")});
     db.exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, CONFIRMA) VALUES (9, 'CONFIRMADA', 'P')"));
     // the production orders the rebuild wrote for the orders' items
     auto l = [&](int os, int prod, int ord, int c, int apl) {
@@ -44,7 +45,7 @@ void company(pcp::db::Database& db, pcptest::PlanningFixture& f)
         l(os, 7, 2, 102, 3);
         l(os, 7, 3, 103, 5);      // cut trimming "n": left out
         l(os, 7, 4, 104, 7);      // no supplier code for this application
-        l(os, 7, 5, 107, 9);      // a confirmed line, kept apart from the sheet: left out
+        l(os, 7, 5, 107, 9);      // a line the rebuild keeps ("P"): bought like the others
     }
     db.exec(QStringLiteral("INSERT INTO OS (Filial, NumOrdServ, Item, Cod_Reduz) VALUES (1, 111, 1, 8), (1, 114, 1, 7)"));
     l(111, 8, 1, 101, 1);
@@ -123,13 +124,16 @@ private Q_SLOTS:
             QStringLiteral("3 102 [P1] BEGE 36:8"),
             QStringLiteral("7 104 [] BRANCO 34:10"),
             QStringLiteral("7 104 [] BRANCO 35:12"),
-            QStringLiteral("7 104 [] BRANCO 36:8")}));
+            QStringLiteral("7 104 [] BRANCO 36:8"),
+            QStringLiteral("9 107 [] DOURADO 34:10"),
+            QStringLiteral("9 107 [] DOURADO 35:12"),
+            QStringLiteral("9 107 [] DOURADO 36:8")}));
         QCOMPARE(d.totalGeral, 44.0);
         QCOMPARE(d.linhas, 5);
         QCOMPARE(d.avisos, QStringList{QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11")});
         QCOMPARE(d.nomes.value(101), QStringLiteral("SOLA BORRACHA"));
         // the work table holds what was read back, and a second run starts it empty
-        QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*), SUM(Quantidade) FROM TMP033")), QStringList{QStringLiteral("11 97")});
+        QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*), SUM(Quantidade) FROM TMP033")), QStringList{QStringLiteral("14 127")});
         QVERIFY(CalculaMapaCompras(*db, 1, 9).itens.isEmpty());
         QCOMPARE(pcptest::rows(*db, QStringLiteral("SELECT COUNT(*) FROM TMP033")), QStringList{QStringLiteral("0")});
     }
@@ -183,7 +187,7 @@ private Q_SLOTS:
         EscolheImpressao();
         QVERIFY(RodaRelatorio([&](RelatorioTexto& rel) { ImprimeMapaCompras(rel, d, QStringLiteral("3")); }));
         const QList<QStringList> pages = paginasBrutas(cap);
-        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages.size(), 5);
         QStringList p;
         for (const QString& linha : pages[1]) p << linha.trimmed();
         while (!p.isEmpty() && p.last().isEmpty()) p.removeLast();
@@ -373,11 +377,12 @@ private Q_SLOTS:
         QCOMPARE(s->texts(), (QStringList{QStringLiteral("Confirma Emissao"),
                                           QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11")}));
         const QList<QStringList> pages = cap.paginas();
-        QCOMPARE(pages.size(), 4);   // soles without code, soles A, insoles P1, application 7
+        QCOMPARE(pages.size(), 5);   // soles without code, soles A, insoles P1, applications 7 and 9
         QCOMPARE(pages[1][6].left(20), QStringLiteral("000101 SOLA BORRACHA"));
         QCOMPARE(pages[1][12].left(17), QStringLiteral("000106 SOLA COURO"));
         QVERIFY(!cap.texto().contains(QStringLiteral("ENFEITE")));
-        QVERIFY(pages[3].join(QLatin1Char('\n')).contains(QStringLiteral("TOTAL GERAL:")));
+        QCOMPARE(pages[4][6].left(13), QStringLiteral("000107 FIVELA"));
+        QVERIFY(pages[4].join(QLatin1Char('\n')).contains(QStringLiteral("TOTAL GERAL:")));
 
         // a programme with no forecasts prints nothing
         cap.trabalhos.clear();

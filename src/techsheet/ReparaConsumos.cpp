@@ -116,12 +116,13 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
         for (const LinhaRegravar& l : linhas) {
             if (progresso) progresso(++feitas, int(linhas.size()));
             if (l.quantidade == 0) continue;
-            ++r.linhas;
             // the sizes of the sheet's product: none when the header is gone
             if (!l.temCabecalho) continue;
             const QPair<int, int> produto{l.filial, l.codReduz};
             if (!tamanhos.contains(produto)) tamanhos.insert(produto, TamanhosDoProduto(db, l.filial, l.codReduz));
             const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
+            // a line counts as rewritten when it got rows: not without header or without sizes
+            if (!tamanhos.value(produto).isEmpty()) ++r.linhas;
             for (const QString& tam : tamanhos.value(produto)) {
                 const QVariant grupo = l.emGrade ? QVariant(tam)
                                                  : grupos.value(chaveTamanho(l.filial, l.codReduz, l.complemento, l.ordComp, tam),

@@ -11,7 +11,7 @@ namespace pcp::techsheet {
 struct ResultadoReparo {
     bool ok = false;
     QString erro;            // in the system's words, with the engine's message
-    int linhas = 0;          // sheet lines whose rows were written again
+    int linhas = 0;          // sheet lines that got their rows again (at least one)
     int gravados = 0;        // rows written (inserted or changed)
     int apagados = 0;        // rows deleted
 };

@@ -4,6 +4,7 @@
 #include "support/TestDb.h"
 #include "techsheet/CopiaFicha.h"
 #include "techsheet/CustoFicha.h"
+#include "techsheet/RecusaEscritas.h"
 #include "techsheet/ReparaConsumos.h"
 #include <QSqlError>
 #include <QSqlRecord>
@@ -87,18 +88,6 @@ QStringList tudo(db::Database& db)
         }
     }
     return out;
-}
-
-// Makes the database refuse every `operacao` ("INSERT", "UPDATE") on `tabela`, as a full disk or
-// a constraint would in the middle of a run.
-void recusaEscritas(db::Database& db, const QString& tabela, const QString& operacao)
-{
-    if (db.engine() == db::Engine::SQLite) {
-        db.exec(u"CREATE TRIGGER recusa_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'escrita recusada'); END"_s.arg(tabela, operacao));
-    } else {
-        db.exec(u"CREATE FUNCTION recusa_escrita() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'escrita recusada'; END $$ LANGUAGE plpgsql"_s);
-        db.exec(u"CREATE TRIGGER recusa BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION recusa_escrita()"_s.arg(tabela, operacao));
-    }
 }
 
 QString fieldText(db::Database& db, const QString& sql, const QVariantList& binds = {})
@@ -411,7 +400,7 @@ void TstUtilFichas::rebuildFromTheLineQuantity()
     QList<int> feitas;
     const ResultadoReparo r = RegravaConsumos(*t, 0, 999, [&](int f, int total) { feitas << f << total; });
     QVERIFY2(r.ok, qPrintable(r.erro));
-    QCOMPARE(r.linhas, 4);   // lines 1, 3 and 5 of product 100, line 1 of product 200
+    QCOMPARE(r.linhas, 3);   // lines 1, 3 and 5 of product 100; line 1 of product 200 got no row
     QCOMPARE(feitas.last(), 5);
     QCOMPARE(consumos(*t),
              (QStringList{u"1/100//1/500/34=1.5/null"_s, u"1/100//1/500/35=1.5/G1"_s, u"1/100//1/500/36=1.5/null"_s,
@@ -479,7 +468,7 @@ void TstUtilFichas::refusalWritesNothing()
     consumo(*t, 1, 100, u""_s, 1, 500, u"100"_s, 0.3);
     consumo(*t, 1, 100, u""_s, 9, 500, u"34"_s, 1);      // a row without its line
     t->exec(u"UPDATE FICHATIT SET Componente = 505 WHERE OrdComp = 2"_s);
-    recusaEscritas(*t, tabela, gatilho);
+    sheettest::recusaEscritas(*t, tabela, gatilho);
     const QStringList antes = tudo(*t);
     QString erro;
     if (operacao == u"copia"_s) {

@@ -2,6 +2,7 @@
 #include "core/RunState.h"
 #include "techsheet/Cadastros.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Progress.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Convert.h"
@@ -138,11 +139,18 @@ void TfoCopiaFichaTecnica::OKClick()
     }
     const FichaDaLista* f = fichaAtual();
     const ChaveFicha origem = f ? ChaveFicha{f->filial, f->codReduz, f->complemento} : ChaveFicha{Run().nFilialAtual, 0, QString()};
-    const ResultadoCopia r = CopiaFicha(db(), origem, int(*codigo), edComplemento->text(), QDate::currentDate(),
-                                        [this](int ord, int total) {
-                                            pbProgresso->setRange(0, total);
-                                            pbProgresso->setPosition(ord);
-                                        });
+    ResultadoCopia r;
+    try {
+        r = CopiaFicha(db(), origem, int(*codigo), edComplemento->text(), QDate::currentDate(), [this](int ord, int total) {
+            pbProgresso->setRange(0, total);
+            pbProgresso->setPosition(ord);
+        });
+    } catch (const Falha& f) {
+        // the checks before the copy read the database too: nothing was written
+        pbProgresso->setPosition(0);
+        gui::MostraFalha(f);
+        return;
+    }
     pbProgresso->setPosition(0);
     switch (r.estado) {
     case EstadoCopia::Copiada: break;

@@ -121,12 +121,13 @@ bool ReportScreen::leInteiro(QLineEdit* campo, int* valor)
 
 bool ConfirmaEmissao(const Emissao& e)
 {
+    if (e.perguntaAntes && !gui::Messages::yesNo(e.pergunta)) return false;
     if (e.textoComprimido) {
         Print().cTipoImpressao = QLatin1Char('T');
         Print().cCompressao = kComprimido;
     }
     EscolheImpressao();
-    if (!gui::Messages::yesNo(e.pergunta)) return false;
+    if (!e.perguntaAntes && !gui::Messages::yesNo(e.pergunta)) return false;
     return !e.prepara || e.prepara();
 }
 

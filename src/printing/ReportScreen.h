@@ -25,6 +25,7 @@ struct Emissao {
     QString pergunta = QStringLiteral("Confirma Emissao");
     bool textoComprimido = false;   // text mode, compressed, proposed to the print dialog
     bool fechaAoFim = false;        // a report screen closes after a run that did not fail
+    bool perguntaAntes = false;     // the question comes before the print dialog
     std::function<bool()> prepara;  // after the question, before the job: false stops
 };
 

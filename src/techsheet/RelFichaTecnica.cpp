@@ -24,14 +24,23 @@ using gui::Messages;
 
 namespace {
 
-// A look-up of a classification level: the description, the code kept as the item's data.
-QComboBox* listaNivel(ReportScreen* tela, QComboBox* c, const QList<std::pair<QString, QString>>& itens)
+// A look-up of a classification level: the description (and the code beside it where the list
+// shows both), the code kept as the item's data.
+void listaNivel(QComboBox* c, const QList<std::pair<QString, QString>>& itens, bool mostraCodigo)
 {
     c->addItem(QString(), QString());
-    for (const auto& [codigo, descricao] : itens) c->addItem(descricao + QStringLiteral("  ") + codigo, codigo);
+    for (const auto& [codigo, descricao] : itens) c->addItem(mostraCodigo ? descricao + QStringLiteral("  ") + codigo : descricao, codigo);
     c->setMaxVisibleItems(20);
-    Q_UNUSED(tela);
-    return c;
+}
+
+// The search text by classification: characters 1-2 the first level, 3-5 the second, 6-9 the
+// third; only the levels the text reaches.
+QVariantList niveisDaPesquisa(const QString& texto)
+{
+    QVariantList niveis;
+    for (const auto& [inicio, tamanho] : {std::pair{0, 2}, {2, 3}, {5, 4}})
+        if (texto.size() > inicio) niveis << texto.mid(inicio, tamanho);
+    return niveis;
 }
 
 } // namespace
@@ -43,6 +52,8 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
                                                         QStringLiteral("REFERENCIA"), QStringLiteral("Nivel1")}))
 {
     setCloseAction(porReferencia ? gui::CloseAction::Hide : gui::CloseAction::Free);
+    // the classification shown is the five levels joined
+    produtos_->AddCalcField(QStringLiteral("Classi"), db::FieldKind::String, 30);
     auto* topo = new QWidget(areaCampos());
     auto* h = new QHBoxLayout(topo);
     h->setContentsMargins(0, 0, 0, 0);
@@ -55,9 +66,14 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
     dbgProdutos = new gui::DBGrid(produtos_.get(),
                                   {{QStringLiteral("Cod_Reduz"), QStringLiteral("Codigo"), 70}, {QStringLiteral("NOME1"), QStringLiteral("Nome"), 260},
                                    {QStringLiteral("UNID_PAD"), QStringLiteral("Unp"), 40}, {QStringLiteral("REFERENCIA"), QStringLiteral("Referencia"), 120},
-                                   {QStringLiteral("Nivel1"), QStringLiteral("Classificacao"), 90}},
+                                   {QStringLiteral("Classi"), QStringLiteral("Classificacao"), 90}},
                                   areaCampos());
     dbgProdutos->setObjectName(QStringLiteral("dbgProdutos"));
+    produtos_->OnCalcFields = [](db::Dataset& d) {
+        QString classi;
+        for (const char* n : {"Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5"}) classi += d.FieldByName(QString::fromLatin1(n)).AsString();
+        d.FieldByName(QStringLiteral("Classi")).SetValue(classi);
+    };
     dbgProdutos->setRowSelect(true);
     dbgProdutos->setMinimumHeight(240);
     campoLargo(dbgProdutos);
@@ -88,7 +104,7 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
             if (!leInteiro(edPesquisa, &cod)) return;
             produtos_->Locate({QStringLiteral("Cod_Reduz")}, {cod});
         } else if (ordem == 2) {
-            produtos_->Locate({QStringLiteral("Nivel1")}, {t.left(2)}, db::LoPartialKey);
+            produtos_->FindNearest(QVariantList{Run().nFilialAtual} + niveisDaPesquisa(t));
         } else {
             produtos_->Locate({ordem == 1 ? QStringLiteral("NOME1") : QStringLiteral("REFERENCIA")}, {t}, db::LoPartialKey);
         }
@@ -117,7 +133,7 @@ void TelaFichaTecnica::formShow()
             if (!c) return;
             const QString atual = c->currentData().toString();
             c->clear();
-            listaNivel(this, c, LeNiveis(db_, Run().nFilialAtual, nivel));
+            listaNivel(c, LeNiveis(db_, Run().nFilialAtual, nivel), nivel == 3);
             c->setCurrentIndex(qMax(0, c->findData(atual)));
         };
         enche(cbNivel3, 3);
@@ -174,11 +190,12 @@ void TelaFichaTecnica::executa()
     Print().cTipoImpressao = QLatin1Char('T');
     if (porReferencia_) Print().cCompressao = kComprimido;
     Emissao e;
-    emite(e, [&](RelatorioTexto& rel) {
+    const bool impresso = emite(e, [&](RelatorioTexto& rel) {
         if (porReferencia_) EscreveFichaTecnicaReferencia(rel, ex, LeDadosReferencia(db_, filial, ex, o.anoMes), o);
         else EscreveFichaTecnica(rel, ex, LeNomesAplicacoes(db_), o);
     });
-    if (porReferencia_) {
+    // the supplier and division choices hold for one print
+    if (porReferencia_ && impresso) {
         cbFornecedor->setCurrentIndex(0);
         cbDivisao->setCurrentIndex(0);
     }
@@ -216,6 +233,7 @@ void TfoRelComponentesComFicha::executa()
     Emissao e;
     e.textoComprimido = true;
     e.fechaAoFim = true;
+    e.perguntaAntes = true;
     const int filial = Run().nFilialAtual;
     emite(e, [&](RelatorioTexto& rel) {
         const QList<ComponenteComFicha> lista = LeComponentesComFicha(db_, filial);

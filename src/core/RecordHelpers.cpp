@@ -67,38 +67,18 @@ namespace {
 // A dataset in editing as the user left it before a post that may be undone.
 struct Digitado {
     db::Dataset* ds;
-    bool inserindo;
-    db::Bookmark onde;   // the edited row's place (edits)
-    db::Row valores;
+    EdicaoGuardada edicao;
 };
 
 // After the transaction was undone: the dataset in editing again with the typed values.
-void voltaAEditar(const Digitado& d)
-{
-    db::Dataset& ds = *d.ds;
-    if (ds.State() == db::DsState::Edit || ds.State() == db::DsState::Insert) return;   // never posted
-    if (d.inserindo) {
-        ds.Refresh();   // the row posted is gone with the transaction
-        ds.Append();
-    } else {
-        ds.Refresh();
-        if (!d.onde.isEmpty()) ds.GotoBookmark(d.onde);
-        if (!EditaRegistro(ds)) return;
-    }
-    for (int i = 0; i < ds.FieldCount() && i < d.valores.size(); ++i)
-        if (!ds.isCalcField(i)) ds.Fields(i).SetValue(d.valores[i]);
-}
-
-} // namespace
-
-namespace {
+void voltaAEditar(const Digitado& d) { d.edicao.volta([](db::Dataset& ds) { return EditaRegistro(ds); }); }
 
 QList<Digitado> emEdicao(const QList<db::Dataset*>& datasets)
 {
     QList<Digitado> digitados;
     for (db::Dataset* ds : datasets) {
         if (!ds || (ds->State() != db::DsState::Edit && ds->State() != db::DsState::Insert)) continue;
-        digitados << Digitado{ds, ds->State() == db::DsState::Insert, ds->GetBookmark(), ds->currentRow()};
+        digitados << Digitado{ds, EdicaoGuardada(*ds)};
     }
     return digitados;
 }

@@ -40,6 +40,7 @@ TfoCadConsumoGrade::TfoCadConsumoGrade(db::Database& db, QWidget* parent)
     tam->link().setReadOnly(true);
     auto* cons = new gui::DBEdit(consumo_.get(), u"CONSUMO"_s, pnEdicao_);
     cons->setObjectName(u"CONSUMO"_s);
+    cons->setDecimals(4);
     auto* grupo = new gui::DBEdit(consumo_.get(), u"GRUPO"_s, pnEdicao_);
     grupo->setObjectName(u"GRUPO"_s);
     g.row(u"Tamanho"_s, tam);

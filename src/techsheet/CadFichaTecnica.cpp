@@ -74,6 +74,8 @@ TfoCadFichaTecnica::TfoCadFichaTecnica(db::Database& db, QWidget* parent)
     montaFicha(paginas_->addPage(kFicha, u"Ficha Técnica"_s));
     montaComponentes(paginas_->addPage(kComponentes, u"Componentes"_s));
     montaFoto(paginas_->addPage(kFoto, u"Foto"_s));
+    // F4 does nothing here, not even open a list: every control passes its keys by the screen
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     RestauraPosicaoForm(objectName(), *this);
 }
 
@@ -151,6 +153,8 @@ void TfoCadFichaTecnica::montaFicha(QWidget* page)
         const QString nome = QString::fromLatin1(c.nome);
         gui::DBEdit* e = campo(corpo, f, nome, c.largura);
         if (nome == u"CARIMBO"_s) e->setMaxLength(15);
+        if (nome == u"UltimoCusto"_s) e->setDecimals(4);
+        if (nome == u"PecasPorPlaca"_s) e->setDecimals(2);
         if (nome == u"Trilhos"_s) e->setToolTip(u"(1/2/3...)"_s);
         g->addWidget(gui::label(corpo, u"lb"_s + nome, QString::fromUtf8(c.titulo)), row, 0);
         g->addWidget(e, row++, 1);
@@ -206,6 +210,10 @@ void TfoCadFichaTecnica::montaComponentes(QWidget* page)
     aplicacao->setObjectName(u"APLICACAO"_s);
     auto* setor = new gui::DBLookupCombo(it, u"Setor"_s, trilhos_.get(), u"Cod_Trilho"_s, u"Descricao"_s, pnEdicao_);
     setor->setObjectName(u"Setor"_s);
+    gui::DBEdit* quantidade = campo(pnEdicao_, it, u"QUANTIDADE"_s, 120);
+    quantidade->setDecimals(6);
+    gui::DBEdit* observ = campo(pnEdicao_, it, u"OBSERV"_s);
+    gui::DBEdit* ordemImpressao = campo(pnEdicao_, it, u"OrdemImpressao"_s, 60);
     int r = 0;
     g->addWidget(gui::label(pnEdicao_, u"lbOrdComp"_s, u"Ordem"_s), r, 0);
     g->addWidget(ordem, r++, 1);
@@ -215,34 +223,41 @@ void TfoCadFichaTecnica::montaComponentes(QWidget* page)
     linhaComp->addWidget(lbNomeComponente_, 1);
     g->addLayout(linhaComp, r++, 1);
     g->addWidget(gui::label(pnEdicao_, u"lbQUANTIDADE"_s, u"Quantidade"_s), r, 0);
-    g->addWidget(campo(pnEdicao_, it, u"QUANTIDADE"_s, 120), r++, 1);
+    g->addWidget(quantidade, r++, 1);
     g->addWidget(gui::label(pnEdicao_, u"lbAPLICACAO"_s, u"Aplicação"_s), r, 0);
     g->addWidget(aplicacao, r++, 1);
     g->addWidget(gui::label(pnEdicao_, u"lbOBSERV"_s, u"Observação"_s), r, 0);
-    g->addWidget(campo(pnEdicao_, it, u"OBSERV"_s), r++, 1);
+    g->addWidget(observ, r++, 1);
     r = 0;
     g->addWidget(gui::label(pnEdicao_, u"lbSetor"_s, u"Setor"_s), r, 2);
     g->addWidget(setor, r++, 3);
     g->addWidget(gui::label(pnEdicao_, u"lbOrdemImpressao"_s, u"Ordem Impressão"_s), r, 2);
-    g->addWidget(campo(pnEdicao_, it, u"OrdemImpressao"_s, 60), r++, 3);
+    g->addWidget(ordemImpressao, r++, 3);
     pnCortes_ = new QWidget(pnEdicao_);
     pnCortes_->setObjectName(u"pnCortes"_s);
     gui::FieldGrid cortes(pnCortes_);
-    cortes.row(u"Nº Cortes"_s, campo(pnCortes_, it, u"NumCortes"_s, 80));
-    cortes.row(u"Unidades por Corte"_s, campo(pnCortes_, it, u"UnidPorCorte"_s, 80));
+    gui::DBEdit* numCortes = campo(pnCortes_, it, u"NumCortes"_s, 80);
+    gui::DBEdit* unidPorCorte = campo(pnCortes_, it, u"UnidPorCorte"_s, 80);
+    cortes.row(u"Nº Cortes"_s, numCortes);
+    cortes.row(u"Unidades por Corte"_s, unidPorCorte);
     g->addWidget(pnCortes_, r++, 2, 1, 2);
     pnDimensoes_ = new QWidget(pnEdicao_);
     pnDimensoes_->setObjectName(u"pnDimensoes"_s);
     gui::FieldGrid dim(pnDimensoes_);
-    dim.row(u"Altura"_s, campo(pnDimensoes_, it, u"Comprimento"_s, 80));
-    dim.row(u"Largura"_s, campo(pnDimensoes_, it, u"Largura"_s, 80));
+    gui::DBEdit* comprimento = campo(pnDimensoes_, it, u"Comprimento"_s, 80);
+    gui::DBEdit* largura = campo(pnDimensoes_, it, u"Largura"_s, 80);
+    dim.row(u"Altura"_s, comprimento);
+    dim.row(u"Largura"_s, largura);
     g->addWidget(pnDimensoes_, r++, 2, 1, 2);
+    // Enter follows the panel's fields in their order, then the cuts or dimensions
+    const QList<QWidget*> ordemCampos{ordem, edComponente_, quantidade, aplicacao, observ, setor, ordemImpressao,
+                                      numCortes, unidPorCorte, comprimento, largura};
+    for (int i = 1; i < ordemCampos.size(); ++i) QWidget::setTabOrder(ordemCampos[i - 1], ordemCampos[i]);
     g->setColumnStretch(1, 1);
     l->addWidget(pnEdicao_);
     for (const char* n : {"NumCortes", "UnidPorCorte", "Comprimento", "Largura"})
         if (auto* e = findChild<gui::DBEdit*>(QString::fromLatin1(n))) connect(e, &QLineEdit::editingFinished, this, [this] { aplicaCortes(); });
     connect(edComponente_, &QLineEdit::returnPressed, this, &TfoCadFichaTecnica::componenteInformado);
-    edComponente_->installEventFilter(this);
 
     l->addLayout(gui::buttonRow({botao(page, u"BotaoIncluirItem"_s, u"Incluir"_s, [this] { incluirItem(); }),
                                  botao(page, u"BotaoAlterarItem"_s, u"Alterar"_s, [this] { alterarItem(); }),
@@ -292,6 +307,8 @@ void TfoCadFichaTecnica::formShow()
 
 void TfoCadFichaTecnica::formClose()
 {
+    // a new sheet left open goes, as its "Cancelar" does
+    if (cProcesso_ == u"I"_s) cancelarFicha();
     for (db::Table* t : {produtos_.get(), fichas_.get(), itens_.get(), aplicacoes_.get(), trilhos_.get()}) {
         if (t->State() == db::DsState::Edit || t->State() == db::DsState::Insert) t->Cancel();
         t->Close();
@@ -300,9 +317,22 @@ void TfoCadFichaTecnica::formClose()
 
 bool TfoCadFichaTecnica::eventFilter(QObject* o, QEvent* e)
 {
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F4) {
+        e->accept();
+        return true;
+    }
     // the component is sought once typed: on leaving the field (Enter moves the focus on too)
     if (o == edComponente_ && e->type() == QEvent::FocusOut) componenteInformado();
     return gui::Form::eventFilter(o, e);
+}
+
+void TfoCadFichaTecnica::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F4) {
+        e->accept();
+        return;
+    }
+    gui::Form::keyPressEvent(e);
 }
 
 void TfoCadFichaTecnica::setOrdem(int ordem)
@@ -370,7 +400,13 @@ void TfoCadFichaTecnica::incluir()
         marcas_.limpa();
         MostraFichas(*fichas_, Run().nFilialAtual, produto);
         fichas_->Locate(u"COMPLFICHA"_s, ComplementoFicha(dlg.complemento()));
-        if (!EditaRegistro(*fichas_)) return;
+        if (!EditaRegistro(*fichas_)) {
+            DescartaFichaNova(db_, chaveAtual());
+            marcas_.limpa();
+            fichas_->Refresh();
+            produtoMudou();
+            return;
+        }
         cProcesso_ = u"I"_s;
         MostraItens(*itens_, chaveAtual());
     } catch (const db::DbError& e) {
@@ -409,6 +445,8 @@ void TfoCadFichaTecnica::excluir()
         ExcluiFicha(db_, chaveAtual());
         marcas_.limpa();
         fichas_->Refresh();
+    } catch (const db::RecordLocked&) {
+        Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }
@@ -427,6 +465,8 @@ void TfoCadFichaTecnica::gravarFicha()
         g.gradeProduto = produtoEmGrade();
         if (const auto recusa = GravaFicha(db_, *fichas_, k, g)) {
             Messages::error(*recusa);
+            // a sheet deleted meanwhile cannot be saved: its edit ends and the list shows it gone
+            if (*recusa == FichaExcluida()) descartaEdicao();
             return;
         }
     } catch (const db::DbError& e) {
@@ -446,6 +486,20 @@ void TfoCadFichaTecnica::gravarFicha()
     }
     cProcesso_.clear();
     marcas_.limpa();
+    paginas_->showOnly(kLista);
+    produtoMudou();
+}
+
+void TfoCadFichaTecnica::descartaEdicao()
+{
+    try {
+        fichas_->Cancel();
+        marcas_.limpa();
+        fichas_->Refresh();
+    } catch (const db::DbError& e) {
+        gui::MostraFalha(e);
+    }
+    cProcesso_.clear();
     paginas_->showOnly(kLista);
     produtoMudou();
 }
@@ -547,7 +601,9 @@ QString TfoCadFichaTecnica::nomeDoComponente(int codigo, bool referencia)
 
 void TfoCadFichaTecnica::mostraNomeComponente()
 {
-    const int c = itens_->Active() && !itens_->IsEmpty() ? itens_->FieldByName(u"Componente"_s).AsInteger() : 0;
+    // a new line counts too, the first of a sheet included
+    const bool temLinha = itens_->Active() && (!itens_->IsEmpty() || itens_->State() == db::DsState::Insert);
+    const int c = temLinha ? itens_->FieldByName(u"Componente"_s).AsInteger() : 0;
     lbNomeComponente_->setText(c ? nomeDoComponente(c, false) : QString());
 }
 
@@ -576,10 +632,7 @@ void TfoCadFichaTecnica::incluirItem()
                 return;
             }
         }
-        InsereLinha(db_, k, ordem, inst != instalacao::Pelquin, AplicacaoInicialUm(inst) ? 1 : 0);
-        itens_->Refresh();
-        itens_->Locate(u"OrdComp"_s, ordem);
-        if (!EditaRegistro(*itens_)) return;
+        IniciaLinha(*itens_, k, ordem, inst != instalacao::Pelquin, AplicacaoInicialUm(inst) ? 1 : 0);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
         return;
@@ -605,6 +658,8 @@ void TfoCadFichaTecnica::excluirItem()
     try {
         ExcluiLinhaFicha(db_, chaveAtual(), itens_->FieldByName(u"OrdComp"_s).AsInteger());
         itens_->Refresh();
+    } catch (const db::RecordLocked&) {
+        Messages::error(u"Registro bloqueado"_s);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }
@@ -648,10 +703,10 @@ void TfoCadFichaTecnica::aplicaCortes()
     CortesLinha c;
     c.quantidade = itens_->FieldByName(u"QUANTIDADE"_s).AsFloat();
     c.numCortes = itens_->FieldByName(u"NumCortes"_s).AsInteger();
-    c.unidPorCorte = Currency::fromDouble(itens_->FieldByName(u"UnidPorCorte"_s).AsFloat());
+    c.unidPorCorte = itens_->FieldByName(u"UnidPorCorte"_s).AsFloat();
     try {
         const auto p = LeProdutoFicha(db_, Run().nFilialAtual, componente);
-        c.qtdConv = p ? p->qtdConv : Currency();
+        c.qtdConv = p ? p->qtdConv : 0.0;
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
         return;
@@ -700,6 +755,10 @@ void TfoCadFichaTecnica::gravarItem()
         d = GravaLinha(db_, *itens_, k, grade);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
+        // the line is back in editing with what was typed (unless it could not get there)
+        const bool editando = itens_->State() == db::DsState::Edit || itens_->State() == db::DsState::Insert;
+        estadoItens(editando);
+        if (!editando) mostraNomeComponente();
         return;
     }
     if (d == DepoisDaLinha::SemConsumo) Messages::info(u"Componente sem consumo."_s);

@@ -48,6 +48,7 @@ protected:
     void formShow() override;
     void formClose() override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void montaLista(QWidget* page);
@@ -62,6 +63,7 @@ private:
     void excluir();
     void gravarFicha();
     void cancelarFicha();
+    void descartaEdicao();
     void foto();
     void imprimir();
     void imprimirGrafico();

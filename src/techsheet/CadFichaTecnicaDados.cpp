@@ -1,4 +1,5 @@
 #include "techsheet/CadFichaTecnicaDados.h"
+#include "core/PostaRegistro.h"
 #include "data/BaseEmpresa.h"
 #include "data/Tabelas.h"
 #include "techsheet/FichaRegras.h"
@@ -12,6 +13,17 @@ using db::Database;
 namespace {
 const QString kOndeFicha = u" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?"_s;
 QVariantList chaveDe(const ChaveFicha& k) { return {k.filial, k.codReduz, ComplementoFicha(k.complemento)}; }
+
+// After a save undone by its transaction: the dataset back in editing with what was typed, so
+// that the screen never shows as saved what the database does not hold. A failure to get there
+// leaves it browsing; the save's own failure is the one told.
+void voltaAEditar(const EdicaoGuardada& digitado)
+{
+    try {
+        digitado.volta();
+    } catch (const db::DbError&) {
+    }
+}
 
 QString listaCampos(const db::TableDef& def)
 {
@@ -37,7 +49,7 @@ std::optional<ProdutoFicha> LeProdutoFicha(Database& db, int filial, int codigo)
     p.nivel1 = q.Fields(4).AsString();
     p.unidade = q.Fields(5).AsString();
     p.grade = q.Fields(6).AsString() == u"1"_s;
-    p.qtdConv = Currency::fromDouble(q.Fields(7).AsFloat());
+    p.qtdConv = q.Fields(7).AsFloat();
     p.lista1 = Currency::fromDouble(q.Fields(8).AsFloat());
     return p;
 }
@@ -156,28 +168,39 @@ bool ExisteLinha(Database& db, const ChaveFicha& k, int ordComp)
            > 0;
 }
 
-void InsereLinha(Database& db, const ChaveFicha& k, int ordComp, bool comOrdemImpressao, int aplicacao)
+void IniciaLinha(db::Dataset& itens, const ChaveFicha& k, int ordComp, bool comOrdemImpressao, int aplicacao)
 {
-    db.exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, OrdemImpressao, APLICACAO, Componente, QUANTIDADE) "
-            "VALUES (?, ?, ?, ?, ?, ?, 0, 0)"_s,
-            chaveDe(k) + QVariantList{ordComp, comOrdemImpressao ? QVariant(ordComp) : QVariant(QMetaType(QMetaType::Int)), aplicacao});
+    itens.Append();
+    itens.FieldByName(u"Filial"_s).SetValue(k.filial);
+    itens.FieldByName(u"Cod_Reduz"_s).SetValue(k.codReduz);
+    itens.FieldByName(u"COMPLFICHA"_s).SetValue(ComplementoFicha(k.complemento));
+    itens.FieldByName(u"OrdComp"_s).SetValue(ordComp);
+    if (comOrdemImpressao) itens.FieldByName(u"OrdemImpressao"_s).SetValue(ordComp);
+    itens.FieldByName(u"APLICACAO"_s).SetValue(aplicacao);
+    itens.FieldByName(u"Componente"_s).SetValue(0);
+    itens.FieldByName(u"QUANTIDADE"_s).SetValue(0.0);
 }
 
 DepoisDaLinha GravaLinha(Database& db, db::Dataset& itens, const ChaveFicha& k, bool gradeProduto)
 {
-    db::Transaction t(db);
     const int ord = itens.FieldByName(u"OrdComp"_s).AsInteger();
-    itens.Post();
     const double qtd = itens.FieldByName(u"QUANTIDADE"_s).AsFloat();
     DepoisDaLinha d = DepoisDaLinha::Pronta;
     if (!gradeProduto) {
         if (qtd == 0 && itens.FieldByName(u"TipoItem"_s).AsString() == u"COMP"_s) d = DepoisDaLinha::SemConsumo;
-    } else if (qtd != 0) {
-        GeraConsumoGrade(db, k, ord);
-    } else {
+    } else if (qtd == 0) {
         d = DepoisDaLinha::ConsumoPorTamanho;
     }
-    t.commit();
+    const EdicaoGuardada digitado(itens);
+    try {
+        db::Transaction t(db);
+        itens.Post();
+        if (gradeProduto && qtd != 0) GeraConsumoGrade(db, k, ord);
+        t.commit();
+    } catch (const db::DbError&) {
+        voltaAEditar(digitado);
+        throw;
+    }
     return d;
 }
 
@@ -193,9 +216,8 @@ std::optional<QString> GravaFicha(Database& db, db::Dataset& fichas, const Chave
         q.SetParam(u"compl"_s, ComplementoFicha(k.complemento));
         q.SetUniDirectional(true);
         for (q.Open(); !q.Eof(); q.Next()) {
-            const Currency qtd = q.Fields(1).AsCurrency();
-            if (qtd > Currency()) comQuantidade << q.Fields(0).AsInteger();
-            soma += qtd;
+            if (q.Fields(1).AsFloat() > 0) comQuantidade << q.Fields(0).AsInteger();
+            soma += q.Fields(1).AsCurrency();
         }
     }
     std::optional<PesoPlaca> placa;
@@ -203,16 +225,26 @@ std::optional<QString> GravaFicha(Database& db, db::Dataset& fichas, const Chave
         placa = PecasPorPlaca(soma);
         if (!placa) return u"A soma das quantidades da ficha é zero: os metros por kg não podem ser calculados."_s;
     }
-    db::Transaction t(db);
-    if (placa) fichas.FieldByName(u"PecasPorPlaca"_s).SetValue(placa->pecasPorPlaca.toDouble());
-    fichas.Post();
-    if (g.alteracao && g.gradeProduto)
-        for (int ord : comQuantidade) GeraConsumoGrade(db, k, ord);
-    if (placa)
-        db.exec(u"UPDATE ESTPROMA SET PESO = ? WHERE Filial = ? AND Cod_Reduz = ?"_s, {placa->peso.toDouble(), k.filial, k.codReduz});
-    t.commit();
+    const EdicaoGuardada digitado(fichas);
+    try {
+        db::Transaction t(db);
+        // a header that another user deleted meanwhile is not written again, nor copied elsewhere
+        if (!ExisteFicha(db, k)) return FichaExcluida();
+        if (placa) fichas.FieldByName(u"PecasPorPlaca"_s).SetValue(placa->pecasPorPlaca.toDouble());
+        fichas.Post();
+        if (g.alteracao && g.gradeProduto)
+            for (int ord : comQuantidade) GeraConsumoGrade(db, k, ord);
+        if (placa)
+            db.exec(u"UPDATE ESTPROMA SET PESO = ? WHERE Filial = ? AND Cod_Reduz = ?"_s, {placa->peso.toDouble(), k.filial, k.codReduz});
+        t.commit();
+    } catch (const db::DbError&) {
+        voltaAEditar(digitado);
+        throw;
+    }
     return std::nullopt;
 }
+
+QString FichaExcluida() { return u"Ficha não cadastrada: outro usuário a excluiu. Nada foi gravado."_s; }
 
 void DescartaFichaNova(Database& db, const ChaveFicha& k) { ExcluiFicha(db, k); }
 
@@ -239,6 +271,8 @@ QStringList ReplicaFichaEmpresas(Database& db, const ChaveFicha& k, bool alterac
         q.finish();
         copias << c;
     }
+    // a sheet that is gone has nothing to copy: the copies elsewhere stay as they are
+    if (copias.first().linhas.isEmpty()) return {};
     QStringList falhas;
     for (const EmpresaEntry& e : empresas) {
         if (e.Loja.trimmed().toInt() == lojaAtual) continue;

@@ -22,7 +22,7 @@ struct ProdutoFicha {
     int codigo = 0;
     QString referencia, nome1, nome2, nivel1, unidade;
     bool grade = false;        // sold in a size grid (Grade "1")
-    Currency qtdConv;
+    double qtdConv = 0;
     Currency lista1;
 };
 std::optional<ProdutoFicha> LeProdutoFicha(db::Database& db, int filial, int codigo);
@@ -72,25 +72,30 @@ bool CriaFicha(db::Database& db, const ChaveFicha& k, const QString& trilhos);
 // The proposed number of a new line: the last OrdComp + 1, 1 for a sheet without lines.
 int ProximaOrdem(db::Database& db, const ChaveFicha& k);
 bool ExisteLinha(db::Database& db, const ChaveFicha& k, int ordComp);
-// Inserts the line with its key, OrdemImpressao and application.
-void InsereLinha(db::Database& db, const ChaveFicha& k, int ordComp, bool comOrdemImpressao, int aplicacao);
+// A new line in `itens`, in insert with its key, OrdemImpressao and application: it is stored
+// only when saved, so a cancelled one leaves nothing.
+void IniciaLinha(db::Dataset& itens, const ChaveFicha& k, int ordComp, bool comOrdemImpressao, int aplicacao);
 
 // The saving of a line edited in `itens`: posts it and, for a gridded product, writes its
-// consumption rows from its quantity, in one transaction.
+// consumption rows from its quantity, in one transaction. When that transaction is undone the
+// DbError comes back with the line in editing again, holding what was typed.
 enum class DepoisDaLinha { Pronta, SemConsumo, ConsumoPorTamanho };
 DepoisDaLinha GravaLinha(db::Database& db, db::Dataset& itens, const ChaveFicha& k, bool gradeProduto);
 
 // The saving of a sheet whose header is in edit in `fichas`: posts it, writes again the
 // consumption rows of every line with a quantity when an existing sheet of a gridded product is
 // saved, and for installation 172 stores the metres per kg and the product's weight. One
-// transaction. An installation-172 sheet whose quantities sum to 0 is refused before anything is
-// written: the message is given back.
+// transaction. An installation-172 sheet whose quantities sum to 0, and a sheet whose header
+// another user deleted meanwhile (FichaExcluida), are refused before anything is written: the
+// message is given back. When the transaction is undone the DbError comes back with the header
+// in editing again, holding what was typed.
 struct GravacaoFicha {
     bool alteracao = false;
     bool gradeProduto = false;
     bool calculaPlaca = false;   // installation 172
 };
 std::optional<QString> GravaFicha(db::Database& db, db::Dataset& fichas, const ChaveFicha& k, const GravacaoFicha& g);
+QString FichaExcluida();
 
 // Cancelling a new sheet: its header, lines and their consumption rows go.
 void DescartaFichaNova(db::Database& db, const ChaveFicha& k);
@@ -98,6 +103,7 @@ void DescartaFichaNova(db::Database& db, const ChaveFicha& k);
 // Copies the saved sheet (header, lines, consumption rows) into every company of the list other
 // than the current store, each in one transaction: an existing sheet's old copy is deleted first.
 // Gives, per company that failed, its name and the engine's message; the others keep their copy.
+// A sheet that does not exist (deleted meanwhile) touches no company.
 QStringList ReplicaFichaEmpresas(db::Database& db, const ChaveFicha& k, bool alteracao,
                                  const QList<EmpresaEntry>& empresas, int lojaAtual);
 

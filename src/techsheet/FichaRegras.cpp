@@ -43,13 +43,12 @@ QString MensagemFatorZero(int componente)
 std::optional<double> QuantidadeDosCortes(int instalacao, const CortesLinha& l)
 {
     if (QuantidadeComoDigitada(instalacao)) return l.quantidade;
-    if (l.numCortes > 0 && l.unidPorCorte > Currency()) {
-        if (l.qtdConv.isZero()) return std::nullopt;
-        // whole ten-thousandths, cut toward zero: cortes × unidades / fator
-        const qint64 n = l.numCortes * l.unidPorCorte.raw() * Currency::Scale / l.qtdConv.raw();
-        return double(n) / Currency::Scale;
+    double q = l.quantidade;
+    if (l.numCortes > 0 && l.unidPorCorte > 0) {
+        if (l.qtdConv == 0) return std::nullopt;
+        q = double(l.numCortes) * l.unidPorCorte / l.qtdConv;
     }
-    return TruncaQuantidade(l.quantidade).toDouble();
+    return TruncaQuantidade(q).toDouble();
 }
 
 VeredictoLinha VerificaLinha(int instalacao, const LinhaGravar& l)

@@ -33,14 +33,14 @@ QString TrilhosIniciais(int instalacao);
 QString MensagemFatorZero(int componente);
 
 // The quantity of a line on leaving a cut or dimension field: NumCortes × UnidPorCorte / Qtd_Conv
-// when both cut values are positive, the typed quantity otherwise, and either cut (not
-// rounded) to four decimals. An installation that keeps the typed quantity gets it unchanged.
+// when both cut values are positive (from the stored values; only the quotient is cut), the
+// typed quantity otherwise, and either cut (not rounded) to four decimals. An installation that keeps the typed quantity gets it unchanged.
 // A conversion factor of 0 gives no quantity (the caller shows MensagemFatorZero).
 struct CortesLinha {
     double quantidade = 0;    // as typed, up to six decimals
     qint64 numCortes = 0;
-    Currency unidPorCorte;
-    Currency qtdConv;         // of the component's product record
+    double unidPorCorte = 0;
+    double qtdConv = 0;       // of the component's product record
 };
 std::optional<double> QuantidadeDosCortes(int instalacao, const CortesLinha& l);
 

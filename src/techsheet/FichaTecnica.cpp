@@ -40,11 +40,31 @@ void InsereCabecalhoFicha(db::Database& db, const ChaveFicha& k)
             {k.filial, k.codReduz, ComplementoFicha(k.complemento)});
 }
 
+namespace {
+
+// A deletion stops with db::RecordLocked, deleting nothing, while another user edits the sheet's
+// header, one of its lines or of their consumption rows (`ordComp` > 0: that line only).
+void reservaParaExcluir(db::Database& db, const ChaveFicha& k, int ordComp)
+{
+    const QString onde = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?")
+                         + (ordComp > 0 ? QStringLiteral(" AND OrdComp = ?") : QString());
+    QVariantList chave{k.filial, k.codReduz, ComplementoFicha(k.complemento)};
+    if (ordComp > 0) chave << ordComp;
+    if (ordComp <= 0)
+        ReservaParaLote(db, QStringLiteral("FICHATEC"), QStringLiteral("SELECT Filial, Cod_Reduz, COMPLFICHA FROM FICHATEC") + onde, chave);
+    ReservaParaLote(db, QStringLiteral("FICHATIT"), QStringLiteral("SELECT Filial, Cod_Reduz, COMPLFICHA, OrdComp FROM FICHATIT") + onde, chave);
+    ReservaParaLote(db, QStringLiteral("CONSUMO"),
+                    QStringLiteral("SELECT Filial, Cod_Reduz, Componente, OrdComp, COMPLFICHA, TAMANHO FROM CONSUMO") + onde, chave);
+}
+
+} // namespace
+
 void ExcluiFicha(db::Database& db, const ChaveFicha& k)
 {
     const QVariantList chave{k.filial, k.codReduz, ComplementoFicha(k.complemento)};
     const QString onde = QStringLiteral(" WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?");
     db::Transaction t(db);
+    reservaParaExcluir(db, k, 0);
     db.exec(QStringLiteral("DELETE FROM CONSUMO") + onde, chave);
     db.exec(QStringLiteral("DELETE FROM FICHATIT") + onde, chave);
     db.exec(QStringLiteral("DELETE FROM FICHATEC") + onde, chave);
@@ -60,6 +80,7 @@ int ApagaConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp)
 void ExcluiLinhaFicha(db::Database& db, const ChaveFicha& k, int ordComp)
 {
     db::Transaction t(db);
+    reservaParaExcluir(db, k, ordComp);
     ApagaConsumoGrade(db, k, ordComp);
     db.exec(QStringLiteral("DELETE FROM FICHATIT WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? AND OrdComp = ?"),
             {k.filial, k.codReduz, ComplementoFicha(k.complemento), ordComp});

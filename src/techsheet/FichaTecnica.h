@@ -30,9 +30,11 @@ bool ExisteFicha(db::Database& db, const ChaveFicha& k);
 // The header with its key alone (the empty complement as ''). KeyViolation when it exists.
 void InsereCabecalhoFicha(db::Database& db, const ChaveFicha& k);
 
-// Deletes the sheet: the CONSUMO rows of its lines, its lines, then its header.
+// Deletes the sheet: the CONSUMO rows of its lines, its lines, then its header. db::RecordLocked,
+// and nothing deleted, while another user edits one of them (the header of a sheet in edit).
 void ExcluiFicha(db::Database& db, const ChaveFicha& k);
-// Deletes one line and its CONSUMO rows.
+// Deletes one line and its CONSUMO rows; db::RecordLocked, nothing deleted, while another user
+// edits one of them.
 void ExcluiLinhaFicha(db::Database& db, const ChaveFicha& k, int ordComp);
 // Deletes the CONSUMO rows of one line; gives how many went.
 int ApagaConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp);

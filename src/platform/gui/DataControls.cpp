@@ -290,7 +290,10 @@ void DBEdit::setup()
         const QVariant v = link_.value();
         if (editMask().isEmpty()) {
             if (k == FieldKind::String && link_.size() > 0) setMaxLength(link_.size());
-            setText(fieldEditText(k, v));
+            if (decimals_ >= 0 && (k == FieldKind::Float || k == FieldKind::Currency) && v.isValid() && !v.isNull())
+                setText(QString::number(v.toDouble(), 'f', decimals_).replace(u'.', u','));
+            else
+                setText(fieldEditText(k, v));
         } else if (v.isNull() || !v.isValid()) {
             clearValue();
         } else if (k == FieldKind::Date) {
@@ -317,6 +320,12 @@ void DBEdit::setup()
         return k == FieldKind::String || k == FieldKind::Memo;
     };
     connect(this, &QLineEdit::textEdited, &link_, &FieldLink::userChanged);
+}
+
+void DBEdit::setDecimals(int n)
+{
+    decimals_ = n;
+    link_.refresh();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)

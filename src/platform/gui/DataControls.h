@@ -97,11 +97,15 @@ public:
     DBEdit(db::Dataset* ds, const QString& field, QWidget* parent = nullptr);
     FieldLink& link() { return link_; }
     void bind(db::Dataset* ds, const QString& field) { link_.bind(ds, field); }
+    // A number field shown with this many decimals; -1 (the default) shows the shortest text.
+    // What is typed is stored as typed.
+    void setDecimals(int n);
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 private:
     void setup();
     FieldLink link_;
+    int decimals_ = -1;
 };
 
 class DBMemo : public QPlainTextEdit {

@@ -21,7 +21,9 @@
 #include "techsheet/EscolheProduto.h"
 #include "techsheet/FichaTecnicaImpressao.h"
 #include "techsheet/IncFichaTecnica.h"
+#include "techsheet/RecusaEscritas.h"
 #include "techsheet/RegisterTestKit.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
@@ -176,6 +178,14 @@ private slots:
     void graphicPrint();
     void replicationFromTheScreen();
     void pictures();
+
+    void quantityTypedAndShownToSixDecimals();
+    void cancelledNewLineLeavesNothing();
+    void closingDuringIncluirIsCancelar();
+    void deletingWhatAnotherUserEdits();
+    void sheetDeletedUnderTheUserIsNeitherSavedNorCopied();
+    void undoneLineSaveKeepsWhatWasTyped();
+    void enterFollowsThePanelAndF4DoesNothing();
 };
 
 void TstCadFichaTecnica::listOfProducts()
@@ -344,6 +354,9 @@ void TstCadFichaTecnica::sizesTypedByHand()
         e->selectAll();
         QTest::keyClicks(e, u"0,8"_s);
         click(c, u"BotaoGravar"_s);
+        click(c, u"BotaoAlterar"_s);
+        QCOMPARE(c->findChild<DBEdit*>(u"CONSUMO"_s)->text(), u"0,8000"_s);
+        click(c, u"BotaoCancelar"_s);
         click(c, u"BotaoFechar"_s);
     });
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
@@ -600,6 +613,231 @@ void TstCadFichaTecnica::pictures()
     cg->show();
     QVERIFY(saveSnapshot(*cg, out + u"/TfoCadConsumoGrade.png"_s));
     cg->close();
+}
+
+// A quantity is kept as typed and shown with six decimals, in the panel and in the grid.
+void TstCadFichaTecnica::quantityTypedAndShownToSixDecimals()
+{
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"0,00001"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    linha(*script, 2, 250, u"1,5"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(db_->db().scalar(u"SELECT QUANTIDADE FROM FICHATIT WHERE OrdComp = 1"_s).toDouble(), 0.00001);
+    auto* qtd = s_->findChild<DBEdit*>(u"QUANTIDADE"_s);
+    QCOMPARE(qtd->text(), u"1,500000"_s);
+    QVERIFY(s_->itens().Locate(u"OrdComp"_s, 1));
+    QCOMPARE(qtd->text(), u"0,000010"_s);
+    auto* g = s_->findChild<DBGrid*>(u"dbgItens"_s);
+    QCOMPARE(g->datasetModel()->displayText(0, 6), u"0,000010"_s);
+    QCOMPARE(g->datasetModel()->displayText(1, 6), u"1,500000"_s);
+}
+
+void TstCadFichaTecnica::cancelledNewLineLeavesNothing()
+{
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"2"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    script->answerInput(u"2"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    semPergunta(*script);
+    QVERIFY(click(s_, u"BotaoCancelarItem"_s));
+    QVERIFY(btn(s_, u"BotaoIncluirItem"_s)->isEnabled());
+    QCOMPARE(column(db_->db(), u"SELECT OrdComp, Componente FROM FICHATIT ORDER BY OrdComp"_s), QStringList{u"1|200"_s});
+    QCOMPARE(s_->itens().RecordCount(), 1);
+    // the number is free again, and the sheet saved has no line of component 0
+    script->answerInput(u"2"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    QCOMPARE(script->texts(), QStringList{u"Ordem do Componente"_s});
+    QVERIFY(click(s_, u"BotaoCancelarItem"_s));
+    QVERIFY(click(s_, u"BotaoFinalizar"_s));
+    QVERIFY(click(s_, u"BotaoGravarFicha"_s));
+    QCOMPARE(column(db_->db(), u"SELECT OrdComp, Componente FROM FICHATIT ORDER BY OrdComp"_s), QStringList{u"1|200"_s});
+}
+
+void TstCadFichaTecnica::closingDuringIncluirIsCancelar()
+{
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, u"B"_s);
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"2"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    script->answerInput(u"2"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    QVERIFY(s_->close());
+    s_ = nullptr;
+    QVERIFY(column(db_->db(), u"SELECT COMPLFICHA FROM FICHATEC WHERE Cod_Reduz = 100"_s).isEmpty());
+    QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT WHERE Cod_Reduz = 100"_s).isEmpty());
+    QVERIFY(consumo(db_->db(), u"B"_s).isEmpty());
+    // an existing sheet closed while edited keeps its saved lines
+    db_->db().exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) "
+                   "VALUES (1, 300, '', 1, 200, 1, 1)"_s);
+    s_ = Screens::open<TfoCadFichaTecnica>(db_->db());
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    QVERIFY(s_->close());
+    s_ = nullptr;
+    QCOMPARE(column(db_->db(), u"SELECT Cod_Reduz, OrdComp FROM FICHATIT"_s), QStringList{u"300|1"_s});
+    QCOMPARE(column(db_->db(), u"SELECT Cod_Reduz FROM FICHATEC"_s), QStringList{u"300"_s});
+}
+
+// Another user's edit keeps the sheet and its lines from being deleted under him.
+void TstCadFichaTecnica::deletingWhatAnotherUserEdits()
+{
+    abre(pcptest::globalEngine());
+    db::Database& d = db_->db();
+    d.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 100, '')"_s);
+    d.exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) VALUES "
+           "(1, 100, '', 1, 200, 1, 1), (1, 100, '', 2, 250, 2, 1)"_s);
+    s_->MontaListaProdutos();
+    QVERIFY(posiciona(100));
+    auto outro = db_->another();
+    outro->declare(data::FICHATEC());
+    outro->declare(data::FICHATIT());
+    auto fichas = TabelaFichas(*outro);
+    MostraFichas(*fichas, 1, 100);
+    fichas->Edit();
+    ScopedScript script;
+    script->answer(MsgButton::Yes);
+    QVERIFY(click(s_, u"BotaoExcluir"_s));
+    QCOMPARE(script->texts(), (QStringList{u"Confirma exclusao do registro"_s, u"Registro bloqueado"_s}));
+    QCOMPARE(column(d, u"SELECT COUNT(*) FROM FICHATIT"_s), QStringList{u"2"_s});
+    QVERIFY(btn(s_, u"BotaoImprimir"_s)->isVisible());
+    fichas->Cancel();
+
+    // a line in another user's edit stays too
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    auto itens = TabelaItens(*outro);
+    MostraItens(*itens, {1, 100, QString()});
+    QVERIFY(itens->Locate(u"OrdComp"_s, 2));
+    itens->Edit();
+    QVERIFY(s_->itens().Locate(u"OrdComp"_s, 2));
+    script->clear();
+    script->answer(MsgButton::Yes);
+    QVERIFY(click(s_, u"BotaoExcluirItem"_s));
+    QCOMPARE(script->texts(), (QStringList{u"Confirma eliminação deste componente ?"_s, u"Registro bloqueado"_s}));
+    QCOMPARE(column(d, u"SELECT OrdComp FROM FICHATIT ORDER BY OrdComp"_s), (QStringList{u"1"_s, u"2"_s}));
+    itens->Cancel();
+    script->clear();
+    script->answer(MsgButton::Yes);
+    QVERIFY(click(s_, u"BotaoExcluirItem"_s));
+    QCOMPARE(column(d, u"SELECT OrdComp FROM FICHATIT ORDER BY OrdComp"_s), QStringList{u"1"_s});
+}
+
+// A sheet deleted while the user edits it (by a statement that checks no lock): "Gravar" says so,
+// writes nothing and leaves the other companies' copies as they are.
+void TstCadFichaTecnica::sheetDeletedUnderTheUserIsNeitherSavedNorCopied()
+{
+    const QString engine = pcptest::globalEngine();
+    pcptest::Instalacao inst(engine);
+    db::Database& a = inst.cria(u"EMPA"_s);
+    db::Database& b = inst.cria(u"EMPB"_s);
+    fixture(a);
+    Run().nLoja = 1;
+    Run().nTotEmpresas = 2;
+    Run().aEmpresas[0] = {u"01"_s, inst.pasta(u"EMPA"_s), u"Empresa A"_s};
+    Run().aEmpresas[1] = {u"02"_s, inst.pasta(u"EMPB"_s), u"Empresa B"_s};
+    a.exec(u"INSERT INTO ParametrosEmpresa (Filial, CodParametro, NomeParametro, ValorBoolean) VALUES (1, 1, 'ClonarFichaTecnicaNaGravacao', ?)"_s,
+           {true});
+    AbreParametros(a, u"1"_s);
+    for (db::Database* d : {&a, &b}) {
+        d->exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA, COR) VALUES (1, 100, '', 'PRETO')"_s);
+        d->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) "
+                "VALUES (1, 100, '', 1, 200, 1, 1)"_s);
+    }
+    s_ = Screens::open<TfoCadFichaTecnica>(a);
+    QVERIFY(s_->clonaFicha());
+    QVERIFY(posiciona(100));
+    ScopedScript script;
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    a.exec(u"DELETE FROM FICHATIT WHERE Cod_Reduz = 100"_s);
+    a.exec(u"DELETE FROM FICHATEC WHERE Cod_Reduz = 100"_s);
+    QVERIFY(click(s_, u"BotaoGravarFicha"_s));
+    QCOMPARE(script->texts(), QStringList{FichaExcluida()});
+    QCOMPARE(s_->paginas()->visiblePages(), QStringList{u"tsLista"_s});
+    QVERIFY(column(a, u"SELECT Cod_Reduz FROM FICHATEC WHERE Cod_Reduz = 100"_s).isEmpty());
+    QCOMPARE(column(b, u"SELECT COR FROM FICHATEC WHERE Cod_Reduz = 100"_s), QStringList{u"PRETO"_s});
+    QCOMPARE(column(b, u"SELECT Componente FROM FICHATIT WHERE Cod_Reduz = 100"_s), QStringList{u"200"_s});
+    s_->close();
+    s_ = nullptr;
+    Screens::destroyAll();
+}
+
+// A line whose sizes cannot be written is not saved: it stays in editing with what was typed, and
+// the next "Gravar" saves it.
+void TstCadFichaTecnica::undoneLineSaveKeepsWhatWasTyped()
+{
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    recusaEscritas(db_->db(), u"CONSUMO"_s, u"INSERT"_s);
+    linha(*script, 1, 200, u"2,125"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->shown[0].kind, MsgKind::Error);
+    QVERIFY(script->texts()[0].contains(u"escrita recusada"_s));
+    QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT"_s).isEmpty());
+    QVERIFY(btn(s_, u"BotaoGravarItem"_s)->isEnabled());
+    QCOMPARE(s_->findChild<DBEdit*>(u"QUANTIDADE"_s)->text(), u"2,125000"_s);
+    QCOMPARE(s_->findChild<DBEdit*>(u"Componente"_s)->text(), u"200"_s);
+    script->clear();
+    aceitaEscritas(db_->db(), u"CONSUMO"_s);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(column(db_->db(), u"SELECT OrdComp, Componente, QUANTIDADE FROM FICHATIT"_s), QStringList{u"1|200|2.125"_s});
+    QCOMPARE(consumo(db_->db()).size(), 3);
+    QVERIFY(btn(s_, u"BotaoIncluirItem"_s)->isEnabled());
+
+    // a change undone the same way
+    recusaEscritas(db_->db(), u"CONSUMO"_s, u"UPDATE"_s);
+    QVERIFY(click(s_, u"BotaoAlterarItem"_s));
+    type(s_->findChild<DBEdit*>(u"QUANTIDADE"_s), u"3"_s);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(column(db_->db(), u"SELECT QUANTIDADE FROM FICHATIT"_s), QStringList{u"2.125"_s});
+    QCOMPARE(s_->itens().State(), db::DsState::Edit);
+    QCOMPARE(s_->findChild<DBEdit*>(u"QUANTIDADE"_s)->text(), u"3,000000"_s);
+    aceitaEscritas(db_->db(), u"CONSUMO"_s);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(column(db_->db(), u"SELECT QUANTIDADE FROM FICHATIT"_s), QStringList{u"3"_s});
+    QCOMPARE(consumo(db_->db()).first(), u"1|37|3|200"_s);
+}
+
+void TstCadFichaTecnica::enterFollowsThePanelAndF4DoesNothing()
+{
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    script->answerInput(u"1"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    ativa();
+    s_->findChild<DBEdit*>(u"OrdComp"_s)->setFocus();
+    QStringList campos{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        campos << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(campos, (QStringList{u"OrdComp"_s, u"Componente"_s, u"QUANTIDADE"_s, u"APLICACAO"_s, u"OBSERV"_s, u"Setor"_s,
+                                  u"OrdemImpressao"_s}));
+    // F4 opens no list and closes nothing
+    auto* apl = s_->findChild<DBLookupCombo*>(u"APLICACAO"_s);
+    apl->setFocus();
+    QTest::keyClick(apl, Qt::Key_F4);
+    QVERIFY(!apl->view()->isVisible());
+    QTest::keyClick(s_, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(s_->isVisible());
+    QVERIFY(click(s_, u"BotaoCancelarItem"_s));
 }
 
 QTEST_MAIN(TstCadFichaTecnica)

@@ -10,6 +10,7 @@
 #include "support/TestDb.h"
 #include "techsheet/CadFichaTecnicaDados.h"
 #include "techsheet/FichaRegras.h"
+#include "techsheet/RecusaEscritas.h"
 #include "techsheet/RegisterTestKit.h"
 #include <QUuid>
 #include <QtTest>
@@ -92,6 +93,13 @@ private slots:
 
     void replication_data() { pcptest::engineRows(); }
     void replication();
+
+    void deletionWaitsForAnotherUsersEdit_data();
+    void deletionWaitsForAnotherUsersEdit();
+    void sheetDeletedMeanwhileIsNotSaved_data() { pcptest::engineRows(); }
+    void sheetDeletedMeanwhileIsNotSaved();
+    void undoneSaveKeepsWhatWasTyped_data();
+    void undoneSaveKeepsWhatWasTyped();
 };
 
 void TstFichaEditor::quantityFromCuts_data()
@@ -111,6 +119,10 @@ void TstFichaEditor::quantityFromCuts_data()
     QTest::newRow("one cut value zero keeps the typed") << yvosk << 0.5 << 3LL << u"0"_s << u"4"_s << u"0.5"_s;
     QTest::newRow("factor zero refused") << yvosk << 0.5 << 3LL << u"2"_s << u"0"_s << QString();
     QTest::newRow("factor zero without cuts is no matter") << yvosk << 0.5 << 0LL << u"2"_s << u"0"_s << u"0.5"_s;
+    // the stored factors as they are: only the quotient is cut
+    QTest::newRow("units of five decimals") << yvosk << 0.0 << 3LL << u"0.33335"_s << u"1"_s << u"1.0000"_s;
+    QTest::newRow("factor of five decimals") << yvosk << 0.0 << 3LL << u"1"_s << u"0.33333"_s << u"9.0000"_s;
+    QTest::newRow("typed six decimals cut") << yvosk << 0.000125 << 0LL << u"0"_s << u"1"_s << u"0.0001"_s;
     QTest::newRow("204 keeps the typed exactly") << ferun << 1.23456 << 3LL << u"2"_s << u"1"_s << u"1.23456"_s;
     QTest::newRow("204 with factor zero") << ferun << 1.23456 << 3LL << u"2"_s << u"0"_s << u"1.23456"_s;
 }
@@ -123,13 +135,13 @@ void TstFichaEditor::quantityFromCuts()
     QFETCH(QString, unidades);
     QFETCH(QString, conv);
     QFETCH(QString, expected);
-    const auto q = QuantidadeDosCortes(instalacao, {typed, cortes, *Currency::fromString(unidades), *Currency::fromString(conv)});
+    const auto q = QuantidadeDosCortes(instalacao, {typed, cortes, unidades.toDouble(), conv.toDouble()});
     if (expected.isEmpty()) {
         QVERIFY(!q);
         return;
     }
     QVERIFY(q);
-    QCOMPARE(QString::number(*q, 'g', 10), expected);
+    QCOMPARE(*q, expected.toDouble());
 }
 
 void TstFichaEditor::lineChecks_data()
@@ -254,14 +266,12 @@ void TstFichaEditor::savingALineWritesItsSizes()
     auto itens = TabelaItens(*db);
     MostraItens(*itens, k);
 
-    InsereLinha(*db, k, 1, true, 1);
-    itens->Refresh();
-    QVERIFY(itens->Locate(u"OrdComp"_s, 1));
-    itens->Edit();
+    IniciaLinha(*itens, k, 1, true, 1);
     itens->FieldByName(u"Componente"_s).SetValue(200);
     itens->FieldByName(u"QUANTIDADE"_s).SetValue(2.5);
     itens->FieldByName(u"TipoItem"_s).SetValue(u"COMP"_s);
     QCOMPARE(int(GravaLinha(*db, *itens, k, true)), int(DepoisDaLinha::Pronta));
+    QCOMPARE(column(*db, u"SELECT OrdComp, OrdemImpressao, APLICACAO FROM FICHATIT"_s), QStringList{u"1|1|1"_s});
     QCOMPARE(consumo(*db), (QStringList{u"1|34|2.5|200"_s, u"1|35|2.5|200"_s, u"1|36|2.5|200"_s}));
 
     // saved again with 3: every size follows
@@ -280,8 +290,12 @@ void TstFichaEditor::savingALineWritesItsSizes()
     itens->FieldByName(u"TipoItem"_s).SetValue(u"SERV"_s);
     QCOMPARE(int(GravaLinha(*db, *itens, k, false)), int(DepoisDaLinha::Pronta));
 
-    // a refused post leaves no consumption behind: the line and its rows land together
-    InsereLinha(*db, k, 2, true, 1);
+    // a new line is stored only when saved
+    IniciaLinha(*itens, k, 2, false, 0);
+    QCOMPARE(ProximaOrdem(*db, k), 2);
+    itens->Cancel();
+    QVERIFY(!ExisteLinha(*db, k, 2));
+    linha(*db, 100, QString(), 2, 200, 1, 1);
     QCOMPARE(ProximaOrdem(*db, k), 3);
     QVERIFY(ExisteLinha(*db, k, 2));
     QVERIFY(!ExisteLinha(*db, k, 3));
@@ -365,9 +379,7 @@ void TstFichaEditor::newSheetAndItsCancel()
     // lines saved while the new sheet was open go with it, and their rows too
     auto itens = TabelaItens(*db);
     MostraItens(*itens, {1, 100, u"B"_s});
-    InsereLinha(*db, {1, 100, u"B"_s}, 1, true, 1);
-    itens->Refresh();
-    itens->Edit();
+    IniciaLinha(*itens, {1, 100, u"B"_s}, 1, true, 1);
     itens->FieldByName(u"Componente"_s).SetValue(200);
     itens->FieldByName(u"QUANTIDADE"_s).SetValue(1.0);
     GravaLinha(*db, *itens, {1, 100, u"B"_s}, true);
@@ -496,6 +508,149 @@ void TstFichaEditor::replication()
     QVERIFY(f2[0].startsWith(u"Empresa A: "_s));
     QCOMPARE(column(a, u"SELECT Trilhos FROM FICHATEC WHERE COMPLFICHA = 'Z'"_s), QStringList{u"9"_s});
     QCOMPARE(column(c, u"SELECT COUNT(*) FROM FICHATEC WHERE COMPLFICHA = 'Z'"_s), QStringList{u"1"_s});
+
+    // a sheet deleted meanwhile takes no copy away
+    const QStringList emA = sheet(a);
+    ExcluiFicha(b, k);
+    QCOMPARE(ReplicaFichaEmpresas(b, k, true, empresas, 2), QStringList());
+    QCOMPARE(sheet(a), emA);
+    QVERIFY(emA.contains(u"1|200|2"_s));
+}
+
+void TstFichaEditor::deletionWaitsForAnotherUsersEdit_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("held");    // the table whose record the other user edits
+    QTest::addColumn<bool>("wholeSheet"); // the sheet is deleted, else its line 1
+    for (const QString& e : pcptest::engines()) {
+        QTest::addRow("%s, sheet with its header in edit", qPrintable(e)) << e << u"FICHATEC"_s << true;
+        QTest::addRow("%s, sheet with a line in edit", qPrintable(e)) << e << u"FICHATIT"_s << true;
+        QTest::addRow("%s, sheet with a size in edit", qPrintable(e)) << e << u"CONSUMO"_s << true;
+        QTest::addRow("%s, line in edit", qPrintable(e)) << e << u"FICHATIT"_s << false;
+        QTest::addRow("%s, line with a size in edit", qPrintable(e)) << e << u"CONSUMO"_s << false;
+    }
+}
+
+void TstFichaEditor::deletionWaitsForAnotherUsersEdit()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, held);
+    QFETCH(bool, wholeSheet);
+    TestDb db(engine);
+    db->ensureTables(data::sharedTables());
+    fixture(*db);
+    const ChaveFicha k{1, 100, u"A"_s};
+    QVERIFY(CriaFicha(*db, k, QString()));
+    linha(*db, 100, u"A"_s, 1, 200, 1.5, 1);
+    GeraConsumoGrade(*db, k, 1);
+    const QStringList antes = sheet(*db);
+
+    // the other user has the record in edit, as the editor or the sizes screen put it
+    auto outro = db.another();
+    outro->declare(data::FICHATEC());
+    outro->declare(data::FICHATIT());
+    outro->declare(data::CONSUMO());
+    auto tabela = held == u"CONSUMO"_s ? TabelaConsumo(*outro) : held == u"FICHATIT"_s ? TabelaItens(*outro) : TabelaFichas(*outro);
+    if (held == u"FICHATEC"_s) MostraFichas(*tabela, 1, 100);
+    else if (held == u"FICHATIT"_s) MostraItens(*tabela, k);
+    else MostraConsumo(*tabela, k, 1);
+    tabela->Edit();
+    const auto exclui = [&] {
+        if (wholeSheet) ExcluiFicha(*db, k);
+        else ExcluiLinhaFicha(*db, k, 1);
+    };
+    QVERIFY_THROWS_EXCEPTION(db::RecordLocked, exclui());
+    QCOMPARE(sheet(*db), antes);
+
+    // once he is done the deletion goes through
+    tabela->Cancel();
+    exclui();
+    QCOMPARE(sheet(*db), wholeSheet ? QStringList() : QStringList{u"A|"_s});
+}
+
+void TstFichaEditor::sheetDeletedMeanwhileIsNotSaved()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    db->ensureTables(data::sharedTables());
+    fixture(*db);
+    const ChaveFicha k{1, 100, u"A"_s};
+    QVERIFY(CriaFicha(*db, k, QString()));
+    auto fichas = TabelaFichas(*db);
+    MostraFichas(*fichas, 1, 100);
+    // the header in edit, unchanged and changed, while the sheet is deleted by a statement that
+    // checks no lock
+    for (bool muda : {false, true}) {
+        fichas->Edit();
+        if (muda) fichas->FieldByName(u"COR"_s).SetValue(u"AZUL"_s);
+        auto outro = db.another();
+        outro->exec(u"DELETE FROM FICHATEC WHERE Cod_Reduz = 100"_s);
+        QCOMPARE(GravaFicha(*db, *fichas, k, {true, true, false}), std::optional<QString>(FichaExcluida()));
+        QVERIFY(sheet(*db).isEmpty());
+        fichas->Cancel();
+        QVERIFY(CriaFicha(*db, k, QString()));
+        fichas->Refresh();
+    }
+}
+
+void TstFichaEditor::undoneSaveKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("save");
+    for (const QString& e : pcptest::engines()) {
+        QTest::addRow("%s, new line", qPrintable(e)) << e << u"new line"_s;
+        QTest::addRow("%s, line changed", qPrintable(e)) << e << u"line"_s;
+        QTest::addRow("%s, sheet", qPrintable(e)) << e << u"sheet"_s;
+    }
+}
+
+void TstFichaEditor::undoneSaveKeepsWhatWasTyped()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, save);
+    TestDb db(engine);
+    db->ensureTables(data::sharedTables());
+    fixture(*db);
+    const ChaveFicha k{1, 100, QString()};
+    QVERIFY(CriaFicha(*db, k, QString()));
+    linha(*db, 100, QString(), 1, 200, 1.5, 1);
+    auto itens = TabelaItens(*db);
+    MostraItens(*itens, k);
+    auto fichas = TabelaFichas(*db);
+    MostraFichas(*fichas, 1, 100);
+    const QStringList antes = sheet(*db);
+
+    // the sizes cannot be written: the line's (or the sheet's) save is undone
+    sheettest::recusaEscritas(*db, u"CONSUMO"_s, u"INSERT"_s);
+    db::Dataset& ds = save == u"sheet"_s ? static_cast<db::Dataset&>(*fichas) : *itens;
+    const QString campo = save == u"sheet"_s ? u"COR"_s : u"QUANTIDADE"_s;
+    const QVariant digitado = save == u"sheet"_s ? QVariant(u"AZUL"_s) : QVariant(0.123456);
+    const auto grava = [&] {
+        if (save == u"sheet"_s) GravaFicha(*db, *fichas, k, {true, true, false});
+        else GravaLinha(*db, *itens, k, true);
+    };
+    if (save == u"new line"_s) {
+        IniciaLinha(*itens, k, 2, true, 1);
+        itens->FieldByName(u"Componente"_s).SetValue(250);
+    } else {
+        ds.Edit();
+    }
+    ds.FieldByName(campo).SetValue(digitado);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, grava());
+    QCOMPARE(sheet(*db), antes);
+    QCOMPARE(ds.State(), save == u"new line"_s ? db::DsState::Insert : db::DsState::Edit);
+    QCOMPARE(ds.FieldByName(campo).Value(), digitado);
+
+    // the next save writes what was typed
+    sheettest::aceitaEscritas(*db, u"CONSUMO"_s);
+    grava();
+    QCOMPARE(ds.State(), db::DsState::Browse);
+    if (save == u"sheet"_s)
+        QCOMPARE(column(*db, u"SELECT COR FROM FICHATEC WHERE Cod_Reduz = 100"_s), QStringList{u"AZUL"_s});
+    else
+        QCOMPARE(column(*db, u"SELECT OrdComp, QUANTIDADE FROM FICHATIT ORDER BY OrdComp"_s).last(),
+                 save == u"new line"_s ? u"2|0.123456"_s : u"1|0.123456"_s);
+    QCOMPARE(consumo(*db).size(), 3);
 }
 
 QTEST_MAIN(TstFichaEditor)

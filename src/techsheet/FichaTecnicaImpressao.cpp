@@ -57,7 +57,7 @@ FichaImpressao LeFichaImpressao(db::Database& db, const ChaveFicha& k, bool porS
             l.referencia = q.Fields(6).AsString();
             l.nome1 = q.Fields(7).AsString();
             l.unidade = q.Fields(8).AsString();
-            l.preco = Currency::fromDouble(q.Fields(9).AsFloat());
+            l.preco = q.Fields(9).AsFloat();
             l.aplicacao = q.Fields(10).AsString();
             f.linhas << l;
         }
@@ -85,7 +85,8 @@ FichaImpressao LeFichaImpressao(db::Database& db, const ChaveFicha& k, bool porS
 }
 
 namespace {
-Currency totalDaLinha(const LinhaImpressaoFicha& l) { return Currency::fromDouble(l.preco.toDouble() * l.quantidade); }
+// the price times the quantity as stored, only the product rounded to four decimals
+Currency totalDaLinha(const LinhaImpressaoFicha& l) { return Currency::fromDouble(l.preco * l.quantidade); }
 } // namespace
 
 void EscreveFichaTecnica(RelatorioTexto& rel, const FichaImpressao& f, bool comPreco, int instalacao)
@@ -121,7 +122,7 @@ void EscreveFichaTecnica(RelatorioTexto& rel, const FichaImpressao& f, bool comP
         rel.Escreve(li, 65, l.aplicacao.left(16));
         if (comPreco) {
             const Currency t = totalDaLinha(l);
-            rel.Escreve(li, 82, Format(u"%10.2n"_s, {l.preco.toDouble()}));
+            rel.Escreve(li, 82, Format(u"%10.2n"_s, {l.preco}));
             rel.Escreve(li, 94, Format(u"%10.2n"_s, {t.toDouble()}));
             total += t;
         }
@@ -156,7 +157,7 @@ std::unique_ptr<report::Report> RelatorioFicha(const FichaImpressao& f, const Gr
     for (const LinhaImpressaoFicha& l : f.linhas) {
         if (!l.cadastrado) continue;
         fonte->addRow(QVariantList{l.ordComp, l.componente, l.referencia, l.nome1.left(60), l.quantidade, l.aplicacao,
-                                   l.unidade.left(3), l.preco.toDouble(), totalDaLinha(l).toDouble()});
+                                   l.unidade.left(3), l.preco, totalDaLinha(l).toDouble()});
     }
     r->setSource(fonte);
 

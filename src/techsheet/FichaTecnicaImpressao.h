@@ -23,7 +23,7 @@ struct LinhaImpressaoFicha {
     bool cadastrado = false;   // the component is a product of the branch
     QString referencia, nome1, aplicacao, unidade, observ;
     double quantidade = 0;
-    Currency preco;            // LISTA1 of the component
+    double preco = 0;          // LISTA1 of the component, as stored
     qint64 numCortes = 0;
 };
 

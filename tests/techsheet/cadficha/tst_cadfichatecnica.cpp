@@ -461,7 +461,10 @@ void TstCadFichaTecnica::textPrint()
     Run().cNomeFilial = u"FILIAL TESTE"_s;
     db_->db().exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 100, '')"_s);
     db_->db().exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) VALUES "
-                   "(1, 100, '', 1, 200, 1.23456, 1), (1, 100, '', 2, 999, 1, 1), (1, 100, '', 5, 250, 12, 2)"_s);
+                   "(1, 100, '', 1, 200, 1.23456, 1), (1, 100, '', 2, 999, 1, 1), (1, 100, '', 5, 250, 12, 2), "
+                   "(1, 100, '', 7, 260, 500, 1)"_s);
+    // a price of five decimals enters the line's total as stored
+    db_->db().exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, UNID_PAD, Qtd_Conv, LISTA1) VALUES (1, 260, 'ILHOS', 'IL-3', 'UN', 1, 1.23456)"_s);
     s_->MontaListaProdutos();
     QVERIFY(posiciona(100));
     ScopedScript script;
@@ -473,7 +476,7 @@ void TstCadFichaTecnica::textPrint()
     const QList<QStringList> p = cap.paginas();
     QCOMPARE(p.size(), 1);
     QVERIFY(p[0][2].startsWith(u"FICHA TECNICA"_s));
-    const QStringList corpo = p[0].mid(4, 7);
+    const QStringList corpo = p[0].mid(4, 8);
     QCOMPARE(corpo, (QStringList{
         textoEm({{1, u"COD: 100 - REF: SS-10 - DESCR: SAPATO SOCIAL"_s}}),
         textoEm({{1, u"IT. CODIGO REFERENCIA   DESCRICAO DO COMPONENTE"_s}, {57, u"CONSUMO APLICACAO"_s}, {83, u"PRECO UN."_s},
@@ -483,7 +486,9 @@ void TstCadFichaTecnica::textPrint()
                {82, u"     12,50"_s}, {94, u"     15,43"_s}}),
         textoEm({{1, u"003"_s}, {5, u"000250"_s}, {12, u"LN-40"_s}, {25, u"LINHA NYLON"_s}, {55, u" 12,00000"_s}, {65, u"PESPONTO"_s},
                {82, u"      0,35"_s}, {94, u"      4,20"_s}}),
-        textoEm({{80, u"TOTAL GERAL: "_s}, {93, u"      19,63"_s}}),
+        textoEm({{1, u"004"_s}, {5, u"000260"_s}, {12, u"IL-3"_s}, {25, u"ILHOS"_s}, {55, u"500,00000"_s}, {65, u"CABEDAL"_s},
+               {82, u"      1,23"_s}, {94, u"    617,28"_s}}),
+        textoEm({{80, u"TOTAL GERAL: "_s}, {93, u"     636,91"_s}}),
         QString()}));
 }
 

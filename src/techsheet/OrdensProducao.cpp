@@ -5,7 +5,7 @@
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/text/Rounding.h"
-#include <QMap>
+#include <map>
 #include <memory>
 
 namespace pcp::techsheet {
@@ -36,10 +36,10 @@ bool CopiaOperacoes(int instalacao)
     return instalacao == inst::KLVT || instalacao == inst::Instalacao424;
 }
 
-Currency QuantidadeFormula(Currency quantidadeItem, double percentual)
+Currency QuantidadeFormula(double quantidadeItem, double percentual)
 {
-    const Currency a = quantidadeItem * 1000;
-    const Currency b = a * Currency::fromDouble(percentual);
+    const Currency a = Currency::fromDouble(quantidadeItem * 1000);
+    const Currency b = Currency::fromDouble(a.toDouble() * percentual);
     return Currency::fromDouble(Arredonda(4, b.toDouble() / 100.0));
 }
 
@@ -49,11 +49,11 @@ namespace {
 struct Passo {
     int ordComp = 0;
     qint64 componente = 0;
-    Currency quantidade;
+    double quantidade = 0;
     QList<qint64> caminho;
 };
 
-LinhaOrdem linhaDaFicha(const LinhaFichaOrdem& f, qint64 produto, Currency quantidade, bool operacoes)
+LinhaOrdem linhaDaFicha(const LinhaFichaOrdem& f, qint64 produto, double quantidade, bool operacoes)
 {
     LinhaOrdem l;
     l.produto = produto;
@@ -113,7 +113,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
             l.doPedido = true;
             l.produto = f->produto;
             l.componente = fl.componente;
-            l.quantidade = QuantidadeFormula(item.quantidade, fl.percentual);
+            l.quantidade = QuantidadeFormula(item.quantidade, fl.percentual).toDouble();
             r.linhas << l;
         }
         return r;
@@ -140,8 +140,10 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         return p && *p == QLatin1String("M");
     };
 
-    QMap<int, Passo> primeiros;   // the order's lines before the explosion, in number order
-    for (const LinhaMantida& m : mantidas) primeiros.insert(m.ordComp, Passo{m.ordComp, m.componente, m.quantidade, {item.produto}});
+    // Every line of the order by number, kept ones included: the explosion walks them in key
+    // order, the lines it appends too.
+    std::map<int, Passo> ordem;
+    for (const LinhaMantida& m : mantidas) ordem.emplace(m.ordComp, Passo{m.ordComp, m.componente, m.quantidade, {item.produto}});
     for (const LinhaFichaOrdem& fl : f->linhas) {
         if (fl.ordComp > 999) break;
         if (fl.componente == item.produto) continue;
@@ -150,7 +152,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
             r.sobrepostas << fl.ordComp;
             continue;
         }
-        const Currency q = multiplica && !manual(fl.componente) ? fl.quantidade * item.quantidade : fl.quantidade;
+        const double q = multiplica && !manual(fl.componente) ? fl.quantidade * item.quantidade : fl.quantidade;
         LinhaOrdem l = linhaDaFicha(fl, item.produto, q, operacoes);
         l.ordComp = fl.ordComp;
         l.doPedido = true;
@@ -159,14 +161,15 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         l.imt = fl.imt;
         if (fl.comprimento != 0) l.comprimento = fl.comprimento;
         r.linhas << l;
-        primeiros.insert(fl.ordComp, Passo{fl.ordComp, fl.componente, q, {item.produto}});
+        ordem.emplace(fl.ordComp, Passo{fl.ordComp, fl.componente, q, {item.produto}});
     }
 
     // Sub-assemblies level after level: the lines the walk appends are walked too.
-    QList<Passo> fila = primeiros.values();
     int proximo = 1001;
-    for (qsizetype i = 0; i < fila.size(); ++i) {
-        const Passo p = fila[i];
+    int atual = 0;
+    for (auto at = ordem.begin(); at != ordem.end(); at = ordem.upper_bound(atual)) {
+        const Passo p = at->second;   // a copy: the walk appends below
+        atual = p.ordComp;
         const FichaOrdem* sub = fonte.ficha(p.componente, QString());
         if (!sub) continue;
         const bool explode = std::any_of(sub->linhas.begin(), sub->linhas.end(),
@@ -183,14 +186,20 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         const QList<qint64> caminho = p.caminho + QList<qint64>{p.componente};
         for (const LinhaFichaOrdem& sl : sub->linhas) {
             if (sl.componente == p.componente) continue;
-            while (numerosMantidos.contains(proximo)) ++proximo;
-            Currency q = multiplica ? sl.quantidade * p.quantidade : sl.quantidade;
+            const int numero = proximo++;
+            if (numerosMantidos.contains(numero)) {
+                // the kept line stands for this one, as for a sheet line, and is walked in its place;
+                // only a line of another application is a clash worth telling
+                if (!fonte.aplicacaoMantida(sl.aplicacao)) r.sobrepostas << numero;
+                continue;
+            }
+            double q = multiplica ? sl.quantidade * p.quantidade : sl.quantidade;
             if (manual(sl.componente)) q = sl.quantidade;
             LinhaOrdem l = linhaDaFicha(sl, p.componente, q, operacoes);
-            l.ordComp = proximo++;
+            l.ordComp = numero;
             l.comprimento = sl.comprimento;
             r.linhas << l;
-            fila << Passo{l.ordComp, sl.componente, q, caminho};
+            ordem.emplace(numero, Passo{numero, sl.componente, q, caminho});
         }
     }
     return r;
@@ -305,7 +314,7 @@ private:
             LinhaFichaOrdem l;
             l.ordComp = q.value(0).toInt();
             l.componente = q.value(1).toLongLong();
-            l.quantidade = Currency::fromDouble(q.value(2).toDouble());
+            l.quantidade = q.value(2).toDouble();
             l.qtdOperar = q.value(3).toInt();
             l.aplicacao = q.value(4).toInt();
             l.utilizacao = q.value(5).toString();
@@ -361,7 +370,7 @@ QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaIni
         it.produto = q.value(5).toLongLong();
         it.complemento = q.value(6).toString();
         it.formula = q.value(7).toString();
-        it.quantidade = Currency::fromDouble(q.value(8).toDouble());
+        it.quantidade = q.value(8).toDouble();
         it.programa = q.value(9).toLongLong();
         it.entrega = db.fromStorage(db::FieldKind::Date, q.value(10)).toDate();
         itens << it;
@@ -393,8 +402,7 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
             db::Database::bindAll(q, binds);
             if (!q.exec()) db.raise(q);
             while (q.next())
-                mantidas[q.value(0).toLongLong()] << LinhaMantida{q.value(1).toInt(), q.value(2).toLongLong(),
-                                                                  Currency::fromDouble(q.value(3).toDouble())};
+                mantidas[q.value(0).toLongLong()] << LinhaMantida{q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble()};
             q.finish();
         }
 
@@ -461,7 +469,7 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 const bool daFichaOuSub = l.temAplicacao;
                 lin.add({filial, c.numOrdServ, l.ordComp, l.doPedido ? QVariant(c.cliente) : semInteiro,
                          l.doPedido ? QVariant(c.pedido) : semInteiro, l.doPedido ? QVariant(c.item) : semInteiro, l.produto,
-                         l.componente, l.quantidade.toDouble(), l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
+                         l.componente, l.quantidade, l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
                          l.temAplicacao ? QVariant(l.aplicacao) : semInteiro, daFichaOuSub ? texto(l.utilizacao) : semTexto,
                          l.daFicha ? texto(l.imt) : semTexto, daFichaOuSub ? texto(l.observ) : semTexto,
                          daFichaOuSub ? texto(l.emitirOrdServ) : semTexto, daFichaOuSub ? texto(l.imprimirOS) : semTexto,

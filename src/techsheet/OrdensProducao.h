@@ -33,7 +33,7 @@ struct ItemOrdem {
     qint64 produto = 0;
     QString complemento;
     QString formula;
-    Currency quantidade;     // the size row's quantity
+    double quantidade = 0;   // the size row's pairs (halves occur)
     qint64 programa = 0;
     QDate entrega;           // Dt_EntPrev
 };
@@ -41,7 +41,7 @@ struct ItemOrdem {
 struct LinhaFichaOrdem {
     int ordComp = 0;
     qint64 componente = 0;
-    Currency quantidade;
+    double quantidade = 0;
     int qtdOperar = 0;
     int aplicacao = 0;
     QString utilizacao, imt, observ, emitirOrdServ, imprimirOS, operacoes;
@@ -85,7 +85,7 @@ public:
 struct LinhaMantida {
     int ordComp = 0;
     qint64 componente = 0;
-    Currency quantidade;
+    double quantidade = 0;
 };
 
 struct CabecalhoOrdem {
@@ -103,7 +103,7 @@ struct LinhaOrdem {
     bool daFicha = false;    // Qtd_Operar, IMT filled (lines of the item's own sheet)
     qint64 produto = 0;      // Cod_Reduz: the product whose sheet or formula gave the line
     qint64 componente = 0;
-    Currency quantidade;
+    double quantidade = 0;
     int qtdOperar = 0;
     int aplicacao = 0;
     bool temAplicacao = false;
@@ -119,16 +119,17 @@ struct OrdemMontada {
     QString mensagem;              // SemFicha and Ciclo: in the system's words
     CabecalhoOrdem cabecalho;
     QList<LinhaOrdem> linhas;      // new lines only, in the order written
-    QList<int> sobrepostas;        // sheet or formula lines left out: a kept line holds their number
+    QList<int> sobrepostas;        // sheet, formula or exploded lines left out: a kept line holds their number
 };
 
-// The formula line's quantity: item quantity x 1000 and then x Percentual, each held to four
-// decimals, divided by 100 and rounded half up to four decimals.
-Currency QuantidadeFormula(Currency quantidadeItem, double percentual);
+// The formula line's quantity: item quantity x 1000 and then x Percentual, each product held to
+// four decimals, divided by 100 and rounded half up to four decimals.
+Currency QuantidadeFormula(double quantidadeItem, double percentual);
 
 // Builds one production order from its item. `mantidas`: the lines of the order that stay; they
-// keep their numbers, and their components are exploded like the new lines'. A chain of
-// sub-assembly sheets that comes back to a product on its own way down stops the build (Ciclo).
+// keep their numbers, and their components are exploded like the new lines'; a sheet or exploded
+// line whose number a kept line holds is not written. A chain of sub-assembly sheets that comes
+// back to a product on its own way down stops the build (Ciclo).
 OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& fonte, const QList<LinhaMantida>& mantidas = {});
 
 // ---------------------------------------------------------------- the run on the database

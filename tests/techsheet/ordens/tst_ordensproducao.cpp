@@ -18,7 +18,8 @@ using pcptest::TestDb;
 
 namespace {
 
-Currency cur(const char* s) { return *Currency::fromString(QString::fromLatin1(s)); }
+double num(const char* s) { return QString::fromLatin1(s).toDouble(); }
+QString texto(double v) { return QString::number(v, 'g', 12); }
 
 // Sheets, formulas and products in memory.
 class Fonte : public FonteOrdens {
@@ -56,7 +57,7 @@ public:
             LinhaFichaOrdem l;
             l.ordComp = ord;
             l.componente = comp;
-            l.quantidade = cur(qtd);
+            l.quantidade = num(qtd);
             l.aplicacao = aplicacao;
             l.setor = 7;
             f.linhas << l;
@@ -73,7 +74,7 @@ ItemOrdem item(qint64 numero = 9, qint64 produto = 100, const char* qtd = "3")
     it.pedido = 55;
     it.cliente = 7;
     it.produto = produto;
-    it.quantidade = cur(qtd);
+    it.quantidade = num(qtd);
     it.programa = 4;
     return it;
 }
@@ -83,7 +84,7 @@ QStringList linhas(const OrdemMontada& o)
 {
     QStringList out;
     for (const LinhaOrdem& l : o.linhas)
-        out << u"%1:%2>%3=%4"_s.arg(l.ordComp).arg(l.produto).arg(l.componente).arg(l.quantidade.toString());
+        out << u"%1:%2>%3=%4"_s.arg(l.ordComp).arg(l.produto).arg(l.componente).arg(texto(l.quantidade));
     return out;
 }
 
@@ -173,15 +174,15 @@ private slots:
         QTest::addColumn<QString>("daFicha");    // sheet line 0.5 on an item of 3
         QTest::addColumn<QString>("explodida");  // sub-assembly line 0.25 under it
         // the sub-assembly 200 itself is made in the factory; the rule is about each line's component
-        QTest::newRow("62 fabricado") << int(instalacao::Instalacao62) << u""_s << u"1.5000"_s << u"0.3750"_s;
-        QTest::newRow("74 fabricado") << int(instalacao::Instalacao74) << u"F"_s << u"1.5000"_s << u"0.3750"_s;
-        QTest::newRow("113 fabricado") << int(instalacao::KLVT) << u""_s << u"1.5000"_s << u"0.3750"_s;
-        QTest::newRow("117 sem produto") << int(instalacao::Instalacao117) << u"-"_s << u"1.5000"_s << u"0.3750"_s;
-        QTest::newRow("424 manual") << int(instalacao::Instalacao424) << u"M"_s << u"0.5000"_s << u"0.2500"_s;
-        QTest::newRow("62 manual") << int(instalacao::Instalacao62) << u"M"_s << u"0.5000"_s << u"0.2500"_s;
-        QTest::newRow("outra fabricado") << 1 << u""_s << u"0.5000"_s << u"0.2500"_s;
-        QTest::newRow("outra manual") << 1 << u"M"_s << u"0.5000"_s << u"0.2500"_s;
-        QTest::newRow("168 sem produto") << int(instalacao::Tolvek) << u"-"_s << u"0.5000"_s << u"0.2500"_s;
+        QTest::newRow("62 fabricado") << int(instalacao::Instalacao62) << u""_s << u"1.5"_s << u"0.375"_s;
+        QTest::newRow("74 fabricado") << int(instalacao::Instalacao74) << u"F"_s << u"1.5"_s << u"0.375"_s;
+        QTest::newRow("113 fabricado") << int(instalacao::KLVT) << u""_s << u"1.5"_s << u"0.375"_s;
+        QTest::newRow("117 sem produto") << int(instalacao::Instalacao117) << u"-"_s << u"1.5"_s << u"0.375"_s;
+        QTest::newRow("424 manual") << int(instalacao::Instalacao424) << u"M"_s << u"0.5"_s << u"0.25"_s;
+        QTest::newRow("62 manual") << int(instalacao::Instalacao62) << u"M"_s << u"0.5"_s << u"0.25"_s;
+        QTest::newRow("outra fabricado") << 1 << u""_s << u"0.5"_s << u"0.25"_s;
+        QTest::newRow("outra manual") << 1 << u"M"_s << u"0.5"_s << u"0.25"_s;
+        QTest::newRow("168 sem produto") << int(instalacao::Tolvek) << u"-"_s << u"0.5"_s << u"0.25"_s;
     }
     void regraDaQuantidade()
     {
@@ -206,12 +207,15 @@ private slots:
         QTest::addColumn<QString>("quantidade");
         QTest::addColumn<double>("percentual");
         QTest::addColumn<QString>("esperada");
-        QTest::newRow("2 x 1000 x 25 / 100") << u"2"_s << 25.0 << u"500.0000"_s;
-        QTest::newRow("a terça parte") << u"1"_s << 33.3333 << u"333.3330"_s;
+        QTest::newRow("2 x 1000 x 25 / 100") << u"2"_s << 25.0 << u"500"_s;
+        QTest::newRow("a terça parte") << u"1"_s << 33.3333 << u"333.333"_s;
         QTest::newRow("meio para cima") << u"0.0001"_s << 0.05 << u"0.0001"_s;
-        QTest::newRow("abaixo do meio") << u"0.0001"_s << 0.04 << u"0.0000"_s;
-        QTest::newRow("percentual com casas") << u"1.5"_s << 12.3456 << u"185.1840"_s;
-        QTest::newRow("zero") << u"0"_s << 50.0 << u"0.0000"_s;
+        QTest::newRow("abaixo do meio") << u"0.0001"_s << 0.04 << u"0"_s;
+        QTest::newRow("percentual com casas") << u"1.5"_s << 12.3456 << u"185.184"_s;
+        // the percentage is not held to four decimals before it multiplies: 1000 x 0.00005 = 0.05
+        QTest::newRow("percentual de cinco casas") << u"1"_s << 0.00005 << u"0.0005"_s;
+        QTest::newRow("meio par") << u"0.5"_s << 10.0 << u"50"_s;
+        QTest::newRow("zero") << u"0"_s << 50.0 << u"0"_s;
     }
     void formula()
     {
@@ -221,7 +225,7 @@ private slots:
         Fonte f;
         f.formulas[u"F1"_s] = FormulaOrdem{150, u"AZUL"_s, {{3, 800, percentual}}};
         ItemOrdem it = item(9, 100, "1");
-        it.quantidade = *Currency::fromString(quantidade);
+        it.quantidade = quantidade.toDouble();
         it.formula = u"F1"_s;
         for (int inst : {int(instalacao::Instalacao95), int(instalacao::Instalacao131)}) {
             const OrdemMontada o = MontaOrdem(it, inst, f);
@@ -270,17 +274,16 @@ private slots:
         f.poe(400, {{1, 401, "1"}});
         const OrdemMontada o = MontaOrdem(item(9, 100, "1"), 1, f);
         QCOMPARE(o.estado, OrdemMontada::Montada);
-        QCOMPARE(linhas(o), QStringList({u"1:100>200=1.0000"_s, u"2:100>300=2.0000"_s, u"1001:200>201=1.0000"_s,
-                                         u"1002:200>202=1.0000"_s, u"1003:200>203=1.0000"_s, u"1004:300>301=1.0000"_s,
-                                         u"1005:202>204=1.0000"_s, u"1006:202>205=1.0000"_s}));
+        QCOMPARE(linhas(o), QStringList({u"1:100>200=1"_s, u"2:100>300=2"_s, u"1001:200>201=1"_s, u"1002:200>202=1"_s,
+                                         u"1003:200>203=1"_s, u"1004:300>301=1"_s, u"1005:202>204=1"_s, u"1006:202>205=1"_s}));
         QVERIFY(o.linhas[0].doPedido && o.linhas[0].daFicha);
         QVERIFY(!o.linhas[2].doPedido && !o.linhas[2].daFicha);
         QVERIFY(o.linhas[2].temSetor);
         QCOMPARE(o.cabecalho.referencia, u"REF100"_s);
     }
 
-    // A line of an application confirmed "P" stays and is not written again; its number is not
-    // given to a new line, and its component is exploded like the others.
+    // A line of an application confirmed "P" stays and is not written again; a sheet or exploded
+    // line whose number it holds is not written either, and its component is exploded like the others.
     void linhasMantidas()
     {
         Fonte f;
@@ -288,11 +291,41 @@ private slots:
         f.poe(100, {{1, 200, "1"}, {3, 500, "1"}, {4, 510, "1"}});
         f.fichas[{100, QString()}].linhas[0].aplicacao = 2;   // line 1 is of a confirmed application
         f.poe(600, {{1, 601, "1"}, {2, 602, "1"}});
-        const QList<LinhaMantida> mantidas{{1, 200, cur("1")}, {4, 600, cur("2")}, {1001, 700, cur("1")}};
+        const QList<LinhaMantida> mantidas{{1, 200, 1}, {4, 600, 2}, {1001, 700, 1}};
         const OrdemMontada o = MontaOrdem(item(9, 100, "1"), 1, f, mantidas);
         QCOMPARE(o.estado, OrdemMontada::Montada);
-        QCOMPARE(linhas(o), QStringList({u"3:100>500=1.0000"_s, u"1002:600>601=1.0000"_s, u"1003:600>602=1.0000"_s}));
-        QCOMPARE(o.sobrepostas, QList<int>{4});
+        QCOMPARE(linhas(o), QStringList({u"3:100>500=1"_s, u"1002:600>602=1"_s}));
+        QCOMPARE(o.sobrepostas, (QList<int>{4, 1001}));
+    }
+
+    // A kept line exploded from a sub-assembly holds its number at the next rebuild: nothing is
+    // written for it, the numbers after it stay, and a kept sub-assembly is exploded in its place.
+    void explodidaMantida_data()
+    {
+        QTest::addColumn<QList<int>>("mantidas");   // numbers of the exploded lines kept as they were
+        QTest::addColumn<QStringList>("novas");
+        QTest::newRow("nenhuma") << QList<int>{} << QStringList({u"1:100>200=2"_s, u"1001:200>201=2"_s, u"1002:200>202=6"_s,
+                                                                 u"1003:201>203=4"_s});
+        QTest::newRow("a primeira") << QList<int>{1001} << QStringList({u"1:100>200=2"_s, u"1002:200>202=6"_s, u"1003:201>203=4"_s});
+        QTest::newRow("as duas") << QList<int>{1001, 1002} << QStringList({u"1:100>200=2"_s, u"1003:201>203=4"_s});
+    }
+    void explodidaMantida()
+    {
+        QFETCH(QList<int>, mantidas);
+        QFETCH(QStringList, novas);
+        Fonte f;
+        f.mantidas = {2};
+        f.poe(100, {{1, 200, "1"}});
+        f.poe(200, {{1, 201, "1"}, {2, 202, "3"}}, {}, 2);
+        f.poe(201, {{1, 203, "2"}});
+        // as the last rebuild wrote them: 1001 = 201 × 2, 1002 = 202 × 6
+        const std::map<int, LinhaMantida> escritas{{1001, {1001, 201, 2}}, {1002, {1002, 202, 6}}};
+        QList<LinhaMantida> m;
+        for (int n : mantidas) m << escritas.at(n);
+        const OrdemMontada o = MontaOrdem(item(9, 100, "2"), instalacao::Instalacao62, f, m);
+        QCOMPARE(o.estado, OrdemMontada::Montada);
+        QCOMPARE(linhas(o), novas);
+        QVERIFY(o.sobrepostas.isEmpty());   // the kept lines are of the confirmed application
     }
 
     void ciclo_data()
@@ -394,6 +427,75 @@ private slots:
         QCOMPARE(r.avisos, QStringList{u"Produto sem ficha tecnica: 999"_s});
         QCOMPARE(linhasOs(db, 9), QStringList({u"1:100>500=0.5000 LIN p55"_s, u"2:>777=3.0000 CONFIRMADA p"_s}));
         QCOMPARE(linhasOs(db, 10), QStringList{u"1:>888=1.0000 SEM FICHA p"_s});
+    }
+
+    void quantidadeNoBanco_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<double>("consumo");     // of the sheet line, per pair
+        QTest::addColumn<double>("pares");       // of the order item
+        QTest::addColumn<double>("esperada");    // the line's quantity
+        QTest::addColumn<double>("explodida");   // its sub-assembly's line of 0.5
+        for (const QString& e : pcptest::engines()) {
+            auto linha = [&](const char* nome, int inst, double consumo, double pares, double esperada, double explodida) {
+                QTest::newRow(qPrintable(e + u" "_s + QString::fromUtf8(nome))) << e << inst << consumo << pares << esperada << explodida;
+            };
+            linha("0,000125 × 1000 pares", instalacao::Instalacao62, 0.000125, 1000, 0.125, 0.0625);
+            linha("0,123456 × 500 pares", instalacao::Instalacao62, 0.123456, 500, 61.728, 30.864);
+            linha("0,123456 × meio par", instalacao::Instalacao62, 0.123456, 0.5, 0.061728, 0.030864);
+            linha("copiada", 1, 0.123456, 500, 0.123456, 0.5);
+        }
+    }
+    // The sheet's consumption times the pairs as they are stored: no factor is held to four
+    // decimals first, and a line copied as it stands keeps its six decimals.
+    void quantidadeNoBanco()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, instalacao);
+        QFETCH(double, consumo);
+        QFETCH(double, pares);
+        QFETCH(double, esperada);
+        QFETCH(double, explodida);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        ficha(db, 100, {{1, 500, consumo, 1}});
+        ficha(db, 500, {{1, 501, 0.5, 1}}, false);
+        itemPedido(db, 55, 1, 1, 100, pares, 9, 1);
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, instalacao, 0, 9);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        const double linha = db.scalar(u"SELECT Quantidade FROM OSI WHERE NumOrdServ = 9 AND OrdComp = 1"_s).toDouble();
+        const double sub = db.scalar(u"SELECT Quantidade FROM OSI WHERE NumOrdServ = 9 AND OrdComp = 1001"_s).toDouble();
+        QVERIFY2(qAbs(linha - esperada) < 1e-9, qPrintable(texto(linha)));
+        QVERIFY2(qAbs(sub - explodida) < 1e-9, qPrintable(texto(sub)));
+    }
+
+    void tresRegravacoes_data() { pcptest::engineRows(); }
+    // A sub-assembly's line of a confirmed application is written by the first rebuild; the next
+    // ones keep it with its old values and write no second line for it.
+    void tresRegravacoes()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        ficha(db, 100, {{1, 200, 1.0, 1}});
+        ficha(db, 200, {{1, 201, 0.25, 2}, {2, 202, 0.5, 1}}, false);
+        itemPedido(db, 55, 1, 1, 100, 2, 9, 1);
+        QVERIFY(RegravaOrdensDeProducao(db, 1, 1, 0, 9).ok);
+        QCOMPARE(linhasOs(db, 9), QStringList({u"1:100>200=1.0000 LIN p55"_s, u"1001:200>201=0.2500 LIN p"_s,
+                                               u"1002:200>202=0.5000 LIN p"_s}));
+        db.exec(u"UPDATE OSI SET Quantidade = 0.3, Observ = 'CONFERIDA' WHERE NumOrdServ = 9 AND OrdComp = 1001"_s);
+        for (int vez = 2; vez <= 3; ++vez) {
+            const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9);
+            QVERIFY2(r.ok, qPrintable(r.erro));
+            QCOMPARE(r.avisos, QStringList());
+            QCOMPARE(linhasOs(db, 9), QStringList({u"1:100>200=1.0000 LIN p55"_s, u"1001:200>201=0.3000 CONFERIDA p"_s,
+                                                   u"1002:200>202=0.5000 LIN p"_s}));
+        }
     }
 
     void nadaMuda_data()

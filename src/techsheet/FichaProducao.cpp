@@ -163,7 +163,7 @@ FichaProducaoImpressao LeFichaProducao(db::Database& db, int filial, int codigo)
     if (!q.exec()) db.raise(q);
     while (q.next())
         f.linhas << LinhaFichaProducao{q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
-                                       Currency::fromDouble(q.value(4).toDouble()), Currency::fromDouble(q.value(5).toDouble())};
+                                       q.value(4).toDouble(), Currency::fromDouble(q.value(5).toDouble())};
     q.finish();
     return f;
 }
@@ -180,8 +180,7 @@ std::unique_ptr<report::Report> RelatorioFichaProducao(const FichaProducaoImpres
     auto fonte = std::make_shared<MemoryRowSource>(
         QStringList{u"Num_Item"_s, u"Componente"_s, u"Descricao"_s, u"Quantidade"_s, u"UnidPad"_s, u"PrecoUnit"_s, u"Total"_s});
     for (const LinhaFichaProducao& l : f.linhas)
-        fonte->addRow(QVariantList{l.numItem, l.componente, l.descricao, l.quantidade.toDouble(), l.unidade, l.precoUnit.toDouble(),
-                                   l.total().rounded(2).toDouble()});
+        fonte->addRow(QVariantList{l.numItem, l.componente, l.descricao, l.quantidade, l.unidade, l.precoUnit.toDouble(), l.total()});
     r->setSource(fonte);
 
     Band& cab = r->addBand(BandKind::PageHeader, u"Cabecalho"_s, 30);

@@ -57,8 +57,10 @@ struct LinhaFichaProducao {
     int numItem = 0;
     qint64 componente = 0;
     QString descricao, unidade;
-    Currency quantidade, precoUnit;
-    Currency total() const { return quantidade * precoUnit; }
+    double quantidade = 0;
+    Currency precoUnit;
+    // Not rounded: the print shows it to cents and sums the products themselves.
+    double total() const { return quantidade * precoUnit.toDouble(); }
 };
 
 struct FichaProducaoImpressao {

@@ -110,8 +110,8 @@ private slots:
         const FichaProducaoImpressao f = LeFichaProducao(db, 1, codigo);
         QStringList linhas;
         for (const LinhaFichaProducao& l : f.linhas)
-            linhas << u"%1 %2 %3 %4 %5 %6"_s.arg(l.numItem).arg(l.componente).arg(l.unidade, l.quantidade.toString(),
-                                                                                    l.precoUnit.toString(), l.total().toString());
+            linhas << u"%1 %2 %3 %4 %5 %6"_s.arg(l.numItem).arg(l.componente).arg(l.unidade, QString::number(l.quantidade, 'f', 4),
+                                                                                    l.precoUnit.toString(), QString::number(l.total(), 'f', 4));
         QCOMPARE(linhas, (QStringList{u"1 500 M2 0.3000 2.5000 0.7500"_s, u"2 501 M 2.0000 0.1235 0.2470"_s,
                                       u"5 502 KG 0.0500 0.0000 0.0000"_s}));
         QCOMPARE(IncluiLinhaFichaProducao(db, 1, codigo).value_or(-1), 6);
@@ -145,6 +145,50 @@ private slots:
         QCOMPARE(texto(p, u"dbTotal"_s, 2), u"0,00"_s);
         QCOMPARE(texto(p, u"lbTotalGeral"_s), u"Total Geral: "_s);
         QCOMPARE(texto(p, u"sumTotal"_s), u"1,00"_s);
+    }
+
+    void totalGeral_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("linhas");        // quantity x unit price, ";" between lines
+        QTest::addColumn<QStringList>("totais");    // each line's "Preço Tot."
+        QTest::addColumn<QString>("geral");
+        for (const QString& e : pcptest::engines()) {
+            auto caso = [&](const char* nome, const char* linhas, const QStringList& totais, const char* geral) {
+                QTest::newRow(qPrintable(e + u" "_s + QString::fromUtf8(nome)))
+                    << e << QString::fromLatin1(linhas) << totais << QString::fromLatin1(geral);
+            };
+            caso("abaixo do centavo", "1x0.004;1x0.004;1x0.004", {u"0,00"_s, u"0,00"_s, u"0,00"_s}, "0,01");
+            caso("sete linhas", "1x0.003;1x0.003;1x0.003;1x0.003;1x0.003;1x0.003;1x0.003", QStringList(7, u"0,00"_s), "0,02");
+            caso("consumo de seis casas", "0.123456x10", {u"1,23"_s}, "1,23");
+            caso("centavos inteiros", "2x1.5;0.5x3", {u"3,00"_s, u"1,50"_s}, "4,50");
+        }
+    }
+    // "Total Geral" sums quantity x unit price over the lines, not the line totals shown to cents;
+    // the quantity keeps its six decimals.
+    void totalGeral()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, linhas);
+        QFETCH(QStringList, totais);
+        QFETCH(QString, geral);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        prepara(db);
+        db.exec(u"INSERT INTO FICHAPROD (Filial, Codigo, Cod_Reduz, Quantidade) VALUES (1, 20, 100, 1)"_s);
+        int item = 0;
+        for (const QString& l : linhas.split(u';')) {
+            const QStringList qp = l.split(u'x');
+            db.exec(u"INSERT INTO FICHAPRODIT (Filial, Cod_Ficha, Num_Item, Componente, Descricao, Quantidade, PrecoUnit) "
+                    "VALUES (1, 20, ?, 500, 'COURO', ?, ?)"_s,
+                    {++item, qp[0].toDouble(), qp[1].toDouble()});
+        }
+        const report::Document doc = RelatorioFichaProducao(LeFichaProducao(db, 1, 20))->prepare();
+        QCOMPARE(doc.pageCount(), 1);
+        QStringList impressos;
+        for (int i = 0; i < totais.size(); ++i) impressos << texto(doc.pages[0], u"dbTotal"_s, i);
+        QCOMPARE(impressos, totais);
+        QCOMPARE(texto(doc.pages[0], u"sumTotal"_s), geral);
     }
 
     // The register's main path: a sheet made from the selected product, a line added and typed,

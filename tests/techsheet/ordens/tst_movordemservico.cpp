@@ -138,6 +138,32 @@ private slots:
         QCOMPARE(t.db().scalar(u"SELECT COUNT(*) FROM OS WHERE NumOrdServ = 31"_s).toInt(), 1);
     }
 
+    void quantidadeDigitada_data() { pcptest::engineRows(); }
+    // The quantity typed for a line is stored with every decimal, as the rebuild writes it.
+    void quantidadeDigitada()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        prepara(t.db());
+        auto* w = new TfoMovOrdemServico(t.db());
+        w->show();
+        QVERIFY(w->lista().Locate(u"NumOrdServ"_s, 30));
+        w->AlterarClick();
+        QVERIFY(w->linhas().Locate(u"OrdComp"_s, 1));
+        w->AlterarLinhaClick();
+        QVERIFY(w->pnComponente->isEnabled());
+        auto* ed = w->findChild<QLineEdit*>(u"edQuantidade"_s);
+        QVERIFY(ed);
+        ed->selectAll();
+        QTest::keyClicks(ed, u"0,123456"_s);
+        w->GravarLinhaClick();
+        QVERIFY(!w->pnComponente->isEnabled());
+        const double q = t.db().scalar(u"SELECT Quantidade FROM OSI WHERE NumOrdServ = 30 AND OrdComp = 1"_s).toDouble();
+        QVERIFY2(qAbs(q - 0.123456) < 1e-12, qPrintable(QString::number(q, 'g', 12)));
+        QCOMPARE(ed->text(), u"0,123456"_s);
+        w->close();
+    }
+
     // The programme is changed and shown in the list; a line added in the panel and left unsaved
     // is asked about when the order is saved.
     void tela()

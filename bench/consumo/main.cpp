@@ -86,7 +86,7 @@ void mede(const char* motor, db::Database& d, int itens)
     c.dataIni = QDate(2026, 12, 1);
     c.dataFim = QDate(2026, 12, 31);
     QString erro;
-    c.programas = *LeProgramas(QStringLiteral("1"), &erro);
+    c.programas = *LeProgramas(QStringLiteral("1"), &erro, 50);
     t.restart();
     const ResultadoConsumo r = LeConsumoGeral(d, 1, c, RegrasDoMembro(MembroConsumo::Geral, 0), {});
     const double leitura = t.elapsed() / 1000.0;

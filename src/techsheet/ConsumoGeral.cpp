@@ -6,17 +6,17 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
+#include "platform/text/Rounding.h"
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 namespace pcp::techsheet {
 
 const db::TableDef& PCP40402()
 {
     static const db::TableDef t = data::makeTable(QStringLiteral("PCP40402"),
-        "Aplicacao:i Cod_Reduz:i Grupo:t4 Descricao:t45 ReferenciaPP:t20 ConsumoUnitario:c Quantidade:c Pares:i ConsReal:c ",
+        "Aplicacao:i Cod_Reduz:i Grupo:t4 Descricao:t45 ReferenciaPP:t20 ConsumoUnitario:f Quantidade:f Pares:i ConsReal:f ",
         {QStringLiteral("Aplicacao"), QStringLiteral("Cod_Reduz"), QStringLiteral("Grupo")});
     return t;
 }
@@ -29,8 +29,8 @@ LinhaConsumo& AcumuladorConsumo::linha(const LinhaConsumo& nova)
     indice_.insert(chave, int(linhas_.size()));
     linhas_.append(nova);
     LinhaConsumo& l = linhas_.last();
-    l.quantidade = {};
-    l.consReal = {};
+    l.quantidade = 0;
+    l.consReal = 0;
     l.pares = 0;
     return l;
 }
@@ -41,8 +41,7 @@ void GravaTrabalhoConsumo(db::Database& db, const QList<LinhaConsumo>& linhas)
     db::Transaction t(db);
     db::BulkInserter ins(db, PCP40402());
     for (const LinhaConsumo& l : linhas)
-        ins.add({l.aplicacao, l.codReduz, l.grupo, l.descricao, l.referenciaPP, QVariant::fromValue(l.consumoUnitario),
-                 QVariant::fromValue(l.quantidade), l.pares, QVariant::fromValue(l.consReal)});
+        ins.add({l.aplicacao, l.codReduz, l.grupo, l.descricao, l.referenciaPP, l.consumoUnitario, l.quantidade, l.pares, l.consReal});
     ins.flush();
     t.commit();
 }
@@ -68,18 +67,27 @@ std::optional<qint64> numero(const QString& texto, QString* erro)
     return n;
 }
 
-// The numbers of a range as the title lists them, or "first-last" past a title's room.
-QString tituloFaixa(qint64 ini, qint64 fim)
+// The numbers of a range as the title lists them, or "first-last" when they run past its room.
+QString tituloFaixa(qint64 ini, qint64 fim, int espaco)
 {
-    if (fim - ini >= 20) return QStringLiteral("%1-%2").arg(ini).arg(fim);
-    QStringList l;
-    for (qint64 p = ini; p <= fim; ++p) l << QString::number(p);
-    return l.join(QLatin1Char(','));
+    QString l;
+    for (qint64 p = ini; p <= fim; ++p) {
+        if (p > ini) l += QLatin1Char(',');
+        l += QString::number(p);
+        if (l.size() > espaco) return QStringLiteral("%1-%2").arg(ini).arg(fim);
+    }
+    return l;
 }
 
 } // namespace
 
-std::optional<FiltroProgramas> LeProgramas(const QString& texto, QString* erro)
+int EspacoTitulo(int colunas, const QString& inicio)
+{
+    const int pagina = colunas - 15;   // where CabecalhoPagina writes "PAG..:"
+    return qMax(0, pagina - 2 - int(inicio.size()));
+}
+
+std::optional<FiltroProgramas> LeProgramas(const QString& texto, QString* erro, int espacoTitulo)
 {
     FiltroProgramas f;
     if (texto.trimmed().isEmpty()) return f;
@@ -93,7 +101,7 @@ std::optional<FiltroProgramas> LeProgramas(const QString& texto, QString* erro)
         f.tipo = FiltroProgramas::Faixa;
         f.ini = *ini;
         f.fim = *fim;
-        f.titulo = tituloFaixa(f.ini, f.fim);
+        f.titulo = tituloFaixa(f.ini, f.fim, espacoTitulo);
         return f;
     }
     QStringList titulo;
@@ -167,21 +175,21 @@ struct LinhaOrdemLida {
 struct TamanhoLido {
     qint64 produto = 0;
     QString complemento, tamanho;
-    qint64 pares = 0;
+    double pares = 0;           // halves occur
     qint64 programa = 0;
     qint64 numOrdServ = 0;
 };
 
 struct ConsumoTamanho {
     QString complemento, tamanho, grupo;
-    Currency consumo;
+    double consumo = 0;
     qint64 componente = 0;
 };
 
 struct Produto {
     bool existe = false;
     QString nome1, referencia;
-    Currency peso;
+    double peso = 0;
 };
 
 struct Aplicacao {
@@ -192,7 +200,7 @@ struct Aplicacao {
 // The per-size consumption and the main sheet's lines of a product, read once.
 struct FichaLida {
     QHash<int, QList<ConsumoTamanho>> consumos;   // by OrdComp
-    QHash<int, Currency> quantidades;             // sheet lines without complement, by OrdComp
+    QHash<int, double> quantidades;               // sheet lines without complement, by OrdComp
 };
 
 QString chaveItem(qint64 cliente, qint64 pedido, const QString& seq)
@@ -294,7 +302,7 @@ public:
                 const QString item = chaveItem(q.Fields(0).AsLargeInt(), q.Fields(1).AsLargeInt(), q.Fields(2).AsString());
                 if (!itens.contains(item)) continue;
                 out[item].append({q.Fields(3).AsLargeInt(), q.Fields(4).AsString(), q.Fields(5).AsString(),
-                                  qint64(std::llround(q.Fields(6).AsFloat())), q.Fields(7).AsLargeInt(), q.Fields(8).AsLargeInt()});
+                                  q.Fields(6).AsFloat(), q.Fields(7).AsLargeInt(), q.Fields(8).AsLargeInt()});
             }
             q.Close();
         });
@@ -311,7 +319,9 @@ public:
         return out;
     }
 
-    const FichaLida& ficha(qint64 produto)
+    // The caches hand out copies (their hashes are shared, not copied): a later look-up may
+    // grow a cache and move what it holds.
+    FichaLida ficha(qint64 produto)
     {
         auto it = fichas_.find(produto);
         if (it != fichas_.end()) return *it;
@@ -323,17 +333,17 @@ public:
         q.SetUniDirectional(true);
         for (q.Open(); !q.Eof(); q.Next())
             f.consumos[q.Fields(0).AsInteger()].append({q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(4).AsString(),
-                                                        Currency::fromDouble(q.Fields(3).AsFloat()), q.Fields(5).AsLargeInt()});
+                                                        q.Fields(3).AsFloat(), q.Fields(5).AsLargeInt()});
         q.Close();
         db::Query l(db_, QStringLiteral("SELECT OrdComp, QUANTIDADE FROM FICHATIT WHERE Filial = :fil AND Cod_Reduz = :p AND COMPLFICHA = ''"));
         l.SetParam(QStringLiteral("fil"), filial_);
         l.SetParam(QStringLiteral("p"), produto);
         l.SetUniDirectional(true);
-        for (l.Open(); !l.Eof(); l.Next()) f.quantidades.insert(l.Fields(0).AsInteger(), Currency::fromDouble(l.Fields(1).AsFloat()));
+        for (l.Open(); !l.Eof(); l.Next()) f.quantidades.insert(l.Fields(0).AsInteger(), l.Fields(1).AsFloat());
         return *fichas_.insert(produto, f);
     }
 
-    const Produto& produto(qint64 codigo)
+    Produto produto(qint64 codigo)
     {
         auto it = produtos_.find(codigo);
         if (it != produtos_.end()) return *it;
@@ -342,7 +352,7 @@ public:
         q.SetParam(QStringLiteral("fil"), filial_);
         q.SetParam(QStringLiteral("p"), codigo);
         q.Open();
-        if (!q.Eof()) p = {true, q.Fields(0).AsString(), q.Fields(1).AsString(), Currency::fromDouble(q.Fields(2).AsFloat())};
+        if (!q.Eof()) p = {true, q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsFloat()};
         return *produtos_.insert(codigo, p);
     }
 
@@ -354,13 +364,18 @@ private:
     QHash<qint64, Produto> produtos_;
 };
 
-const ConsumoTamanho* consumoDe(const FichaLida& f, int ordComp, const QString& complemento, const QString& tamanho)
+std::optional<ConsumoTamanho> consumoDe(const FichaLida& f, int ordComp, const QString& complemento, const QString& tamanho)
 {
     auto it = f.consumos.constFind(ordComp);
-    if (it == f.consumos.constEnd()) return nullptr;
+    if (it == f.consumos.constEnd()) return std::nullopt;
     for (const ConsumoTamanho& c : *it)
-        if (c.tamanho == tamanho && c.complemento == complemento) return &c;
-    return nullptr;
+        if (c.tamanho == tamanho && c.complemento == complemento) return c;
+    return std::nullopt;
+}
+
+QString semLinhaFicha(qint64 produto, int ordComp)
+{
+    return QStringLiteral("Linha da ficha não encontrada: produto %1 componente: %2").arg(produto).arg(ordComp);
 }
 
 } // namespace
@@ -385,11 +400,11 @@ ResultadoConsumo LeConsumoGeral(db::Database& db, int filial, const CriteriosCon
         for (const LinhaOrdemLida& l : linhas.value(o.numOrdServ)) {
             const int chave = r.porSetor ? l.setor : l.aplicacao;
             if (c.aplicacao && chave != c.aplicacao) continue;
-            const Produto& componente = leitor.produto(l.componente);
-            const Produto& acabado = leitor.produto(l.produto);
-            const FichaLida& fichaLinha = leitor.ficha(l.produto);
-            const auto qtdFicha = fichaLinha.quantidades.constFind(l.ordComp);
-            const bool temLinhaFicha = qtdFicha != fichaLinha.quantidades.constEnd();
+            const Produto componente = leitor.produto(l.componente);
+            const Produto acabado = leitor.produto(l.produto);
+            const FichaLida fichaLinha = leitor.ficha(l.produto);
+            const bool temLinhaFicha = fichaLinha.quantidades.contains(l.ordComp);
+            const double qtdFicha = fichaLinha.quantidades.value(l.ordComp);
             for (const TamanhoLido& t : linhasTamanho) {
                 if (!c.programas.aceita(t.programa)) continue;
                 if (r.mesmaOrdem && t.numOrdServ != o.numOrdServ) continue;
@@ -399,8 +414,8 @@ ResultadoConsumo LeConsumoGeral(db::Database& db, int filial, const CriteriosCon
                     break;
                 }
                 if (ap->consMater == QLatin1String("N")) break;
-                Currency porPar;
-                const ConsumoTamanho* ct = nullptr;
+                double porPar = 0;
+                std::optional<ConsumoTamanho> ct;
                 if (!t.tamanho.isEmpty()) {
                     ct = consumoDe(leitor.ficha(t.produto), l.ordComp, t.complemento, t.tamanho);
                     if (!ct) {
@@ -415,20 +430,25 @@ ResultadoConsumo LeConsumoGeral(db::Database& db, int filial, const CriteriosCon
                     }
                     porPar = ct->consumo;
                 } else if (temLinhaFicha) {
-                    porPar = *qtdFicha;
+                    porPar = qtdFicha;
                 } else {
                     // no per-size row and no sheet line to take a quantity from: left out, said
-                    aviso(QStringLiteral("Linha da ficha não encontrada: produto %1 componente: %2").arg(l.produto).arg(l.ordComp));
+                    aviso(semLinhaFicha(l.produto, l.ordComp));
                     continue;
                 }
-                const Currency wConsumo = porPar * std::int64_t(t.pares);
+                // the weight rule multiplies by the sheet line's quantity: without the line there is nothing to count
+                if (r.pesoDobrado && !temLinhaFicha) {
+                    aviso(semLinhaFicha(l.produto, l.ordComp));
+                    continue;
+                }
+                const double wConsumo = porPar * t.pares;
                 QString grupo;
                 if (ap->agrupa == QLatin1String("P")) grupo = t.tamanho;
                 else if (ap->agrupa == QLatin1String("S") || (r.grupoEmGrade && ap->emGrade)) grupo = ct ? ct->grupo : QString();
                 if (ap->agrupa == QLatin1String("S") && grupo.isEmpty() && r.avisoGrupo)
                     aviso(QStringLiteral("Grupo nao cadastrado na ficha:%1 Componente: %2 Os: %3")
                               .arg(l.produto).arg(ct ? ct->componente : l.componente).arg(o.numOrdServ));
-                if (ct && r.avisoZerado && wConsumo.isZero())
+                if (ct && r.avisoZerado && wConsumo == 0)
                     aviso(QStringLiteral("Consumo zerado: Prod: %1 Compo:%2").arg(t.produto).arg(l.ordComp));
                 LinhaConsumo nova;
                 nova.aplicacao = chave;
@@ -438,15 +458,15 @@ ResultadoConsumo LeConsumoGeral(db::Database& db, int filial, const CriteriosCon
                 nova.referenciaPP = (r.referenciaAusente && !acabado.existe) ? QStringLiteral("*****") : acabado.referencia;
                 if (!r.porPecas) nova.consumoUnitario = porPar;
                 LinhaConsumo& w = acc.linha(nova);
-                Currency quanto = wConsumo;
-                if (r.pesoDobrado) quanto = wConsumo * (temLinhaFicha ? *qtdFicha : Currency()) * componente.peso * 2 / 100;
+                const double quanto = r.pesoDobrado ? wConsumo * qtdFicha * componente.peso * 2 / 100 : wConsumo;
                 if (r.porPecas) {
                     w.consReal += quanto;
-                    w.quantidade += Currency::fromInt(t.pares);
+                    w.quantidade += t.pares;
                 } else {
                     w.quantidade += quanto;
                 }
-                w.pares += t.pares;
+                // the work table holds whole pairs: each size row's are cut
+                w.pares += TruncaInteiro(t.pares);
             }
         }
     }
@@ -494,7 +514,7 @@ CadastrosConsumo LeCadastrosConsumo(db::Database& db, int filial, const QList<Li
         q.Open();
         ComponenteConsumo k;
         if (!q.Eof())
-            k = {q.Fields(0).AsString(), q.Fields(3).AsString(), Currency::fromDouble(q.Fields(1).AsFloat()), Currency::fromDouble(q.Fields(2).AsFloat())};
+            k = {q.Fields(0).AsString(), q.Fields(3).AsString(), q.Fields(1).AsFloat(), q.Fields(2).AsFloat()};
         q.Close();
         c.componentes.insert(l.codReduz, k);
     }

@@ -23,10 +23,10 @@ struct LinhaConsumo {
     QString grupo;              // empty, a size, or the group of the per-size row
     QString descricao;          // the component's Nome1
     QString referenciaPP;       // the finished product's reference
-    Currency consumoUnitario;   // per pair, of the size row that created the row
-    Currency quantidade;        // total consumption (pieces in the members by pieces)
+    double consumoUnitario = 0; // per pair, of the size row that created the row
+    double quantidade = 0;      // total consumption (pieces in the members by pieces)
     qint64 pares = 0;           // total pairs
-    Currency consReal;          // total consumption (members by pieces)
+    double consReal = 0;        // total consumption (members by pieces)
 };
 
 // The work table's declaration (key Aplicacao, Cod_Reduz, Grupo).
@@ -35,7 +35,7 @@ const db::TableDef& PCP40402();
 // Rows gathered by (aplicacao, component, group); a row keeps what its first amount gave it.
 class AcumuladorConsumo {
 public:
-    // The row of the key, created from `nova` when absent.
+    // The row of the key, created from `nova` when absent; valid until the next call.
     LinhaConsumo& linha(const LinhaConsumo& nova);
     const QList<LinhaConsumo>& linhas() const { return linhas_; }
     bool vazio() const { return linhas_.isEmpty(); }
@@ -67,7 +67,12 @@ struct FiltroProgramas {
 
 // "Programa(s)": empty = all; "10-15" a range (last below first: all, the title empty);
 // "10,23" or "10, 23" a list; each piece a whole number ("010" is 10). Else nullopt and `erro`.
-std::optional<FiltroProgramas> LeProgramas(const QString& texto, QString* erro);
+// A range's title lists its numbers while they fit in `espacoTitulo` characters, else it reads
+// "first-last".
+std::optional<FiltroProgramas> LeProgramas(const QString& texto, QString* erro, int espacoTitulo);
+// The characters a page title of `colunas` columns leaves after `inicio` before "PAG..:", one
+// blank kept between.
+int EspacoTitulo(int colunas, const QString& inicio);
 // The programme fields of a screen: the numbers typed (empty fields left out).
 FiltroProgramas ProgramasDosCampos(const QList<qint64>& programas);
 
@@ -121,7 +126,7 @@ namespace pcp::techsheet {
 // What a consumption print shows beside the gathered rows.
 struct ComponenteConsumo {
     QString unidPad, unidConsumo;
-    Currency ultimoCusto, qtdConv;
+    double ultimoCusto = 0, qtdConv = 0;
 };
 struct CadastrosConsumo {
     QHash<int, QString> nomes;                       // Desc_Aplic, or the sector's Descricao

@@ -16,7 +16,6 @@ QString AvisoParcial()
 namespace {
 
 QVariant cur(Currency c) { return QVariant::fromValue(c); }
-qint64 inteiro(Currency c) { return c.raw() / Currency::Scale; }   // cut, not rounded
 
 // The column places of a layout.
 struct Colunas {
@@ -34,7 +33,7 @@ Colunas colunasDe(LayoutConsumo l)
 
 struct Celula {
     QString grupo;
-    Currency total, porPar, sub;
+    double total = 0, porPar = 0, sub = 0;
     qint64 pares = 0;
 };
 
@@ -90,7 +89,7 @@ public:
             rel.Escreve(rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(totalGeral_)}));
         }
         if (f_.parcial) {
-            ++rel.nLinhaAtual;
+            quebra();
             rel.Escreve(rel.nLinhaAtual, 1, AvisoParcial());
         }
         rel.ImprimePagina();
@@ -118,9 +117,10 @@ private:
         rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
         ++rel.nLinhaAtual;
     }
-    void quebra()
+    // The page test; a block taller than the margin of six lines asks for its own height.
+    void quebra(int altura = 6)
     {
-        if (rel.NovaLinha(6)) cabecalho();
+        if (rel.NovaLinha(qMax(6, altura))) cabecalho();
     }
 
     void linhaComponente(const LinhaConsumo& l)
@@ -165,10 +165,10 @@ private:
 
     // The value of a block of the component printed last; counted in the grand total unless
     // it was counted already.
-    Currency custo(Currency quantidade, bool conta)
+    Currency custo(double quantidade, bool conta)
     {
         Currency v;
-        if (f_.valor == ValorConsumo::UltimoCusto) v = Currency::fromDouble(Arredonda(2, (comp_.ultimoCusto * quantidade).toDouble()));
+        if (f_.valor == ValorConsumo::UltimoCusto) v = Currency::fromDouble(Arredonda(2, comp_.ultimoCusto * quantidade));
         if (conta) totalGeral_ += v;
         return v;
     }
@@ -177,31 +177,35 @@ private:
     void grade(bool total, bool conta)
     {
         auto valor = [&](const Celula& c) { return total ? c.total : c.sub; };
-        const bool algum = std::any_of(celulas_.begin(), celulas_.end(), [&](const Celula& c) { return !valor(c).isZero(); });
+        const bool algum = std::any_of(celulas_.begin(), celulas_.end(), [&](const Celula& c) { return valor(c) != 0; });
         if (!algum) {
             if (total) celulas_.clear();
             return;
         }
         std::stable_sort(celulas_.begin(), celulas_.end(), [](const Celula& a, const Celula& b) { return a.grupo < b.grupo; });
-        if (!celulas_.first().grupo.isEmpty()) {
+        // any group makes a grid; a quantity gathered without one stands in it under a blank label
+        const bool emGrade = std::any_of(celulas_.begin(), celulas_.end(), [](const Celula& c) { return !c.grupo.isEmpty(); });
+        if (emGrade) {
             QStringList l1, l2;
-            Currency soma;
+            double soma = 0;
             for (const Celula& c : celulas_) {
-                if (c.grupo.isEmpty() || valor(c).isZero()) continue;
+                if (valor(c) == 0) continue;
                 if (l1.isEmpty() || l1.last().size() >= 7 + 7 * celulasPorLinha(col_.largura)) {
                     l1 << QStringLiteral("|Grupo|");
                     l2 << QStringLiteral("| Qtde|");
                 }
                 l1.last() += Format(QStringLiteral("%6.6s"), {c.grupo}) + QLatin1Char('|');
-                l2.last() += Format(QStringLiteral("%6d"), {inteiro(valor(c))}) + QLatin1Char('|');
+                l2.last() += Format(QStringLiteral("%6d"), {TruncaInteiro(valor(c))}) + QLatin1Char('|');
                 soma += valor(c);
             }
             l1.last() += total ? QStringLiteral("   TOT|") : QStringLiteral("SUB-TOT|");
-            l2.last() += Format(QStringLiteral("%6d"), {inteiro(soma)}) + QLatin1Char('|');
+            l2.last() += Format(QStringLiteral("%6d"), {TruncaInteiro(soma)}) + QLatin1Char('|');
             if (f_.layout == LayoutConsumo::Velstrandor) rel.Escreve(linhaAtual_, 76, QStringLiteral("     "));
-            quebra();
+            // the value line, then a rule and two rows between rules for each grid row
+            const bool comValor = f_.valor != ValorConsumo::SemValor;
+            quebra((comValor ? 1 : 0) + 1 + 4 * int(l1.size()));
             const Currency v = custo(soma, conta);
-            if (f_.valor != ValorConsumo::SemValor) {
+            if (comValor) {
                 rel.Escreve(rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
                 ++rel.nLinhaAtual;
             }
@@ -217,19 +221,19 @@ private:
             const int n = rel.nLinhaAtual;
             if (total && f_.layout != LayoutConsumo::Velstrandor) {
                 // a consumption per pair of 0 gives no pairs to compute: the gathered ones stand
-                const qint64 pares = (f_.layout == LayoutConsumo::Tolvek || c.porPar.isZero())
-                                         ? c.pares : qint64(std::trunc(Arredonda(0, (c.total / c.porPar).toDouble())));
+                const qint64 pares = (f_.layout == LayoutConsumo::Tolvek || c.porPar == 0)
+                                         ? c.pares : TruncaInteiro(Arredonda(0, c.total / c.porPar));
                 rel.Escreve(n, col_.cPares, Format(QStringLiteral("%5d"), {pares}));
             }
-            rel.Escreve(n, col_.cConsumo, Format(QStringLiteral("%12.5n"), {cur(c.porPar)}));
-            rel.Escreve(n, col_.cQuantidade, Format(QStringLiteral("%13.4n"), {cur(valor(c))}));
+            rel.Escreve(n, col_.cConsumo, Format(QStringLiteral("%12.5n"), {c.porPar}));
+            rel.Escreve(n, col_.cQuantidade, Format(QStringLiteral("%13.4n"), {valor(c)}));
             const Currency v = custo(valor(c), conta);
             if (f_.valor != ValorConsumo::SemValor) rel.Escreve(++rel.nLinhaAtual, col_.cValor, Format(QStringLiteral("%12.2n"), {cur(v)}));
         }
         if (total) {
             celulas_.clear();
         } else {
-            for (Celula& c : celulas_) c.sub = {};
+            for (Celula& c : celulas_) c.sub = 0;
         }
     }
 
@@ -244,6 +248,11 @@ private:
 };
 
 } // namespace
+
+int LarguraConsumo(LayoutConsumo l)
+{
+    return colunasDe(l).largura;
+}
 
 void EscreveConsumoGeral(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f)
 {
@@ -272,15 +281,17 @@ void EscreveConsumoPecas(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas,
         rel.Escreve(n, 1, cad.nomes.value(l.aplicacao).left(15));
         rel.Escreve(n, 17, Format(QStringLiteral("%6.6d"), {l.codReduz}));
         rel.Escreve(n, 24, l.descricao);
-        rel.Escreve(n, 70, Format(QStringLiteral("%5.5d"), {inteiro(l.quantidade)}));
+        // pieces and consumption are printed at four decimals
+        const Currency pecas = Currency::fromDouble(l.quantidade), consumo = Currency::fromDouble(l.consReal);
+        rel.Escreve(n, 70, Format(QStringLiteral("%5.5d"), {TruncaInteiro(pecas)}));
         // no pieces: no consumption per piece to show
-        const double porPeca = l.quantidade.isZero() ? 0.0 : l.consReal.toDouble() / l.quantidade.toDouble();
+        const double porPeca = pecas.isZero() ? 0.0 : consumo.toDouble() / pecas.toDouble();
         rel.Escreve(n, 76, Format(QStringLiteral("%12.5n"), {porPeca}));
         rel.Escreve(n, 89, cad.componentes.value(l.codReduz).unidPad);
-        rel.Escreve(n, 93, Format(QStringLiteral("%13.4n"), {cur(l.consReal)}));
+        rel.Escreve(n, 93, Format(QStringLiteral("%13.4n"), {cur(consumo)}));
     }
     if (parcial) {
-        ++rel.nLinhaAtual;
+        if (rel.NovaLinha(6)) cabecalho();
         rel.Escreve(rel.nLinhaAtual, 1, AvisoParcial());
     }
     rel.ImprimePagina();

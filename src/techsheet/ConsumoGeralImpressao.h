@@ -20,6 +20,9 @@ struct FormatoConsumo {
     bool parcial = false;      // the reading was cancelled
 };
 
+// The page width of a layout, in columns.
+int LarguraConsumo(LayoutConsumo l);
+
 // The report on a new text job; nothing when there is no row. Runs inside ExecutaRelatorio.
 void EscreveConsumoGeral(RelatorioTexto& rel, const QList<LinhaConsumo>& linhas, const CadastrosConsumo& cad, const FormatoConsumo& f);
 

@@ -1,14 +1,14 @@
 #include "techsheet/ConsumoPelquin.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "printing/PrintEngine.h"
 #include <algorithm>
-#include <cmath>
 
 namespace pcp::techsheet {
 
-void CelulasRotulo::soma(const QString& rotulo, Currency quantidade)
+void CelulasRotulo::soma(const QString& rotulo, double quantidade)
 {
     total_ += quantidade;
     for (Celula& c : celulas_)
@@ -44,7 +44,7 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
     QList<Item> lista;
     itens.SetUniDirectional(true);
     for (itens.Open(); !itens.Eof(); itens.Next())
-        lista.append({itens.Fields(2).AsLargeInt(), itens.Fields(3).AsInteger(), qint64(std::llround(itens.Fields(5).AsFloat()))});
+        lista.append({itens.Fields(2).AsLargeInt(), itens.Fields(3).AsInteger(), ArredondaInteiro(itens.Fields(5).AsFloat())});
     itens.Close();
 
     db::Query os(db, QStringLiteral("SELECT Cod_Clifor, Pedido FROM OS WHERE Filial = :fil AND NumOrdServ = :os AND Item = :it"));
@@ -68,14 +68,14 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
         struct LinhaOs {
             int ordComp;
             qint64 componente;
-            Currency quantidade;
+            Currency quantidade;   // the consumption per pair, at four decimals
             int aplicacao;
             QString nome;
         };
         QList<LinhaOs> linhas;
         osi.SetParam(QStringLiteral("os"), it.numOrdServ);
         for (osi.Open(); !osi.Eof(); osi.Next())
-            linhas.append({osi.Fields(0).AsInteger(), osi.Fields(1).AsLargeInt(), osi.Fields(2).AsCurrency(), osi.Fields(3).AsInteger(),
+            linhas.append({osi.Fields(0).AsInteger(), osi.Fields(1).AsLargeInt(), Currency::fromDouble(osi.Fields(2).AsFloat()), osi.Fields(3).AsInteger(),
                            osi.Fields(4).AsString()});
         osi.Close();
         struct Tamanho {
@@ -93,9 +93,9 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
             nova.descricao = l.nome;
             if (!l.quantidade.isZero()) {
                 nova.aplicacao = 0;
-                nova.consumoUnitario = l.quantidade;
+                nova.consumoUnitario = l.quantidade.toDouble();
                 LinhaConsumo& w = acc.linha(nova);
-                w.quantidade += l.quantidade * std::int64_t(it.pares);
+                w.quantidade += (l.quantidade * std::int64_t(it.pares)).toDouble();
                 w.pares += it.pares;
                 continue;
             }
@@ -106,7 +106,7 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
                 tam.SetParam(QStringLiteral("seq"), it.sequencia);
                 for (tam.Open(); !tam.Eof(); tam.Next())
                     tamanhos.append({tam.Fields(0).AsLargeInt(), tam.Fields(1).AsLargeInt(), tam.Fields(2).AsString(),
-                                     qint64(std::llround(tam.Fields(3).AsFloat()))});
+                                     ArredondaInteiro(tam.Fields(3).AsFloat())});
                 tam.Close();
                 cons.SetParam(QStringLiteral("os"), it.numOrdServ);
                 for (cons.Open(); !cons.Eof(); cons.Next())
@@ -127,9 +127,9 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
                 }
                 nova.aplicacao = 1;
                 nova.grupo = k->second.isEmpty() ? t.tamanho : k->second;
-                nova.consumoUnitario = k->first;
+                nova.consumoUnitario = k->first.toDouble();
                 LinhaConsumo& w = acc.linha(nova);
-                w.quantidade += k->first * std::int64_t(t.pares);
+                w.quantidade += (k->first * std::int64_t(t.pares)).toDouble();
                 w.pares += t.pares;
             }
         }
@@ -137,11 +137,13 @@ QList<LinhaConsumo> LeConsumoPelquin(db::Database& db, int filial, const Criteri
     return acc.linhas();
 }
 
-namespace {
-
-QVariant cur(Currency c) { return QVariant::fromValue(c); }
-
-} // namespace
+QString SubtituloRemessas(const QStringList& campos)
+{
+    QString t = QStringLiteral("PROGR: ") + campos.value(0);
+    for (int i = 1; i < campos.size(); ++i)
+        if (!campos[i].trimmed().isEmpty()) t += QLatin1Char('/') + campos[i];
+    return t;
+}
 
 void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linhasLidas, const CadastrosConsumo& cad, const QString& subtitulo)
 {
@@ -162,17 +164,22 @@ void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linha
         rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
         ++rel.nLinhaAtual;
     };
-    auto quebra = [&] { if (rel.NovaLinha(6)) cabecalho(); };
+    // the page test; a block taller than the margin of six lines asks for its own height
+    auto quebra = [&](int altura) { if (rel.NovaLinha(qMax(6, altura))) cabecalho(); };
     CelulasRotulo grade;
     ComponenteConsumo comp;
-    auto convertido = [&](int linha, Currency q) {
-        if (comp.qtdConv > Currency()) {
-            rel.Escreve(linha, 64, Format(QStringLiteral("%13.4n"), {cur(q / comp.qtdConv)}));
+    auto convertido = [&](int linha, double q) {
+        if (comp.qtdConv > 0) {
+            rel.Escreve(linha, 64, Format(QStringLiteral("%13.4n"), {q / comp.qtdConv}));
             rel.Escreve(linha, 78, comp.unidConsumo);
         }
     };
     auto imprimeGrade = [&] {
-        if (grade.total() <= Currency()) return;
+        // a grid that comes to nothing prints nothing, and its cells go with its component
+        if (grade.total() <= 0) {
+            grade.limpa();
+            return;
+        }
         QStringList l1, l2;
         for (const CelulasRotulo::Celula& c : grade.celulas()) {
             if (l1.isEmpty() || l1.last().count(QLatin1Char('|')) > kRotulosPorLinha) {
@@ -180,19 +187,24 @@ void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linha
                 l2 << QStringLiteral("|");
             }
             l1.last() += Format(QStringLiteral("%7.7s"), {c.rotulo}) + QLatin1Char('|');
-            l2.last() += Format(QStringLiteral("%7.3n"), {cur(c.quantidade)}) + QLatin1Char('|');
+            l2.last() += Format(QStringLiteral("%7.3n"), {c.quantidade}) + QLatin1Char('|');
         }
         l1.last() += QStringLiteral("  Total|");
-        l2.last() += Format(QStringLiteral("%7.3n"), {cur(grade.total())}) + QLatin1Char('|');
-        quebra();
-        const QString regua = QLatin1Char(' ') + RepeteTexto(QStringLiteral("-"), int(l1.first().size()) - 2) + QLatin1Char(' ');
+        l2.last() += Format(QStringLiteral("%7.3n"), {grade.total()}) + QLatin1Char('|');
+        const bool converte = comp.qtdConv > 0;
+        // the two rules, two lines a grid row, and the converted total
+        quebra(2 + 2 * int(l1.size()) + (converte ? 1 : 0));
+        qsizetype largura = 0;
+        for (const QStringList* ls : {&l1, &l2})
+            for (const QString& t : *ls) largura = qMax(largura, t.size());
+        const QString regua = QLatin1Char(' ') + RepeteTexto(QStringLiteral("-"), int(largura) - 2) + QLatin1Char(' ');
         rel.Escreve(rel.nLinhaAtual, 1, regua);
         for (int i = 0; i < l1.size(); ++i) {
             rel.Escreve(++rel.nLinhaAtual, 1, l1[i]);
             rel.Escreve(++rel.nLinhaAtual, 1, l2[i]);
         }
         // the converted total on a line of its own, under the grid
-        if (comp.qtdConv > Currency()) convertido(++rel.nLinhaAtual, grade.total());
+        if (converte) convertido(++rel.nLinhaAtual, grade.total());
         rel.Escreve(++rel.nLinhaAtual, 1, regua);
         grade.limpa();
     };
@@ -202,7 +214,7 @@ void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linha
     for (const LinhaConsumo& l : linhas) {
         if (primeiro || l.descricao != anterior) {
             imprimeGrade();
-            quebra();
+            quebra(0);
             comp = cad.componentes.value(l.codReduz);
             const int n = rel.nLinhaAtual;
             rel.Escreve(n, 1, Format(QStringLiteral("%6.6d"), {l.codReduz}));
@@ -210,9 +222,9 @@ void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linha
             rel.Escreve(n, 78, comp.unidPad);
             if (l.grupo.isEmpty()) {
                 rel.Escreve(n, 46, Format(QStringLiteral("%5d"), {l.pares}));
-                if (l.pares > 0) rel.Escreve(n, 52, Format(QStringLiteral("%11.4n"), {cur(l.quantidade / std::int64_t(l.pares))}));
-                rel.Escreve(n, 64, Format(QStringLiteral("%13.4n"), {cur(l.quantidade)}));
-                if (comp.qtdConv > Currency()) convertido(++rel.nLinhaAtual, l.quantidade);
+                if (l.pares > 0) rel.Escreve(n, 52, Format(QStringLiteral("%11.4n"), {l.quantidade / double(l.pares)}));
+                rel.Escreve(n, 64, Format(QStringLiteral("%13.4n"), {l.quantidade}));
+                if (comp.qtdConv > 0) convertido(++rel.nLinhaAtual, l.quantidade);
             }
             anterior = l.descricao;
             primeiro = false;

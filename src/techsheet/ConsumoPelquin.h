@@ -27,19 +27,23 @@ void EscreveConsumoPelquin(RelatorioTexto& rel, const QList<LinhaConsumo>& linha
 // one takes it; every quantity counts in the total.
 class CelulasRotulo {
 public:
-    void soma(const QString& rotulo, Currency quantidade);
+    void soma(const QString& rotulo, double quantidade);
     struct Celula {
         QString rotulo;
-        Currency quantidade;
+        double quantidade = 0;
     };
     const QList<Celula>& celulas() const { return celulas_; }
-    Currency total() const { return total_; }
-    void limpa() { celulas_.clear(); total_ = {}; }
+    double total() const { return total_; }
+    void limpa() { celulas_.clear(); total_ = 0; }
 
 private:
     QList<Celula> celulas_;
-    Currency total_;
+    double total_ = 0;
 };
+
+// The page subtitle of the programme fields as typed: "PROGR: " and the first, then "/" and the
+// text of every further field typed (repeats too); an empty field adds nothing.
+QString SubtituloRemessas(const QStringList& campos);
 
 // Label cells on a grid row of the 80 columns, beside the total, before the next row begins.
 constexpr int kRotulosPorLinha = 8;

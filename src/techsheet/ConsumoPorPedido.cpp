@@ -1,6 +1,7 @@
 #include "techsheet/ConsumoPorPedido.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "printing/PrintEngine.h"
 #include <algorithm>
@@ -43,7 +44,7 @@ ConsumoPorPedido LeConsumoPorPedido(db::Database& db, int filial, const Criterio
         struct Tam {
             qint64 produto;
             QString complemento, tamanho;
-            Currency pares;
+            double pares;   // halves occur
             qint64 numOrdServ;
         };
         QList<Tam> tamanhos;
@@ -53,7 +54,7 @@ ConsumoPorPedido LeConsumoPorPedido(db::Database& db, int filial, const Criterio
         itens.SetParam(QStringLiteral("cli"), cli);
         for (itens.Open(); !itens.Eof(); itens.Next()) {
             tamanhos.append({itens.Fields(0).AsLargeInt(), itens.Fields(1).AsString(), itens.Fields(2).AsString(),
-                             Currency::fromDouble(itens.Fields(3).AsFloat()), itens.Fields(4).AsLargeInt()});
+                             itens.Fields(3).AsFloat(), itens.Fields(4).AsLargeInt()});
             const QString ref = itens.Fields(5).AsString();
             if (ref != referencia) {
                 ++mudancas;
@@ -93,7 +94,7 @@ ConsumoPorPedido LeConsumoPorPedido(db::Database& db, int filial, const Criterio
                     r.faltas << QStringLiteral("Consumo não encontrado cód:%1 comp:%2 tam:%3").arg(t.produto).arg(l.ordComp).arg(t.tamanho);
                     continue;
                 }
-                const Currency porPar = Currency::fromDouble(consumo.Fields(0).AsFloat());
+                const double porPar = consumo.Fields(0).AsFloat();
                 const QString grupo = consumo.Fields(1).AsString();
                 const qint64 compConsumo = consumo.Fields(2).AsLargeInt();
                 consumo.Close();
@@ -159,10 +160,10 @@ void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, con
         ++rel.nLinhaAtual;
     };
     QString linha1, linha2;
-    Currency total;
+    Currency total;   // the grid's total is kept at four decimals
     auto fechaGrade = [&] {
         linha1 += QStringLiteral(" Total|");
-        linha2 += Format(QStringLiteral("%6d"), {qint64(total.raw() / Currency::Scale)}) + QLatin1Char('|');
+        linha2 += Format(QStringLiteral("%6d"), {TruncaInteiro(total)}) + QLatin1Char('|');
         const QString regua = RepeteTexto(QStringLiteral("-"), int(linha1.size()));
         for (const QString& t : {regua, linha1, regua, linha2, regua}) rel.Escreve(++rel.nLinhaAtual, 1, t);
         linha1.clear();
@@ -182,7 +183,7 @@ void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, con
             rel.Escreve(n, 15, l.descricao.left(35));
             rel.Escreve(n, 51, cores.value(l.codReduz).left(13));
             rel.Escreve(n, 65, cad.componentes.value(l.codReduz).unidPad);
-            if (l.grupo.isEmpty()) rel.Escreve(n, 69, Format(QStringLiteral("%12.4n"), {QVariant::fromValue(l.quantidade)}));
+            if (l.grupo.isEmpty()) rel.Escreve(n, 69, Format(QStringLiteral("%12.4n"), {l.quantidade}));
             anterior = chave;
             if (!l.grupo.isEmpty()) {
                 linha1 = QStringLiteral("|Grupo|");
@@ -195,8 +196,8 @@ void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, con
                 linha2 = QStringLiteral("| Qtde|");
             }
             linha1 += Format(QStringLiteral("%6s"), {l.grupo}) + QLatin1Char('|');
-            linha2 += Format(QStringLiteral("%6d"), {qint64(l.quantidade.raw() / Currency::Scale)}) + QLatin1Char('|');
-            total += l.quantidade;
+            linha2 += Format(QStringLiteral("%6d"), {TruncaInteiro(l.quantidade)}) + QLatin1Char('|');
+            total += Currency::fromDouble(l.quantidade);
         }
     }
     if (!linha1.isEmpty()) fechaGrade();

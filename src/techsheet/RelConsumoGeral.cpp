@@ -141,12 +141,12 @@ void TelaConsumoGeral::formShow()
     for (QLineEdit* e : edProg) e->clear();
 }
 
-bool TelaConsumoGeral::leProgramas(FiltroProgramas* f, QList<qint64>* campos)
+bool TelaConsumoGeral::leProgramas(FiltroProgramas* f, QList<qint64>* campos, int espacoTitulo)
 {
     switch (programas_) {
     case Programas::Lista: {
         QString erro;
-        const auto lido = LeProgramas(edProgramas->text(), &erro);
+        const auto lido = LeProgramas(edProgramas->text(), &erro, espacoTitulo);
         if (!lido) {
             Messages::error(erro);
             edProgramas->setFocus();
@@ -186,22 +186,24 @@ void TelaConsumoGeral::executa()
     if (!fim) return;
     c.dataIni = *ini;
     c.dataFim = *fim;
+    FormatoConsumo f;
+    f.layout = membro_ == MembroConsumo::Tolvek ? LayoutConsumo::Tolvek
+             : membro_ == MembroConsumo::Velstrandor ? LayoutConsumo::Velstrandor : LayoutConsumo::Geral;
+    f.titulo = QStringLiteral("CONSUMO DE MATERIA PRIMA DE ") + meDataIni->text() + QStringLiteral(" A ") + meDataFim->text();
+    const bool mostraProgramas = programas_ == Programas::Lista || membro_ == MembroConsumo::Zuli;
+    if (mostraProgramas) f.titulo += QStringLiteral(" PROG: ");
     QList<qint64> campos;
-    if (!leProgramas(&c.programas, &campos)) return;
+    if (!leProgramas(&c.programas, &campos, EspacoTitulo(LarguraConsumo(f.layout), f.titulo))) return;
+    if (mostraProgramas) f.titulo += c.programas.titulo;
     const int filial = Run().nFilialAtual;
     const int instalacao = Run().nFatModNf;
     const RegrasConsumo regras = RegrasDoMembro(membro_, instalacao);
     const bool pecas = regras.porPecas;
 
-    FormatoConsumo f;
-    f.layout = membro_ == MembroConsumo::Tolvek ? LayoutConsumo::Tolvek
-             : membro_ == MembroConsumo::Velstrandor ? LayoutConsumo::Velstrandor : LayoutConsumo::Geral;
     f.alfabetica = ckAlfabetica->isChecked();
     if (rbUltimoCusto && rbUltimoCusto->isChecked()) f.valor = ValorConsumo::UltimoCusto;
     else if (rbCustoMedio && rbCustoMedio->isChecked()) f.valor = ValorConsumo::CustoMedio;
     f.tituloQtd = membro_ == MembroConsumo::Geral && instalacao == instalacao::Instalacao192;
-    f.titulo = QStringLiteral("CONSUMO DE MATERIA PRIMA DE ") + meDataIni->text() + QStringLiteral(" A ") + meDataFim->text();
-    if (programas_ == Programas::Lista || membro_ == MembroConsumo::Zuli) f.titulo += QStringLiteral(" PROG: ") + c.programas.titulo;
     f.subtitulo = edSubtitulo->text();
 
     AvisosConsumo avisos;

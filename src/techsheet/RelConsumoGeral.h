@@ -53,7 +53,7 @@ protected:
     void formShow() override;
 
 private:
-    bool leProgramas(FiltroProgramas* f, QList<qint64>* campos);
+    bool leProgramas(FiltroProgramas* f, QList<qint64>* campos, int espacoTitulo);
 
     db::Database& db_;
     MembroConsumo membro_;

@@ -102,19 +102,16 @@ void TfoRelConsumoGeralPelquin::executa()
     CriteriosPelquin c;
     QList<qint64> programas;
     int cliente = 0, pedido = 0;
+    // the subtitle shows the fields as typed, before the empty ones take the first's text
+    QStringList digitados;
+    for (const QLineEdit* e : edProg) digitados << e->text();
+    const QString titulo = SubtituloRemessas(digitados);
     if (!LeRemessas(edProg, &programas)) return;
     // the application is read here, once, not at each keystroke
     if (!leInteiro(edCliente, &cliente) || !leInteiro(edPedido, &pedido) || !leInteiro(edAplicacao, &c.aplicacao)) return;
     c.cliente = cliente;
     c.pedido = pedido;
     c.programas = programas;
-    QString titulo = QStringLiteral("PROGR: ") + edProg[0]->text();
-    QStringList vistos{edProg[0]->text()};
-    for (int i = 1; i < edProg.size(); ++i)
-        if (!vistos.contains(edProg[i]->text())) {
-            vistos << edProg[i]->text();
-            titulo += QLatin1Char('/') + edProg[i]->text();
-        }
     Emissao e;
     e.textoComprimido = true;
     e.fechaAoFim = true;

@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Convert.h"
 #include "techsheet/Cadastros.h"
@@ -68,6 +69,24 @@ void NomeAoDigitar(QLineEdit* codigo, QLabel* nome, db::Database& db, bool porSe
     });
 }
 
+void ClienteAoSair(QLineEdit* campo, db::Database& db)
+{
+    QObject::connect(campo, &QLineEdit::editingFinished, campo, [campo, &db] {
+        if (campo->text() == QLatin1String("000000")) return;
+        int cod = 0;
+        if (!ReportScreen::leInteiro(campo, &cod)) return;
+        try {
+            if (cod != 0 && !ClienteDaFilial(db, Run().nFilialAtual, cod)) {
+                Messages::plain(QStringLiteral("Cliente não cadastrado"));
+                campo->setFocus();
+            }
+        } catch (const Falha& e) {
+            gui::MostraFalha(e);
+            campo->setFocus();
+        }
+    });
+}
+
 TelaConsumoGeral::TelaConsumoGeral(const QString& nome, db::Database& db, MembroConsumo membro, Programas programas,
                                    bool valores, QWidget* parent)
     : ReportScreen(nome, QStringLiteral("Relatorio do Consumo"), okCancelar(), parent), db_(db), membro_(membro),
@@ -80,19 +99,7 @@ TelaConsumoGeral::TelaConsumoGeral(const QString& nome, db::Database& db, Membro
     meDataFim = campoMascara(QStringLiteral("Procução final"), QStringLiteral("meDataFim"), kMascaraData);
     edPedido = campoTexto(QStringLiteral("Pedido"), QStringLiteral("edPedido"), 9, QStringLiteral("000000"));
     edCliente = campoTexto(QStringLiteral("Cliente"), QStringLiteral("edCliente"), 9, QStringLiteral("000000"));
-    connect(edCliente, &QLineEdit::editingFinished, this, [this] {
-        if (edCliente->text() == QLatin1String("000000")) return;
-        const auto cod = parseInteger(edCliente->text().trimmed());
-        if (!cod) {
-            Messages::error(invalidIntegerText(edCliente->text()));
-            edCliente->setFocus();
-            return;
-        }
-        if (*cod != 0 && !ClienteDaFilial(db_, Run().nFilialAtual, *cod)) {
-            Messages::plain(QStringLiteral("Cliente não cadastrado"));
-            edCliente->setFocus();
-        }
-    });
+    ClienteAoSair(edCliente, db_);
     switch (programas) {
     case Programas::Lista:
         edProgramas = campoTexto(QStringLiteral("Programa(s)"), QStringLiteral("edProgramas"), 0);

@@ -19,6 +19,9 @@ QGroupBox* CriaRemessas(QWidget* area, QList<QLineEdit*>* campos);
 bool LeRemessas(const QList<QLineEdit*>& campos, QList<qint64>* programas);
 // The label follows the application (or sector) code as it is typed.
 void NomeAoDigitar(QLineEdit* codigo, QLabel* nome, db::Database& db, bool porSetor);
+// "Cliente" on leaving: a code other than "000000" must be a customer of the branch, else
+// "Cliente não cadastrado" and the focus stays.
+void ClienteAoSair(QLineEdit* campo, db::Database& db);
 
 class TelaConsumoGeral : public ReportScreen {
     Q_OBJECT

@@ -71,15 +71,7 @@ TfoRelConsumoGeralPelquin::TfoRelConsumoGeralPelquin(db::Database& db, QWidget* 
 {
     setCloseAction(gui::CloseAction::Hide);
     edCliente = campoTexto(QStringLiteral("Cliente"), QStringLiteral("edCliente"), 9, QStringLiteral("000000"));
-    connect(edCliente, &QLineEdit::editingFinished, this, [this] {
-        if (edCliente->text() == QLatin1String("000000")) return;
-        int cod = 0;
-        if (!leInteiro(edCliente, &cod)) return;
-        if (!ClienteDaFilial(db_, Run().nFilialAtual, cod)) {
-            Messages::plain(QStringLiteral("Cliente não cadastrado"));
-            edCliente->setFocus();
-        }
-    });
+    ClienteAoSair(edCliente, db_);
     edPedido = campoTexto(QStringLiteral("Pedido"), QStringLiteral("edPedido"), 9, QStringLiteral("000000"));
     campoLargo(CriaRemessas(areaCampos(), &edProg));
     edAplicacao = campoTexto(QStringLiteral("Aplicação"), QStringLiteral("edAplicacao"), 6, QStringLiteral("0"));

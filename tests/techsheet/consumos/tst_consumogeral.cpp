@@ -933,6 +933,34 @@ private Q_SLOTS:
         QCOMPARE(lidas, esperado);
     }
 
+    // "Cliente" on leaving: an unknown customer is said; a failure of the look-up is shown and
+    // the screen goes on.
+    void cliente_data() { pcptest::engineRows(); }
+    void cliente()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::ConsumoFixture f(*db);
+        f.cliente(5, QStringLiteral("LOJA CINCO"));
+        gui::ScopedScript s;
+        TfoRelConsumoGeral geral(*db);
+        TfoRelConsumoGeralPelquin pelquin(*db);
+        for (QLineEdit* e : {geral.edCliente, pelquin.edCliente}) {
+            s->clear();
+            e->setText(QStringLiteral("5"));
+            Q_EMIT e->editingFinished();
+            e->setText(QStringLiteral("6"));
+            Q_EMIT e->editingFinished();
+            QCOMPARE(s->texts(), QStringList{QStringLiteral("Cliente não cadastrado")});
+        }
+        db->exec(QStringLiteral("DROP TABLE CLIFOR"));
+        for (QLineEdit* e : {geral.edCliente, pelquin.edCliente}) {
+            s->clear();
+            Q_EMIT e->editingFinished();
+            QCOMPARE(s->texts().size(), 1);
+        }
+    }
+
     void programas_data()
     {
         QTest::addColumn<QString>("texto");

@@ -98,7 +98,7 @@ std::optional<QList<LinhaExplosao>> FonteExplosaoBanco::ficha(qint64 produto)
     q.SetUniDirectional(true);
     QList<LinhaExplosao> out;
     for (q.Open(); !q.Eof(); q.Next())
-        out.append({q.Fields(0).AsInteger(), q.Fields(1).AsLargeInt(), Currency::fromDouble(q.Fields(2).AsFloat()), q.Fields(3).AsInteger(),
+        out.append({q.Fields(0).AsInteger(), q.Fields(1).AsLargeInt(), q.Fields(2).AsFloat(), q.Fields(3).AsInteger(),
                     q.Fields(4).AsString()});
     return out;
 }
@@ -184,7 +184,7 @@ void EscreveFichaTecnica(RelatorioTexto& rel, const Explosao& e, const QHash<int
         if (rel.NovaLinha(4)) cabecalhoFicha(rel, e, 80, titulos, QStringLiteral("QUANTIDADE:"), QStringLiteral("PED/FEP N."));
         const int n = rel.nLinhaAtual;
         rel.Escreve(n, 1, Format(QStringLiteral("%3.3d"), {x.chave().toLongLong()}));
-        rel.Escreve(n, 5, Format(QStringLiteral("%6.3f"), {cur(x.linha.quantidade * o.multiplicador)}));
+        rel.Escreve(n, 5, Format(QStringLiteral("%6.3f"), {x.linha.quantidade * o.multiplicador}));
         rel.Escreve(n, 12, x.componente.referencia);
         rel.Escreve(n, 29, x.recuo() + x.componente.nome1.left(25));
         rel.Escreve(n, 59, aplicacoes.value(x.linha.aplicacao).left(11));
@@ -248,7 +248,7 @@ void EscreveFichaTecnicaReferencia(RelatorioTexto& rel, const Explosao& e, const
         rel.Escreve(++rel.nLinhaAtual, 36, QStringLiteral("COMPLEMENTO"));
     };
     rel.IniciaRelatorio(132);
-    Currency soma;
+    double soma = 0;
     int numero = 0;
     for (int k = 0; k < ordem.size(); ++k) {
         const EntradaExplosao& x = lista[ordem[k]];
@@ -260,7 +260,7 @@ void EscreveFichaTecnicaReferencia(RelatorioTexto& rel, const Explosao& e, const
             cabecalhoFicha(rel, e, 132, titulos, QStringLiteral("QUANTIDADE: ") + o.multiplicadorTexto, QStringLiteral("PED/FEP N.: ") + o.numOP);
         const int n = rel.nLinhaAtual;
         rel.Escreve(n, 1, Format(QStringLiteral("%4.4d"), {++numero}));
-        rel.Escreve(n, 6, Format(QStringLiteral("%8.3f"), {cur(soma * o.multiplicador)}));
+        rel.Escreve(n, 6, Format(QStringLiteral("%8.3f"), {soma * o.multiplicador}));
         rel.Escreve(n, 15, Format(QStringLiteral("%7.2f"), {cur(d.saldos.value(x.linha.componente))}));
         rel.Escreve(n, 23, x.componente.unidPad);
         rel.Escreve(n, 27, x.componente.referencia);
@@ -272,7 +272,7 @@ void EscreveFichaTecnicaReferencia(RelatorioTexto& rel, const Explosao& e, const
         rel.Escreve(n, 127, d.divisoes.value(x.componente.nivel4));
         rel.Escreve(n, 130, x.componente.din);
         if (!x.componente.nome2.isEmpty()) rel.Escreve(++rel.nLinhaAtual, 44, x.recuo() + QStringLiteral("*** ") + x.componente.nome2);
-        soma = {};
+        soma = 0;
     }
     rel.ImprimePagina();
     rel.FechaImpressao();

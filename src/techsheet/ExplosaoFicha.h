@@ -16,7 +16,7 @@ namespace pcp::techsheet {
 struct LinhaExplosao {
     int ordComp = 0;
     qint64 componente = 0;
-    Currency quantidade;
+    double quantidade = 0;   // per pair, as the sheet holds it
     int aplicacao = 0;
     QString codCor;
 };

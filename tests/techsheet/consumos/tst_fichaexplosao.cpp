@@ -34,7 +34,7 @@ public:
             QList<LinhaExplosao>& ls = fichas_[p[0].toLongLong()];
             for (const QString& l : p.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QStringList kv = l.split(QLatin1Char('='));
-                ls.append({kv[0].toInt(), kv[1].toLongLong(), Currency::fromInt(1), 0, {}});
+                ls.append({kv[0].toInt(), kv[1].toLongLong(), 1.0, 0, {}});
                 produtos_.insert(kv[1].toLongLong(), nomeado(QStringLiteral("C%1").arg(kv[1])));
             }
             produtos_.insert(p[0].toLongLong(), nomeado(QStringLiteral("C%1").arg(p[0])));
@@ -234,6 +234,58 @@ private Q_SLOTS:
             << item("0003", "   0,500", "   0,00", "KG", "R21", "   COLA");
         const QString d = diferenca(cap.paginas(), {p});
         QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
+    void quantidadeMultiplicada_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("primeira");
+        QTest::addColumn<double>("segunda");   // a second line of the same reference, 0: none
+        QTest::addColumn<QString>("maquinas");
+        QTest::addColumn<QString>("impressa");
+        for (const QString& e : pcptest::engines()) {
+            auto caso = [&](const char* nome, double a, double b, const char* m, const char* q) {
+                QTest::newRow(qPrintable(e + QStringLiteral(" ") + QString::fromUtf8(nome)))
+                    << e << a << b << QString::fromLatin1(m) << QString::fromLatin1(q);
+            };
+            caso("0,000125 × 1000", 0.000125, 0, "1000", "   0,125");
+            caso("0,123456 × 1000", 0.123456, 0, "1000", " 123,456");
+            caso("duas de 0,000125 × 1000", 0.000125, 0.000125, "1000", "   0,250");
+        }
+    }
+    // The sheet's quantities are summed and multiplied as stored, only the printed result is
+    // rounded to three decimals.
+    void quantidadeMultiplicada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, primeira);
+        QFETCH(double, segunda);
+        QFETCH(QString, maquinas);
+        QFETCH(QString, impressa);
+        pcptest::TestDb db(engine);
+        pcptest::ConsumoFixture f(*db);
+        f.aplica(1, QStringLiteral("CABEDAL"));
+        f.produto(1, QStringLiteral("SAPATO UM"), QStringLiteral("S1"));
+        f.produto(10, QStringLiteral("LINHA"), QStringLiteral("R10"));
+        f.produto(11, QStringLiteral("LINHA FINA"), QStringLiteral("R10"));
+        f.ficha(1);
+        f.linhaFicha(1, 1, 10, primeira, 1);
+        if (segunda != 0) f.linhaFicha(1, 2, 11, segunda, 1);
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        TfoRelFichaTecnicaKLVT w(*db);
+        w.show();
+        QVERIFY(w.posiciona(1));
+        w.edQtdMaquinas->setText(maquinas);
+        w.meMesAno->setText(QStringLiteral("12/2026"));
+        w.btnOKClick();
+        const QList<QStringList> paginas = cap.paginas();
+        QCOMPARE(paginas.size(), 1);
+        QStringList itens;
+        for (const QString& l : paginas[0])
+            if (l.startsWith(QStringLiteral("0001"))) itens << l.mid(5, 8);
+        QCOMPARE(itens, QStringList{impressa});
     }
 
     // Where used: the current branch's sheets only, every code on lines of 17.

@@ -183,7 +183,9 @@ void EscreveFichaTecnica(RelatorioTexto& rel, const Explosao& e, const QHash<int
         if (x.marcada || x.nivel() > o.ateNivel) continue;
         if (rel.NovaLinha(4)) cabecalhoFicha(rel, e, 80, titulos, QStringLiteral("QUANTIDADE:"), QStringLiteral("PED/FEP N."));
         const int n = rel.nLinhaAtual;
-        rel.Escreve(n, 1, Format(QStringLiteral("%3.3d"), {x.chave().toLongLong()}));
+        // the item column is four wide: a key of five digits (an OrdComp above 99 over a
+        // sub-assembly) must not reach the quantity
+        rel.Escreve(n, 1, Format(QStringLiteral("%3.3d"), {x.chave().toLongLong()}).left(4));
         rel.Escreve(n, 5, Format(QStringLiteral("%6.3f"), {x.linha.quantidade * o.multiplicador}));
         rel.Escreve(n, 12, x.componente.referencia);
         rel.Escreve(n, 29, x.recuo() + x.componente.nome1.left(25));

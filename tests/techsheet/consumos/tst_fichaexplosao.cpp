@@ -140,6 +140,39 @@ private Q_SLOTS:
         QCOMPARE(segue.entradas[1].componente.nome1, QStringLiteral("Componente nao cadastrado"));
     }
 
+    // A component line as printed: the stored quantity times the multiplier, rounded only in the
+    // text; a key of five digits keeps to the item column.
+    void linhaImpressa_data()
+    {
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<int>("multiplicador");
+        QTest::addColumn<QString>("linha");
+        QTest::newRow("seis decimais") << 0.12345 << 1 << QStringLiteral("1200 0,123");
+        QTest::newRow("multiplicada") << 0.000125 << 4 << QStringLiteral("1200 0,001");
+        QTest::newRow("inteira") << 2.0 << 3 << QStringLiteral("1200 6,000");
+    }
+    void linhaImpressa()
+    {
+        QFETCH(double, quantidade);
+        QFETCH(int, multiplicador);
+        QFETCH(QString, linha);
+        FonteMemoria fonte({QStringLiteral("1:120=20"), QStringLiteral("20:1=21")});
+        Explosao e = ExplodeFicha(fonte, 1, {}, true);
+        QCOMPARE(e.entradas.size(), 2);
+        QCOMPARE(e.entradas[1].chave(), QStringLiteral("12001"));
+        e.entradas[1].linha.quantidade = quantidade;
+        OpcoesFicha o;
+        o.multiplicador = multiplicador;
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        EmiteRelatorio({}, [&](RelatorioTexto& rel) { EscreveFichaTecnica(rel, e, {}, o); });
+        QStringList got;
+        for (const QString& l : cap.paginas().value(0))
+            if (l.contains(QStringLiteral("C21"))) got << l.left(10);
+        QCOMPARE(got, QStringList{linha});
+    }
+
     void impressao_data() { pcptest::engineRows(); }
     void impressao()
     {

@@ -159,13 +159,24 @@ void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, con
         rel.Escreve(rel.nLinhaAtual, 1, rel.ReguaPagina());
         ++rel.nLinhaAtual;
     };
-    QString linha1, linha2;
+    // the grid's rows: the cells that fit the 80 columns, the next ones on a further row
+    constexpr int kCelulasPorLinha = 9;
+    QStringList linha1, linha2;
     Currency total;   // the grid's total is kept at four decimals
     auto fechaGrade = [&] {
-        linha1 += QStringLiteral(" Total|");
-        linha2 += Format(QStringLiteral("%6d"), {TruncaInteiro(total)}) + QLatin1Char('|');
-        const QString regua = RepeteTexto(QStringLiteral("-"), int(linha1.size()));
-        for (const QString& t : {regua, linha1, regua, linha2, regua}) rel.Escreve(++rel.nLinhaAtual, 1, t);
+        linha1.last() += QStringLiteral(" Total|");
+        linha2.last() += Format(QStringLiteral("%6d"), {TruncaInteiro(total)}) + QLatin1Char('|');
+        // a grid of more rows than the page has room for goes whole onto the next page
+        const int altura = 1 + 4 * int(linha1.size());
+        if (rel.nLinhaAtual + altura > rel.nLinhasPorPagina()) {
+            cabecalho();
+            --rel.nLinhaAtual;
+        }
+        for (int i = 0; i < linha1.size(); ++i) {
+            const QString regua = RepeteTexto(QStringLiteral("-"), int(linha1[i].size()));
+            if (i == 0) rel.Escreve(++rel.nLinhaAtual, 1, regua);
+            for (const QString& t : {linha1[i], regua, linha2[i], regua}) rel.Escreve(++rel.nLinhaAtual, 1, t);
+        }
         linha1.clear();
         linha2.clear();
         total = {};
@@ -185,18 +196,14 @@ void EscreveConsumoPorPedido(RelatorioTexto& rel, const ConsumoPorPedido& r, con
             rel.Escreve(n, 65, cad.componentes.value(l.codReduz).unidPad);
             if (l.grupo.isEmpty()) rel.Escreve(n, 69, Format(QStringLiteral("%12.4n"), {l.quantidade}));
             anterior = chave;
-            if (!l.grupo.isEmpty()) {
-                linha1 = QStringLiteral("|Grupo|");
-                linha2 = QStringLiteral("| Qtde|");
-            }
         }
         if (!l.grupo.isEmpty()) {
-            if (linha1.isEmpty()) {
-                linha1 = QStringLiteral("|Grupo|");
-                linha2 = QStringLiteral("| Qtde|");
+            if (linha1.isEmpty() || linha1.last().count(QLatin1Char('|')) > kCelulasPorLinha + 1) {
+                linha1 << QStringLiteral("|Grupo|");
+                linha2 << QStringLiteral("| Qtde|");
             }
-            linha1 += Format(QStringLiteral("%6s"), {l.grupo}) + QLatin1Char('|');
-            linha2 += Format(QStringLiteral("%6d"), {TruncaInteiro(l.quantidade)}) + QLatin1Char('|');
+            linha1.last() += Format(QStringLiteral("%6s"), {l.grupo}) + QLatin1Char('|');
+            linha2.last() += Format(QStringLiteral("%6d"), {TruncaInteiro(l.quantidade)}) + QLatin1Char('|');
             total += Currency::fromDouble(l.quantidade);
         }
     }

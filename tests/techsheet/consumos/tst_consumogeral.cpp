@@ -3,6 +3,7 @@
 #include "techsheet/ConsumoGeral.h"
 #include "techsheet/ConsumoGeralImpressao.h"
 #include "techsheet/ConsumoPelquin.h"
+#include "techsheet/ConsumoPorPedido.h"
 #include "techsheet/RelConsumoGeral.h"
 #include "techsheet/RelConsumoPorPedido.h"
 #include "consumos/ConsumoFixture.h"
@@ -959,6 +960,43 @@ private Q_SLOTS:
             Q_EMIT e->editingFinished();
             QCOMPARE(s->texts().size(), 1);
         }
+    }
+
+    // The consumption per order: groups beyond the 80 columns go on a further grid row, and a
+    // grid of two rows at the page foot goes whole onto the next page.
+    void gradePorPedido()
+    {
+        ConsumoPorPedido r;
+        r.pedidos = 2;
+        for (int i = 1; i <= 5; ++i) r.linhas << linhaTrabalho(1, 100 + i, {}, QStringLiteral("MATERIAL %1").arg(i), 1);
+        for (int i = 1; i <= 12; ++i) r.linhas << linhaTrabalho(1, 200, QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("SOLA"), i);
+        CadastrosConsumo cad;
+        cad.nomes = {{1, QStringLiteral("CABEDAL")}};
+        CapturaRelatorio cap(20);
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        EmiteRelatorio({}, [&](RelatorioTexto& rel) { EscreveConsumoPorPedido(rel, r, cad, {}, QStringLiteral("1"), QStringLiteral("2")); });
+        const int L = 80;
+        auto titulos = [&](int pagina) {
+            return cabecalhoPadrao(L, QStringLiteral("CONSUMO POR PEDIDO DE: 1 A 2"), pagina)
+                << linha(L, {{1, QStringLiteral("APLICA CODIGO DESCRICAO DO PRODUTO")}, {51, QStringLiteral("COR           UNP   QUANTIDADE")}})
+                << tracos(L);
+        };
+        QStringList p1 = titulos(1);
+        for (int i = 1; i <= 5; ++i)
+            p1 << linha(L, {{1, QStringLiteral("CABEDA")}, {8, QStringLiteral("00010%1").arg(i)}, {15, QStringLiteral("MATERIAL %1").arg(i)},
+                            {69, QStringLiteral("      1,0000")}});
+        p1 << linha(L, {{1, QStringLiteral("CABEDA")}, {8, QStringLiteral("000200")}, {15, QStringLiteral("SOLA")}});
+        QString g1 = QStringLiteral("|Grupo|"), q1 = QStringLiteral("| Qtde|");
+        for (int i = 1; i <= 9; ++i) {
+            g1 += QStringLiteral("   G%1|").arg(i, 2, 10, QLatin1Char('0'));
+            q1 += QStringLiteral("     %1|").arg(i);
+        }
+        const QString g2 = QStringLiteral("|Grupo|   G10|   G11|   G12| Total|");
+        const QString q2 = QStringLiteral("| Qtde|    10|    11|    12|    78|");
+        const QStringList p2 = titulos(2) << tracos(70) << g1 << tracos(70) << q1 << tracos(70) << g2 << tracos(35) << q2 << tracos(35);
+        const QString d = diferenca(cap.paginas(), {p1, p2});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
     void programas_data()

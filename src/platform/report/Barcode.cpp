@@ -1,5 +1,7 @@
 #include "platform/report/Barcode.h"
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <zint.h>
 
 namespace pcp::report {
@@ -13,6 +15,35 @@ struct Encoded {
     QVector<QRectF> bars;            // vector units
     QString error;
 };
+
+// Wide bars and spaces of Interleaved 2 of 5 are twice the narrow ones, as the report
+// components drew them; zint makes them three times as wide.
+constexpr int kWideItf = 2;
+
+void narrowWideElements(Encoded& e)
+{
+    if (e.bars.isEmpty())
+        return;
+    std::sort(e.bars.begin(), e.bars.end(), [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+    const double u = e.unitsPerModule;
+    auto modules = [u](double w) {
+        const long m = std::lround(w / u);
+        return m >= 3 ? kWideItf : int(m);
+    };
+    QVector<QRectF> out;
+    out.reserve(e.bars.size());
+    double x = e.bars.first().x(), end = x;
+    for (const QRectF& b : std::as_const(e.bars)) {
+        if (!out.isEmpty())
+            x += modules(b.x() - end) * u;
+        const double w = modules(b.width()) * u;
+        out.append(QRectF(x, b.y(), w, b.height()));
+        end = b.right();
+        x += w;
+    }
+    e.bars = out;
+    e.modules = int(std::lround(x / u));
+}
 
 QString symbologyName(Symbology s)
 {
@@ -76,6 +107,8 @@ Encoded encode(Symbology s, const QString& value)
     ZBarcode_Delete(sym);
     if (e.bars.isEmpty())
         e.error = QStringLiteral("Código de barras inválido: %1").arg(v);
+    else if (s == Symbology::Interleaved2of5)
+        narrowWideElements(e);
     return e;
 }
 

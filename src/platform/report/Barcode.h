@@ -18,7 +18,8 @@ QuietZone quietZone(Symbology s);
 // when the box is narrower); 0 spreads the symbol over the whole width.
 // An invalid value gives no bars and an error text: "Código de barras inválido: ..." or, for
 // an EAN-13 whose last digit is not its check digit, "Dígito verificador do EAN-13 inválido: ...".
-// Interleaved 2 of 5 takes digits only, no check digit; an odd count gets a leading zero.
+// Interleaved 2 of 5 takes digits only, no check digit; an odd count gets a leading zero. Its
+// wide bars and spaces are two modules wide (wide-to-narrow ratio 2).
 // EAN-13 takes 12 digits (the check digit is added) or 13 (the last one is checked).
 std::shared_ptr<const BarcodeBars> encodeBarcode(Symbology s, const QString& value, QSizeF boxMm,
                                                  double moduleMm = 0);

@@ -64,6 +64,9 @@ struct DisplayItem {
     FontSpec font;            // family already mapped to the installed font
     int align = 0;            // Qt::AlignmentFlag, horizontal part
     double lineHeight = 0;    // mm
+    // Text: the box nothing of it is drawn outside of (mm, on the page): the element's width,
+    // as high as its lines. Null: not clipped.
+    QRectF clip;
     // Line, Rect: pen; Rect may be filled.
     double penWidth = 0.2;    // mm
     QColor penColor = Qt::black;

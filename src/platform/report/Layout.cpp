@@ -390,6 +390,8 @@ void LayoutEngine::emitElement(Band& b, Element& e, const Prepared& p, double x,
     if (ls.isEmpty())
         return;
     it.text = ls.join(QLatin1Char('\n'));
+    // a text longer than its box is cut at the box's sides instead of running over its neighbours
+    it.clip = QRectF(it.rect.left(), it.rect.top(), it.rect.width(), std::max(it.rect.height(), ls.size() * it.lineHeight));
     page_.items.append(std::move(it));
 }
 

@@ -217,6 +217,7 @@ void paintPage(QPainter& p, const Page& page, double k, QPointF o, PaintCache* c
             FontEntry& f = fonts.font(it.font, p.device());
             p.setPen(it.font.color.isValid() ? it.font.color : QColor(Qt::black));
             const QRectF r = px(it.rect);
+            const QRectF clip = it.clip.isNull() ? QRectF() : px(it.clip);
             const double lh = it.lineHeight > 0 ? it.lineHeight * k : f.fm->lineSpacing();
             int i = 0;
             qsizetype start = 0;
@@ -233,12 +234,20 @@ void paintPage(QPainter& p, const Page& page, double k, QPointF o, PaintCache* c
                     else if (it.align & Qt::AlignHCenter)
                         x = r.left() + (r.width() - run.width) / 2;
                     const QPointF base(x, r.top() + i * lh + f.ascent);
+                    // only a line that runs past its box pays for a clip
+                    const bool corta = !clip.isNull() && (x < clip.left() - 0.5 || x + run.width > clip.right() + 0.5);
+                    if (corta) {
+                        p.save();
+                        p.setClipRect(clip, Qt::IntersectClip);
+                    }
                     if (run.ok) {
                         p.drawGlyphRun(base, run.run);
                     } else {
                         p.setFont(f.font);
                         p.drawText(base, line);
                     }
+                    if (corta)
+                        p.restore();
                 }
                 ++i;
                 start = end + 1;

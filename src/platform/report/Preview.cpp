@@ -248,8 +248,13 @@ void PreviewWindow::askSavePdf()
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
     QString err;
-    if (!savePdf(file, &err))
+    if (!savePdf(file, &err)) {
         pcp::gui::Messages::error(err);
+        return;
+    }
+    // a PDF saved from the preview is the document given out, as a print is
+    printed_ = true;
+    Q_EMIT printed();
 }
 
 namespace {

@@ -51,7 +51,7 @@ class PageView;
 class PreviewWindow : public QDialog {
     Q_OBJECT
 Q_SIGNALS:
-    // The document went to the printer from this window.
+    // The document went to the printer, or into a PDF file, from this window.
     void printed();
 public:
     explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
@@ -72,7 +72,7 @@ public:
     QPushButton* addButton(const QString& text, const QString& objectName, std::function<void()> onClick);
 
     bool printAll(QString* error = nullptr);
-    // True once the user printed from this window.
+    // True once the user printed from this window or saved it as PDF.
     bool wasPrinted() const { return printed_; }
     bool savePdf(const QString& path, QString* error = nullptr);
 
@@ -97,10 +97,11 @@ private:
     QHBoxLayout* tools_ = nullptr;
 };
 
-// A modal preview (or the hook); returns when it is closed: true when the user printed from it.
+// A modal preview (or the hook); returns when it is closed: true when the user printed from it
+// (or saved it as PDF).
 bool showPreview(const Document& doc, QWidget* parent = nullptr);
 // A detached preview, maximised, freed when closed; nullptr when a hook took the document.
-// `onPrinted` runs each time the user prints from it.
+// `onPrinted` runs each time the user prints from it or saves it as PDF.
 PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> onPrinted = {});
 
 // The same for a report, laid out first (every page is kept: the preview shows them all).

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include <QApplication>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,8 @@ private slots:
     void invalidValueDrawsEmptyBox();
     void wrongEan13CheckDigitIsReported();
     void fixedModuleIsCentred();
+    void itfWideIsTwiceNarrow_data();
+    void itfWideIsTwiceNarrow();
     void padEan13_data();
     void padEan13();
 };
@@ -75,8 +78,8 @@ void TestReportBarcode::talaoCodeThroughPdf()
     QCOMPARE(b->barcode->value, QStringLiteral("000000012000345006789001"));
     QVERIFY(!b->barcode->invalid());
     QCOMPARE(b->rect, QRectF(41.5, 24.3, 66.1, 7.7));
-    // start 4 modules, 24 digits of 9, stop 5
-    QCOMPARE(barcodeModules(Symbology::Interleaved2of5, b->barcode->value), 225);
+    // start 4 modules, 24 digits of 7 (two wide of 2, three narrow), stop 4 (wide bar, two narrow)
+    QCOMPARE(barcodeModules(Symbology::Interleaved2of5, b->barcode->value), 176);
 
     const QString pdf = dir.filePath(QStringLiteral("cupons.pdf"));
     QString err;
@@ -154,6 +157,38 @@ void TestReportBarcode::quietZone()
     QVERIFY(std::abs(minX - left * module) < 1e-6);
     QVERIFY(std::abs((box.width() - maxX) - right * module) < 1e-6);
     QVERIFY(std::abs(narrowest - module) < 1e-6);
+}
+
+void TestReportBarcode::itfWideIsTwiceNarrow_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("modules");
+    QTest::newRow("talão code, 24 digits") << "000000012000345006789001" << 176;
+    QTest::newRow("two digits") << "12" << 4 + 14 + 4;
+    QTest::newRow("odd count gets a leading zero") << "123" << 4 + 28 + 4;
+}
+
+// Interleaved 2 of 5: bars and spaces one or two modules wide, nothing wider.
+void TestReportBarcode::itfWideIsTwiceNarrow()
+{
+    QFETCH(QString, value);
+    QFETCH(int, modules);
+    QCOMPARE(barcodeModules(Symbology::Interleaved2of5, value), modules);
+    const QSizeF box(66.1, 7.7);
+    const auto bars = encodeBarcode(Symbology::Interleaved2of5, value, box);
+    QVERIFY(!bars->invalid());
+    const double module = box.width() / (modules + 20);
+    QSet<long> larguras;
+    for (int i = 0; i < bars->bars.size(); ++i) {
+        larguras.insert(std::lround(bars->bars[i].width() / module));
+        if (i > 0) larguras.insert(std::lround((bars->bars[i].left() - bars->bars[i - 1].right()) / module));
+    }
+    QCOMPARE(larguras, (QSet<long>{1, 2}));
+    // the symbol ends with its stop: a wide bar, a narrow space, a narrow bar
+    const int n = int(bars->bars.size());
+    QCOMPARE(std::lround(bars->bars[n - 2].width() / module), 2L);
+    QCOMPARE(std::lround(bars->bars[n - 1].width() / module), 1L);
+    QCOMPARE(std::lround((box.width() - bars->bars[n - 1].right()) / module), 10L);
 }
 
 void TestReportBarcode::invalidValueDrawsEmptyBox_data()

@@ -2,10 +2,12 @@
 #include "platform/db/MemTable.h"
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/Fonts.h"
+#include "platform/report/Painter.h"
 #include "platform/report/Report.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QFontInfo>
+#include <QPainter>
 #include <QtTest>
 
 using namespace pcp::report;
@@ -53,6 +55,8 @@ private slots:
     void subDetailLinkedByKey();
     void imageClearedEachBand();
     void fontsMapToLiberation();
+    void textClippedToItsBox_data();
+    void textClippedToItsBox();
     void datasetSourceWithPictureBlob();
     void displayFormats_data();
     void displayFormats();
@@ -528,6 +532,48 @@ void TestReportLayout::dateFormats()
     QFETCH(QVariant, value);
     QFETCH(QString, expected);
     QCOMPARE(displayText(value, mask), expected);
+}
+
+void TestReportLayout::textClippedToItsBox_data()
+{
+    QTest::addColumn<int>("align");
+    QTest::newRow("left") << int(Qt::AlignLeft);
+    QTest::newRow("right") << int(Qt::AlignRight);
+    QTest::newRow("centred") << int(Qt::AlignHCenter);
+}
+
+// A text wider than its box is drawn inside the box only: the display list gives the box as the
+// text's clip, and the painter leaves everything beside it blank.
+void TestReportLayout::textClippedToItsBox()
+{
+    QFETCH(int, align);
+    Report r;
+    r.setPaper(Paper::A4);
+    r.setSource(rows({QStringLiteral("T")}, {{QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")}}));
+    auto& d = r.detail(QStringLiteral("d"), 20);
+    FieldText& f = d.addField(QStringLiteral("txt"), {40, 5, 20, 6}, QStringLiteral("T"));
+    f.font = FontSpec{QStringLiteral("Arial"), 12, true};
+    f.align = Qt::Alignment(align);
+    const Document doc = r.prepare();
+    const DisplayItem* it = doc.pages[0].first(QStringLiteral("txt"));
+    QVERIFY(it);
+    QVERIFY(TextMeasure::width(it->font, it->lines().first()) > 20);
+    QCOMPARE(it->clip.left(), 40.0);
+    QCOMPARE(it->clip.width(), 20.0);
+    QVERIFY(it->clip.height() >= it->rect.height());
+
+    const double k = 10;   // pixels a mm
+    QImage img(int(210 * k), int(40 * k), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, doc.pages[0], k);
+    p.end();
+    int dentro = 0, fora = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) (x >= 40 * k - 1 && x <= 60 * k + 1 ? dentro : fora)++;
+    QVERIFY(dentro > 0);
+    QCOMPARE(fora, 0);
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -75,6 +75,8 @@ private slots:
     void prepareShowsNothing();
     void previewPagesThrough();
     void previewSavesPdfAndPrints();
+    void savedPdfCountsAsPrinted_data();
+    void savedPdfCountsAsPrinted();
     void modalPreviewReturnsWhenClosed();
     void detachedPreviewOutlivesItsScreen();
     void hookCatchesPreviews();
@@ -248,6 +250,52 @@ void TestReportOutput::previewSavesPdfAndPrints()
     click(w, "btnImprimir");
     QCOMPARE(cap.modes, QList<PreviewMode>{PreviewMode::Print});
     QCOMPARE(cap.last().pageCount(), 1);
+}
+
+void TestReportOutput::savedPdfCountsAsPrinted_data()
+{
+    QTest::addColumn<QString>("arquivo");   // empty: the dialog cancelled; "/" start: under a missing folder
+    QTest::addColumn<bool>("impresso");
+    QTest::newRow("saved") << QStringLiteral("talao") << true;
+    QTest::newRow("cancelled") << QString() << false;
+    QTest::newRow("not written") << QStringLiteral("/pasta-que-nao-existe/talao") << false;
+}
+
+// A PDF saved from the preview is the document given out: the window counts it as printed, as
+// the modal and the detached previews tell their callers; a cancelled or failed save does not.
+void TestReportOutput::savedPdfCountsAsPrinted()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(bool, impresso);
+    QTemporaryDir dir;
+    Report r;
+    buildTaloes(r, 2);
+    pcp::gui::ScopedScript script;
+    if (arquivo.isEmpty())
+        script->answerFile(std::nullopt);
+    else
+        script->answerFile(arquivo.startsWith(QLatin1Char('/')) ? arquivo : dir.filePath(arquivo));
+    int avisos = 0;
+    PreviewWindow* w = showPreviewDetached(r.prepare(), [&] { ++avisos; });
+    QVERIFY(w);
+    click(*w, "btnSalvarPdf");
+    QCOMPARE(w->wasPrinted(), impresso);
+    QCOMPARE(avisos, impresso ? 1 : 0);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("talao.pdf"))), impresso);
+    w->close();
+
+    // the modal preview returns it the same way
+    if (arquivo.isEmpty())
+        script->answerFile(std::nullopt);
+    else
+        script->answerFile(arquivo.startsWith(QLatin1Char('/')) ? arquivo : dir.filePath(QStringLiteral("modal")));
+    QTimer::singleShot(0, [] {
+        if (auto* m = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget())) {
+            click(*m, "btnSalvarPdf");
+            m->close();
+        }
+    });
+    QCOMPARE(showPreview(r), impresso);
 }
 
 void TestReportOutput::modalPreviewReturnsWhenClosed()

@@ -9,10 +9,10 @@ using Qt::StringLiterals::operator""_s;
 
 namespace pcp::talao {
 
-qint64 LinhaRemessaSetor::total() const
+double LinhaRemessaSetor::total() const
 {
-    qint64 t = 0;
-    for (qint64 v : q) t += v;
+    double t = 0;
+    for (double v : q) t += v;
     return t;
 }
 
@@ -74,7 +74,7 @@ std::unique_ptr<report::Report> RelatorioRemessaPorSetor(const RemessaPorSetor& 
             nomes << c.nome;
         }
         QVariantList v{l.talao, l.produto, l.foto, u"REF.: "_s + l.referencia + u" - "_s + l.nome1, l.total(), setores.join(u'\n'), nomes.join(u'\n')};
-        for (qint64 q : l.q) v << q;
+        for (double q : l.q) v << q;
         fonte->addRow(v);
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);

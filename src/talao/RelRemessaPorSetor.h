@@ -18,8 +18,8 @@ struct ComponenteSetor {
 struct LinhaRemessaSetor {
     int remessa = 0, talao = 0, produto = 0;
     QString referencia, nome1, foto;
-    QVector<qint64> q = QVector<qint64>(9, 0);   // sizes 33 … 41
-    qint64 total() const;
+    QVector<double> q = QVector<double>(9, 0);   // sizes 33 … 41
+    double total() const;
     QList<ComponenteSetor> componentes;          // of the talão, by sector description then line
 };
 

@@ -1,6 +1,7 @@
 #include "talao/RelTalaoComponentes.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
 
 using Qt::StringLiterals::operator""_s;
 
@@ -26,6 +27,9 @@ LinhaTalaoComponentes cabeca(const LeituraTalao& l, const Talao& ta, const Colun
     r.grade = GradeDoTalao(ta, c);
     return r;
 }
+
+// What a line of so much a pair consumes in the talão's pairs: the product, rounded to four decimals.
+double consumoDoTalao(double porPar, double pares) { return Arredonda(4, porPar * pares); }
 
 template <class Linha>
 TalaoComponentes monta(const LeituraTalao& l, const QString& mascaraFoto, const Linha& preenche)
@@ -56,12 +60,12 @@ TalaoComponentes MontaTalaoVelstrandor(const LeituraTalao& l)
             for (const Trilho& t : l.trilhos)
                 if (!t.externo && codigos->contains(t.codigo)) trilhos << t;
         r.setores = TitulosSetores(trilhos, MaxSetores);
-        const qint64 pares = r.grade.total;
+        const double pares = r.grade.total;
         QStringList cores;
         for (const ComponenteOS& c : l.ordens.value(chaveItem(p.pedido, p.cliente, p.numItem))) {
             if (r.componentes.size() < MaxComponentes) {
-                Currency cons = c.quantidade * std::int64_t(pares);
-                if (cons == Currency()) cons = Currency::fromInt(pares);
+                double cons = consumoDoTalao(c.quantidade, pares);
+                if (cons == 0) cons = pares;
                 r.componentes << ComponenteTalao{c.nome1.left(45), cons, c.unidade};
             }
             if (AplicacaoE(c.descAplic, aplicacao::Cabedal)) cores << c.nome2;
@@ -81,9 +85,9 @@ TalaoComponentes MontaTalaoBolsas(const LeituraTalao& l)
             for (int codigo : codigos->mid(0, MaxTrilhos))
                 if (l.trilhos.contains(codigo)) trilhos << l.trilhos.value(codigo);
         r.setores = TitulosSetores(trilhos, MaxSetores);
-        const qint64 pares = r.grade.total;
+        const double pares = r.grade.total;
         for (const LinhaFicha& f : pr.linhas) {
-            if (r.componentes.size() < MaxComponentes) r.componentes << ComponenteTalao{f.nome1.left(45), f.quantidade * std::int64_t(pares), f.unidade};
+            if (r.componentes.size() < MaxComponentes) r.componentes << ComponenteTalao{f.nome1.left(45), consumoDoTalao(f.quantidade, pares), f.unidade};
             if (AplicacaoE(f.descAplic, aplicacao::Cabedal)) r.cor = f.nome2;
         }
     });
@@ -109,9 +113,9 @@ QVariantList valoresTMP081(const LinhaTalaoComponentes& r)
     QVariantList v{r.numTalao, r.modelo, r.remessa, r.material, r.cor, r.pedido, r.obsPed,
                    r.entrega.isValid() ? QVariant(r.entrega) : QVariant(), r.cliente, r.nomeCliente, r.foto, r.grade.total};
     v.reserve(12 + ColunasComponentes + 3 * MaxComponentes + MaxSetores);
-    for (qint64 q : r.grade.colunas) v << q;
+    for (double q : r.grade.colunas) v << q;
     for (int i = 0; i < MaxComponentes; ++i) {
-        if (i < r.componentes.size()) v << r.componentes[i].nome << r.componentes[i].consumo.toDouble() << r.componentes[i].unidade;
+        if (i < r.componentes.size()) v << r.componentes[i].nome << r.componentes[i].consumo << r.componentes[i].unidade;
         else v << QVariant() << QVariant() << QVariant();
     }
     for (int i = 0; i < MaxSetores; ++i) v << r.setores.value(i);
@@ -168,7 +172,8 @@ void cupom(Band& b, int n, double x, double y, double largura, double passo, dou
         return QVariant(u"Remessa: "_s + c.value(u"Remessa"_s).toString() + u"     Talao: "_s + Format(u"%6.6d"_s, {c.value(u"Num_Talao"_s)}));
     });
     linha(2, [rotuloModelo](const EvalContext& c) {
-        return QVariant(u"Pares: "_s + QString::number(c.value(u"Pares"_s).toLongLong()) + u"     "_s + rotuloModelo + c.value(u"Modelo"_s).toString());
+        return QVariant(u"Pares: "_s + QString::number(TruncaInteiro(c.value(u"Pares"_s).toDouble())) + u"     "_s + rotuloModelo +
+                        c.value(u"Modelo"_s).toString());
     });
     linha(3, [](const EvalContext& c) { return c.value(u"Material"_s); });
 }

@@ -17,7 +17,7 @@ inline constexpr int MaxSetores = 9;
 
 struct ComponenteTalao {
     QString nome;
-    Currency consumo;          // for the whole talão
+    double consumo = 0;        // for the whole talão, at four decimals
     QString unidade;
 };
 

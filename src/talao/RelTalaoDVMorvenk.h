@@ -23,8 +23,8 @@ struct FichaProducao {
     QString modelo, remessa, cliente, observacao;
     QDate entrega;
     QHash<QString, QString> textos;   // by field
-    std::array<std::optional<qint64>, 8> q{};   // sizes 33 … 40; none without a row of that size
-    qint64 total = 0;                // every size
+    std::array<std::optional<double>, 8> q{};   // sizes 33 … 40; none without a row of that size
+    double total = 0;                // every size
 };
 
 // `copias` copies of every talão: all talões of copy 1, then of copy 2 … The reading needs the

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/report/Report.h"
+#include "platform/text/Format.h"
 #include "talao/TalaoQuadro.h"
 
 using Qt::StringLiterals::operator""_s;
@@ -67,7 +68,7 @@ std::optional<ControleFerun> LeControleFerun(db::Database& db, int filial, int p
                 c.dataEntrega = i[5].toDate();
                 primeiroItem = false;
             }
-            const Currency qtd = Currency::fromDouble(i[3].toDouble());
+            const double qtd = i[3].toDouble();
             c.itens << ItemFerun{i[0].toInt(), i[1].toString().left(20), (i[2].toString() + u' ' + p[4].toString()).left(60), qtd,
                                  Currency::fromDouble(i[4].toDouble())};
             const QList<QVariantList> cabedais = linhas(
@@ -97,6 +98,10 @@ std::optional<ControleFerun> LeControleFerun(db::Database& db, int filial, int p
     return c;
 }
 
+QString TextoQuantidadeFerun(double v) { return FloatToStr(v); }
+
+QString TextoValorFerun(const Currency& v) { return Format(u"%m"_s, {QVariant::fromValue(v)}); }
+
 QString EnderecoFilial(db::Database& db, int filial)
 {
     QString e;
@@ -115,10 +120,11 @@ std::unique_ptr<report::Report> RelatorioControleFerun(const ControleFerun& c, c
     auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
     for (int v = 1; v <= 3; ++v) vias->addRow({v, c.programa, c.cliente, c.atelier, c.referencia, data(c.dataSolic), data(c.dataEntrega), data(c.dataSolic)});
     auto itens = std::make_shared<MemoryRowSource>(QStringList{u"Referencia"_s, u"Descricao"_s, u"Quantidade"_s, u"Preco_Unit"_s, u"Valor"_s});
-    for (const ItemFerun& i : c.itens) itens->addRow({i.referencia, i.descricao, i.quantidade.toDouble(), i.precoUnit.toDouble(), i.valor().toText(2)});
+    for (const ItemFerun& i : c.itens)
+        itens->addRow({i.referencia, i.descricao, TextoQuantidadeFerun(i.quantidade), TextoValorFerun(i.precoUnit), TextoValorFerun(i.valor())});
     auto materiais = std::make_shared<MemoryRowSource>(QStringList{u"Descricao"_s, u"Navalha"_s, u"NumCortes"_s, u"TotalCortes"_s});
     for (const MaterialFerun& m : c.materiais)
-        materiais->addRow({m.descricao, m.navalha, m.numCortes, QString::number(m.totalCortes().toDouble())});
+        materiais->addRow({m.descricao, m.navalha, m.numCortes, TextoQuantidadeFerun(m.totalCortes())});
     auto umaLinha = std::make_shared<MemoryRowSource>(QStringList{u"Uma"_s});
     umaLinha->addRow({1});
 
@@ -161,8 +167,8 @@ std::unique_ptr<report::Report> RelatorioControleFerun(const ControleFerun& c, c
     Band& ib = *si.band;
     ib.addField(u"dbReferencia"_s, {0, 0, 29, 5}, u"Referencia"_s);
     ib.addField(u"dbDescricao"_s, {30, 0, 89, 5}, u"Descricao"_s);
-    ib.addField(u"dbQuantidade"_s, {120, 0, 22, 5}, u"Quantidade"_s, u"#,##0"_s).align = Qt::AlignRight;
-    ib.addField(u"dbPreco_Unit"_s, {145, 0, 21, 5}, u"Preco_Unit"_s, u"#,##0.00"_s).align = Qt::AlignRight;
+    ib.addField(u"dbQuantidade"_s, {120, 0, 22, 5}, u"Quantidade"_s).align = Qt::AlignRight;
+    ib.addField(u"dbPreco_Unit"_s, {145, 0, 21, 5}, u"Preco_Unit"_s).align = Qt::AlignRight;
     ib.addField(u"dbValor"_s, {168, 0, 22, 5}, u"Valor"_s).align = Qt::AlignRight;
     ib.beforePrint = [](BandContext& b) {
         const bool valores = b.master && b.master->value(u"Via"_s).toInt() != 3;

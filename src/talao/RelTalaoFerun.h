@@ -15,17 +15,24 @@ namespace pcp::talao {
 struct ItemFerun {
     int produto = 0;
     QString referencia, descricao;
-    Currency quantidade, precoUnit;
-    Currency valor() const { return quantidade * precoUnit; }
+    double quantidade = 0;     // as ordered (fractions kept)
+    Currency precoUnit;
+    // in fixed point: the quantity at four decimals times the price
+    Currency valor() const { return Currency::fromDouble(quantidade) * precoUnit; }
 };
 
 struct MaterialFerun {
     int componente = 0;
     QString navalha, descricao;
-    Currency quantidade;       // pairs
+    double quantidade = 0;     // pairs
     int numCortes = 0;         // per pair
-    Currency totalCortes() const { return quantidade * std::int64_t(numCortes); }
+    double totalCortes() const { return quantidade * numCortes; }
 };
+
+// The texts of the sheets: quantities and total cuts as plain numbers (with their fractions,
+// decimal comma), price and value in the currency format with two decimals.
+QString TextoQuantidadeFerun(double v);
+QString TextoValorFerun(const Currency& v);
 
 struct ControleFerun {
     int programa = 0;

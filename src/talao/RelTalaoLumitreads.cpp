@@ -33,10 +33,10 @@ SlotsLumitreads PreencheSlotsLumitreads(const QList<LinhaFicha>& linhas)
     return s;
 }
 
-qint64 CopiaSetor::total() const
+double CopiaSetor::total() const
 {
-    qint64 t = 0;
-    for (qint64 v : q) t += v;
+    double t = 0;
+    for (double v : q) t += v;
     return t;
 }
 
@@ -93,7 +93,7 @@ std::unique_ptr<report::Report> RelatorioTalaoLumitreads(const QList<CopiaSetor>
         QVariantList v{c.numTalao, c.setor, c.modelo, c.remessa, m.material, m.cor, m.pesponto, m.sola, m.salto, m.palmilha, m.forro,
                        m.fachete, m.etiqueta, m.carimbo, m.taloneira, m.cadarco, c.produto, c.pedido ? QVariant(*c.pedido) : QVariant(),
                        c.entrega.isValid() ? QVariant(c.entrega) : QVariant(), c.nomeSetor, c.total()};
-        for (qint64 q : c.q) v << q;
+        for (double q : c.q) v << q;
         fonte->addRow(v);
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);

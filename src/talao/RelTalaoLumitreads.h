@@ -24,8 +24,8 @@ struct CopiaSetor {
     QString modelo, remessa, nomeSetor;
     QDate entrega;
     SlotsLumitreads materiais;
-    std::array<qint64, 8> q{};   // sizes 33 … 40
-    qint64 total() const;
+    std::array<double, 8> q{};   // sizes 33 … 40
+    double total() const;
 };
 
 // The copies in the order talão, then sector. `setor` 0: one copy per rail of the branch in code

@@ -1,5 +1,7 @@
 #include "talao/RelTalaoPelquin.h"
 #include "platform/report/Report.h"
+#include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
 #include <algorithm>
 
 using Qt::StringLiterals::operator""_s;
@@ -32,27 +34,31 @@ QString slotDe(const QString& descAplic)
     return porDescricao.value(descAplic.toUpper());
 }
 
-void preencheMateriais(LinhaTalaoPelquin& r, QList<ComponenteOS> linhas, const QHash<QString, qint64>& paresPorTamanho)
+void preencheMateriais(LinhaTalaoPelquin& r, QList<ComponenteOS> linhas, const QHash<QString, double>& paresPorTamanho)
 {
     // the production order's lines in key order
     std::stable_sort(linhas.begin(), linhas.end(), [](const ComponenteOS& a, const ComponenteOS& b) { return a.ordComp < b.ordComp; });
-    const std::int64_t pares = r.total;
+    const double pares = r.total;
     QString refSalto, refMeiaPata;
     for (const ComponenteOS& c : linhas) {
         if (AplicacaoE(c.descAplic, u"SALTO"_s)) refSalto = c.referencia;
         else if (AplicacaoE(c.descAplic, u"1/2 PATA"_s)) refMeiaPata = c.referencia;
         else if (AplicacaoE(c.descAplic, u"PALM MONT"_s)) {
             r.textos[u"Palm"_s] = c.referencia;
-            r.consumos[u"Palm"_s] = c.quantidade * pares;
+            r.consumos[u"Palm"_s] = Arredonda(4, c.quantidade * pares);
         }
     }
     for (const ComponenteOS& c : linhas) {
         const QString slot = slotDe(c.descAplic);
         if (slot.isEmpty()) continue;
-        Currency consumo = c.quantidade * pares;
-        if (consumo == Currency())
+        // at four decimals, the product and never its factors
+        double consumo = Arredonda(4, c.quantidade * pares);
+        if (consumo == 0) {
+            double porTamanho = 0;
             for (auto it = paresPorTamanho.cbegin(); it != paresPorTamanho.cend(); ++it)
-                if (c.consumoPorTamanho.contains(it.key())) consumo += c.consumoPorTamanho.value(it.key()) * std::int64_t(it.value());
+                if (c.consumoPorTamanho.contains(it.key())) porTamanho += c.consumoPorTamanho.value(it.key()) * it.value();
+            consumo = Arredonda(4, porTamanho);
+        }
         QString texto = c.nome1;
         if (slot == u"Salto"_s) texto = refSalto + u'-' + c.nome1;
         else if (slot == u"1/2Pata"_s) texto = refMeiaPata + u'-' + c.nome1;
@@ -77,7 +83,7 @@ QList<LinhaTalaoPelquin> MontaTalaoPelquin(const LeituraTalao& l)
         r.fantasia = l.fantasias.value(p.cliente);
         const QString ki = chaveItem(p.pedido, p.cliente, p.numItem);
         r.obsPed = l.itens.value(ki).observacao.left(60);
-        QHash<QString, qint64> porTamanho;
+        QHash<QString, double> porTamanho;
         for (const LinhaLote* x : ta.linhas) {
             r.total += x->pares;
             porTamanho[x->tamanho] += x->pares;
@@ -130,7 +136,7 @@ void cupom(Band& b, const QString& nome, const QString& titulo, double x, double
         return QVariant(u"REF: "_s + c.value(u"Referencia"_s).toString());
     });
     b.addExpression(u"lb"_s + nome + u"Prs"_s, {x + 55, y + 13, 35, 5}, [](const EvalContext& c) {
-        return QVariant(u"PRS: "_s + QString::number(c.value(u"QTot"_s).toLongLong()));
+        return QVariant(u"PRS: "_s + FormatFloat(u"##0"_s, c.value(u"QTot"_s).toDouble()));
     });
 }
 
@@ -143,9 +149,9 @@ std::unique_ptr<report::Report> RelatorioTalaoPelquin(const QList<LinhaTalaoPelq
         QVariantList v{r.numTalao, r.referencia, r.obsPed, r.cliente, r.fantasia, r.total};
         for (const QString& s : SlotsPelquin()) {
             v << r.textos.value(s);
-            v << (r.consumos.contains(s) ? QVariant(r.consumos.value(s).toDouble()) : QVariant());
+            v << (r.consumos.contains(s) ? QVariant(r.consumos.value(s)) : QVariant());
         }
-        for (qint64 q : r.q) v << q;
+        for (double q : r.q) v << q;
         fonte->addRow(v);
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);

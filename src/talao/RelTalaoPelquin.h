@@ -18,9 +18,9 @@ struct LinhaTalaoPelquin {
     int cliente = 0;
     QString referencia, obsPed, fantasia;
     QHash<QString, QString> textos;        // by slot name; absent: empty
-    QHash<QString, Currency> consumos;    // the slot's consumption for the talão
-    QVector<qint64> q = QVector<qint64>(8, 0);   // sizes "33" … "40"
-    qint64 total = 0;                     // every size
+    QHash<QString, double> consumos;      // the slot's consumption for the talão, at four decimals
+    QVector<double> q = QVector<double>(8, 0);   // sizes "33" … "40"
+    double total = 0;                     // every size
 };
 
 // The reading needs the order items, their production orders with the consumption per size,

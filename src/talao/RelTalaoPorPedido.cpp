@@ -4,7 +4,6 @@
 #include "platform/report/Report.h"
 #include "platform/text/Convert.h"
 #include <QSet>
-#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -25,7 +24,7 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
     while (st.next())
         r.itens << ItemPedidoTalao{st.value(0, FieldKind::Integer).toInt(), st.value(1, FieldKind::Integer).toInt(),
                                    st.value(2, FieldKind::Integer).toInt(), st.value(3, FieldKind::String).toString(),
-                                   std::llround(st.value(4, FieldKind::Float).toDouble()), st.value(5, FieldKind::String).toString()};
+                                   st.value(4, FieldKind::Float).toDouble(), st.value(5, FieldKind::String).toString()};
     st.finish();
     OQueLer ler;
     for (const ItemPedidoTalao& i : r.itens) {
@@ -41,10 +40,10 @@ int NumeroPedidoCliente(const QString& ordCompCli)
     return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
 }
 
-qint64 LinhaTalaoPorPedido::total() const
+double LinhaTalaoPorPedido::total() const
 {
-    qint64 t = 0;
-    for (qint64 v : q) t += v;
+    double t = 0;
+    for (double v : q) t += v;
     return t;
 }
 
@@ -97,7 +96,7 @@ std::unique_ptr<report::Report> RelatorioTalaoPorPedido(const QList<LinhaTalaoPo
         const SlotsMateriais& s = r.materiais;
         QVariantList v{r.numPdcp, r.remessa, s.etiqueta, s.material, r.modelo, s.capa, s.salto, s.sola,
                        s.palmilha, s.forro, s.fivela, s.debrum, s.enfeite, r.cabedal, r.cor, r.total()};
-        for (qint64 q : r.q) v << q;
+        for (double q : r.q) v << q;
         fonte->addRow(v);
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);
@@ -115,7 +114,8 @@ std::unique_ptr<report::Report> RelatorioTalaoPorPedido(const QList<LinhaTalaoPo
         const double x = gx + (s - 33) * cw;
         const QString n = QString::number(s);
         b.addLabel(u"lb"_s + n, {x, gy, cw, rh}, n).align = Qt::AlignHCenter;
-        b.addField(u"QRDBQ"_s + n, {x, gy + rh, cw, rh}, u"Q"_s + n, u"###"_s).align = Qt::AlignHCenter;
+        // no display format: a size without pairs prints "0"
+        b.addField(u"QRDBQ"_s + n, {x, gy + rh, cw, rh}, u"Q"_s + n).align = Qt::AlignHCenter;
         b.addVLine(u"lnCol"_s + n, x + cw, gy, 2 * rh);
     }
     b.addLabel(u"lbTotal"_s, {gx + 8 * cw, gy, 18, rh}, u"TOTAL"_s).align = Qt::AlignHCenter;

@@ -13,7 +13,7 @@ struct ItemPedidoTalao {
     int cliente = 0;
     int programa = 0;
     QString tamanho;
-    qint64 pares = 0;
+    double pares = 0;
     QString ordCompCli;        // the customer's own order number, as typed in the order
 };
 
@@ -31,8 +31,8 @@ struct LinhaTalaoPorPedido {
     QString modelo, cor, remessa, cabedal;
     int produto = 0, cliente = 0;
     SlotsMateriais materiais;
-    QVector<qint64> q = QVector<qint64>(8, 0);   // sizes 33 … 40
-    qint64 total() const;
+    QVector<double> q = QVector<double>(8, 0);   // sizes 33 … 40
+    double total() const;
 };
 
 // The customer's order number as a whole number: 0 when empty or not a whole number (such an

@@ -4,6 +4,8 @@
 #include "platform/report/Report.h"
 #include "platform/sys/Photo.h"
 #include "platform/text/Format.h"
+#include "platform/text/Rounding.h"
+#include <cmath>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -14,8 +16,8 @@ QString CupomSolado::textoTamanho() const { return tamanho.isEmpty() ? QString()
 QString CupomSolado::textoPares() const
 {
     if (tamanho.isEmpty()) return {};
-    const bool inteiro = quantidade.raw() % Currency::Scale == 0;
-    const QString pares = inteiro ? QString::number(quantidade.raw() / Currency::Scale) : quantidade.toText(2);
+    const bool inteiro = quantidade == std::trunc(quantidade);
+    const QString pares = inteiro ? QString::number(TruncaInteiro(quantidade)) : Currency::fromDouble(quantidade).toText(2);
     return pares + materialA.mid(27, 3);
 }
 
@@ -62,6 +64,7 @@ TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
             e.item = r.sequencia;
             e.tamanho = r.tamanho.left(3);
             e.pedido = QString::number(r.pedido).left(8);
+            e.codCliente = r.cliente;
             e.ref = pr.referencia.left(7);
             e.cliente = cliente;
             e.material = material.left(30);
@@ -69,14 +72,14 @@ TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
             e.cor = cor.left(20);
             e.entrega = it.entPrev;
             e.obsPedido = it.observacao.left(60);
-            if (item != itemAtual) e.quantidade = l.paresDoItem.value(item);
+            if (item != itemAtual) e.quantidade = Currency::fromDouble(l.paresDoItem.value(item));
             linha = e;
             itemAtual = item;
             linhaAtual = deLinha;
             contador = 0;
         }
         ++contador;
-        linha->quantTam += Currency::fromInt(r.quantidade.raw() / Currency::Scale);
+        linha->quantTam += Currency::fromInt(TruncaInteiro(r.pares));
         linha->observacao += QString::number(contador) + u"  "_s;
 
         CupomSolado c;
@@ -85,7 +88,7 @@ TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
         c.seq = r.seqTalao.left(7);
         c.ref = pr.referencia.left(20);
         c.tamanho = r.tamanho.left(4);
-        c.quantidade = r.quantidade;
+        c.quantidade = r.pares;
         c.materialA = Format(u"%-27.27s"_s, {massa}) + u' ' + pr.unidade;
         c.materialA = c.materialA.left(30);
         c.materialB = material.left(30);
@@ -96,7 +99,7 @@ TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
         c.repres = ped.representante.left(20);
         c.cliente = cliente;
         c.observ = it.observacao.left(60);
-        c.peso = pr.lista6.contains(r.tamanho) ? r.quantidade * pr.lista6.value(r.tamanho) : Currency();
+        c.peso = pr.lista6.contains(r.tamanho) ? Arredonda(4, r.pares * pr.lista6.value(r.tamanho)) : 0;
         c.barras = BarrasSolado(r.programa, r.talao, r.produto);
         if (c.barras.isEmpty() && t.erro.isEmpty())
             t.erro = u"O código de barras do talão %1 não cabe em 24 dígitos (programa %2, produto %3): nada foi impresso."_s.arg(r.talao)
@@ -130,9 +133,9 @@ QStringList camposCupom(int lado)
 QVariantList valoresCupom(const std::optional<CupomSolado>& c)
 {
     if (!c) return QVariantList(19);
-    return {c->seq, c->ref, c->tamanho, c->quantidade.toDouble(), c->materialA, c->materialB, c->oc, c->remessa, c->cor,
+    return {c->seq, c->ref, c->tamanho, c->quantidade, c->materialA, c->materialB, c->oc, c->remessa, c->cor,
             c->entrega.isValid() ? QVariant(c->entrega.toString(u"dd/MM/yy"_s)) : QVariant(), c->repres, c->cliente, c->observ, c->item,
-            c->peso.toDouble(), c->barras, c->textoTamanho(), c->textoPares(), c->textoOC()};
+            c->peso, c->barras, c->textoTamanho(), c->textoPares(), c->textoOC()};
 }
 
 // One coupon at `dx` from the band's left, of side `lado`.
@@ -211,11 +214,12 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const TalaoSolados& t, cons
 {
     auto fonte = std::make_shared<MemoryRowSource>(QStringList{u"item"_s, u"tamanho"_s, u"pedido"_s, u"ref"_s, u"cliente"_s, u"material"_s,
                                                                u"massa"_s, u"cor"_s, u"entrega"_s, u"quantidade"_s, u"obspedido"_s,
-                                                               u"tamanho2"_s, u"observacao"_s, u"observacao2"_s, u"QuantTam"_s});
+                                                               u"tamanho2"_s, u"observacao"_s, u"observacao2"_s, u"QuantTam"_s,
+                                                               u"Cod_Clifor"_s});
     for (const LinhaEmbalamento& e : t.lista)
         fonte->addRow({e.item, e.tamanho, e.pedido, e.ref, e.cliente, e.material, e.massa, e.cor,
                        e.entrega.isValid() ? QVariant(e.entrega) : QVariant(), e.quantidade ? QVariant(e.quantidade->toDouble()) : QVariant(),
-                       e.obsPedido, e.tamanho, e.observacao, e.observacao, e.quantTam.toDouble()});
+                       e.obsPedido, e.tamanho, e.observacao, e.observacao, e.quantTam.toDouble(), e.codCliente});
     auto rep = std::make_unique<Report>(u"Rep2"_s);
     rep->title = u"Embalamento"_s;
     rep->setPaper(Paper::A4);
@@ -229,7 +233,8 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const TalaoSolados& t, cons
         c.element<Label>(u"lbPedido"_s).caption = u"PEDIDO: "_s + c.text(u"pedido"_s);
         c.element<Label>(u"lbCliente"_s).caption = u"CLIENTE: "_s + c.text(u"cliente"_s);
     };
-    Group& g = rep->addGroup(u"QRGroup1"_s, {u"item"_s});
+    // an item number repeats in every order: the group is the order's item
+    Group& g = rep->addGroup(u"QRGroup1"_s, {u"pedido"_s, u"Cod_Clifor"_s, u"item"_s});
     Band& gh = rep->addGroupHeader(g, u"QRGroupItem"_s, 25.9);
     auto campo = [&](const QString& nome, const QString& rotulo, const QString& f, double x, double y, double w, const QString& mascara = {}) {
         gh.addLabel(u"lb"_s + nome, {x, y, 2.0 * double(rotulo.size()), 4.5}, rotulo);

@@ -14,7 +14,8 @@ namespace pcp::talao {
 struct CupomSolado {
     int talao = 0, item = 0;
     QString seq, ref, tamanho, materialA, materialB, oc, remessa, cor, repres, cliente, observ, barras;
-    Currency quantidade, peso;
+    double quantidade = 0;     // pairs as stored
+    double peso = 0;           // at four decimals
     QDate entrega;
     // the texts the coupon prints
     QString textoTamanho() const;   // "Nº" + size
@@ -24,6 +25,7 @@ struct CupomSolado {
 
 struct LinhaEmbalamento {
     int item = 0;
+    int codCliente = 0;
     QString tamanho, pedido, ref, cliente, material, massa, cor, obsPedido, observacao;
     QDate entrega;
     std::optional<Currency> quantidade;   // the item's total pairs, on its first row

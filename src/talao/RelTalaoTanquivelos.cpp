@@ -15,7 +15,7 @@ QList<FichaTanquivelos> MontaTalaoTanquivelos(const LeituraTalao& l)
         x.seq = r.seqTalao.left(7);
         x.ref = QString::number(r.talao).left(20);
         x.unidade = it.unid2.left(4);
-        x.quantidade = r.quantidade;
+        x.quantidade = r.pares;
         x.materialA = it.descrProd.left(30);
         x.materialB = ped.obser1.left(30);
         x.oc = QString::number(r.pedido).left(10);
@@ -41,7 +41,7 @@ std::unique_ptr<report::Report> RelatorioTalaoTanquivelos(const QList<FichaTanqu
     auto fonte = std::make_shared<MemoryRowSource>(campos);
     auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
     for (const FichaTanquivelos& x : fichas)
-        fonte->addRow({x.seq, x.ref, x.unidade, x.quantidade.toDouble(), x.materialA, x.materialB, x.oc, x.remessa, x.cor, data(x.entrada),
+        fonte->addRow({x.seq, x.ref, x.unidade, x.quantidade, x.materialA, x.materialB, x.oc, x.remessa, x.cor, data(x.entrada),
                        x.repres, x.cliente, x.largura.toDouble(), data(x.saida), x.observ});
 
     auto rep = std::make_unique<Report>(u"Rep1"_s);

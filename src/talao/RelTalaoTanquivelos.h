@@ -12,7 +12,8 @@ namespace pcp::talao {
 
 struct FichaTanquivelos {
     QString seq, ref, unidade, materialA, materialB, oc, remessa, cor, repres, cliente, observ;
-    Currency quantidade, largura;
+    double quantidade = 0;     // pairs as stored
+    Currency largura;
     QDate entrada, saida;
 };
 

@@ -38,14 +38,12 @@ TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l)
     return t;
 }
 
-QString BarrasTalao(int programa, int talao) { return Format(u"%6.6d%6.6d"_s, {programa, talao}); }
-
 namespace {
 
 QStringList camposTolvek()
 {
     QStringList campos{u"Num_Talao"_s, u"Remessa"_s, u"Modelo"_s, u"Etiqueta"_s, u"Material"_s, u"Capa"_s, u"Salto"_s, u"Sola"_s,
-                       u"Palmilha"_s, u"Forro"_s, u"Fivela"_s, u"Debrum"_s, u"Enfeite"_s, u"Avesso"_s, u"Cor"_s, u"Total"_s, u"Barras"_s};
+                       u"Palmilha"_s, u"Forro"_s, u"Fivela"_s, u"Debrum"_s, u"Enfeite"_s, u"Avesso"_s, u"Cor"_s, u"Total"_s};
     for (int i = 1; i <= ColunasTolvek; ++i) campos << Format(u"Q%2.2d"_s, {i});
     return campos;
 }
@@ -54,8 +52,8 @@ QVariantList valoresTolvek(const LinhaTalaoTolvek& r)
 {
     const SlotsMateriais& s = r.materiais;
     QVariantList v{r.numTalao, r.remessa, r.modelo, s.etiqueta, s.material, s.capa, s.salto, s.sola, s.palmilha, s.forro,
-                   s.fivela, s.debrum, s.enfeite, s.avesso, s.cor, r.grade.total, BarrasTalao(r.programa, r.numTalao)};
-    for (qint64 q : r.grade.colunas) v << q;
+                   s.fivela, s.debrum, s.enfeite, s.avesso, s.cor, r.grade.total};
+    for (double q : r.grade.colunas) v << q;
     return v;
 }
 
@@ -88,9 +86,6 @@ std::unique_ptr<report::Report> relatorioTolvek(const ColunasTamanhos& colunas, 
     b.addLabel(u"lbTotal"_s, {xt, gy, tw, rh}, u"TOTAL"_s).align = Qt::AlignHCenter;
     b.addField(u"QRExprTotal"_s, {xt, gy + rh, tw, rh}, u"Total"_s, u"###0"_s).align = Qt::AlignHCenter;
     b.addLabel(u"lbSetor"_s, {180.4, gy + rh / 2, 35, 5.6}, setor);
-
-    Barcode& bar = b.addBarcode(u"bcTalao"_s, {150, 0.4, 60, 5.4}, Symbology::Interleaved2of5, u"Barras"_s);
-    bar.frameWhenInvalid = false;
     return rep;
 }
 

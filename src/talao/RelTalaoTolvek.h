@@ -1,6 +1,6 @@
 #pragma once
 // The talão of installation 168: four talões a Letter page, the material slots of the sheet,
-// 13 size columns set at run time, the "Setor" text beside the grid and the talão's barcode.
+// 13 size columns set at run time and the "Setor" text beside the grid.
 #include "talao/TalaoQuadro.h"
 #include <memory>
 
@@ -26,9 +26,6 @@ struct TalaoTolvek {
 
 // One ticket per talão of the reading, in reading order.
 TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l);
-
-// The talão's barcode value: programme and talão, six digits each (Interleaved 2 of 5).
-QString BarrasTalao(int programa, int talao);
 
 // The report "Rep1": one 67.9 mm band per talão; `setor` prints beside every size grid.
 std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor);

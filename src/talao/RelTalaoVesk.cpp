@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Statement.h"
 #include "platform/report/Report.h"
+#include "platform/text/Rounding.h"
 #include "talao/TalaoQuadro.h"
 
 using Qt::StringLiterals::operator""_s;
@@ -29,14 +30,14 @@ QList<PedidoVesk> LePedidosDesde(db::Database& db, int filial, const QDate& desd
     return r;
 }
 
-QList<Currency> CortaTaloes(Currency quantidade, int maximo)
+QList<double> CortaTaloes(double quantidade, int maximo)
 {
-    const std::int64_t p = quantidade.raw() / Currency::Scale;
+    const qint64 p = TruncaInteiro(quantidade);
     if (p <= maximo) return {quantidade};
-    QList<Currency> t;
-    const std::int64_t cheios = p / maximo, resto = p % maximo;
-    for (std::int64_t i = 0; i < cheios; ++i) t << Currency::fromInt(maximo);
-    if (resto > 0) t << Currency::fromInt(resto);
+    QList<double> t;
+    const qint64 cheios = p / maximo, resto = p % maximo;
+    for (qint64 i = 0; i < cheios; ++i) t << double(maximo);
+    if (resto > 0) t << double(resto);
     return t;
 }
 
@@ -50,7 +51,7 @@ TalaoVesk MontaTalaoVesk(const LeituraItens& l, int vias, int maximo)
     for (const ItemCorte& i : l.itens) {
         const ProdutoTalao p = l.produtos.value(i.produto);
         if (p.nivel1 == u"90"_s) continue;
-        const QList<Currency> taloes = CortaTaloes(i.quantidade, maximo);
+        const QList<double> taloes = CortaTaloes(i.quantidade, maximo);
         for (int t = 0; t < taloes.size(); ++t)
             for (int v = 1; v <= vias; ++v) {
                 CopiaVesk c;
@@ -91,11 +92,11 @@ std::unique_ptr<report::Report> RelatorioTalaoVesk(const TalaoVesk& t, const Imp
     for (const CopiaVesk& c : t.copias) {
         ++n;
         copias->addRow({n, c.tituloVia(), c.referencia, c.referenciaCurta(), c.foto(), c.deposito, c.item.produto, c.nomeProduto,
-                        QString::number(c.item.pedido) + imp.sufixoPedido, c.ordCompCli, c.pares.toDouble(), c.cliente,
+                        QString::number(c.item.pedido) + imp.sufixoPedido, c.ordCompCli, c.pares, c.cliente,
                         c.item.entIni.isValid() ? QVariant(c.item.entIni) : QVariant(), c.item.observacao, c.obserFicha});
         for (const LinhaCorte& l : c.linhas)
-            linhas->addRow({n, l.descricao, l.referencia, l.unidConsumo, l.unidPorCorte.toDouble(), l.numCortes, l.consumoUnit.toDouble(),
-                            l.consumoTotal().toDouble(), l.unidEstoque, l.observacao});
+            linhas->addRow({n, l.descricao, l.referencia, l.unidConsumo, l.unidPorCorte, l.numCortes, l.consumoUnit, l.consumoTotal(),
+                            l.unidEstoque, l.observacao});
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);
     rep->title = u"Impressão de Talões"_s;

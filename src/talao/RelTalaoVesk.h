@@ -24,12 +24,12 @@ QList<PedidoVesk> LePedidosDesde(db::Database& db, int filial, const QDate& desd
 
 // The pairs of each talão of an item: whole pairs cut at `maximo` (the last takes the rest); an
 // item of up to `maximo` pairs is one talão of its whole quantity.
-QList<Currency> CortaTaloes(Currency quantidade, int maximo);
+QList<double> CortaTaloes(double quantidade, int maximo);
 
 struct CopiaVesk {
     ItemCorte item;
     int talao = 0, via = 0;
-    Currency pares;
+    double pares = 0;
     QString referencia, nomeProduto, deposito, cliente, ordCompCli, obserFicha;
     QList<LinhaCorte> linhas;
     QString tituloVia() const;   // "Via: PEDRAS" for the first, "Via: PRODUÇÃO" for the others

@@ -29,8 +29,7 @@ std::unique_ptr<report::Report> RelatorioTalaoYvosk(const QList<TicketYvosk>& t,
         ++n;
         itens->addRow({n, x.nomeProduto, x.item.pedido, x.nomeCliente, x.item.entIni.isValid() ? QVariant(x.item.entIni) : QVariant(), x.foto});
         for (const LinhaCorte& c : x.linhas)
-            linhas->addRow({n, c.descricao, c.unidConsumo, c.unidPorCorte.toDouble(), c.numCortes, c.consumoUnit.toDouble(),
-                            c.qtdPed.toDouble(), c.consumoTotal().toDouble(), c.unidEstoque});
+            linhas->addRow({n, c.descricao, c.unidConsumo, c.unidPorCorte, c.numCortes, c.consumoUnit, c.qtdPed, c.consumoTotal(), c.unidEstoque});
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);
     rep->title = u"Impressão de Talões"_s;

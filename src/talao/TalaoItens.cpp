@@ -25,7 +25,7 @@ LeituraItens LeItens(db::Database& db, int filial, const FaixaItens& f)
             r.itens << ItemCorte{st.value(0, FieldKind::String).toString(),  st.value(1, FieldKind::Integer).toInt(),
                                  st.value(2, FieldKind::Integer).toInt(),   st.value(3, FieldKind::Integer).toInt(),
                                  st.value(4, FieldKind::Integer).toInt(),   st.value(5, FieldKind::Integer).toInt(),
-                                 Currency::fromDouble(st.value(6, FieldKind::Float).toDouble()), st.value(7, FieldKind::Date).toDate(),
+                                 st.value(6, FieldKind::Float).toDouble(), st.value(7, FieldKind::Date).toDate(),
                                  st.value(8, FieldKind::String).toString()};
         st.finish();
     }
@@ -46,7 +46,7 @@ LeituraItens LeItens(db::Database& db, int filial, const FaixaItens& f)
     return r;
 }
 
-QList<LinhaCorte> LinhasDeCorte(const ProdutoTalao& p, Currency pares, bool semOperacoes)
+QList<LinhaCorte> LinhasDeCorte(const ProdutoTalao& p, double pares, bool semOperacoes)
 {
     QList<LinhaCorte> l;
     for (const LinhaFicha& f : p.linhas) {

@@ -10,7 +10,7 @@ namespace pcp::talao {
 struct ItemCorte {
     QString sistema;
     int pedido = 0, cliente = 0, numItem = 0, produto = 0, deposito = 0;
-    Currency quantidade;       // as ordered
+    double quantidade = 0;     // pairs as ordered
     QDate entIni;
     QString observacao;
 };
@@ -36,11 +36,11 @@ struct LinhaCorte {
     int seqComp = 0;
     QString descricao, referencia, unidConsumo, unidEstoque, observacao;
     int numCortes = 0;
-    Currency unidPorCorte, consumoUnit, qtdPed;
-    Currency consumoTotal() const { return consumoUnit * qtdPed; }
+    double unidPorCorte = 0, consumoUnit = 0, qtdPed = 0;
+    double consumoTotal() const { return consumoUnit * qtdPed; }
 };
 // The product's sheet lines in line order, each for `pares`; components of group "90" (the
 // operations) are left out when `semOperacoes`.
-QList<LinhaCorte> LinhasDeCorte(const ProdutoTalao& p, Currency pares, bool semOperacoes);
+QList<LinhaCorte> LinhasDeCorte(const ProdutoTalao& p, double pares, bool semOperacoes);
 
 } // namespace pcp::talao

@@ -28,8 +28,6 @@ void cadaLinha(db::Database& db, const QString& sql, const QVariantList& binds, 
     st.finish();
 }
 
-qint64 pares(const QVariant& v) { return std::llround(v.toDouble()); }
-
 } // namespace
 
 const ProdutoTalao& produtoDe(const LeituraTalao& l, int produto)
@@ -75,13 +73,13 @@ ProdutoTalao LeProduto(db::Database& db, int filial, int p, const OQueLer& ler)
                    FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String,
                    FieldKind::Integer, FieldKind::Float, FieldKind::String},
                   [&](const QVariantList& v) {
-                      LinhaFicha f{v[0].toString(), v[1].toInt(), v[2].toInt(), v[3].toInt(), Currency::fromDouble(v[4].toDouble()),
+                      LinhaFicha f{v[0].toString(), v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toDouble(),
                                    v[5].toString(), v[6].toString(), v[7].toString(), v[8].toString()};
                       f.referencia = v[9].toString();
                       f.unidConsumo = v[10].toString();
                       f.nivel1 = v[11].toString();
                       f.numCortes = v[12].toInt();
-                      f.unidPorCorte = Currency::fromDouble(v[13].toDouble());
+                      f.unidPorCorte = v[13].toDouble();
                       f.observ = v[14].toString();
                       pr.linhas << std::move(f);
                   });
@@ -98,7 +96,7 @@ ProdutoTalao LeProduto(db::Database& db, int filial, int p, const OQueLer& ler)
     if (ler.tamanhos)
         cadaLinha(db, QStringLiteral("SELECT TAMANHO, LISTA6 FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
                   {FieldKind::String, FieldKind::Float},
-                  [&](const QVariantList& v) { pr.lista6.insert(v[0].toString(), Currency::fromDouble(v[1].toDouble())); });
+                  [&](const QVariantList& v) { pr.lista6.insert(v[0].toString(), v[1].toDouble()); });
     return pr;
 }
 
@@ -170,9 +168,8 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                   // the rows of one size share one text
                   auto t = tamanhos.constFind(v[3].toString());
                   if (t == tamanhos.cend()) t = tamanhos.insert(v[3].toString());
-                  r.linhas << LinhaLote{v[0].toInt(), v[1].toInt(), v[2].toInt(), *t, pares(v[4]),
-                                        v[5].toInt(), v[6].toInt(), v[7].toInt(), v[8].toInt(), Currency::fromDouble(v[4].toDouble()),
-                                        v[9].toString(), v[10].toBool()};
+                  r.linhas << LinhaLote{v[0].toInt(), v[1].toInt(), v[2].toInt(), *t, v[4].toDouble(), v[5].toInt(),
+                                        v[6].toInt(), v[7].toInt(), v[8].toInt(), v[9].toString(), v[10].toBool()};
               });
     r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
     OrdenaTamanhos(r.tamanhos);
@@ -230,10 +227,10 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
             if (const auto it = LeItem(db, filial, l->pedido, l->cliente, l->numItem)) r.itens.insert(chaveItem(l->pedido, l->cliente, l->numItem), *it);
         const QString kl = chaveItem(l->pedido, l->cliente, l->sequencia);
         if (ler.paresDosItens && !r.paresDoItem.contains(kl))
-            r.paresDoItem.insert(kl, Currency::fromDouble(db.scalar(QStringLiteral("SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' "
-                                                                                   "AND Num_Pdcp = ? AND Cod_Clifor = ? AND Sequencia = ?"),
-                                                                    {filial, l->pedido, l->cliente, l->sequencia})
-                                                              .toDouble()));
+            r.paresDoItem.insert(kl, db.scalar(QStringLiteral("SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' "
+                                                              "AND Num_Pdcp = ? AND Cod_Clifor = ? AND Sequencia = ?"),
+                                               {filial, l->pedido, l->cliente, l->sequencia})
+                                         .toDouble());
         const QString ki = chaveItem(l->pedido, l->cliente, l->numItem);
         if (ler.ordens && !r.ordens.contains(ki)) {
             QList<ComponenteOS>& comps = r.ordens[ki];
@@ -251,10 +248,10 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                                          "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
                                          "WHERE o.Filial = ? AND o.NumOrdServ = ? ORDER BY o.Setor DESC, o.OrdComp"),
                           {filial, item->first},
-                          {FieldKind::Integer, FieldKind::Integer, FieldKind::Currency, FieldKind::String, FieldKind::String, FieldKind::String,
+                          {FieldKind::Integer, FieldKind::Integer, FieldKind::Float, FieldKind::String, FieldKind::String, FieldKind::String,
                            FieldKind::String, FieldKind::Integer, FieldKind::String},
                           [&](const QVariantList& v) {
-                              comps << ComponenteOS{v[0].toInt(), v[1].toInt(), Currency::fromDouble(v[2].toDouble()), v[3].toString(), v[4].toString(),
+                              comps << ComponenteOS{v[0].toInt(), v[1].toInt(), v[2].toDouble(), v[3].toString(), v[4].toString(),
                                                     v[5].toString(), v[6].toString(), v[7].toInt(), v[8].toString()};
                           });
             if (temOS && ler.consumos) {
@@ -263,7 +260,7 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                 cadaLinha(db, QStringLiteral("SELECT OrdComp, Tamanho, Consumo FROM CONSUOSI WHERE Filial = ? AND NumOrdServ = ?"),
                           {filial, item->first}, {FieldKind::Integer, FieldKind::String, FieldKind::Float}, [&](const QVariantList& v) {
                               if (ComponenteOS* c = porOrdem.value(v[0].toInt()))
-                                  c->consumoPorTamanho.insert(v[1].toString(), Currency::fromDouble(v[2].toDouble()));
+                                  c->consumoPorTamanho.insert(v[1].toString(), v[2].toDouble());
                           });
             }
         }

@@ -23,19 +23,18 @@ struct LinhaLote {
     int talao = 0;
     int produto = 0;
     QString tamanho;
-    qint64 pares = 0;
+    double pares = 0;          // as stored: halves occur, and the makers of goods by measure keep fractions
     int cliente = 0;
     int pedido = 0;
     int sequencia = 0;
     int numItem = 0;
-    Currency quantidade;       // as stored: the makers of goods by measure keep fractions
     QString seqTalao;
     bool impresso = false;
 };
 
 // A technical-sheet line with what the prints show of its component and application.
 struct LinhaFicha {
-    LinhaFicha(QString compl_ = {}, int ord = 0, int comp = 0, int set = 0, Currency qtd = {}, QString aplic = {}, QString n1 = {},
+    LinhaFicha(QString compl_ = {}, int ord = 0, int comp = 0, int set = 0, double qtd = 0, QString aplic = {}, QString n1 = {},
                QString n2 = {}, QString un = {})
         : complemento(std::move(compl_)), ordComp(ord), componente(comp), setor(set), quantidade(qtd), descAplic(std::move(aplic)),
           nome1(std::move(n1)), nome2(std::move(n2)), unidade(std::move(un))
@@ -45,12 +44,12 @@ struct LinhaFicha {
     int ordComp = 0;
     int componente = 0;
     int setor = 0;
-    Currency quantidade;       // per pair
+    double quantidade = 0;     // per pair, as the sheet keeps it (six decimals)
     QString descAplic;         // empty when the application is missing
     QString nome1, nome2, unidade;   // of the component; empty when it is missing
     QString referencia, unidConsumo, nivel1;   // of the component
     int numCortes = 0;
-    Currency unidPorCorte;
+    double unidPorCorte = 0;
     QString observ;
 };
 
@@ -73,7 +72,7 @@ struct ProdutoTalao {
     std::optional<QString> observ1;      // OBSERV1 of the header without complement
     std::optional<QString> trilhosSemComplemento;
     QString unidade, nivel1;   // Unid_Pad, Nivel1
-    QHash<QString, Currency> lista6;   // TAMANHO rows: size -> LISTA6 (weight of a pair)
+    QHash<QString, double> lista6;     // TAMANHO rows: size -> LISTA6 (weight of a pair)
     QMap<QString, CabecalhoFicha> cabecalhos;   // by complement
     // The header of the complement of the first sheet line; empty without lines or header.
     CabecalhoFicha cabecalhoDaPrimeiraLinha() const;
@@ -107,7 +106,7 @@ struct ItemTalao {
 
 // The production-order lines of an order item, by sector descending then line order.
 struct ComponenteOS {
-    ComponenteOS(int comp = 0, int set = 0, Currency qtd = {}, QString aplic = {}, QString n1 = {}, QString n2 = {}, QString un = {},
+    ComponenteOS(int comp = 0, int set = 0, double qtd = 0, QString aplic = {}, QString n1 = {}, QString n2 = {}, QString un = {},
                  int ord = 0, QString ref = {})
         : componente(comp), setor(set), quantidade(qtd), descAplic(std::move(aplic)), nome1(std::move(n1)), nome2(std::move(n2)),
           unidade(std::move(un)), ordComp(ord), referencia(std::move(ref))
@@ -115,11 +114,11 @@ struct ComponenteOS {
     }
     int componente = 0;
     int setor = 0;
-    Currency quantidade;
+    double quantidade = 0;     // per pair
     QString descAplic, nome1, nome2, unidade;
     int ordComp = 0;
     QString referencia;        // of the component
-    QHash<QString, Currency> consumoPorTamanho;   // CONSUOSI, when read
+    QHash<QString, double> consumoPorTamanho;   // CONSUOSI, when read
 };
 
 struct LeituraTalao {
@@ -132,7 +131,7 @@ struct LeituraTalao {
     QHash<int, QString> clientes;       // customer names
     QHash<int, QString> fantasias;      // customer trade names, read with the names
     QHash<QString, ItemTalao> itens;    // by chaveItem(): the order items that exist
-    QHash<QString, Currency> paresDoItem;   // by chaveItem(pedido, cliente, Sequencia): all sizes of an item line
+    QHash<QString, double> paresDoItem;     // by chaveItem(pedido, cliente, Sequencia): all sizes of an item line
 };
 
 // The product of a reading; an empty one when the reading lacks it.

@@ -41,8 +41,8 @@ QList<Talao> AgrupaTaloes(const QList<LinhaLote>& linhas);
 // The pairs of a talão per column. A size without column prints in no cell but its pairs stay
 // in the talão's total, and the run names the talão in its warning.
 struct GradeTalao {
-    QVector<qint64> colunas;
-    qint64 total = 0;
+    QVector<double> colunas;   // pairs as stored (halves occur)
+    double total = 0;
     bool temSemColuna = false;
 };
 GradeTalao GradeDoTalao(const Talao& t, const ColunasTamanhos& c);

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 using Qt::StringLiterals::operator""_s;
@@ -42,8 +43,8 @@ TelaTalao::TelaTalao(const QString& nome, const QString& titulo, const QStringLi
 {
     Button1 = botaoExecuta();
     Button2 = botaoFecha();
-    Edit1 = campoTexto(rotulos.value(0), u"Edit1"_s, 9, u"0"_s);
-    // a screen of fewer fields has no range
+    // a screen of fewer fields has no range; one without captions adds its fields itself
+    if (!rotulos.isEmpty()) Edit1 = campoTexto(rotulos.value(0), u"Edit1"_s, 9, u"0"_s);
     if (rotulos.size() > 1) Edit2 = campoTexto(rotulos.value(1), u"Edit2"_s, 9, u"0"_s);
     if (rotulos.size() > 2) Edit3 = campoTexto(rotulos.value(2), u"Edit3"_s, 9, u"999999"_s);
 }
@@ -302,12 +303,9 @@ void TfoRelTalaoSolados::executa()
 // ---- 198 and 307 ----------------------------------------------------------------------------------
 
 TfoRelTalaoVesk::TfoRelTalaoVesk(db::Database* db, int filial, QWidget* parent)
-    : TelaTalao(u"TfoRelTalaoVesk"_s, kImpressao, {u"Item Inicial"_s, u"Qtd.Vias"_s, u"Qtd.Máx.P/Talão"_s}, db, filial, parent)
+    : TelaTalao(u"TfoRelTalaoVesk"_s, kImpressao, {}, db, filial, parent)
 {
-    Edit2->setText(u"2"_s);
-    Edit4 = campoTexto(u"Item Final"_s, u"Edit4"_s, 9, u"999"_s);
-    MaskEdit1 = campoMascara(u"Pedidos Desde"_s, u"MaskEdit1"_s, u"!99.99.0000;1;_"_s);
-    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] { ListaPedidosDesde(); });
+    // the order list, the date, the item range, the vias and the most pairs a talão
     DBGrid1 = new QTableWidget(0, 5, areaCampos());
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setHorizontalHeaderLabels({u"Pedido"_s, u"Emissão"_s, u"Cliente"_s, u"Vendedor"_s, u"Impr. Talão"_s});
@@ -316,6 +314,12 @@ TfoRelTalaoVesk::TfoRelTalaoVesk(db::Database* db, int filial, QWidget* parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setMinimumSize(520, 220);
     campoLargo(DBGrid1);
+    MaskEdit1 = campoMascara(u"Pedidos Desde"_s, u"MaskEdit1"_s, u"!99.99.0000;1;_"_s);
+    connect(MaskEdit1, &QLineEdit::editingFinished, this, [this] { ListaPedidosDesde(); });
+    Edit1 = campoTexto(u"Item Inicial"_s, u"Edit1"_s, 9, u"0"_s);
+    Edit4 = campoTexto(u"Item Final"_s, u"Edit4"_s, 9, u"999"_s);
+    Edit2 = campoTexto(u"Qtd.Vias"_s, u"Edit2"_s, 9, u"2"_s);
+    Edit3 = campoTexto(u"Qtd.Máx.P/Talão"_s, u"Edit3"_s, 9, u"999999"_s);
     MaskEdit1->setText(QDate::currentDate().addDays(-30).toString(u"dd.MM.yyyy"_s));
     // the range's fields are the first item, the vias and the most pairs a talão
     membro_.quartoInteiro = true;
@@ -400,6 +404,11 @@ TfoRelTalaoPorPedido::TfoRelTalaoPorPedido(db::Database* db, int filial, QWidget
     : TelaTalao(u"TfoRelTalaoPorPedido"_s, u"Impressão de Talões por Pedido"_s, {u"Programa"_s, u"Pedido Inicial"_s, u"Pedido Final"_s}, db,
                 filial, parent)
 {
+    // this screen's buttons come before its fields in the tab order, from the window's start
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
     membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
         return EmissaoTalao{RelatorioTalaoPorPedido(MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim))};
     };

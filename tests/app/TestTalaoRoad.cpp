@@ -15,12 +15,10 @@
 #include "platform/gui/Screens.h"
 #include "platform/report/Painter.h"
 #include "platform/report/Preview.h"
-#include "talao/RelTalaoTolvek.h"
 #include "talao/TelasTalao.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QLineEdit>
@@ -92,7 +90,7 @@ private Q_SLOTS:
             QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND SISTEMA = '0' AND GEROU_LOTE = 'S'"_s).toInt(),
                      db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND SISTEMA = '0'"_s).toInt());
 
-            // "Relatórios" > "Talão" prints them, four a page, each with its barcode
+            // "Relatórios" > "Talão" prints them, four a page
             MenuPcp->choose(u"miRelTalao"_s);
             QPointer<pcp::talao::TfoRelTalaoTolvek> talao = pcp::gui::Screens::find<pcp::talao::TfoRelTalaoTolvek>();
             QVERIFY(talao && talao->isVisible());
@@ -108,21 +106,14 @@ private Q_SLOTS:
             QTRY_VERIFY(talao.isNull());
             QCOMPARE(doc.pageCount(), (taloes + 3) / 4);
             QCOMPARE(doc.pages[0].texts(u"QRDBNum_Talao"_s).first(), QString::number(before + 1));
-            QTemporaryDir out;
-            const QString pdf = out.filePath(u"taloes-168.pdf"_s);
-            QVERIFY(pcp::report::writePdf(doc, pdf));
-            QVERIFY2(!QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty() && !QStandardPaths::findExecutable(u"zbarimg"_s).isEmpty(),
-                     "scripts/deps installs poppler-utils and zbar-tools");
-            QProcess ppm;
-            ppm.start(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf, out.filePath(u"pagina1"_s)});
-            QVERIFY(ppm.waitForFinished(60000) && ppm.exitCode() == 0);
-            QProcess zbar;
-            zbar.start(u"zbarimg"_s, {u"-q"_s, out.filePath(u"pagina1.png"_s)});
-            QVERIFY(zbar.waitForFinished(60000));
-            const QStringList lidos = QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-            QVERIFY2(lidos.contains(u"I2/5:"_s + pcp::talao::BarrasTalao(3, before + 1)), qPrintable(lidos.join(u", "_s)));
             // the picture of the README, when asked for
             if (const QString docs = qEnvironmentVariable("PCP_DOCS_TALAO"); !docs.isEmpty()) {
+                QTemporaryDir out;
+                const QString pdf = out.filePath(u"taloes-168.pdf"_s);
+                QVERIFY(pcp::report::writePdf(doc, pdf));
+                QProcess ppm;
+                ppm.start(u"pdftoppm"_s, {u"-r"_s, u"200"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, pdf, out.filePath(u"pagina1"_s)});
+                QVERIFY(ppm.waitForFinished(60000) && ppm.exitCode() == 0);
                 QFile::remove(docs);
                 QVERIFY(QFile::copy(out.filePath(u"pagina1.png"_s), docs));
             }

@@ -16,10 +16,10 @@ using Qt::StringLiterals::operator""_s;
 // A reading built in memory: talão rows "talão:size=pairs" of one product.
 struct Leitura {
     LeituraTalao l;
-    Leitura& talao(int numero, const QList<std::pair<QString, qint64>>& tamanhos, int produto = 100, int programa = 7)
+    Leitura& talao(int numero, const QList<std::pair<QString, double>>& tamanhos, int produto = 100, int programa = 7)
     {
         for (const auto& [t, q] : tamanhos) {
-            l.linhas << LinhaLote{programa, numero, produto, t, q, 20, 300, 1, 1, pcp::Currency::fromInt(q), {}, false};
+            l.linhas << LinhaLote{programa, numero, produto, t, q, 20, 300, 1, 1, {}, false};
             if (!l.tamanhos.contains(t)) l.tamanhos << t;
         }
         OrdenaTamanhos(l.tamanhos);
@@ -30,7 +30,7 @@ struct Leitura {
                    double qtd = 0, const QString& un = u"PR"_s)
     {
         auto& p = l.produtos[produto];
-        p.linhas << LinhaFicha{QString(), int(p.linhas.size()) + 1, 500 + int(p.linhas.size()), setor, pcp::Currency::fromDouble(qtd), aplic, nome1, nome2, un};
+        p.linhas << LinhaFicha{QString(), int(p.linhas.size()) + 1, 500 + int(p.linhas.size()), setor, qtd, aplic, nome1, nome2, un};
         return *this;
     }
 };

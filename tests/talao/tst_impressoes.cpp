@@ -11,6 +11,7 @@
 #include "talao/RelTalaoSolados.h"
 #include "talao/RelTalaoVesk.h"
 #include "talao/RelTalaoFerun.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/Painter.h"
 #include <QPainter>
 #include <QProcess>
@@ -36,9 +37,9 @@ QStringList textos(const report::Document& d, const QString& elemento)
 }
 
 // "size=pairs" pieces.
-QList<std::pair<QString, qint64>> tamanhos(const QStringList& s)
+QList<std::pair<QString, double>> tamanhos(const QStringList& s)
 {
-    QList<std::pair<QString, qint64>> t;
+    QList<std::pair<QString, double>> t;
     for (const QString& x : s) t << std::pair{x.section(u'=', 0, 0), x.section(u'=', 1).toLongLong()};
     return t;
 }
@@ -96,6 +97,8 @@ private slots:
     void soladosLista_data();
     void soladosLista();
     void soladosBarrasLidas();
+    void soladosEmbalamentoPorPedido();
+    void soladosCupomCortaMassa();
     void soladosLeBanco_data() { pcptest::engineRows(); }
     void soladosLeBanco();
     void veskCorte_data();
@@ -151,16 +154,16 @@ void TstImpressoes::pelquinMateriais()
     int ord = 0;
     for (const QString& l : linhas) {
         const QStringList p = l.split(u'|');
-        ComponenteOS c(500 + ord, 1, Currency::fromDouble(p[1].toDouble()), p[0], p[2], {}, u"PR"_s, ord + 1, p[3]);
+        ComponenteOS c(500 + ord, 1, p[1].toDouble(), p[0], p[2], {}, u"PR"_s, ord + 1, p[3]);
         ++ord;
         for (const QString& x : p[4].split(u',', Qt::SkipEmptyParts))
-            c.consumoPorTamanho.insert(x.section(u'=', 0, 0), Currency::fromDouble(x.section(u'=', 1).toDouble()));
+            c.consumoPorTamanho.insert(x.section(u'=', 0, 0), x.section(u'=', 1).toDouble());
         comps.prepend(c);   // read in another order: the walk is in line order
     }
     f.l.ordens.insert(chaveItem(300, 20, 1), comps);
     const LinhaTalaoPelquin r = MontaTalaoPelquin(f.l).first();
     QCOMPARE(r.textos.value(slot), texto);
-    QCOMPARE(r.consumos.contains(slot) ? r.consumos.value(slot).toString() : QString(), consumo);
+    QCOMPARE(r.consumos.contains(slot) ? Currency::fromDouble(r.consumos.value(slot)).toString() : QString(), consumo);
 }
 
 // A talão whose order item is missing shows no materials and no note, never the talão's before.
@@ -170,12 +173,12 @@ void TstImpressoes::pelquinSemItem()
     f.talao(1, {{u"33"_s, 5}, {u"41"_s, 3}}).talao(2, {{u"40"_s, 2}});
     f.l.linhas.last().numItem = 9;
     f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{u"URGENTE"_s, {}, {}, {}, {}, {}, {}, {}, {}, 55, 1});
-    f.l.ordens.insert(chaveItem(300, 20, 1), {ComponenteOS{1, 1, Currency::fromInt(1), u"FORRO"_s, u"PELE"_s, {}, {}, 1}});
+    f.l.ordens.insert(chaveItem(300, 20, 1), {ComponenteOS{1, 1, 1, u"FORRO"_s, u"PELE"_s, {}, {}, 1}});
     const QList<LinhaTalaoPelquin> t = MontaTalaoPelquin(f.l);
     QCOMPARE(t[0].obsPed, u"URGENTE"_s);
     QCOMPARE(t[0].textos.value(u"Forro"_s), u"PELE"_s);
-    QCOMPARE(t[0].total, 8);   // 41 counts in the pairs, in no column
-    QCOMPARE(t[0].q, (QVector<qint64>{5, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(t[0].total, 8.0);   // 41 counts in the pairs, in no column
+    QCOMPARE(t[0].q, (QVector<double>{5, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(t[1].obsPed, QString());
     QVERIFY(t[1].textos.isEmpty());
     QCOMPARE(t[1].q[7], 2);
@@ -190,7 +193,7 @@ void TstImpressoes::pelquinPagina()
     Leitura f;
     f.talao(1, {{u"35"_s, 12}}).talao(2, {{u"36"_s, 3}}, 200);
     f.l.linhas.last().numItem = 2;
-    f.l.ordens.insert(chaveItem(300, 20, 1), {ComponenteOS{1, 1, Currency::fromDouble(0.35), u"COR 1"_s, u"COURO"_s, {}, {}, 1}});
+    f.l.ordens.insert(chaveItem(300, 20, 1), {ComponenteOS{1, 1, 0.35, u"COR 1"_s, u"COURO"_s, {}, {}, 1}});
     f.l.fantasias.insert(20, u"LOJA"_s);
     const report::Document d = RelatorioTalaoPelquin(MontaTalaoPelquin(f.l), {u"PELQUIN"_s, dir.path()})->prepare();
     QCOMPARE(d.format.paper, report::Paper::A4);
@@ -237,8 +240,8 @@ void TstImpressoes::pelquinLeBanco()
     QCOMPARE(t[0].obsPed, u"URGENTE"_s);
     QCOMPARE(t[0].fantasia, u"LOJA"_s);
     QCOMPARE(t[0].textos.value(u"Sola"_s), u"BORRACHA"_s);
-    QCOMPARE(t[0].consumos.value(u"Sola"_s), Currency::fromInt(3));
-    QCOMPARE(t[0].consumos.value(u"Cor1"_s), Currency::fromInt(7));   // 8 x 0.5 + 4 x 0.75
+    QCOMPARE(t[0].consumos.value(u"Sola"_s), 3.0);
+    QCOMPARE(t[0].consumos.value(u"Cor1"_s), 7.0);   // 8 x 0.5 + 4 x 0.75
     QVERIFY(t[1].textos.isEmpty());
     QCOMPARE(t[1].obsPed, QString());
 }
@@ -251,7 +254,7 @@ void TstImpressoes::tanquivelosFichas()
 {
     Leitura f;
     f.talao(5, {{u"U"_s, 0}, {u"V"_s, 0}});
-    f.l.linhas[0].quantidade = Currency::fromDouble(1234.5);
+    f.l.linhas[0].pares = 1234.5;
     f.l.linhas[0].seqTalao = u"0001"_s;
     f.l.linhas[1].numItem = 2;   // an item that is not found
     f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{u"LAVAR A FRIO"_s, u"MALHA"_s, u"AZUL"_s, u"KG"_s, {}, Currency::fromDouble(1.6),
@@ -301,7 +304,7 @@ void TstImpressoes::tanquivelosLeBanco()
     ler.pedidos = ler.representantes = ler.itens = ler.todasAsLinhas = ler.clientes = true;
     const QList<FichaTanquivelos> fs = MontaTalaoTanquivelos(LeTaloes(*db, 1, 7, 0, 999999, ler));
     QCOMPARE(fs.size(), 2);
-    QCOMPARE(fs[0].quantidade, Currency::fromDouble(12.25));
+    QCOMPARE(fs[0].quantidade, 12.25);
     QCOMPARE(fs[0].materialA, u"MALHA"_s);
     QCOMPARE(fs[0].largura, Currency::fromDouble(1.6));
     QCOMPARE(fs[0].repres, u"JOAO"_s);
@@ -331,7 +334,7 @@ void TstImpressoes::yvoskItensELinhas()
     int n = 0;
     for (const QString& it : itens) {
         ++n;
-        ItemCorte i{u"0"_s, 100 + n, 20, 1, 1000 + n, 0, Currency::fromDouble(it.section(u':', 0, 0).toDouble()), QDate(2026, 4, n), {}};
+        ItemCorte i{u"0"_s, 100 + n, 20, 1, 1000 + n, 0, it.section(u':', 0, 0).toDouble(), QDate(2026, 4, n), {}};
         l.itens << i;
         ProdutoTalao p;
         p.referencia = u"REF"_s;
@@ -339,10 +342,10 @@ void TstImpressoes::yvoskItensELinhas()
         int ord = 0;
         for (const QString& q : it.section(u':', 1).split(u',', Qt::SkipEmptyParts)) {
             ++ord;
-            LinhaFicha f({}, ord, 500 + ord, 0, Currency::fromDouble(q.toDouble()), {}, u"MAT"_s + QString::number(ord), {}, u"M2"_s);
+            LinhaFicha f({}, ord, 500 + ord, 0, q.toDouble(), {}, u"MAT"_s + QString::number(ord), {}, u"M2"_s);
             f.unidConsumo = u"CM"_s;
             f.numCortes = 2;
-            f.unidPorCorte = Currency::fromDouble(1.5);
+            f.unidPorCorte = 1.5;
             p.linhas << f;
         }
         l.produtos.insert(i.produto, p);
@@ -394,7 +397,7 @@ void TstImpressoes::yvoskLeBanco()
     QCOMPARE(t[0].nomeCliente, u"CALCADOS"_s);
     QCOMPARE(t[0].foto, u"000100"_s);
     QCOMPARE(t[0].linhas.size(), 1);
-    QCOMPARE(t[0].linhas[0].consumoTotal(), Currency::fromInt(3));
+    QCOMPARE(t[0].linhas[0].consumoTotal(), 3.0);
 }
 
 // ---- 209 and 255 --------------------------------------------------------------------------------
@@ -429,19 +432,19 @@ void TstImpressoes::fichaProducaoGrade_data()
 {
     QTest::addColumn<QStringList>("tams");
     QTest::addColumn<QString>("colunas");   // Q33 … Q40, "-" for an empty cell
-    QTest::addColumn<qint64>("total");
-    QTest::newRow("34 35 41") << lista("34=6 35=4 41=2") << u"- 6 4 - - - - -"_s << qint64(12);
-    QTest::newRow("half size 335: no column, in the total") << lista("335=3 33=1") << u"1 - - - - - - -"_s << qint64(4);
-    QTest::newRow("letter size: no column, no stop") << lista("P=5 40=1") << u"- - - - - - - 1"_s << qint64(6);
-    QTest::newRow("same size twice: the later, both in the total") << lista("36=2 36=5") << u"- - - 5 - - - -"_s << qint64(7);
-    QTest::newRow("0 pairs print 0") << lista("37=0") << u"- - - - 0 - - -"_s << qint64(0);
+    QTest::addColumn<double>("total");
+    QTest::newRow("34 35 41") << lista("34=6 35=4 41=2") << u"- 6 4 - - - - -"_s << 12.0;
+    QTest::newRow("half size 335: no column, in the total") << lista("335=3 33=1") << u"1 - - - - - - -"_s << 4.0;
+    QTest::newRow("letter size: no column, no stop") << lista("P=5 40=1") << u"- - - - - - - 1"_s << 6.0;
+    QTest::newRow("same size twice: the later, both in the total") << lista("36=2 36=5") << u"- - - 5 - - - -"_s << 7.0;
+    QTest::newRow("0 pairs print 0") << lista("37=0") << u"- - - - 0 - - -"_s << 0.0;
 }
 
 void TstImpressoes::fichaProducaoGrade()
 {
     QFETCH(QStringList, tams);
     QFETCH(QString, colunas);
-    QFETCH(qint64, total);
+    QFETCH(double, total);
     Leitura f;
     f.talao(1, tamanhos(tams));
     const FichaProducao x = MontaFichaProducao(f.l, 1, ModeloFicha::DVMorvenk).first();
@@ -530,7 +533,7 @@ void TstImpressoes::fichaProducaoLeBanco()
     QCOMPARE(f[0].observacao, u"URGENTE"_s);
     QCOMPARE(f[0].entrega, QDate(2026, 6, 1));
     QCOMPARE(f[0].cliente, u"CALCADOS LTDA"_s);
-    QCOMPARE(f[0].total, 10);
+    QCOMPARE(f[0].total, 10.0);
     QCOMPARE(f[1].via, 2);
 }
 
@@ -575,7 +578,7 @@ void TstImpressoes::lumitreadsTalao()
     QCOMPARE(c[0].materiais.sola, u"SOLA MEL"_s);
     QCOMPARE(c[0].materiais.cadarco, u"CADARÇO ALGODAO COR AZUL"_s);
     QCOMPARE(c[0].materiais.salto, u"SALTO S-10"_s);
-    QCOMPARE(c[0].q, (std::array<qint64, 8>{1, 0, 0, 0, 0, 0, 0, 2}));
+    QCOMPARE(c[0].q, (std::array<double, 8>{1, 0, 0, 0, 0, 0, 0, 2}));
     QCOMPARE(c[0].total(), 3);   // 41, 32 and "33,5" in no column and not in the total
     QCOMPARE(c[0].pedido, std::optional<int>(300));
     QCOMPARE(c[0].entrega, QDate(2026, 7, 1));
@@ -653,11 +656,11 @@ void TstImpressoes::soladosCupons()
 {
     Leitura f;
     f.talao(345, {{u"35"_s, 12}, {u"36"_s, 0}}, 6789, 12).talao(346, {{u"37"_s, 0}}, 6789, 12);
-    f.l.linhas[1].quantidade = Currency::fromDouble(12.5);
+    f.l.linhas[1].pares = 12.5;
     f.l.linhas[0].impresso = true;
     ProdutoTalao& p = f.l.produtos[6789];
     p.unidade = u"PR"_s;
-    p.lista6.insert(u"35"_s, Currency::fromDouble(0.125));
+    p.lista6.insert(u"35"_s, 0.125);
     f.linha(u"MASSA"_s, u"PU EXPANDIDO"_s, u"PU 40"_s, 6789).linha(u"Pintura"_s, u"PRETO FOSCO"_s, {}, 6789);
     f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{{}, {}, u"OC-77"_s, u"JOAO"_s});
     f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{u"SEM REBARBA"_s, {}, {}, {}, {}, {}, {}, QDate(2026, 9, 30), {}, 0, 1});
@@ -675,8 +678,8 @@ void TstImpressoes::soladosCupons()
     QCOMPARE(c.oc, u"OC-77"_s);
     QCOMPARE(c.repres, u"JOAO"_s);
     QCOMPARE(c.remessa, u"345"_s);
-    QCOMPARE(c.peso, Currency::fromDouble(1.5));
-    QCOMPARE(t.cupons[0].second->peso, Currency());   // no size row of 36
+    QCOMPARE(c.peso, 1.5);
+    QCOMPARE(t.cupons[0].second->peso, 0.0);   // no size row of 36
     QCOMPARE(c.barras, u"000000012000345006789001"_s);
     const report::Document d = RelatorioCuponsSolados(t, {{}, u"12"_s})->prepare();
     QCOMPARE(d.format.paper, report::Paper::Letter);
@@ -719,15 +722,14 @@ void TstImpressoes::soladosLista()
         const QStringList p = x.split(u':');
         const QString tam = p[4].section(u'=', 0, 0);
         const double q = p[4].section(u'=', 1).toDouble();
-        f.talao(p[0].toInt(), {{tam, qint64(q)}});
+        f.talao(p[0].toInt(), {{tam, q}});
         LinhaLote& l = f.l.linhas.last();
         l.pedido = p[1].toInt();
         l.sequencia = p[2].toInt();
         l.numItem = p[3].toInt();
-        l.quantidade = Currency::fromDouble(q);
     }
-    f.l.paresDoItem.insert(chaveItem(300, 20, 1), Currency::fromInt(40));
-    f.l.paresDoItem.insert(chaveItem(301, 20, 1), Currency::fromInt(7));
+    f.l.paresDoItem.insert(chaveItem(300, 20, 1), 40);
+    f.l.paresDoItem.insert(chaveItem(301, 20, 1), 7);
     QStringList obtido;
     for (const LinhaEmbalamento& e : MontaTalaoSolados(f.l).lista)
         obtido << e.tamanho + u' ' + QString::number(e.quantTam.toDouble()) + u' ' + e.observacao + u'|'
@@ -757,6 +759,45 @@ void TstImpressoes::soladosBarrasLidas()
     QVERIFY2(lidos.contains(u"I2/5:000000012000346006789001"_s), qPrintable(lidos.join(u", "_s)));
 }
 
+// Two orders whose items share a number: each prints under its own header with its own total.
+void TstImpressoes::soladosEmbalamentoPorPedido()
+{
+    Leitura f;
+    f.talao(1, {{u"36"_s, 2}}).talao(2, {{u"36"_s, 3}});
+    f.l.linhas[1].pedido = 301;
+    f.l.paresDoItem.insert(chaveItem(300, 20, 1), 40);
+    f.l.paresDoItem.insert(chaveItem(301, 20, 1), 7);
+    const report::Document d = RelatorioEmbalamento(MontaTalaoSolados(f.l), {{}, u"7"_s})->prepare();
+    QCOMPARE(textos(d, u"dbItem"_s), (QStringList{u"1"_s, u"1"_s}));
+    QCOMPARE(textos(d, u"dbTotPares"_s), (QStringList{u"40"_s, u"7"_s}));
+    // each header stands over its own order's row
+    const auto cab = d.pages[0].byElement(u"dbTotPares"_s);
+    const auto linhas = d.pages[0].byElement(u"dbQuantTam1"_s);
+    QCOMPARE(linhas.size(), 2);
+    QVERIFY(cab[0]->rect.top() < linhas[0]->rect.top() && linhas[0]->rect.top() < cab[1]->rect.top());
+    QVERIFY(cab[1]->rect.top() < linhas[1]->rect.top());
+}
+
+// The paste name with its unit is cut at its box and never runs into "Cor:".
+void TstImpressoes::soladosCupomCortaMassa()
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, 12}}, 100).talao(2, {{u"36"_s, 12}}, 100);
+    f.l.produtos[100].unidade = u"PR"_s;
+    f.linha(u"MASSA"_s, u"PU"_s, u"POLIURETANO EXPANDIDO PRETO"_s);
+    const report::Document d = RelatorioCuponsSolados(MontaTalaoSolados(f.l), {{}, u"7"_s})->prepare();
+    for (const QString& lado : {u"1"_s, u"2"_s}) {
+        const report::DisplayItem* massa = d.pages[0].first(u"dbMaterialA"_s + lado);
+        const report::DisplayItem* cor = d.pages[0].first(u"lbCor"_s + lado);
+        QVERIFY(massa && cor);
+        // the text is wider than its box, which ends before "Cor:"
+        QVERIFY(report::TextMeasure::width(massa->font, massa->text) > massa->clip.width());
+        QCOMPARE(massa->clip.left(), massa->rect.left());
+        QCOMPARE(massa->clip.width(), massa->rect.width());
+        QVERIFY(massa->clip.right() <= cor->rect.left());
+    }
+}
+
 void TstImpressoes::soladosLeBanco()
 {
     QFETCH(QString, engine);
@@ -779,7 +820,7 @@ void TstImpressoes::soladosLeBanco()
     const TalaoSolados t = MontaTalaoSolados(LeTaloes(*db, 1, 7, 0, 999999, ler));
     QVERIFY(t.jaImpresso);
     QCOMPARE(t.cupons.size(), 1);
-    QCOMPARE(t.cupons[0].first.peso, Currency::fromInt(2));
+    QCOMPARE(t.cupons[0].first.peso, 2.0);
     QCOMPARE(t.cupons[0].first.oc, u"OC-1"_s);
     QCOMPARE(t.cupons[0].first.materialB, u"PU"_s);
     QCOMPARE(t.lista.size(), 2);
@@ -808,7 +849,7 @@ void TstImpressoes::veskCorte()
     QFETCH(int, maximo);
     QFETCH(QString, taloes);
     QStringList t;
-    for (Currency c : CortaTaloes(Currency::fromDouble(pares), maximo)) t << QString::number(c.toDouble());
+    for (double c : CortaTaloes(pares, maximo)) t << QString::number(c);
     QCOMPARE(t.join(u' '), taloes);
 }
 
@@ -816,10 +857,10 @@ void TstImpressoes::veskCorte()
 void TstImpressoes::veskVias()
 {
     LeituraItens l;
-    l.itens << ItemCorte{u"0"_s, 300, 20, 1, 100, 3, Currency::fromInt(120), QDate(2026, 2, 1), u"COM BRILHO"_s}
-            << ItemCorte{u"0"_s, 300, 20, 2, 900, 3, Currency::fromInt(5), {}, {}};
+    l.itens << ItemCorte{u"0"_s, 300, 20, 1, 100, 3, 120, QDate(2026, 2, 1), u"COM BRILHO"_s}
+            << ItemCorte{u"0"_s, 300, 20, 2, 900, 3, 5, {}, {}};
     ProdutoTalao p(u"VESK123.A"_s, u"BRINCO"_s);
-    p.linhas << LinhaFicha({}, 1, 501, 0, Currency::fromDouble(0.5), {}, u"PEDRA"_s) << LinhaFicha({}, 2, 502, 0, Currency::fromInt(1), {}, u"MONTAGEM"_s);
+    p.linhas << LinhaFicha({}, 1, 501, 0, 0.5, {}, u"PEDRA"_s) << LinhaFicha({}, 2, 502, 0, 1, {}, u"MONTAGEM"_s);
     p.linhas[1].nivel1 = u"90"_s;   // an operation: left off the list
     l.produtos.insert(100, p);
     ProdutoTalao op(u"OP"_s, u"OPERACAO"_s);
@@ -836,7 +877,7 @@ void TstImpressoes::veskVias()
     QCOMPARE(t.copias[0].referenciaCurta(), u"123.A"_s);
     QCOMPARE(t.copias[0].foto(), u"VESK123"_s);
     QCOMPARE(t.copias[0].linhas.size(), 1);
-    QCOMPARE(t.copias[0].linhas[0].consumoTotal(), Currency::fromInt(5));
+    QCOMPARE(t.copias[0].linhas[0].consumoTotal(), 5.0);
     QCOMPARE(t.pedidos, (QList<std::pair<int, int>>{{300, 20}}));
     QVERIFY(MontaTalaoVesk(l, 3, 10).copias[2].tituloVia() == u"Via: PRODUÇÃO"_s);   // a third via
     QCOMPARE(SufixoPedidoVesk(198, u"VESK JOIAS"_s), u"/B"_s);
@@ -926,15 +967,15 @@ void TstImpressoes::ferunLeBanco()
     QCOMPARE(c->itens[0].valor(), Currency::fromInt(25));
     QCOMPARE(c->materiais.size(), 2);
     QCOMPARE(c->materiais[0].navalha, u"NAV01"_s);
-    QCOMPARE(c->materiais[0].quantidade, Currency::fromInt(15));   // two items, one die
-    QCOMPARE(c->materiais[0].totalCortes(), Currency::fromInt(30));
+    QCOMPARE(c->materiais[0].quantidade, 15.0);   // two items, one die
+    QCOMPARE(c->materiais[0].totalCortes(), 30.0);
     QCOMPARE(c->materiais[1].navalha, u"NAV02"_s);
     QCOMPARE(LeControleFerun(*db, 1, 9, false)->pedidos, (QList<std::pair<int, int>>{{300, 20}}));
     QVERIFY(!LeControleFerun(*db, 1, 8, true));
     const report::Document d = RelatorioControleFerun(*c, {u"RUA A, 10 - CIDADE/RS  Fone: 1"_s, {}})->prepare();
     QCOMPARE(d.pageCount(), 3);   // one via a page
     QCOMPARE(textos(d, u"lbTitulo"_s), (QStringList{u"CONTROLE DE COBRANÇA"_s, u"CONTROLE DE COBRANÇA"_s, u"CONTROLE DE ATELIER"_s}));
-    QCOMPARE(d.pages[0].texts(u"dbValor"_s), (QStringList{u"25,00"_s, u"12,50"_s, u"10,00"_s}));
+    QCOMPARE(d.pages[0].texts(u"dbValor"_s), (QStringList{u"R$ 25,00"_s, u"R$ 12,50"_s, u"R$ 10,00"_s}));
     QVERIFY(d.pages[2].texts(u"dbValor"_s).isEmpty());
     QVERIFY(d.pages[0].texts(u"dbNavalha"_s).isEmpty());
     QCOMPARE(d.pages[2].texts(u"dbNavalha"_s), lista("NAV01 NAV02"));

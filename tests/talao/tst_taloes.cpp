@@ -18,7 +18,7 @@ using namespace talaotest;
 using pcptest::TestDb;
 
 namespace {
-using Tamanhos = QList<std::pair<QString, qint64>>;
+using Tamanhos = QList<std::pair<QString, double>>;
 
 QStringList lista(const char* s) { return QString::fromUtf8(s).split(u' ', Qt::SkipEmptyParts); }
 
@@ -111,15 +111,15 @@ void TstTaloes::tamanhosAlemDasColunas()
 {
     Leitura f;
     Tamanhos catorze;
-    for (int i = 0; i < 14; ++i) catorze << std::pair{QString::number(30 + i), qint64(1)};
+    for (int i = 0; i < 14; ++i) catorze << std::pair{QString::number(30 + i), 1.0};
     f.talao(1, catorze).talao(2, {{u"30"_s, 5}}).talao(3, {{u"43"_s, 4}});
     const TalaoTolvek t = MontaTalaoTolvek(f.l);
     QCOMPARE(t.colunas.colunas.size(), 13);
     QCOMPARE(t.colunas.semColuna, QStringList{u"43"_s});
-    QCOMPARE(t.taloes[0].grade.total, 14);
+    QCOMPARE(t.taloes[0].grade.total, 14.0);
     QCOMPARE(t.taloes[0].grade.colunas[12], 1);
-    QCOMPARE(t.taloes[2].grade.total, 4);
-    QCOMPARE(t.taloes[2].grade.colunas, QVector<qint64>(13, 0));
+    QCOMPARE(t.taloes[2].grade.total, 4.0);
+    QCOMPARE(t.taloes[2].grade.colunas, QVector<double>(13, 0));
     QCOMPARE(t.avisos.textos.size(), 1);
     QCOMPARE(t.avisos.textos[0],
              u"O talão tem 13 colunas de tamanho: os tamanhos 43 não têm coluna nos talões 1, 3; seus pares contam no total."_s);
@@ -174,11 +174,9 @@ void TstTaloes::tolvekQuatroPorPagina()
     QCOMPARE(textos(d, u"lbSetor"_s), QStringList(5, u"COSTURA"_s));
     QCOMPARE(textos(d, u"QRDBMaterial"_s), QStringList(5, u"COURO "_s));
     QCOMPARE(d.pages[0].first(u"QRDBMaterial"_s)->font.pointSize, 14.0);
-    // the barcode of each talão: programme and talão
-    const auto barras = d.pages[0].byElement(u"bcTalao"_s);
-    QCOMPARE(barras.size(), 4);
-    QCOMPARE(barras[2]->barcode->value, u"000007000003"_s);
-    QVERIFY(!barras[2]->barcode->invalid());
+    // the ticket has no barcode
+    for (const report::Page& p : d.pages)
+        for (const report::DisplayItem& it : p.items) QVERIFY2(it.kind != report::ItemKind::Barcode, qPrintable(it.element));
 }
 
 // Size heads set at run time, empty cells for no pairs, TOTAL "0" for a talão without pairs.
@@ -227,16 +225,16 @@ void TstTaloes::tolvekLeBanco()
     QCOMPARE(a.materiais.material, u"COURO / NAPA "_s);   // complement "" then "A"
     QCOMPARE(a.materiais.cor, u"BRANCO"_s);
     QCOMPARE(a.materiais.sola, u"BORRACHA"_s);
-    QCOMPARE(a.grade.colunas.mid(0, 4), (QVector<qint64>{3, 3, 3, 3}));
-    QCOMPARE(a.grade.total, 12);
-    QCOMPARE(t.taloes[1].grade.total, 5);
+    QCOMPARE(a.grade.colunas.mid(0, 4), (QVector<double>{3, 3, 3, 3}));
+    QCOMPARE(a.grade.total, 12.0);
+    QCOMPARE(t.taloes[1].grade.total, 5.0);
     QVERIFY(t.avisos.textos.isEmpty());
 }
 
 namespace {
 
 // A reading of one talão of `pares` pairs whose order item has these production-order lines.
-Leitura comOrdem(qint64 pares, const QList<ComponenteOS>& comps)
+Leitura comOrdem(double pares, const QList<ComponenteOS>& comps)
 {
     Leitura f;
     f.talao(1, {{u"35"_s, pares}});
@@ -246,7 +244,7 @@ Leitura comOrdem(qint64 pares, const QList<ComponenteOS>& comps)
 
 ComponenteOS comp(const QString& nome, double qtd, const QString& aplic = {}, const QString& cor = {}, int setor = 1)
 {
-    return ComponenteOS{1, setor, Currency::fromDouble(qtd), aplic, nome, cor, u"MT"_s};
+    return ComponenteOS{1, setor, qtd, aplic, nome, cor, u"MT"_s};
 }
 
 QString jpegEm(const QTemporaryDir& dir, const QString& nome)
@@ -263,21 +261,23 @@ QString jpegEm(const QTemporaryDir& dir, const QString& nome)
 void TstTaloes::velstrandorComponentes_data()
 {
     QTest::addColumn<double>("porPar");
-    QTest::addColumn<qint64>("pares");
+    QTest::addColumn<double>("pares");
     QTest::addColumn<QString>("consumo");
-    QTest::newRow("0.5 x 12") << 0.5 << qint64(12) << u"6.0000"_s;
-    QTest::newRow("0 gives the pairs") << 0.0 << qint64(12) << u"12.0000"_s;
-    QTest::newRow("four decimals") << 0.3333 << qint64(7) << u"2.3331"_s;
+    QTest::newRow("0.5 x 12") << 0.5 << 12.0 << u"6.0000"_s;
+    QTest::newRow("0 gives the pairs") << 0.0 << 12.0 << u"12.0000"_s;
+    QTest::newRow("four decimals") << 0.3333 << 7.0 << u"2.3331"_s;
+    QTest::newRow("the product rounded, not its factor") << 0.00125 << 24.0 << u"0.0300"_s;
+    QTest::newRow("half pairs") << 0.5 << 12.5 << u"6.2500"_s;
 }
 
 void TstTaloes::velstrandorComponentes()
 {
     QFETCH(double, porPar);
-    QFETCH(qint64, pares);
+    QFETCH(double, pares);
     QFETCH(QString, consumo);
     const TalaoComponentes t = MontaTalaoVelstrandor(comOrdem(pares, {comp(u"COURO"_s, porPar)}).l);
     QCOMPARE(t.taloes[0].componentes.size(), 1);
-    QCOMPARE(QString::number(t.taloes[0].componentes[0].consumo.toDouble(), 'f', 4), consumo);
+    QCOMPARE(QString::number(t.taloes[0].componentes[0].consumo, 'f', 4), consumo);
     QCOMPARE(t.taloes[0].componentes[0].unidade, u"MT"_s);
 }
 
@@ -324,14 +324,14 @@ void TstTaloes::velstrandorDuasPorPagina()
     jpegEm(dir, u"0000100"_s);
     Leitura f;
     Tamanhos dez;
-    for (int i = 0; i < 10; ++i) dez << std::pair{QString::number(33 + i), qint64(1)};
+    for (int i = 0; i < 10; ++i) dez << std::pair{QString::number(33 + i), 1.0};
     f.talao(1, dez).talao(2, {{u"33"_s, 2}}, 200).talao(3, {{u"34"_s, 5}});
     f.l.ordens.insert(chaveItem(300, 20, 1), {comp(u"COURO"_s, 0.5)});
     f.l.produtos[100].trilhosSemComplemento = u"1"_s;
     f.l.trilhos = {{1, {1, u"CORTE"_s, false}}};
     const TalaoComponentes t = MontaTalaoVelstrandor(f.l);
     QCOMPARE(t.colunas.semColuna, QStringList{u"42"_s});
-    QCOMPARE(t.taloes[0].grade.total, 10);   // the tenth size counts in the total and the coupons
+    QCOMPARE(t.taloes[0].grade.total, 10.0);   // the tenth size counts in the total and the coupons
     QCOMPARE(t.avisos.textos.size(), 1);
     const report::Document d = RelatorioTalaoVelstrandor(t, {u"FILIAL UM"_s, dir.path()})->prepare();
     QCOMPARE(d.format.paper, report::Paper::A4);
@@ -383,8 +383,8 @@ void TstTaloes::velstrandorLeBanco()
     QCOMPARE(r.foto, u"0000100"_s);
     QCOMPARE(r.componentes.size(), 2);
     QCOMPARE(r.componentes[0].nome, u"LINHA"_s);   // the higher sector first
-    QCOMPARE(r.componentes[0].consumo, Currency::fromInt(18));
-    QCOMPARE(r.componentes[1].consumo, Currency::fromInt(3));
+    QCOMPARE(r.componentes[0].consumo, 18.0);
+    QCOMPARE(r.componentes[1].consumo, 3.0);
     QCOMPARE(r.componentes[1].unidade, u"M2"_s);
     QCOMPARE(r.cor, u"PRETO"_s);
 }
@@ -427,12 +427,12 @@ void TstTaloes::bolsasComponentes()
     const TalaoComponentes t = MontaTalaoBolsas(f.l);
     const LinhaTalaoComponentes& r = t.taloes[0];
     QCOMPARE(r.componentes.size(), 30);
-    QCOMPARE(r.componentes[0].consumo, Currency::fromInt(3));
+    QCOMPARE(r.componentes[0].consumo, 3.0);
     QCOMPARE(r.cor, u"CRU"_s);   // the upper line at position 33
     QCOMPARE(r.obsPed, u"URGENTE"_s);
     QCOMPARE(r.entrega, QDate(2026, 3, 2));
     QCOMPARE(r.foto, u"000100"_s);
-    QCOMPARE(t.taloes[1].componentes[0].consumo, Currency());
+    QCOMPARE(t.taloes[1].componentes[0].consumo, 0.0);
     const report::Document d = RelatorioTalaoBolsas(t, {})->prepare();
     QCOMPARE(d.pageCount(), 1);
     QCOMPARE(d.pages[0].texts(u"dbCons1"_s), (QStringList{u"3,000"_s, u"0,000"_s}));
@@ -516,13 +516,13 @@ void TstTaloes::porPedidoAgrega()
     for (const QString& it : itens) {
         const QStringList p = it.split(u':');
         const QStringList tq = p[3].split(u'=');
-        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toLongLong(), p[2]};
+        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toDouble(), p[2]};
         l.produtos.insert(p[0].toInt(), ProdutoTalao{u"REF-"_s + p[0], u"N"_s, {}, {}, {}, {}});
     }
     QStringList obtido;
     for (const LinhaTalaoPorPedido& r : MontaTalaoPorPedido(l, 0, 999999)) {
         QStringList q;
-        for (qint64 v : r.q) q << QString::number(v);
+        for (double v : r.q) q << QString::number(v);
         obtido << u"%1:%2:%3 %4 %5"_s.arg(r.numPdcp).arg(r.produto).arg(r.cliente).arg(q.join(u','), QString::number(r.total()));
     }
     QCOMPARE(obtido, linhas);
@@ -543,22 +543,23 @@ void TstTaloes::porPedidoLeBanco()
     for (auto [ped, occ] : {std::pair{300, u"12"_s}, {301, u"13"_s}, {302, u"X"_s}})
         db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, Num_Progr) VALUES (1, '0', ?, 20, ?, 7)"_s, {ped, occ});
     int item = 0;
-    for (auto [ped, tam, q] : {std::tuple{300, u"35"_s, 6}, {300, u"36"_s, 4}, {301, u"35"_s, 2}, {302, u"35"_s, 1}})
+    for (auto [ped, tam, q] : {std::tuple{300, u"35"_s, 6.0}, {300, u"36"_s, 3.5}, {300, u"36"_s, 0.5}, {301, u"35"_s, 2.0}, {302, u"35"_s, 1.0}})
         db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE, Num_Progr) "
                  "VALUES (1, '0', ?, 20, ?, 100, ?, ?, 7)"_s,
                  {ped, ++item, tam, q});
     const QList<LinhaTalaoPorPedido> r = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12);
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0].numPdcp, 12);
-    QCOMPARE(r[0].q[2], 6);
-    QCOMPARE(r[0].q[3], 4);
+    QCOMPARE(r[0].q[2], 6.0);
+    QCOMPARE(r[0].q[3], 4.0);   // the halves of two items
     QCOMPARE(r[0].cabedal, u"LOJA"_s);
     QCOMPARE(r[0].materiais.material, u"COURO "_s);
     QCOMPARE(r[0].materiais.avesso, QString());   // no reverse-side slot on this ticket
     const report::Document d = RelatorioTalaoPorPedido(r)->prepare();
     QCOMPARE(d.pages[0].texts(u"QRDBNum_Pdcp"_s), QStringList{u"12"_s});
     QCOMPARE(d.pages[0].texts(u"QRExprTotal"_s), QStringList{u"10"_s});
-    QVERIFY(d.pages[0].texts(u"QRDBQ33"_s).isEmpty());
+    // a size without pairs prints 0
+    QCOMPARE(d.pages[0].texts(u"QRDBQ33"_s), QStringList{u"0"_s});
     QCOMPARE(d.pages[0].texts(u"QRDBQ35"_s), QStringList{u"6"_s});
     QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 0, 0).size(), 1);   // "X" prints under 0
 }

@@ -63,6 +63,7 @@ TelaTalao* criaTela(const QString& classe, db::Database* db)
     if (classe == u"TfoRelTalaoLumitreads"_s) return new TfoRelTalaoLumitreads(db, 1);
     if (classe == u"TfoRelTalaoFerun"_s) return new TfoRelTalaoFerun(db, 1);
     if (classe == u"TfoRelTalaoYvosk"_s) return new TfoRelTalaoYvosk(db, 1);
+    if (classe == u"TfoRelTalaoVesk"_s) return new TfoRelTalaoVesk(db, 1);
     return new TfoRelTalaoTolvek(db, 1);
 }
 
@@ -267,7 +268,7 @@ void TstTelasTalao::ordemDoTab_data()
     QTest::addColumn<QStringList>("ordem");
     const QStringList faixa{u"Edit1"_s, u"Edit2"_s, u"Edit3"_s};
     const QStringList botoes{u"Button1"_s, u"Button2"_s};
-    QTest::newRow("per order") << u"TfoRelTalaoPorPedido"_s << faixa + botoes;
+    QTest::newRow("per order: the buttons first") << u"TfoRelTalaoPorPedido"_s << botoes + faixa;
     QTest::newRow("168") << u"TfoRelTalaoTolvek"_s << faixa + QStringList{u"Edit4"_s} + botoes;
     QTest::newRow("225/409") << u"TfoRelTalaoVelstrandor"_s << faixa + botoes;
     QTest::newRow("remessa by sector") << u"TfoRelRemessaPorSetor"_s << faixa + QStringList{u"Edit4"_s} + botoes;
@@ -275,9 +276,12 @@ void TstTelasTalao::ordemDoTab_data()
     QTest::newRow("187: last item") << u"TfoRelTalaoYvosk"_s << faixa + QStringList{u"Edit4"_s} + botoes;
     QTest::newRow("196: sector list") << u"TfoRelTalaoLumitreads"_s << faixa + QStringList{u"ComboBox1"_s} + botoes;
     QTest::newRow("204: one field and a box") << u"TfoRelTalaoFerun"_s << QStringList{u"Edit1"_s, u"chkImprimeJaImpressos"_s} + botoes;
+    QTest::newRow("198/307: list, date, items, vias, most pairs")
+        << u"TfoRelTalaoVesk"_s << QStringList{u"DBGrid1"_s, u"MaskEdit1"_s, u"Edit1"_s, u"Edit4"_s, u"Edit2"_s, u"Edit3"_s} + botoes;
 }
 
-// Tab goes through the fields in the order shown, then "Imprimir", then "Fechar"; Shift+Tab back.
+// The tab order from the window's start: the fields in the order shown, then "Imprimir", then
+// "Fechar" (the buttons first where the screen has them so); Tab and Shift+Tab walk it.
 void TstTelasTalao::ordemDoTab()
 {
     QFETCH(QString, classe);
@@ -289,7 +293,25 @@ void TstTelasTalao::ordemDoTab()
     t->show();
     t->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(t.get()));
-    t->Edit1->setFocus();
+    // the chain from the window's start; a screen whose buttons come first starts with them, the
+    // others walk the same circle from their first field
+    QStringList cadeia;
+    for (QWidget* w = t->nextInFocusChain(); w != t.get(); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(t.get()) && w->isEnabled() && !w->objectName().isEmpty()) cadeia << w->objectName();
+    if (ordem.first() != u"Button1"_s && cadeia.contains(ordem.first()))
+        cadeia = cadeia.mid(cadeia.indexOf(ordem.first())) + cadeia.mid(0, cadeia.indexOf(ordem.first()));
+    QCOMPARE(cadeia.mid(0, ordem.size()), ordem);
+    // the fields stand one under the other in that order, the buttons under them
+    QWidget* acima = nullptr;
+    for (const QString& nome : ordem) {
+        auto* w = t->findChild<QWidget*>(nome);
+        if (qobject_cast<QPushButton*>(w)) break;
+        if (acima) QVERIFY2(w->mapTo(t.get(), QPoint()).y() > acima->mapTo(t.get(), QPoint()).y(), qPrintable(nome));
+        acima = w;
+    }
+    // Tab walks it (a grid keeps Tab for its cells: the walk starts after it)
+    if (ordem.first() == u"DBGrid1"_s) ordem.removeFirst();
+    t->findChild<QWidget*>(ordem.first())->setFocus();
     QStringList vista{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < ordem.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -26,7 +26,6 @@ TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l)
         }
         LinhaTalaoTolvek r;
         r.numTalao = ta.numero;
-        r.programa = p.programa;
         r.modelo = pr.referencia.left(20);
         r.remessa = QString::number(p.programa).left(15);
         r.materiais = *s;

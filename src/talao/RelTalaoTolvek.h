@@ -12,7 +12,6 @@ inline constexpr int ColunasTolvek = 13;
 
 struct LinhaTalaoTolvek {
     int numTalao = 0;
-    int programa = 0;
     QString modelo, remessa;
     SlotsMateriais materiais;      // cut to the widths of the work table
     GradeTalao grade;

@@ -1,7 +1,5 @@
 #include "app/ScreenRegistry.h"
-#include "platform/db/Errors.h"
 #include "platform/gui/Form.h"
-#include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include <QMap>
 
@@ -67,10 +65,8 @@ void guarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const Falha& e) {
-        gui::MostraFalha(e);
     } catch (const std::exception& e) {
-        pcp::gui::Messages::error(QString::fromUtf8(e.what()));
+        gui::MostraFalha(e);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "data/DMMovPed.h"
 #include "data/Demo.h"
 #include "platform/db/Errors.h"
+#include "platform/gui/Aplicacao.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/QtResponder.h"
 #include "platform/gui/Screens.h"
@@ -94,7 +95,8 @@ int run(int argc, char** argv, const StartedHook& started)
 {
     // the bank-bill screen's browser shares its drawing contexts with the windows
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // a failure no screen caught is shown and the program goes on
+    pcp::gui::Aplicacao app(argc, argv);
     // The company choice ends the program; hidden windows in between do not.
     QApplication::setQuitOnLastWindowClosed(false);
 

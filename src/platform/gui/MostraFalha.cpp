@@ -10,4 +10,15 @@ void MostraFalha(const Falha& falha, const QString& titulo)
     Messages::error(falha.message(), titulo);
 }
 
+void MostraFalha(const std::exception& e, const QString& titulo)
+{
+    if (const auto* falha = dynamic_cast<const Falha*>(&e)) return MostraFalha(*falha, titulo);
+    Messages::error(QString::fromUtf8(e.what()), titulo);
+}
+
+void MostraFalhaDesconhecida(const QString& titulo)
+{
+    Messages::error(QStringLiteral("Erro inesperado."), titulo);
+}
+
 } // namespace pcp::gui

@@ -3,9 +3,14 @@
 // abort (db::Abort) has already said why, so nothing is shown for it.
 #include "platform/text/Falha.h"
 #include <QString>
+#include <exception>
 
 namespace pcp::gui {
 
 void MostraFalha(const Falha& falha, const QString& titulo = {});
+// Any other exception: a Falha as above, else the exception's own text.
+void MostraFalha(const std::exception& e, const QString& titulo = {});
+// A throw of something that is not an exception at all.
+void MostraFalhaDesconhecida(const QString& titulo = {});
 
 } // namespace pcp::gui

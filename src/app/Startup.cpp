@@ -52,11 +52,17 @@ void Shell::create()
         {12, QStringLiteral("DMMovPed"), [&, this] { return pcp::data::DMMovPed = new pcp::data::TDMMovPed(alias, modules_.get()); }},
         {14, QStringLiteral("MenuPcp"), [] { return MenuPcp = new TMenuPcp; }},
         {16, QStringLiteral("MenuFilial"), [] { return MenuFilial = new TMenuFilial; }},
+        // 7 foIncFichaTecnica and 17 foCadConsumoGrade work on the open company's database, which
+        // start-up has not got yet: the sheet editor makes them when it needs them.
+        // 13 DMAS, 19 QRRotuloCaixaCorrugada and 20 foListaPreco11 belong to the product and label
+        // modules, which this program does not build; nothing here reads them.
     };
     steps << StartupRegistry::entries();
     std::stable_sort(steps.begin(), steps.end(),
                      [](const StartupEntry& a, const StartupEntry& b) { return a.position < b.position; });
-    for (const StartupEntry& s : steps) created_.append({s.variable, QPointer<QObject>(s.create())});
+    // a step that gives nothing makes its object on demand later (see its registration)
+    for (const StartupEntry& s : steps)
+        if (QObject* o = s.create()) created_.append({s.variable, QPointer<QObject>(o)});
 }
 
 QStringList Shell::created() const

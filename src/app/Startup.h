@@ -22,7 +22,7 @@ public:
     // Creates, in their order, the screens and data modules that live for the whole run (those
     // of other subsystems as they are registered). Nothing is shown and no table is opened.
     void create();
-    // The instance variables created, in creation order.
+    // The instance variables created, in creation order (a screen made on demand is not among them).
     QStringList created() const;
     QObject* object(const QString& variable) const;
 

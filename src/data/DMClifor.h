@@ -18,6 +18,10 @@ public:
     pcp::db::Table* TCadCon = nullptr;
     pcp::db::Table* TPaises = nullptr;     // on its name index
     pcp::db::Table* tbMunic = nullptr;     // municipalities, with their CalcCep
+    // follows TClifor: the customer's partners and attorneys, with their CALC_ texts
+    pcp::db::Table* tbSocios = nullptr;
+    // the customer's children: a post marks each sacrament by its date
+    pcp::db::Table* TFilhos = nullptr;
 
     // The installation code of the chosen branch, which the branch choice sets: installation 78
     // keeps the date of a customer's last change as its own.
@@ -37,5 +41,17 @@ extern TDMClifor* DMClifor;
 // The postcode of a municipality: CoCep, "-" and InFaixa with zeros to three digits (nothing
 // after the dash when InFaixa is longer).
 QString CepMunicipio(const QString& coCep, const QString& inFaixa);
+
+// The texts a partner row shows: what it is ("Sócio", "Procurador"), the civil state in the
+// partner's gender, the document named and its number, the formatted CPF or CNPJ.
+struct TextosSocio {
+    QString tipo, estCivil, documento, nroDoc, cpfCnpj;
+};
+TextosSocio TextosDoSocio(const QString& tipo, const QString& estCivil, const QString& sexo, const QString& cartHabilita,
+                          const QString& rg, const QString& cnpjCpf);
+
+// A child row about to be posted: each sacrament is "S" when its date is filled, else one blank
+// with its place and church emptied.
+void MarcaSacramentos(pcp::db::Dataset& filho);
 
 } // namespace pcp::data

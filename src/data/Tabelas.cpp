@@ -306,6 +306,17 @@ PCP_TABLE(PAISES, makeTable(QStringLiteral("PAISES"),
         "CODIGO:t4 NOME:t60 CodGiaRS:t3 ",
     keys({"CODIGO"}), {ix("ID_NOME", {"NOME"})}))
 
+// A customer's partners and attorneys, and its children: only the fields the customer module's
+// rules read; the suite's customer register keeps the rest.
+PCP_TABLE(SOCIOS, makeTable(QStringLiteral("SOCIOS"),
+        "Filial:s Cod_Clifor:i Tipo:t1 Sexo:t1 EstCivil:t1 CartHabilita:t20 Rg:t20 CnpjCpf:t14 ",
+    {}, {ix("Cliente", {"Filial", "Cod_Clifor"})}))
+
+PCP_TABLE(FILHOS, makeTable(QStringLiteral("FILHOS"),
+        "Filial:s Cod_Clifor:i Numero:s Batismo:t1 Bt_Data:d Bt_Local:t40 Bt_Igreja:t40 "
+        "Prim_Comun:t1 Pc_Data:d Pc_Local:t40 Pc_Igreja:t40 Crisma:t1 Cr_Data:d Cr_Local:t40 Cr_Igreja:t40 ",
+    keys({"Filial", "Cod_Clifor", "Numero"})))
+
 // The municipalities (the branch register's search); kept by the suite's customer register.
 PCP_TABLE(MUNIC, makeTable(QStringLiteral("MUNIC"),
         "CoMunicipio:t7 NoMunicipio:t60 CoCep:t5 InFaixa:t10 ",
@@ -520,7 +531,7 @@ const QList<TableDef>& sharedTables()
                           ESTPROMA(), TAMANHO(), OBSEPROD(), NOMLISTA(), ALIQBASE(), ALIQBASE_IMPORTACAO(),
                           ESTPROMA_FCI(), ESTPROMANCM(), PRECOCLI(), EMBALAGE(),
                           PDCPS(), PDCPI(), NOTAS(), NOTAI(), NOTAI3(),
-                          CLIFOR(), VENDEDOR(), TRANSPOR(), ESTADO(), PAISES(), MUNIC(), VENCTO(),
+                          CLIFOR(), SOCIOS(), FILHOS(), VENDEDOR(), TRANSPOR(), ESTADO(), PAISES(), MUNIC(), VENCTO(),
                           SLDPR(), HISTEST(), DEPOSITO(), BENEF()};
         for (int n = 1; n <= 5; ++n) l << ESTNIV(n);
         for (int n = 1; n <= 8; ++n) l << CONNIV(n);

@@ -50,6 +50,8 @@ const TableDef& NOTAI3();
 
 // customers and suppliers
 const TableDef& CLIFOR();
+const TableDef& SOCIOS();
+const TableDef& FILHOS();
 const TableDef& VENDEDOR();
 const TableDef& TRANSPOR();
 const TableDef& ESTADO();

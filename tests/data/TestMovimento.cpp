@@ -1,6 +1,7 @@
-// The order, stock-movement and customer data modules: their calculated and look-up fields, and
-// the deletions that take an invoice's items and extensions with it, in one transaction, on both
-// engines: another user editing any of the rows stops the whole deletion.
+// The order, stock-movement and customer data modules: their calculated and look-up fields, the
+// customer's partners and children, and the deletions that take an invoice's items and extensions
+// with it, in one transaction, on both engines: another user editing any of the rows stops the
+// whole deletion.
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/DMClifor.h"
@@ -215,6 +216,98 @@ private Q_SLOTS:
         TDMClifor dc(alias());
         dc.tbMunic->Open();
         QCOMPARE(dc.tbMunic->FieldByName(u"CalcCep"_s).AsString(), u"90000-005"_s);
+    }
+
+    void socio_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("estCivil");
+        QTest::addColumn<QString>("sexo");
+        QTest::addColumn<QString>("carteira");
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QStringList>("textos");   // CALC_Tipo, CALC_EstCivil, CALC_Documento, CALC_NroDoc, CALC_CpfCnpj
+        QTest::newRow("viúva sem carteira") << "S" << "V" << "F" << "" << "12345678901"
+                                            << QStringList{u"Sócio"_s, u"viuva"_s, u"e do RG"_s, u"1234567"_s, u"123.456.789-01"_s};
+        QTest::newRow("casado com carteira") << "P" << "C" << "M" << "98765" << "12345678000199"
+                                             << QStringList{u"Procurador"_s, u"casado"_s, u"e da Carteira de Habilitação"_s, u"98765"_s,
+                                                            u"12.345.678/0001-99"_s};
+        QTest::newRow("solteira") << "S" << "S" << "F" << "" << "" << QStringList{u"Sócio"_s, u"solteira"_s, u"e do RG"_s, u"1234567"_s, u""_s};
+        QTest::newRow("divorciado") << "S" << "D" << "M" << "" << "" << QStringList{u"Sócio"_s, u"divorciado"_s, u"e do RG"_s, u"1234567"_s, u""_s};
+        QTest::newRow("sem sexo, tipo desconhecido") << "X" << "C" << "" << "" << ""
+                                                     << QStringList{u""_s, u""_s, u"e do RG"_s, u"1234567"_s, u""_s};
+        QTest::newRow("estado desconhecido") << "P" << "Q" << "M" << "" << "" << QStringList{u"Procurador"_s, u""_s, u"e do RG"_s, u"1234567"_s, u""_s};
+    }
+    // A partner's texts, read through the customer module's partner rows (which follow the customer).
+    void socio()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, estCivil);
+        QFETCH(QString, sexo);
+        QFETCH(QString, carteira);
+        QFETCH(QString, cpf);
+        QFETCH(QStringList, textos);
+        db().exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 7, 'CALCADOS SILVA'), (1, 8, 'OUTRO')"_s);
+        db().exec(u"INSERT INTO SOCIOS (Filial, Cod_Clifor, Tipo, EstCivil, Sexo, CartHabilita, Rg, CnpjCpf) VALUES "
+                  "(1, 7, ?, ?, ?, ?, '1234567', ?), (1, 8, 'S', 'C', 'M', '', '1', '')"_s,
+                  {tipo, estCivil, sexo, carteira, cpf});
+        TDMClifor dc(alias());
+        dc.TClifor->Open();
+        dc.tbSocios->Open();
+        QVERIFY(dc.TClifor->Locate(u"Cod_Clifor"_s, 7));
+        QCOMPARE(dc.tbSocios->RecordCount(), 1);
+        QStringList lidos;
+        for (const char* f : {"CALC_Tipo", "CALC_EstCivil", "CALC_Documento", "CALC_NroDoc", "CALC_CpfCnpj"})
+            lidos << dc.tbSocios->FieldByName(QString::fromLatin1(f)).AsString();
+        QCOMPARE(lidos, textos);
+    }
+
+    void filho_data()
+    {
+        QTest::addColumn<bool>("batismo");
+        QTest::addColumn<bool>("comunhao");
+        QTest::addColumn<bool>("crisma");
+        QTest::newRow("batizado, sem crisma") << true << false << false;
+        QTest::newRow("todos") << true << true << true;
+        QTest::newRow("nenhum") << false << false << false;
+        QTest::newRow("só crisma") << false << false << true;
+    }
+    // A child posted, then posted again with its baptism date cleared: each sacrament is "S" with
+    // its date, else one blank with its place and church emptied.
+    void filho()
+    {
+        QFETCH(bool, batismo);
+        QFETCH(bool, comunhao);
+        QFETCH(bool, crisma);
+        const QList<bool> feitos{batismo, comunhao, crisma};
+        const QStringList marcas{u"Batismo"_s, u"Prim_Comun"_s, u"Crisma"_s};
+        const QStringList prefixos{u"Bt"_s, u"Pc"_s, u"Cr"_s};
+        TDMClifor dc(alias());
+        dc.TFilhos->Open();
+        dc.TFilhos->Insert();
+        dc.TFilhos->FieldByName(u"Filial"_s) = 1;
+        dc.TFilhos->FieldByName(u"Cod_Clifor"_s) = 7;
+        dc.TFilhos->FieldByName(u"Numero"_s) = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (feitos[i]) dc.TFilhos->FieldByName(prefixos[i] + u"_Data"_s) = QVariant(QDate(2010 + i, 5, 1));
+            dc.TFilhos->FieldByName(prefixos[i] + u"_Local"_s) = u"NOVO HAMBURGO"_s;
+            dc.TFilhos->FieldByName(prefixos[i] + u"_Igreja"_s) = u"MATRIZ"_s;
+        }
+        dc.TFilhos->Post();
+        auto gravado = [this](const QString& campo) {
+            return db().scalar(u"SELECT %1 FROM FILHOS WHERE Filial = 1 AND Cod_Clifor = 7 AND Numero = 1"_s.arg(campo));
+        };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(gravado(marcas[i]).toString(), feitos[i] ? u"S"_s : u" "_s);
+            QCOMPARE(gravado(prefixos[i] + u"_Local"_s).toString(), feitos[i] ? u"NOVO HAMBURGO"_s : QString());
+            QCOMPARE(gravado(prefixos[i] + u"_Igreja"_s).toString(), feitos[i] ? u"MATRIZ"_s : QString());
+        }
+        dc.TFilhos->Edit();
+        dc.TFilhos->FieldByName(u"Bt_Data"_s).Clear();
+        dc.TFilhos->Post();
+        QCOMPARE(gravado(u"Batismo"_s).toString(), u" "_s);
+        QVERIFY(gravado(u"Bt_Local"_s).toString().isEmpty());
+        QVERIFY(gravado(u"Bt_Igreja"_s).toString().isEmpty());
+        QCOMPARE(gravado(u"Crisma"_s).toString(), crisma ? u"S"_s : u" "_s);
     }
 
     void exclusao_data()

@@ -85,7 +85,12 @@ std::optional<Currency> parse(const QString& text, QChar decimalPoint, QChar tho
         return std::nullopt;
     for (int k = fracDigits; k < 4; ++k)
         frac *= 10;
-    std::int64_t raw = static_cast<std::int64_t>(whole) * Currency::Scale + frac + (roundUp ? 1 : 0);
+    // the largest whole number leaves room for only part of a fraction
+    const std::int64_t scaled = static_cast<std::int64_t>(whole) * Currency::Scale;
+    const std::int64_t rest = frac + (roundUp ? 1 : 0);
+    if (scaled > INT64_MAX - rest)
+        return std::nullopt;
+    const std::int64_t raw = scaled + rest;
     return Currency::fromRaw(neg ? -raw : raw);
 }
 
@@ -124,6 +129,13 @@ Currency Currency::fromDouble(double v)
     if (const auto c = fromString(QString::number(v, 'f', QLocale::FloatingPointShortest)))
         return *c;
     return fromRaw(v < 0 ? INT64_MIN : INT64_MAX);
+}
+
+bool Currency::exactInDouble() const
+{
+    const double d = toDouble();
+    // 2^63 ten-thousandths is the first amount past the range
+    return std::fabs(static_cast<long double>(d) * Scale) < 9223372036854775808.0L && fromDouble(d) == *this;
 }
 
 double Currency::toDouble() const

@@ -30,7 +30,8 @@ public:
     double toDouble() const;
     // Whether toDouble() gives this amount back through fromDouble: always up to 15 significant
     // digits (99999999999.9999), not always beyond (1234567890123.4567 is not).
-    bool exactInDouble() const { return fromDouble(toDouble()) == *this; }
+    // A double past the largest amount is not exact, though fromDouble stops at the largest.
+    bool exactInDouble() const;
     // "1234.5678" (always four decimals, dot as decimal point).
     QString toString() const;
     // pt-BR display: "1.234,57" with the given decimals (0..4), rounded half away from zero.

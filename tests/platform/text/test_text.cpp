@@ -441,6 +441,10 @@ void TestText::currencyText_data()
     QTest::newRow("typed dot decimal refused") << QStringLiteral("1234.56") << true << false << qint64(0);
     QTest::newRow("typed empty") << QString() << true << false << qint64(0);
     QTest::newRow("typed too big") << QStringLiteral("99999999999999999999") << true << false << qint64(0);
+    QTest::newRow("largest amount") << QStringLiteral("922337203685477.5807") << false << true << qint64(INT64_MAX);
+    QTest::newRow("past the largest amount") << QStringLiteral("922337203685477.5808") << false << false << qint64(0);
+    QTest::newRow("past it by a tenth") << QStringLiteral("922337203685477.9") << false << false << qint64(0);
+    QTest::newRow("past it negative") << QStringLiteral("-922337203685477.6") << false << false << qint64(0);
 }
 
 void TestText::currencyText()

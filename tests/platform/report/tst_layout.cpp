@@ -152,7 +152,8 @@ void TestReportLayout::beforePrintChangesHeight()
     auto& d = r.detail(QStringLiteral("d"), 10);
     d.addRect(QStringLiteral("quadro"), {0, 0, 50, 8});
     d.beforePrint = [](BandContext& c) { c.band.height = c.text(QStringLiteral("Obs")).isEmpty() ? 10 : 25; };
-    const auto q = r.prepare().pages[0].byElement(QStringLiteral("quadro"));
+    const Document doc = r.prepare();
+    const auto q = doc.pages[0].byElement(QStringLiteral("quadro"));
     QCOMPARE(q.size(), 3);
     QCOMPARE(q[1]->rect.top(), 10.0);
     QCOMPARE(q[2]->rect.top(), 35.0);

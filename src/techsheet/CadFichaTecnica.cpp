@@ -490,27 +490,22 @@ void TfoCadFichaTecnica::gravarFicha()
     produtoMudou();
 }
 
-void TfoCadFichaTecnica::descartaEdicao()
-{
-    try {
-        fichas_->Cancel();
-        marcas_.limpa();
-        fichas_->Refresh();
-    } catch (const db::DbError& e) {
-        gui::MostraFalha(e);
-    }
-    cProcesso_.clear();
-    paginas_->showOnly(kLista);
-    produtoMudou();
-}
+void TfoCadFichaTecnica::descartaEdicao() { encerraEdicao(true, false); }
 
 void TfoCadFichaTecnica::cancelarFicha()
 {
     if (itens_->State() == db::DsState::Edit || itens_->State() == db::DsState::Insert) cancelarItem();
+    const bool nova = cProcesso_ == u"I"_s;
+    encerraEdicao(nova, nova);
+}
+
+// Leaves the edit for the list: `apagaNova` drops the sheet being included, `rele` reads the list again.
+void TfoCadFichaTecnica::encerraEdicao(bool rele, bool apagaNova)
+{
     try {
         fichas_->Cancel();
-        if (cProcesso_ == u"I"_s) {
-            DescartaFichaNova(db_, chaveAtual());
+        if (apagaNova) DescartaFichaNova(db_, chaveAtual());
+        if (rele) {
             marcas_.limpa();
             fichas_->Refresh();
         }

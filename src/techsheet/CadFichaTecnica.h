@@ -64,6 +64,7 @@ private:
     void gravarFicha();
     void cancelarFicha();
     void descartaEdicao();
+    void encerraEdicao(bool rele, bool apagaNova);
     void foto();
     void imprimir();
     void imprimirGrafico();

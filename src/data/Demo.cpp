@@ -5,11 +5,14 @@
 #include "data/Grade.h"
 #include "data/Instalacao.h"
 #include "data/Tabelas.h"
+#include "data/TabelasPlanejamento.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
 #include "platform/text/Rounding.h"
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -23,6 +26,7 @@ namespace {
 
 // The complement of a product's main sheet: empty text, never NULL (it is part of the key).
 const QString kMainSheet = QStringLiteral("");
+const QString kVazio = QStringLiteral("");
 
 // Inserts rows into one table through one prepared statement.
 class Rows {
@@ -109,6 +113,21 @@ const Line kLines[] = {{1, -1, 1, 0.1250, true}, {2, 2, 1, 0.1100, true}, {3, 3,
                        {4, 4, 4, 1, false},      {5, 5, 3, 1, false},     {7, 7, 3, 0.0200, false},
                        {6, 6, 7, 1, false}};
 
+struct Setor {
+    int codigo;
+    const char* nome;
+    bool abate;
+};
+const Setor kSetores[] = {{1, "PRINCIPAL", false}, {DemoSetorProducao, "PRODUCAO", true}, {3, "RETRABALHO", false}};
+
+// Two shifts a weekday, 44 hours a week.
+struct Turno {
+    int turno;
+    QTime inicio;
+    int minutos;
+};
+const Turno kTurnos[] = {{1, QTime(7, 0), 4 * 60 + 30}, {2, QTime(13, 0), 4 * 60 + 18}};
+
 const char* const kModelos[] = {"SAPATO SOCIAL", "MOCASSIM", "BOTA CANO CURTO", "SANDALIA", "TENIS CASUAL",
                                 "SAPATILHA"};
 const char* const kCores[] = {"PRETO", "CARAMELO", "CAFE", "BRANCO"};
@@ -124,6 +143,17 @@ const Customer kCustomers[] = {{101, "CALCADOS PASSO FIRME LTDA", "PORTO ALEGRE"
                                {103, "MAGAZINE BOA MARCHA", "FLORIANOPOLIS", "SC"},
                                {104, "DISTRIBUIDORA CAMINHO CERTO", "BELO HORIZONTE", "MG"},
                                {105, "SAPATARIA DO CENTRO", "NOVO HAMBURGO", "RS"}};
+
+QString referenciaDe(int produto, bool bolsas)
+{
+    return QStringLiteral("%1-%2").arg(bolsas ? QStringLiteral("BL") : QStringLiteral("REF")).arg(produto, 4, 10, QLatin1Char('0'));
+}
+
+// The component of a sheet line: the leather alternates between the products.
+int componenteDe(const Line& l, int produto)
+{
+    return l.material < 0 ? kMaterials[produto % 2].codigo : kMaterials[l.material].codigo;
+}
 
 QStringList sizesOf(int produto, bool bolsas)
 {
@@ -151,6 +181,21 @@ void fillSharedRows(Database& db)
     hist.add({51, QStringLiteral("VENDA"), 60});
 }
 
+// Every rail works two shifts each weekday, from the day the demo is made for the weeks to come.
+void fillCalendar(Database& db, int filial, int trilhos)
+{
+    Rows cal(db, CALENDAR(), cols("Filial Trilho Data Turno Hora_Ini Hora_Fim"));
+    const QDate hoje = QDate::currentDate();
+    for (int t = 1; t <= trilhos; ++t)
+        for (QDate d = hoje; d < hoje.addDays(7 * DemoSemanasDeTurnos); d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5) continue;
+            for (const Turno& s : kTurnos) {
+                const QDateTime ini(d, s.inicio);
+                cal.add({filial, t, d, s.turno, ini, ini.addSecs(60 * s.minutos)});
+            }
+        }
+}
+
 void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bolsas, int produtos)
 {
     const QDate hoje = QDate::currentDate();
@@ -166,7 +211,9 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         Rows(db, *t, cols("Filial")).add({b.filial});
     db.exec(QStringLiteral("UPDATE ESTOQCFG SET Data = ? WHERE Filial = ?"), {db.toStorage(FieldKind::Date, hoje), b.filial});
     Rows(db, LIMITCOD(), cols("Filial Cod_IniCli Cod_FimCli UltCod_Cli")).add({b.filial, 100, 9999, 105});
-    Rows(db, DEPOSITO(), cols("Filial Cod_Deposi DESC_DEPOS")).add({b.filial, 1, QStringLiteral("PRINCIPAL")});
+    // Postings in production count against the forecast's balance; rework and the stock room do not.
+    Rows setor(db, DEPOSITO(), cols("Filial Cod_Deposi DESC_DEPOS AbateSaldo"));
+    for (const auto& d : kSetores) setor.add({b.filial, d.codigo, QString::fromUtf8(d.nome), d.abate});
     Rows(db, VENDEDOR(), cols("Filial Cod_Vende NOME_VENDE COMISSAO"))
         .add({b.filial, 1, QStringLiteral("REPRESENTANTE SUL"), 5.0});
 
@@ -176,6 +223,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         const Rail& r = kRails[b.fatModNf == instalacao::DVMorvenk ? i : (i < 4 ? i : i + 1)];
         trilho.add({b.filial, i + 1, QString::fromUtf8(r.nome), r.porHora, r.externo, i + 1});
     }
+    fillCalendar(db, b.filial, nRails);
     QStringList rails;
     for (int i = 1; i <= nRails; ++i) rails << QString::number(i);
     const QString trilhos = rails.join(QLatin1Char('/'));
@@ -207,8 +255,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         const bool grade = p <= opt.produtosComGrade;
         const QString modelo = bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]);
         const QString cor = QString::fromUtf8(kCores[(p - 1) % 4]);
-        const QString ref = QStringLiteral("%1-%2").arg(bolsas ? QStringLiteral("BL") : QStringLiteral("REF"))
-                                .arg(p, 4, 10, QLatin1Char('0'));
+        const QString ref = referenciaDe(p, bolsas);
         prod.add({b.filial, p, modelo, cor, QStringLiteral("PR"), grade && !bolsas ? QStringLiteral("1") : QStringLiteral("0"),
                   QStringLiteral("1"), ref, QStringLiteral("10"), QStringLiteral("%1").arg(1 + (p - 1) % 6, 3, 10, QLatin1Char('0')),
                   QStringLiteral("0001"), 0.0, 89.9 + p, 0.8, QStringLiteral("S"), hoje.addDays(-p)});
@@ -220,11 +267,10 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         int ord = 0;
         for (const Line& l : kLines) {
             ++ord;
-            const int comp = l.material < 0 ? kMaterials[(p % 2)].codigo : kMaterials[l.material].codigo;
+            const int comp = componenteDe(l, p);
             const int setor = qMin(l.setor, nRails);
             item.add({b.filial, p, kMainSheet, ord, comp, l.quantidade, l.aplicacao, setor,
                       QStringLiteral("COMP"), ord});
-            if (bolsas && !l.porTamanho) continue;
             for (int i = 0; i < sizes.size(); ++i) {
                 const double q = l.porTamanho ? l.quantidade * (1.0 + 0.03 * (i - sizes.size() / 2)) : l.quantidade;
                 consumo.add({b.filial, p, comp, ord, kMainSheet, sizes[i], QVariant::fromValue(ArredondaConsumo(q))});
@@ -232,22 +278,31 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         }
     }
 
-    // Sales orders: two lines each, one item row per size.
+    // Sales orders: two lines each, one item row per size, every order line with its production
+    // order (as the order entry numbers them, and as "Regravar Ordens de Produção" writes them
+    // from the sheet). All but the newest order are in the demo programme.
     Rows ped(db, PDCPS(), cols("Filial SISTEMA Num_PdCp Cod_Clifor Num_Progr Cod_Vend1 DT_EMISSAO DT_INIENT DT_FIMENT "
                                "SITUACAO Tipo ORDCOMPCLI VLR_PDCP ImprimiuTalao"));
     Rows pdi(db, PDCPI(), cols("Filial SISTEMA Num_Pdcp Cod_Clifor Num_Item Cod_Reduz Sequencia Cod_Deposi TAMANHO "
                                "QUANTIDADE QT_CANCELA QT_ENTREGE PRECO_UNIT DT_ENTITEM DT_ENTINI DT_ENTPREV DESCR_PROD "
-                               "DESCR_PRO2 COMPLFICHA GEROU_LOTE Saldo Num_Progr Unid_Pad"));
+                               "DESCR_PRO2 COMPLFICHA GEROU_LOTE Saldo Num_Progr Unid_Pad NumOrdServ"));
+    Rows os(db, OS(), cols("Filial NumOrdServ Item Pedido Cod_Clifor Cod_Reduz Num_Progr Dt_Produca Referencia Cor "
+                           "ClassiCli Navalha Carimbo Observ1 Observ2 Observ3 Observ4 Situacao Posicao"));
+    Rows osi(db, OSI(), cols("Filial NumOrdServ OrdComp Cod_Clifor Pedido Item Cod_Reduz Componente Quantidade Qtd_Operar "
+                             "Aplicacao Utilizacao IMT Observ EmitirOrdServ ImprimirOS QtdCurso Setor"));
     const int comGrade = qMin(produtos, opt.produtosComGrade);
     if (comGrade == 0) return;
+    int numOrdServ = 0;
     for (int n = 1; n <= opt.pedidos; ++n) {
         const Customer& c = kCustomers[(n - 1) % 5];
         const QDate emissao = hoje.addDays(-20 + n);
+        const int programa = n < opt.pedidos || opt.pedidos == 1 ? DemoPrograma : 0;
         double total = 0;
         int numItem = 0;
         for (int seq = 1; seq <= 2; ++seq) {
             const int p = 1 + ((n - 1) * 2 + seq - 1) % comGrade;
             const QStringList sizes = sizesOf(p, bolsas);
+            ++numOrdServ;
             for (int i = 0; i < sizes.size(); ++i) {
                 // A bell of pairs over the grid, as orders come.
                 const int mid = sizes.size() / 2;
@@ -257,11 +312,20 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
                 pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, 1 + (p - 1) % 4, sizes[i], pares, 0.0,
                          0.0, preco, emissao.addDays(45), emissao.addDays(30), emissao.addDays(40),
                          bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]),
-                         QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, 0,
-                         QStringLiteral("PR")});
+                         QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, programa,
+                         QStringLiteral("PR"), numOrdServ});
+            }
+            os.add({b.filial, numOrdServ, seq, n, c.codigo, p, programa, emissao.addDays(40), referenciaDe(p, bolsas),
+                    QString::fromUtf8(kCores[(p - 1) % 4]), kVazio, kVazio, kVazio, QStringLiteral("FICHA DE DEMONSTRACAO"),
+                    kVazio, kVazio, kVazio, QStringLiteral("0"), QStringLiteral("PC")});
+            int ord = 0;
+            for (const Line& l : kLines) {
+                ++ord;
+                osi.add({b.filial, numOrdServ, ord, c.codigo, n, seq, p, componenteDe(l, p), l.quantidade, 0, l.aplicacao,
+                         kVazio, kVazio, kVazio, kVazio, kVazio, 0.0, qMin(l.setor, nRails)});
             }
         }
-        ped.add({b.filial, QStringLiteral("0"), n, c.codigo, 0, 1, emissao, emissao.addDays(30), emissao.addDays(45),
+        ped.add({b.filial, QStringLiteral("0"), n, c.codigo, programa, 1, emissao, emissao.addDays(30), emissao.addDays(45),
                  QStringLiteral("2"), QStringLiteral("REP"), QStringLiteral("OC-%1").arg(1000 + n), total, false});
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A demo installation to walk the talão road on: two companies, branches of installation codes
-// 168 and 209, products with sizes, customers, sales orders with one item row per size, and
-// technical sheets with rails. Tests and benchmarks build it too (with more companies or
-// products when they ask).
+// A demo installation to walk the road on without set-up: two companies, branches of installation
+// codes 168 and 209, products with sizes, customers, technical sheets with rails, sales orders with
+// one item row per size in the demo programme (the newest one left to programme) and a production
+// order per order line, two shifts each weekday on every rail for the weeks from the day it is
+// made, and a sector whose postings lower the forecast balance. Tests and benchmarks build it too
+// (with more companies or products when they ask).
 #include <QString>
 
 namespace pcp::data {
@@ -19,6 +21,12 @@ struct DemoOptions {
 // Company folders of the demo.
 inline constexpr const char* DemoEmpresa1 = "MATRIZ";
 inline constexpr const char* DemoEmpresa2 = "BOLSAS";
+// The programme of the demo's orders.
+inline constexpr int DemoPrograma = 3;
+// The sector (DEPOSITO) whose postings lower the forecast balance.
+inline constexpr int DemoSetorProducao = 2;
+// How many weeks of shifts the calendar holds from the day the demo is made.
+inline constexpr int DemoSemanasDeTurnos = 8;
 
 // A demo is made when the install folder has no company file and either no alias configuration
 // or one that names a PostgreSQL server (the demo's companies then go to schemas there).

@@ -1,0 +1,274 @@
+// The road a new user walks on a fresh demo, with no set-up of its own: the demo programme has
+// orders, the consumption report of that programme gives rows, the talão run cuts it, the
+// scheduler places its forecasts on the calendar's shifts and a posting in the production sector
+// lowers a forecast's balance. On SQLite and, when PCP_TEST_PG names a server, with the demo's
+// companies as schemas there.
+#include "core/Instalacoes.h"
+#include "data/Alias.h"
+#include "data/Demo.h"
+#include "data/Esquema.h"
+#include "planning/BaixasPrevisao.h"
+#include "planning/ProgramaPedidosDados.h"
+#include "planning/ProgramadorBanco.h"
+#include "planning/TalaoRun.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "support/BaseNoServidor.h"
+#include "support/TestDb.h"
+#include "techsheet/ConsumoGeral.h"
+#include "techsheet/OrdensProducao.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <map>
+
+using namespace Qt::StringLiterals;
+using namespace pcp;
+using planning::ChavePrevisao;
+using planning::Previsao;
+using planning::Turno;
+
+namespace {
+
+// A fresh demo installation on one engine, and its companies as the program opens them.
+class Demo {
+public:
+    explicit Demo(const QString& engine)
+    {
+        cfg_.root = dir_.filePath(u"dados"_s);
+        if (engine == u"pg"_s) {
+            servidor_ = std::make_unique<pcptest::BaseNoServidor>();
+            cfg_.engine = db::Engine::PostgreSQL;
+            cfg_.conninfo = servidor_->conninfo();
+        }
+        QDir().mkpath(dir_.filePath(u"program"_s));
+        data::criaInstalacaoDemo(dir_.filePath(u"install"_s), cfg_, dir_.filePath(u"program"_s));
+    }
+    db::Database& empresa(const QString& pasta)
+    {
+        auto& db = empresas_[pasta];
+        if (!db) db = data::abreBaseEmpresa(data::companyParams(cfg_, pasta), pasta);
+        return *db;
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<pcptest::BaseNoServidor> servidor_;
+    data::AliasConfig cfg_;
+    std::map<QString, std::unique_ptr<db::Database>> empresas_;
+};
+
+// Every row of a table in key order, field by field with NULL told apart from empty text.
+QStringList linhas(db::Database& d, const QString& tabela, const QString& ordem)
+{
+    QStringList out;
+    db::Query q(d, u"SELECT * FROM %1 ORDER BY %2"_s.arg(tabela, ordem));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QStringList campos;
+        for (int i = 0; i < q.FieldCount(); ++i) campos << (q.Fields(i).IsNull() ? u"<null>"_s : q.Fields(i).AsString());
+        out << campos.join(u'|');
+    }
+    return out;
+}
+
+// The working time of the shifts between two moments, in seconds.
+qint64 segundosEmTurno(const QList<Turno>& turnos, const QDateTime& ini, const QDateTime& fim)
+{
+    qint64 s = 0;
+    for (const Turno& t : turnos) {
+        const QDateTime a = std::max(t.ini, ini), b = std::min(t.fim, fim);
+        if (a < b) s += a.secsTo(b);
+    }
+    return s;
+}
+
+bool dentroDeTurno(const QList<Turno>& turnos, const QDateTime& fim)
+{
+    return std::any_of(turnos.begin(), turnos.end(), [&](const Turno& t) { return t.ini < fim && fim <= t.fim; });
+}
+
+} // namespace
+
+class TstDemoRoad : public QObject {
+    Q_OBJECT
+
+    std::map<QString, std::unique_ptr<Demo>> demos_;
+    Demo& demo(const QString& engine)
+    {
+        auto& d = demos_[engine];
+        if (!d) d = std::make_unique<Demo>(engine);
+        return *d;
+    }
+
+    // Each company and branch of the demo, on each engine.
+    static void ramos()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("empresa");
+        QTest::addColumn<int>("filial");
+        QTest::addColumn<int>("instalacao");
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s MATRIZ 1", qPrintable(e)) << e << u"MATRIZ"_s << 1 << int(instalacao::Tolvek);
+            QTest::addRow("%s MATRIZ 2", qPrintable(e)) << e << u"MATRIZ"_s << 2 << int(instalacao::DVMorvenk);
+            QTest::addRow("%s BOLSAS 1", qPrintable(e)) << e << u"BOLSAS"_s << 1 << int(instalacao::DVMorvenk);
+        }
+    }
+
+private Q_SLOTS:
+    void cleanupTestCase() { demos_.clear(); }
+
+    // Every order line has its production order, as "Regravar Ordens de Produção" writes it from
+    // the sheet: the rebuild over every programme leaves the orders exactly as the demo made them.
+    void ordensDeProducaoComoARegravacao_data() { ramos(); }
+    void ordensDeProducaoComoARegravacao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, empresa);
+        QFETCH(int, filial);
+        QFETCH(int, instalacao);
+        db::Database& db = demo(engine).empresa(empresa);
+        QCOMPARE(techsheet::ItensSemOrdem(db, filial, {0, data::DemoPrograma}), QStringList{});
+        const int linhasDePedido =
+            db.scalar(u"SELECT COUNT(*) FROM (SELECT DISTINCT Num_Pdcp, Sequencia FROM PDCPI WHERE Filial = ?) x"_s, {filial}).toInt();
+        QVERIFY(linhasDePedido > 0);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM OS WHERE Filial = ?"_s, {filial}).toInt(), linhasDePedido);
+
+        const QStringList os = linhas(db, u"OS"_s, u"Filial, NumOrdServ, Item"_s);
+        const QStringList osi = linhas(db, u"OSI"_s, u"Filial, NumOrdServ, OrdComp"_s);
+        const techsheet::ResultadoRegravacao r = techsheet::RegravaOrdensDeProducao(db, filial, instalacao, 0, 999999);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.avisos, QStringList{});
+        QCOMPARE(r.ordens, linhasDePedido);
+        QCOMPARE(linhas(db, u"OS"_s, u"Filial, NumOrdServ, Item"_s), os);
+        QCOMPARE(linhas(db, u"OSI"_s, u"Filial, NumOrdServ, OrdComp"_s), osi);
+    }
+
+    void estrada_data() { ramos(); }
+    void estrada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, empresa);
+        QFETCH(int, filial);
+        QFETCH(int, instalacao);
+        db::Database& db = demo(engine).empresa(empresa);
+        const QDate hoje = QDate::currentDate();
+
+        // "Programação dos Pedidos": the demo programme holds orders, and keeps them when the
+        // screen opens; one order is left to programme.
+        planning::NormalizaCabecalhos(db, filial);
+        int noPrograma = 0, semPrograma = 0;
+        {
+            auto q = planning::AbrePedidos(db, filial, 1);
+            for (; !q->Eof(); q->Next()) {
+                const int prog = q->FieldByName(u"NUM_PROGR"_s).AsInteger();
+                if (prog == data::DemoPrograma) ++noPrograma;
+                else if (prog == 0) ++semPrograma;
+            }
+        }
+        QVERIFY(noPrograma > 0);
+        QCOMPARE(semPrograma, 1);
+        const double pares = db.scalar(u"SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr = ?"_s,
+                                       {filial, data::DemoPrograma}).toDouble();
+        QVERIFY(pares > 0);
+
+        // "Consumo Geral" for the demo programme over the coming weeks: every order line has its
+        // production order, every size its consumption, and the soles come to the programme's pairs.
+        QCOMPARE(techsheet::ItensSemOrdem(db, filial, {data::DemoPrograma}), QStringList{});
+        techsheet::CriteriosConsumo c;
+        c.dataIni = hoje;
+        c.dataFim = hoje.addDays(7 * data::DemoSemanasDeTurnos);
+        c.programas = techsheet::ProgramasDosCampos({data::DemoPrograma});
+        QStringList avisos;
+        techsheet::AvisosConsumo a;
+        a.aviso = [&](const QString& m) { avisos << m; };
+        a.faltaConsumo = [&](const QString& m) { avisos << m; return true; };
+        const techsheet::ResultadoConsumo consumo =
+            techsheet::LeConsumoGeral(db, filial, c, techsheet::RegrasDoMembro(techsheet::MembroConsumo::Tolvek, instalacao), a);
+        QCOMPARE(avisos, QStringList{});
+        QVERIFY(!consumo.linhas.isEmpty());
+        const qint64 sola = db.scalar(u"SELECT Cod_Reduz FROM ESTPROMA WHERE Filial = ? AND NOME1 = 'SOLA BORRACHA'"_s, {filial}).toLongLong();
+        qint64 paresSola = 0;
+        for (const techsheet::LinhaConsumo& l : consumo.linhas)
+            if (l.codReduz == sola) paresSola += l.pares;
+        QCOMPARE(double(paresSola), pares);
+
+        // "Gerar Talões" of the programme.
+        planning::TalaoRunParams p;
+        p.filial = filial;
+        p.programaIni = p.programaFim = data::DemoPrograma;
+        p.paresTalao = 12;
+        p.limitePerc = 10;
+        p.talaoIni = db.scalar(u"SELECT NumLotePcp FROM FILIAL WHERE Filial = ?"_s, {filial}).toInt() + 1;
+        planning::TalaoRun run(db);
+        const planning::RunResult talao = run.run(p);
+        QVERIFY2(talao.ok, qPrintable(talao.error));
+        QVERIFY(talao.taloes > 0);
+        QVERIFY(talao.previsoes > 0);
+
+        // "Previsão de Produção" on the cutting rail: every rail has shifts from today on for the
+        // weeks to come, and the first forecasts, opened one after another, run back to back over
+        // the shifts' working time from the first shift on.
+        const int trilho = 1;
+        for (int t = 1; t <= db.scalar(u"SELECT COUNT(*) FROM TRILHO WHERE Filial = ?"_s, {filial}).toInt(); ++t) {
+            const QList<Turno> turnos = planning::LeTurnos(db, filial, t);
+            QVERIFY(!turnos.isEmpty());
+            QVERIFY(turnos.first().ini.date() >= hoje && turnos.first().ini.date() <= hoje.addDays(2));
+            QVERIFY(turnos.last().ini.date() >= hoje.addDays(7 * data::DemoSemanasDeTurnos - 3));
+        }
+        const QList<Turno> turnos = planning::LeTurnos(db, filial, trilho);
+        QVERIFY(!db.scalar(u"SELECT Externo FROM TRILHO WHERE Filial = ? AND Cod_Trilho = ?"_s, {filial, trilho}).toBool());
+        const double porHora = db.scalar(u"SELECT QtdHora FROM TRILHO WHERE Filial = ? AND Cod_Trilho = ?"_s, {filial, trilho}).toDouble();
+        QList<Previsao> doTrilho = planning::LePrevisoesTrilho(db, filial, trilho, {});
+        QVERIFY(doTrilho.size() >= 3);
+        std::sort(doTrilho.begin(), doTrilho.end(), [](const Previsao& x, const Previsao& y) { return x.chave.numTalao < y.chave.numTalao; });
+        QDateTime inicio = turnos.first().ini;
+        for (int i = 0; i < 3; ++i) {
+            const Previsao& aberta = doTrilho[i];
+            QVERIFY(planning::Aberta(aberta));
+            planning::Digitado d;
+            d.ini = inicio;
+            d.quantidade = aberta.quantidade;
+            d.qtdHora = porHora;
+            const planning::Gravacao g = planning::GravaPrevisao(db, false, trilho, aberta.chave, aberta.qtdSaldo, d);
+            QVERIFY2(g.ok, qPrintable(g.mensagens.join(u" / "_s)));
+            Previsao lida;
+            QVERIFY(planning::LePrevisao(db, aberta.chave, &lida));
+            QCOMPARE(lida.ini, inicio);
+            QVERIFY(lida.fim > lida.ini);
+            QVERIFY(dentroDeTurno(turnos, lida.fim));
+            const double horas = aberta.quantidade.toDouble() / porHora;
+            QVERIFY2(qAbs(segundosEmTurno(turnos, lida.ini, lida.fim) - horas * 3600) <= 31,
+                     qPrintable(u"%1 → %2 for %3 h"_s.arg(lida.ini.toString(), lida.fim.toString()).arg(horas)));
+            inicio = lida.fim;
+        }
+
+        // "Baixar Quantidades Produzidas": a posting in the production sector lowers the balance,
+        // one in a sector that does not count leaves it; the forecast is then in production.
+        int conta = 0, naoConta = 0;
+        for (const planning::Setor& s : planning::LeSetores(db, filial))
+            (planning::SetorAbate(db, filial, s.codigo) ? conta : naoConta) = s.codigo;
+        QCOMPARE(conta, data::DemoSetorProducao);
+        QVERIFY(naoConta != 0);
+        const ChavePrevisao k = doTrilho.first().chave;
+        Previsao antes;
+        QVERIFY(planning::LePrevisao(db, k, &antes));
+        planning::Lancamento l;
+        l.ini = antes.ini;
+        l.fim = antes.ini.addSecs(3600);
+        l.qtd = Currency::fromInt(5);
+        l.deposito = conta;
+        QCOMPARE(planning::ValidaLancamento(l, instalacao), QString());
+        planning::GravaBaixa(db, k, 0, l);
+        l.deposito = naoConta;
+        planning::GravaBaixa(db, k, 0, l);
+        Previsao depois;
+        QVERIFY(planning::LePrevisao(db, k, &depois));
+        QCOMPARE(depois.qtdSaldo, antes.qtdSaldo - Currency::fromInt(5));
+        QCOMPARE(planning::MotivoNaoAberta(depois), u"Item em produção!"_s);
+        QCOMPARE(planning::ProximaBaixa(db, k), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDemoRoad)
+#include "tst_demoroad.moc"

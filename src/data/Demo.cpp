@@ -118,7 +118,9 @@ struct Setor {
     const char* nome;
     bool abate;
 };
-const Setor kSetores[] = {{1, "PRINCIPAL", false}, {DemoSetorProducao, "PRODUCAO", true}, {3, "RETRABALHO", false}};
+// The stock room the order items ship from.
+constexpr int kDepositoPrincipal = 1;
+const Setor kSetores[] = {{kDepositoPrincipal, "PRINCIPAL", false}, {DemoSetorProducao, "PRODUCAO", true}, {3, "RETRABALHO", false}};
 
 // Two shifts a weekday, 44 hours a week.
 struct Turno {
@@ -309,7 +311,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
                 const double pares = bolsas ? 24.0 * seq : double(qMax(2, 18 - 4 * qAbs(i - mid)) * (1 + n % 2));
                 const double preco = 89.9 + p;
                 total += pares * preco;
-                pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, 1 + (p - 1) % 4, sizes[i], pares, 0.0,
+                pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, kDepositoPrincipal, sizes[i], pares, 0.0,
                          0.0, preco, emissao.addDays(45), emissao.addDays(30), emissao.addDays(40),
                          bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]),
                          QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, programa,

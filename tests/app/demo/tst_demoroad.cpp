@@ -43,8 +43,11 @@ public:
             cfg_.conninfo = servidor_->conninfo();
         }
         QDir().mkpath(dir_.filePath(u"program"_s));
+        dia_ = QDate::currentDate();
         data::criaInstalacaoDemo(dir_.filePath(u"install"_s), cfg_, dir_.filePath(u"program"_s));
     }
+    // The day the demo was made (its dates count from it, or from the next when midnight passed).
+    QDate dia() const { return dia_; }
     db::Database& empresa(const QString& pasta)
     {
         auto& db = empresas_[pasta];
@@ -56,6 +59,7 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<pcptest::BaseNoServidor> servidor_;
     data::AliasConfig cfg_;
+    QDate dia_;
     std::map<QString, std::unique_ptr<db::Database>> empresas_;
 };
 
@@ -152,7 +156,7 @@ private Q_SLOTS:
         QFETCH(int, filial);
         QFETCH(int, instalacao);
         db::Database& db = demo(engine).empresa(empresa);
-        const QDate hoje = QDate::currentDate();
+        const QDate hoje = demo(engine).dia();
 
         // "Programação dos Pedidos": the demo programme holds orders, and keeps them when the
         // screen opens; one order is left to programme.
@@ -213,7 +217,7 @@ private Q_SLOTS:
         for (int t = 1; t <= db.scalar(u"SELECT COUNT(*) FROM TRILHO WHERE Filial = ?"_s, {filial}).toInt(); ++t) {
             const QList<Turno> turnos = planning::LeTurnos(db, filial, t);
             QVERIFY(!turnos.isEmpty());
-            QVERIFY(turnos.first().ini.date() >= hoje && turnos.first().ini.date() <= hoje.addDays(2));
+            QVERIFY(turnos.first().ini.date() >= hoje && turnos.first().ini.date() <= hoje.addDays(3));
             QVERIFY(turnos.last().ini.date() >= hoje.addDays(7 * data::DemoSemanasDeTurnos - 3));
         }
         const QList<Turno> turnos = planning::LeTurnos(db, filial, trilho);

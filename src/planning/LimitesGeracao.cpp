@@ -1,24 +1,14 @@
 #include "planning/LimitesGeracao.h"
+#include "platform/db/FieldRange.h"
 #include "platform/text/Format.h"
-#include <cmath>
 
 namespace pcp::planning {
 
-namespace {
-
-QString numero(double v)
+QString QuantidadeForaDoLimite(double quantidade, qint64 pares, int produto, int pedido)
 {
-    if (std::isfinite(v) && std::fabs(v) < 1e15) return FormatNumber(v, 0);
-    return QString::number(v, 'g', 6);
-}
-
-} // namespace
-
-QString QuantidadeForaDoLimite(qint64 quantidade, int produto, int pedido)
-{
-    if (quantidade >= -MaxParesItem && quantidade <= MaxParesItem) return {};
+    if (db::fitsKind(db::FieldKind::Float, quantidade) && pares >= -MaxParesItem && pares <= MaxParesItem) return {};
     return QStringLiteral("O produto %1 do pedido %2 tem %3 pares: a geração aceita no máximo %4 pares por item.")
-        .arg(produto).arg(pedido).arg(numero(double(quantidade)), numero(double(MaxParesItem)));
+        .arg(produto).arg(pedido).arg(GroupedText(quantidade), GroupedText(MaxParesItem));
 }
 
 QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int programa)
@@ -26,14 +16,14 @@ QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int 
     if (quantidade <= 0 || primeiro + quantidade - 1 <= MaxNumeroTalao) return {};
     return QStringLiteral("O produto %1 do programa %2 daria %3 talões a partir do talão %4: "
                           "o número do talão não passa de %5.")
-        .arg(produto).arg(programa).arg(numero(double(quantidade)), numero(double(primeiro)), numero(double(MaxNumeroTalao)));
+        .arg(produto).arg(programa).arg(GroupedText(quantidade), GroupedText(primeiro), GroupedText(MaxNumeroTalao));
 }
 
 QString PrevisoesForaDoLimite(qint64 total, int produto, int pedido)
 {
     if (total <= MaxPrevisoesGeracao) return {};
     return QStringLiteral("O produto %1 do pedido %2 levaria a geração a %3 previsões: a geração aceita no máximo %4.")
-        .arg(produto).arg(pedido).arg(numero(double(total)), numero(double(MaxPrevisoesGeracao)));
+        .arg(produto).arg(pedido).arg(GroupedText(total), GroupedText(MaxPrevisoesGeracao));
 }
 
 } // namespace pcp::planning

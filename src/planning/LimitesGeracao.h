@@ -10,8 +10,10 @@ inline constexpr qint64 MaxNumeroTalao = 999999;
 inline constexpr qint64 MaxParesItem = 999999999;
 inline constexpr qint64 MaxPrevisoesGeracao = 999999;
 
-// Empty when the pairs of an order item (or line) fit a run; else the message naming its product.
-QString QuantidadeForaDoLimite(qint64 quantidade, int produto, int pedido);
+// Empty when the stored quantity of an order item (or line) is a number its column holds and the
+// whole pairs the run cuts from it (`pares`) fit a run; else the message naming its product and
+// quoting the quantity as stored.
+QString QuantidadeForaDoLimite(double quantidade, qint64 pares, int produto, int pedido);
 // Empty when `quantidade` talões numbered from `primeiro` stay within the talão numbers; else the
 // message naming the product and the programme.
 QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int programa);

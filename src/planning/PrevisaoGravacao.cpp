@@ -98,7 +98,7 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
                 return res;
             }
             // the pairs and the lots are checked before any lot is made
-            QString fora = QuantidadeForaDoLimite(TruncaInteiro(l.quantidade), l.codReduz, l.numPdcp);
+            QString fora = QuantidadeForaDoLimite(l.quantidade, TruncaInteiro(l.quantidade), l.codReduz, l.numPdcp);
             if (fora.isEmpty()) {
                 total += QtdLotesDaLinha(l.quantidade, p.nMin, p.nMax) * codigos->size();
                 fora = PrevisoesForaDoLimite(total, l.codReduz, l.numPdcp);

@@ -129,7 +129,7 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
         // installation 75 cuts the second quantity rounded to whole pairs, 185 the whole part of the first
         l.pares = q.Fields(porQuantidade ? 8 : 7).AsFloat();
         l.quantidade = porQuantidade ? ArredondaInteiro(l.pares) : TruncaInteiro(l.pares);
-        const QString fora = QuantidadeForaDoLimite(l.quantidade, l.codReduz, l.item.numPdcp);
+        const QString fora = QuantidadeForaDoLimite(l.pares, l.quantidade, l.codReduz, l.item.numPdcp);
         if (!fora.isEmpty()) return fora;
         if (porQuantidade) {
             if (const QString e = excesso(l, QtdTaloesPorQuantidade(l.quantidade, p.paresTalao, p.limitePerc)); !e.isEmpty())

@@ -155,7 +155,7 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
             const WorkRow& r = rows[j];
             // the grid counts whole pairs: the item's pairs rounded
             const qint64 pares = ArredondaInteiro(r.quantidade);
-            const QString fora = QuantidadeForaDoLimite(pares, r.itemCodReduz, r.itemNumPdcp);
+            const QString fora = QuantidadeForaDoLimite(r.quantidade, pares, r.itemCodReduz, r.itemNumPdcp);
             if (!fora.isEmpty()) return fora;
             const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
             if (!grid.add(r.tamanho, pares, ref))

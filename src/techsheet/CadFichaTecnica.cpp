@@ -711,7 +711,11 @@ void TfoCadFichaTecnica::aplicaCortes()
         Messages::error(MensagemFatorZero(componente));
         return;
     }
-    if (*q != c.quantidade) itens_->FieldByName(u"QUANTIDADE"_s).SetValue(*q);
+    try {
+        if (*q != c.quantidade) itens_->FieldByName(u"QUANTIDADE"_s).SetValue(*q);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
 }
 
 void TfoCadFichaTecnica::gravarItem()

@@ -1,5 +1,6 @@
 #include "techsheet/FichaRegras.h"
 #include "core/Instalacoes.h"
+#include "platform/db/FieldRange.h"
 #include "platform/text/Rounding.h"
 #include <cmath>
 #include <initializer_list>
@@ -48,6 +49,8 @@ std::optional<double> QuantidadeDosCortes(int instalacao, const CortesLinha& l)
         if (l.qtdConv == 0) return std::nullopt;
         q = double(l.numCortes) * l.unidPorCorte / l.qtdConv;
     }
+    // a quantity the field does not hold is left as it is, for the field to refuse it
+    if (!db::fitsKind(db::FieldKind::Float, q)) return q;
     return TruncaQuantidade(q).toDouble();
 }
 

@@ -35,7 +35,8 @@ QString MensagemFatorZero(int componente);
 // The quantity of a line on leaving a cut or dimension field: NumCortes × UnidPorCorte / Qtd_Conv
 // when both cut values are positive (from the stored values; only the quotient is cut), the
 // typed quantity otherwise, and either cut (not rounded) to four decimals. An installation that keeps the typed quantity gets it unchanged.
-// A conversion factor of 0 gives no quantity (the caller shows MensagemFatorZero).
+// A conversion factor of 0 gives no quantity (the caller shows MensagemFatorZero); a quantity past
+// what the field holds is given uncut, for the field to refuse.
 struct CortesLinha {
     double quantidade = 0;    // as typed, up to six decimals
     qint64 numCortes = 0;

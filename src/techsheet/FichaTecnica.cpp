@@ -1,4 +1,5 @@
 #include "techsheet/FichaTecnica.h"
+#include "platform/db/FieldRange.h"
 #include "platform/text/Rounding.h"
 #include <QSqlRecord>
 
@@ -128,9 +129,13 @@ QStringList TamanhosDoProduto(db::Database& db, int filial, int codReduz)
     return tamanhos;
 }
 
-double ConsumoDaLinha(double quantidade, bool emGrade)
+double ConsumoDaLinha(double quantidade, bool emGrade, int codReduz, int ordComp)
 {
-    return emGrade ? 1.0 : ArredondaConsumo(quantidade).toDouble();
+    if (emGrade) return 1.0;
+    if (!db::fitsKind(db::FieldKind::Float, quantidade))
+        throw DbError(QStringLiteral("Linha %1 da ficha técnica do produto %2: ").arg(ordComp).arg(codReduz)
+                      + db::outOfRangeText(db::FieldKind::Float, quantidade));
+    return ArredondaConsumo(quantidade).toDouble();
 }
 
 void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
@@ -169,7 +174,7 @@ int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoCon
     const QString complemento = ComplementoFicha(k.complemento);
     const LinhaConsumo l = leLinha(db, k, ordComp);
     const QStringList tamanhos = TamanhosDoProduto(db, k.filial, k.codReduz);
-    const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
+    const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade, k.codReduz, ordComp);
     int escritas = 0;
     db::Transaction t(db);
     for (const QString& tam : tamanhos) {

@@ -53,8 +53,10 @@ int GeraConsumoGrade(db::Database& db, const ChaveFicha& k, int ordComp, ModoCon
 // The sizes of a product (TAMANHO of the branch), in key order.
 QStringList TamanhosDoProduto(db::Database& db, int filial, int codReduz);
 // What a row created from a line holds: the quantity by ArredondaConsumo, or 1 when the line's
-// application prints its consumption in a grid (its GRUPO is then the size).
-double ConsumoDaLinha(double quantidade, bool emGrade);
+// application prints its consumption in a grid (its GRUPO is then the size). A quantity that its
+// column does not hold (not finite, or past the fixed point) is refused with DbError naming the
+// product and line, so the run that reads it writes nothing.
+double ConsumoDaLinha(double quantidade, bool emGrade, int codReduz, int ordComp);
 // Inserts one CONSUMO row of the line (a NULL consumo or grupo is stored empty).
 void InsereConsumo(db::Database& db, const ChaveFicha& k, int ordComp, int componente, const QString& tamanho,
                    const QVariant& consumo, const QVariant& grupo);

@@ -4,6 +4,7 @@
 #include "core/WorkTables.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/FieldRange.h"
 #include "platform/text/Rounding.h"
 #include <map>
 #include <memory>
@@ -343,6 +344,21 @@ private:
 
 struct Interrompida {};
 
+// The refusal of the first new line whose numbers the OSI columns do not hold (a sheet line of
+// 1e20, or one that times the pairs goes past them); empty when every number fits.
+QString NumeroForaDaFaixa(const OrdemMontada& o)
+{
+    for (const LinhaOrdem& l : o.linhas) {
+        for (double v : {l.quantidade, l.qtdCurso, l.comprimento.value_or(0.0)}) {
+            if (db::fitsKind(db::FieldKind::Float, v)) continue;
+            return QStringLiteral("Ordem de produção %1, linha %2 (componente %3): ")
+                       .arg(o.cabecalho.numOrdServ).arg(l.ordComp).arg(l.componente)
+                   + db::outOfRangeText(db::FieldKind::Float, v) + QLatin1Char('.');
+        }
+    }
+    return {};
+}
+
 QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
 QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
@@ -414,6 +430,10 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
             OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas.value(it.numOrdServ));
             if (o.estado == OrdemMontada::Ciclo) {
                 r.erro = o.mensagem + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
+                return r;
+            }
+            if (const QString fora = NumeroForaDaFaixa(o); !fora.isEmpty()) {
+                r.erro = fora + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
                 return r;
             }
             if (o.estado == OrdemMontada::SemFicha) {

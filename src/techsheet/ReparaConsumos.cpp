@@ -120,7 +120,7 @@ ResultadoReparo RegravaConsumos(db::Database& db, qint64 componenteInicial, qint
             if (!l.temCabecalho) continue;
             const QPair<int, int> produto{l.filial, l.codReduz};
             if (!tamanhos.contains(produto)) tamanhos.insert(produto, TamanhosDoProduto(db, l.filial, l.codReduz));
-            const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade);
+            const double consumo = ConsumoDaLinha(l.quantidade, l.emGrade, l.codReduz, l.ordComp);
             // a line counts as rewritten when it got rows: not without header or without sizes
             if (!tamanhos.value(produto).isEmpty()) ++r.linhas;
             for (const QString& tam : tamanhos.value(produto)) {

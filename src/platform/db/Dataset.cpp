@@ -1,5 +1,8 @@
 #include "platform/db/Dataset.h"
+#include "platform/db/FieldRange.h"
 #include "platform/db/TextSearch.h"
+#include "platform/text/Convert.h"
+#include "platform/text/StrUtil.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Rounding.h"
 #include <algorithm>
@@ -35,6 +38,19 @@ namespace {
 
 bool holdsCurrency(const QVariant& v) { return v.metaType() == QMetaType::fromType<Currency>(); }
 
+// A text cut to the field's size in characters, never inside one.
+QString cutToSize(FieldKind k, int size, const QString& s)
+{
+    return k == FieldKind::String && size > 0 ? CortaTexto(s, size) : s;
+}
+
+// A number that the column holds, else the refusal.
+double checkedNumber(FieldKind k, double d)
+{
+    if (!fitsKind(k, d)) throw DbError(outOfRangeText(k, d));
+    return d;
+}
+
 // An amount as the value of a field of kind k.
 QVariant currencyToKind(FieldKind k, int size, Currency c)
 {
@@ -45,14 +61,14 @@ QVariant currencyToKind(FieldKind k, int size, Currency c)
                               .arg(c.toText(4)));
         return c.toDouble();
     case FieldKind::Float: return c.toDouble();
-    case FieldKind::Integer: return int(c.rounded(0).raw() / Currency::Scale);
+    case FieldKind::Integer: {
+        const qint64 n = c.rounded(0).raw() / Currency::Scale;
+        if (n < INT_MIN || n > INT_MAX) throw DbError(outOfRangeText(k, double(n)));
+        return int(n);
+    }
     case FieldKind::LargeInt: return qlonglong(c.rounded(0).raw() / Currency::Scale);
     case FieldKind::String:
-    case FieldKind::Memo: {
-        QString s = c.toString();
-        if (k == FieldKind::String && size > 0 && s.size() > size) s.truncate(size);
-        return s;
-    }
+    case FieldKind::Memo: return cutToSize(k, size, c.toString());
     default: throw DbError(QStringLiteral("Um valor não pode ser guardado num campo deste tipo"));
     }
 }
@@ -67,11 +83,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
     bool ok = true;
     switch (k) {
     case FieldKind::String:
-    case FieldKind::Memo: {
-        QString s = v.toString();
-        if (k == FieldKind::String && size > 0 && s.size() > size) s.truncate(size);
-        return s;
-    }
+    case FieldKind::Memo: return cutToSize(k, size, v.toString());
     case FieldKind::Integer: {
         if (isText) {
             const QString s = v.toString().trimmed();
@@ -80,8 +92,11 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
             return n;
         }
-        if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
-        return v.toInt();
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return int(std::llround(checkedNumber(k, v.toDouble())));
+        const qlonglong n = v.toLongLong();
+        if (n < INT_MIN || n > INT_MAX) throw DbError(outOfRangeText(k, double(n)));
+        return int(n);
     }
     case FieldKind::LargeInt: {
         if (isText) {
@@ -91,21 +106,27 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
             return n;
         }
-        if (v.typeId() == QMetaType::Double) return qlonglong(std::llround(v.toDouble()));
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return qlonglong(std::llround(checkedNumber(k, v.toDouble())));
         return v.toLongLong();
     }
     case FieldKind::Float:
     case FieldKind::Currency: {
         if (isText) {
-            QString s = v.toString().trimmed();
+            // text given to a number field is read as users type numbers
+            const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
-            if (s.contains(QLatin1Char(','))) { s.remove(QLatin1Char('.')); s.replace(QLatin1Char(','), QLatin1Char('.')); }
-            double d = s.toDouble(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
-            return k == FieldKind::Currency ? Currency::fromDouble(d).toDouble() : d;
+            const auto d = parseFloat(s);
+            if (!d) throw DbError(invalidFloatText(s));
+            checkedNumber(k, *d);
+            if (k == FieldKind::Float) return *d;
+            // an amount typed without an exponent is taken exactly
+            const auto c = Currency::fromText(s);
+            return currencyToKind(k, size, c ? *c : Currency::fromDouble(*d));
         }
         // an amount is kept as the double of its four decimals, so SQL compares it with their literal
-        return k == FieldKind::Currency ? Currency::fromDouble(v.toDouble()).toDouble() : v.toDouble();
+        const double d = checkedNumber(k, v.toDouble());
+        return k == FieldKind::Currency ? Currency::fromDouble(d).toDouble() : d;
     }
     case FieldKind::Boolean:
         if (isText) {

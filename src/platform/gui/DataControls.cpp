@@ -1,4 +1,5 @@
 #include "platform/gui/DataControls.h"
+#include "platform/db/FieldRange.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
@@ -77,6 +78,7 @@ std::optional<QVariant> parseFieldText(FieldKind k, const QString& text, QString
     case FieldKind::Currency: {
         auto v = parseFloat(t);
         if (!v) return failWith(invalidFloatText(t));
+        if (!db::fitsKind(k, *v)) return failWith(db::outOfRangeText(k, *v));
         return QVariant(*v);
     }
     case FieldKind::Boolean: {
@@ -254,13 +256,14 @@ bool FieldLink::commit(bool report)
     return false;
 }
 
-bool FieldLink::write(const QVariant& v)
+bool FieldLink::write(const QVariant& v, QString* message)
 {
     const int i = fieldIndex();
     if (i < 0 || !editing()) return false;
     try {
         ds_->Fields(i).SetValue(v);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (message) *message = e.message();
         return false;
     }
     return true;
@@ -312,7 +315,7 @@ void DBEdit::setup()
         const QString t = editMask().isEmpty() ? text() : (isDateKind(k) ? shownText() : maskText());
         auto v = parseFieldText(k, t, msg);
         if (!v) return false;
-        return link_.write(*v);
+        return link_.write(*v, msg);
     };
     link_.setEditable = [this](bool e) { setReadOnly(!e); };
     link_.writesAtOnce = [this] {

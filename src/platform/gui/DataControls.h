@@ -56,7 +56,8 @@ public:
     bool pending() const { return pending_; }
     bool loading() const { return loading_; }
     // Writes a value to the field, starting the edit when auto-edit is on.
-    bool write(const QVariant& v);
+    // false, with the field's refusal in *message, when the value does not go in
+    bool write(const QVariant& v, QString* message = nullptr);
 
     void refresh();      // reloads the control from the dataset
 

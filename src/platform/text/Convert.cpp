@@ -47,15 +47,30 @@ std::optional<qint64> parseInteger(const QString& text)
     return neg ? -n : n;
 }
 
+std::optional<QString> typedNumberText(const QString& text)
+{
+    // A dot stands only between groups of three digits after a first group that does not start
+    // with zero: "1.500" is fifteen hundred, as in "1.500,25"; "1.5", "1.50" and "0.500" are
+    // refused rather than read with the dot as a decimal point.
+    static const QRegularExpression re(
+        QStringLiteral("^([+-]?)([0-9]+|[1-9][0-9]{0,2}(?:[.][0-9]{3})+)?(?:,([0-9]*))?([eE][+-]?[0-9]+)?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    QString whole = m.captured(2);
+    const QString frac = m.captured(3);
+    if (whole.isEmpty() && frac.isEmpty()) return std::nullopt;
+    whole.remove(u'.');
+    QString out = m.captured(1) + (whole.isEmpty() ? u"0"_s : whole);
+    if (!frac.isEmpty()) out += u'.' + frac;
+    return out + m.captured(4);
+}
+
 std::optional<double> parseFloat(const QString& text)
 {
-    const QString s = text.trimmed();
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
-    if (!re.match(s).hasMatch()) return std::nullopt;
-    QString c = s;
-    c.replace(u',', u'.');
+    const auto c = typedNumberText(text);
+    if (!c) return std::nullopt;
     bool ok = false;
-    double d = c.toDouble(&ok);
+    const double d = c->toDouble(&ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Strict text-to-value conversions of what users type, with the platform's Portuguese messages.
-// Dates are day/month/year, decimals use the comma; surrounding blanks are ignored.
+// Dates are day/month/year, decimals use the comma, a dot only groups thousands; surrounding blanks
+// are ignored.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -25,7 +26,11 @@ QString invalidTimeText(const QString& s);      // "'xx' não é uma hora válid
 QString invalidDateTimeText(const QString& s);  // "'xx' não é uma data e hora válida"
 
 std::optional<qint64> parseInteger(const QString& s);   // optional sign, digits only
-std::optional<double> parseFloat(const QString& s);     // "1234,5", "-0,25", "12"; no thousands marks
+// A number as users type it, as plain text ("1.500,25" -> "1500.25", "-,5" -> "-0.5", "1,5E3" ->
+// "1.5E3"): comma decimal, dots only as thousands marks in their places ("1.500" -> "1500"; "1.5",
+// "1.50", "0.500", "1500.25" refused). The one reading of typed numbers; nullopt when not one.
+std::optional<QString> typedNumberText(const QString& s);
+std::optional<double> parseFloat(const QString& s);     // typedNumberText read as a finite double
 std::optional<QDate> parseDate(const QString& s);       // d/m/yyyy (also "." or "-"), two-digit years windowed
 std::optional<QTime> parseTime(const QString& s);       // h:mm or h:mm:ss
 std::optional<QDateTime> parseDateTime(const QString& s); // date, optionally followed by a time

@@ -1,7 +1,7 @@
 #include "platform/text/Currency.h"
+#include "platform/text/Convert.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtGlobal>
 #include <cfloat>
 #include <cmath>
@@ -33,18 +33,13 @@ std::int64_t roundScaled(long double scaled)
     return static_cast<std::int64_t>(r);
 }
 
-std::optional<Currency> parse(const QString& text, QChar decimalPoint, QChar thousands)
+// "1234.5678", "-0.5", "12": a dot as decimal point, no thousands marks.
+std::optional<Currency> parse(const QString& text)
 {
+    const QChar decimalPoint = u'.';
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    if (!thousands.isNull() && t.contains(thousands)) {
-        // Thousands marks only in their places: "1234.56" is refused rather than read as 123456.
-        const QString whole = t.section(decimalPoint, 0, 0);
-        static const QRegularExpression grouped(QStringLiteral("^[-+]?[0-9]{1,3}([.][0-9]{3})+$"));
-        if (!grouped.match(whole).hasMatch())
-            return std::nullopt;
-    }
     int i = 0;
     bool neg = false;
     if (t[0] == u'-' || t[0] == u'+') {
@@ -55,8 +50,6 @@ std::optional<Currency> parse(const QString& text, QChar decimalPoint, QChar tho
     int wholeDigits = 0;
     for (; i < t.size() && t[i] != decimalPoint; ++i) {
         const QChar c = t[i];
-        if (!thousands.isNull() && c == thousands)
-            continue;
         if (!c.isDigit() || c.unicode() > u'9')
             return std::nullopt;
         whole = whole * 10 + (c.unicode() - u'0');
@@ -149,12 +142,16 @@ double Currency::toDouble() const
 
 std::optional<Currency> Currency::fromString(const QString& text)
 {
-    return parse(text, u'.', QChar());
+    return parse(text);
 }
 
 std::optional<Currency> Currency::fromText(const QString& text)
 {
-    return parse(text, u',', u'.');
+    // typed amounts are read as every typed number is, then exactly; an exponent is not an amount
+    const auto plain = typedNumberText(text);
+    if (!plain || plain->contains(u'e', Qt::CaseInsensitive))
+        return std::nullopt;
+    return parse(*plain);
 }
 
 QString Currency::toString() const

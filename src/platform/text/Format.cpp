@@ -1,5 +1,6 @@
 #include "platform/text/Format.h"
 
+#include "platform/text/Convert.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
 
@@ -54,6 +55,25 @@ Decimal fromDouble(double v, int significant = 15)
         if (s[i] != '.')
             d.digits += s[i];
     d.exp = e10 + 1;
+    trimZeros(d);
+    return d;
+}
+
+// The shortest digits that read back as the same double.
+Decimal shortestOf(double v)
+{
+    Decimal d;
+    if (!std::isfinite(v) || v == 0.0)
+        return d;
+    d.negative = v < 0;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    std::string s(buf, res.ptr);
+    const auto e = s.find('e');
+    for (size_t i = 0; i < e; ++i)
+        if (s[i] != '.')
+            d.digits += s[i];
+    d.exp = std::stoi(s.substr(e + 1)) + 1;
     trimZeros(d);
     return d;
 }
@@ -454,6 +474,22 @@ QString FormatNumber(double value, int decimals, bool thousands)
     return fixedText(fromDouble(value), decimals, thousands);
 }
 
+QString GroupedText(double value)
+{
+    if (!std::isfinite(value))
+        return FloatToStr(value);
+    const Decimal d = shortestOf(value);
+    return fixedText(d, qMax(0, int(d.digits.size()) - d.exp), true);
+}
+
+QString GroupedText(qint64 value)
+{
+    const QString digits = QString::number(value);
+    const bool negative = value < 0;
+    const std::string whole = digits.mid(negative ? 1 : 0).toStdString();
+    return negative ? u'-' + group(whole) : group(whole);
+}
+
 QString FloatToStr(double value)
 {
     if (std::isnan(value))
@@ -692,32 +728,7 @@ QString FormatCurr(const QString& mask, const Currency& value)
 
 std::optional<double> StrToFloat(const QString& text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    const qsizetype comma = t.indexOf(kDecimal);
-    QString whole = comma >= 0 ? t.left(comma) : t;
-    const QString frac = comma >= 0 ? t.mid(comma + 1) : QString();
-    if (whole.contains(kThousands)) {
-        static const QRegularExpression grouped(QStringLiteral("^[-+]?[0-9]{1,3}([.][0-9]{3})+$"));
-        if (!grouped.match(whole).hasMatch())
-            return std::nullopt;
-        whole.remove(kThousands);
-    }
-    static const QRegularExpression wholeRe(QStringLiteral("^[-+]?[0-9]*$"));
-    static const QRegularExpression fracRe(QStringLiteral("^[0-9]*([eE][-+]?[0-9]+)?$"));
-    if (!wholeRe.match(whole).hasMatch() || !fracRe.match(frac).hasMatch())
-        return std::nullopt;
-    QString digitsOnly = whole;
-    digitsOnly.remove(u'-').remove(u'+');
-    if (digitsOnly.isEmpty() && (frac.isEmpty() || !frac[0].isDigit()))
-        return std::nullopt;
-    const QString c = whole + u'.' + frac;
-    bool ok = false;
-    const double d = c.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
+    return parseFloat(text);
 }
 
 std::optional<qint64> StrToInt(const QString& text)

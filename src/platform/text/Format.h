@@ -42,12 +42,19 @@ QString FormatCurr(const QString& mask, const Currency& value);
 // General text of a number: up to 15 significant digits, "," as decimal point, no thousands
 // separators, no trailing zeros ("1234,5", "0,1", "1E20" style for huge values).
 QString FloatToStr(double value);
+// A number as messages quote it: every digit of the shortest text that reads back as the value,
+// with thousands separators and never an exponent ("10.000.000.000", "-1.234,5",
+// "100.000.000.000.000.000.000"); a whole number of 64 bits exactly ("9.223.372.036.854.775.807").
+// Not a finite number as FloatToStr writes it.
+QString GroupedText(double value);
+QString GroupedText(qint64 value);
+inline QString GroupedText(int value) { return GroupedText(qint64(value)); }
 // Fixed decimals, optionally with thousands separators (the core of %f and %n).
 QString FormatNumber(double value, int decimals, bool thousands = true);
 
 // Reads a number as users type it: "1234,56", "-0,5", "12"; with thousands separators only
-// in their places ("1.234,56"). Leading and trailing blanks are ignored. nullopt when the
-// text is not a number.
+// in their places ("1.234,56", "1.500"). Leading and trailing blanks are ignored. nullopt when
+// the text is not a number. The same reading as parseFloat.
 std::optional<double> StrToFloat(const QString& text);
 // Whole number, blanks ignored; nullopt when not a whole number or out of range.
 std::optional<qint64> StrToInt(const QString& text);

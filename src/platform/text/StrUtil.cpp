@@ -9,6 +9,36 @@ QString CompletaEsquerda(const QString& Texto, int Tamanho, QChar Caractere)
     return QString(Tamanho - Texto.size(), Caractere) + Texto;
 }
 
+namespace {
+
+// Where the character after the one at i begins.
+qsizetype proximoCaractere(const QString& t, qsizetype i)
+{
+    if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+        return i + 2;
+    return i + 1;
+}
+
+} // namespace
+
+QString CortaTexto(const QString& Texto, int Tamanho)
+{
+    if (Tamanho <= 0)
+        return {};
+    qsizetype i = 0;
+    for (int n = 0; n < Tamanho && i < Texto.size(); ++n)
+        i = proximoCaractere(Texto, i);
+    return i < Texto.size() ? Texto.left(i) : Texto;
+}
+
+qsizetype ContaCaracteres(const QString& Texto)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < Texto.size(); i = proximoCaractere(Texto, i))
+        ++n;
+    return n;
+}
+
 QString RemoveCaracter(const QString& Texto, QChar Caractere)
 {
     QString s = Texto;

@@ -8,6 +8,11 @@ namespace pcp {
 // Texto with Caractere in front up to Tamanho characters; longer texts unchanged.
 // CompletaEsquerda("123", 6, u'0') == "000123".
 QString CompletaEsquerda(const QString& Texto, int Tamanho, QChar Caractere);
+// Texto cut to its first Tamanho characters, counted as the engines count them (code points: a
+// character beyond the basic plane is one, and is never split); shorter texts unchanged.
+QString CortaTexto(const QString& Texto, int Tamanho);
+// The characters of Texto as CortaTexto counts them.
+qsizetype ContaCaracteres(const QString& Texto);
 // Texto without any Caractere.
 QString RemoveCaracter(const QString& Texto, QChar Caractere);
 // Texto Vezes times; empty for Vezes <= 0.

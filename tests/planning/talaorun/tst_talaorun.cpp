@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "support/TestDb.h"
 #include <QProcess>
+#include <limits>
 
 using namespace pcp::planning;
 using namespace pcp::db;
@@ -493,6 +494,21 @@ private Q_SLOTS:
                 << QStringLiteral("O produto 100 do programa 5 daria 10.000.000 talões a partir do talão 1: o número do talão não passa de 999.999.");
             row("185, past the last number") << "185" << 30.0 << 0 << 10.0 << 999998
                 << QStringLiteral("O produto 100 do programa 5 daria 3 talões a partir do talão 999.998: o número do talão não passa de 999.999.");
+            // the quantity as stored, every digit grouped, not "9.22337e+18"
+            const QString enorme = QStringLiteral("O produto 100 do pedido 500 tem 100.000.000.000.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+            row("grouped, 1e20 pairs") << "agrupado" << 1e20 << 12 << 0.0 << 1 << enorme;
+            row("75, 1e20 pairs") << "75" << 1e20 << 12 << 0.0 << 1 << enorme;
+            row("185, 1e20 pairs") << "185" << 1e20 << 0 << 12.0 << 1 << enorme;
+            row("grouped, -1e20 pairs") << "agrupado" << -1e20 << 12 << 0.0 << 1
+                << QStringLiteral("O produto 100 do pedido 500 tem -100.000.000.000.000.000.000 pares: a geração aceita no máximo 999.999.999 pares por item.");
+            // a quantity that is no number is refused too, not cut as zero pairs (SQLite keeps it as NULL)
+            if (e == QLatin1String("pg")) {
+                const QString semNumero = QStringLiteral("O produto 100 do pedido 500 tem NAN pares: a geração aceita no máximo 999.999.999 pares por item.");
+                row("grouped, NaN pairs") << "agrupado" << std::numeric_limits<double>::quiet_NaN() << 12 << 0.0 << 1 << semNumero;
+                row("185, NaN pairs") << "185" << std::numeric_limits<double>::quiet_NaN() << 0 << 12.0 << 1 << semNumero;
+                row("75, infinite pairs") << "75" << std::numeric_limits<double>::infinity() << 12 << 0.0 << 1
+                    << QStringLiteral("O produto 100 do pedido 500 tem INF pares: a geração aceita no máximo 999.999.999 pares por item.");
+            }
         }
     }
     void beyondWhatARunHolds()

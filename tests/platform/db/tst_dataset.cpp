@@ -6,6 +6,7 @@
 #include "support/ZonaHoraria.h"
 #include <QProcess>
 #include <QSignalSpy>
+#include <limits>
 
 using namespace pcp::db;
 using pcptest::TestDb;
@@ -975,6 +976,122 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, t[QStringLiteral("Valor")].SetCurrency(*pcp::Currency::fromString(QStringLiteral("1234567890123.4567"))));
         t.Cancel();
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM VALORES")).toInt(), 5);
+    }
+
+    // A number a column does not hold is refused at the field with its message, whether it comes
+    // as a double or as typed text, and the row keeps what it had: nothing is written as NULL,
+    // 0 or the largest amount in its place. Typed text reads as users type numbers.
+    void numbersAtTheField_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("refusal");   // empty: stored
+        QTest::addColumn<double>("stored");
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        const QString faixa = QStringLiteral(" está fora da faixa permitida, de -922.337.203.685.477,5807 a 922.337.203.685.477,5807");
+        const struct { const char* name; const char* field; QVariant written; QString refusal; double stored; } cases[] = {
+            {"quantity 1e20", "Qtd", QVariant(1e20), QStringLiteral("O valor 100.000.000.000.000.000.000") + faixa, 0},
+            {"quantity -1e20", "Qtd", QVariant(-1e20), QStringLiteral("O valor -100.000.000.000.000.000.000") + faixa, 0},
+            {"quantity infinity", "Qtd", QVariant(inf), QStringLiteral("'INF' não é um valor de ponto flutuante válido"), 0},
+            {"quantity not a number", "Qtd", QVariant(nan), QStringLiteral("'NAN' não é um valor de ponto flutuante válido"), 0},
+            {"quantity typed NaN", "Qtd", QVariant(QStringLiteral("NaN")), QStringLiteral("'NaN' não é um valor de ponto flutuante válido"), 0},
+            {"quantity typed inf", "Qtd", QVariant(QStringLiteral("inf")), QStringLiteral("'inf' não é um valor de ponto flutuante válido"), 0},
+            {"quantity typed 1e20", "Qtd", QVariant(QStringLiteral("1e20")), QStringLiteral("O valor 100.000.000.000.000.000.000") + faixa, 0},
+            {"quantity typed 1.5", "Qtd", QVariant(QStringLiteral("1.5")), QStringLiteral("'1.5' não é um valor de ponto flutuante válido"), 0},
+            {"quantity typed 1.500", "Qtd", QVariant(QStringLiteral("1.500")), QString(), 1500},
+            {"quantity typed 1.500,25", "Qtd", QVariant(QStringLiteral("1.500,25")), QString(), 1500.25},
+            {"quantity 0.123456", "Qtd", QVariant(0.123456), QString(), 0.123456},
+            {"quantity large", "Qtd", QVariant(1e14), QString(), 1e14},
+            {"amount 1e20", "Valor", QVariant(1e20), QStringLiteral("O valor 100.000.000.000.000.000.000") + faixa, 0},
+            {"amount typed 1.500", "Valor", QVariant(QStringLiteral("1.500")), QString(), 1500},
+            {"whole 3e9", "Num", QVariant(3e9), QStringLiteral("O valor 3.000.000.000 está fora da faixa permitida, de -2.147.483.648 a 2.147.483.647"), 0},
+            {"whole 1e20", "Num", QVariant(1e20), QStringLiteral("O valor 100.000.000.000.000.000.000 está fora da faixa permitida, de -2.147.483.648 a 2.147.483.647"), 0},
+            {"whole from 64 bits", "Num", QVariant(qlonglong(3000000000LL)), QStringLiteral("O valor 3.000.000.000 está fora da faixa permitida, de -2.147.483.648 a 2.147.483.647"), 0},
+            {"whole not a number", "Num", QVariant(nan), QStringLiteral("'NAN' não é um valor de ponto flutuante válido"), 0},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const auto& c : cases)
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name)))
+                    << e << QString::fromLatin1(c.field) << c.written << c.refusal << c.stored;
+    }
+    void numbersAtTheField()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QVariant, written);
+        QFETCH(QString, refusal);
+        QFETCH(double, stored);
+        TestDb db(engine);
+        TableDef d(QStringLiteral("NUMEROS"));
+        d.integer(QStringLiteral("Cod")).flt(QStringLiteral("Qtd")).add(QStringLiteral("Valor"), FieldKind::Currency)
+            .integer(QStringLiteral("Num")).key({QStringLiteral("Cod")});
+        db->ensureTable(d);
+        db->exec(QStringLiteral("INSERT INTO NUMEROS (Cod, Qtd, Valor, Num) VALUES (1, 7, 7, 7)"));
+        Table t(*db, QStringLiteral("NUMEROS"));
+        t.Open();
+        t.Edit();
+        if (refusal.isEmpty()) {
+            t[field] = written;
+            t.Post();
+            QCOMPARE(db->scalar(QStringLiteral("SELECT %1 FROM NUMEROS WHERE Cod = 1").arg(field)).toDouble(), stored);
+            return;
+        }
+        try {
+            t[field] = written;
+            QFAIL("the value was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QCOMPARE(t[field].AsFloat(), 7.0);
+        t.Post();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT %1 FROM NUMEROS WHERE Cod = 1").arg(field)).toDouble(), 7.0);
+    }
+
+    // A text cut to the field's size keeps whole characters, counted as the engines count them:
+    // an emoji at the cut is stored as valid text and found again by Locate on both engines.
+    void textCutOnWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("stored");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&](const char* name, const QString& w, const QString& st) {
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e << w << st;
+            };
+            row("emoji at the cut", QStringLiteral("abcd") + emoji + QStringLiteral("e"), QStringLiteral("abcd") + emoji);
+            row("emoji past the cut", QStringLiteral("abcde") + emoji, QStringLiteral("abcde"));
+            row("emojis only", emoji + emoji + emoji + emoji + emoji + emoji, emoji + emoji + emoji + emoji + emoji);
+            row("accents", QStringLiteral("ÇÃOÉÍÚ"), QStringLiteral("ÇÃOÉÍ"));
+        }
+    }
+    void textCutOnWholeCharacters()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, written);
+        QFETCH(QString, stored);
+        TestDb db(engine);
+        TableDef d(QStringLiteral("CURTOS"));
+        d.integer(QStringLiteral("Cod")).str(QStringLiteral("Nome"), 5).key({QStringLiteral("Cod")});
+        db->ensureTable(d);
+        {
+            Table t(*db, QStringLiteral("CURTOS"));
+            t.Open();
+            t.Append();
+            t[QStringLiteral("Cod")] = 1;
+            t[QStringLiteral("Nome")] = written;
+            QCOMPARE(t[QStringLiteral("Nome")].AsString(), stored);
+            t.Post();
+        }
+        // valid text of five characters on the engine, equal to the value cut
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM CURTOS WHERE Nome = ? AND length(Nome) = ?"),
+                            {stored, int(stored.toUcs4().size())}).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Nome FROM CURTOS")).toString(), stored);
+        Table t(*db, QStringLiteral("CURTOS"));
+        t.Open();
+        QVERIFY(t.Locate(QStringLiteral("Nome"), stored));
+        QCOMPARE(t[QStringLiteral("Cod")].AsInteger(), 1);
     }
 
     void memTable()

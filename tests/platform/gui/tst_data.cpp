@@ -134,6 +134,23 @@ void TstData::typedValuesConvertStrictly_data()
     QTest::newRow("decimal comma") << u"Valor"_s << u"3,75"_s << QString() << QVariant(3.75);
     QTest::newRow("decimal point refused") << u"Valor"_s << u"3.75"_s
                                            << u"'3.75' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
+    // a dot only groups thousands, never stands for the decimal comma
+    QTest::newRow("thousands mark") << u"Valor"_s << u"1.500"_s << QString() << QVariant(1500.0);
+    QTest::newRow("thousands and decimals") << u"Valor"_s << u"1.500,25"_s << QString() << QVariant(1500.25);
+    QTest::newRow("dot before one digit refused") << u"Valor"_s << u"1.5"_s
+                                                  << u"'1.5' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
+    // what the column cannot hold is refused with its message, and the field keeps its value
+    QTest::newRow("1e20 refused") << u"Valor"_s << u"1e20"_s
+                                  << u"O valor 100.000.000.000.000.000.000 está fora da faixa permitida, de "
+                                     "-922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s << QVariant(1.5);
+    QTest::newRow("1e300 refused") << u"Valor"_s << u"1e300"_s
+                                   << u"O valor 1"_s + u".000"_s.repeated(100)
+                                          + u" está fora da faixa permitida, de -922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s
+                                   << QVariant(1.5);
+    QTest::newRow("inf refused") << u"Valor"_s << u"inf"_s << u"'inf' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
+    QTest::newRow("NaN refused") << u"Valor"_s << u"NaN"_s << u"'NaN' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
+    QTest::newRow("whole number too large") << u"Codigo"_s << u"3000000000"_s << u"'3000000000' não é um valor inteiro válido"_s
+                                            << QVariant(1);
     QTest::newRow("date") << u"Data"_s << u"05/06/2024"_s << QString() << QVariant(QDate(2024, 6, 5));
     QTest::newRow("no such date") << u"Data"_s << u"31/04/2024"_s << u"'31/04/2024' não é uma data válida"_s
                                   << QVariant(QDate(2024, 1, 10));

@@ -239,7 +239,8 @@ void TstMasks::floats_data()
     QTest::newRow("whole") << u"12"_s << true << 12.0;
     QTest::newRow("negative") << u"-0,25"_s << true << -0.25;
     QTest::newRow("point is not the decimal mark") << u"1.5"_s << false << 0.0;
-    QTest::newRow("thousands mark") << u"1.234,5"_s << false << 0.0;
+    QTest::newRow("thousands mark") << u"1.234,5"_s << true << 1234.5;
+    QTest::newRow("thousands mark without decimals") << u"1.500"_s << true << 1500.0;
     QTest::newRow("letters") << u"abc"_s << false << 0.0;
     QTest::newRow("empty") << QString() << false << 0.0;
 }

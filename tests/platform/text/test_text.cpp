@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text/Convert.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Format.h"
@@ -32,6 +33,10 @@ private slots:
     void formatFloat();
     void strToFloat_data();
     void strToFloat();
+    void typedNumbers_data();
+    void typedNumbers();
+    void groupedText_data();
+    void groupedText();
 
     void currencyArithmetic();
     void currencyFromDouble_data();
@@ -59,6 +64,8 @@ private slots:
 
     void strUtil_data();
     void strUtil();
+    void cutToCharacters_data();
+    void cutToCharacters();
     void formataCnpjCpf_data();
     void formataCnpjCpf();
 };
@@ -338,6 +345,98 @@ void TestText::strToFloat()
     QCOMPARE(v.has_value(), ok);
     if (ok)
         QCOMPARE(*v, value);
+}
+
+// One reading of typed numbers: a dot stands only between groups of three digits, so "1.500"
+// is fifteen hundred as "1.500,25" is 1500.25; a dot anywhere else ("1.5", "1.50", "0.500") is
+// refused rather than taken for a decimal point, so no text reads as a thousandth of what was
+// meant. Every reader of typed numbers gives the same answer.
+void TestText::typedNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    auto row = [](const char* text, bool ok, double value) {
+        QTest::newRow(text[0] ? text : "(empty)") << QString::fromUtf8(text) << ok << value;
+    };
+    row("1.500", true, 1500);
+    row("1.500,25", true, 1500.25);
+    row("-1.500,25", true, -1500.25);
+    row("+1.500", true, 1500);
+    row("1.500.000", true, 1500000);
+    row("12.345.678,9", true, 12345678.9);
+    row("1,5", true, 1.5);
+    row("1,500", true, 1.5);
+    row("1500,25", true, 1500.25);
+    row(" 2 ", true, 2);
+    row(",5", true, 0.5);
+    row("-,5", true, -0.5);
+    row("12,", true, 12);
+    row("1,5E3", true, 1500);
+    row("1.5", false, 0);
+    row("1.50", false, 0);
+    row("1.5000", false, 0);
+    row("0.500", false, 0);
+    row("1500.25", false, 0);
+    row("12.34,5", false, 0);
+    row("1.500.00", false, 0);
+    row("1.500.", false, 0);
+    row(".500", false, 0);
+    row("1,500.25", false, 0);
+    row("1 500", false, 0);
+    row("", false, 0);
+    row("   ", false, 0);
+    row("-", false, 0);
+    row(",", false, 0);
+    row("NaN", false, 0);
+    row("inf", false, 0);
+    row("-inf", false, 0);
+    row("1e400", false, 0);
+}
+
+void TestText::typedNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const auto f = parseFloat(text);
+    QCOMPARE(f.has_value(), ok);
+    if (ok) QCOMPARE(*f, value);
+    const auto g = StrToFloat(text);
+    QCOMPARE(g.has_value(), ok);
+    if (ok) QCOMPARE(*g, value);
+    // an amount reads the same, exactly, where it is typed without an exponent
+    if (!text.contains(u'E')) {
+        const auto c = Currency::fromText(text);
+        QCOMPARE(c.has_value(), ok);
+        if (ok) QCOMPARE(c->toDouble(), value);
+    }
+}
+
+// The numbers messages quote: every digit, grouped, never "9.22337e+18".
+void TestText::groupedText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("small") << 12.0 << u"12"_s;
+    QTest::newRow("thousands") << 1500.0 << u"1.500"_s;
+    QTest::newRow("ten thousand million") << 1e10 << u"10.000.000.000"_s;
+    QTest::newRow("negative") << -1e10 << u"-10.000.000.000"_s;
+    QTest::newRow("with decimals") << -1234.5 << u"-1.234,5"_s;
+    QTest::newRow("1e20") << 1e20 << u"100.000.000.000.000.000.000"_s;
+    QTest::newRow("2^63 as a double") << 9223372036854775808.0 << u"9.223.372.036.854.776.000"_s;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << u"NAN"_s;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << u"INF"_s;
+}
+
+void TestText::groupedText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(GroupedText(value), expected);
+    QCOMPARE(GroupedText(std::numeric_limits<qint64>::max()), u"9.223.372.036.854.775.807"_s);
+    QCOMPARE(GroupedText(std::numeric_limits<qint64>::min()), u"-9.223.372.036.854.775.808"_s);
+    QCOMPARE(GroupedText(qint64(999)), u"999"_s);
 }
 
 void TestText::currencyArithmetic()
@@ -696,6 +795,36 @@ void TestText::strUtil()
     QFETCH(QString, result);
     QFETCH(QString, expected);
     QCOMPARE(result, expected);
+}
+
+// A text cut to a field's size keeps whole characters: a character beyond the basic plane counts
+// as one, as the engines count it, and is never split into half a surrogate pair.
+void TestText::cutToCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");
+    const QString emoji = u"\U0001F600"_s;
+    QTest::newRow("plain") << u"abcdef"_s << 4 << u"abcd"_s;
+    QTest::newRow("shorter") << u"abc"_s << 4 << u"abc"_s;
+    QTest::newRow("accents") << u"ação!"_s << 3 << u"açã"_s;
+    QTest::newRow("emoji at the cut") << (u"abcd"_s + emoji + u"e"_s) << 5 << (u"abcd"_s + emoji);
+    QTest::newRow("emoji past the cut") << (u"abcd"_s + emoji) << 4 << u"abcd"_s;
+    QTest::newRow("emoji counts one") << (emoji + emoji + emoji) << 2 << (emoji + emoji);
+    QTest::newRow("fits with an emoji") << (u"abc"_s + emoji) << 4 << (u"abc"_s + emoji);
+    QTest::newRow("nothing") << u"abc"_s << 0 << QString();
+}
+
+void TestText::cutToCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    const QString cut = CortaTexto(text, size);
+    QCOMPARE(cut, expected);
+    QVERIFY(!cut.isEmpty() ? !cut.back().isHighSurrogate() : true);
+    QVERIFY(ContaCaracteres(cut) <= qMax(size, 0));
+    QCOMPARE(QString::fromUtf8(cut.toUtf8()), cut);
 }
 
 void TestText::formataCnpjCpf_data()

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
+#include <limits>
 #include <map>
 
 using namespace pcp;
@@ -496,6 +497,59 @@ private slots:
             QCOMPARE(linhasOs(db, 9), QStringList({u"1:100>200=1.0000 LIN p55"_s, u"1001:200>201=0.3000 CONFERIDA p"_s,
                                                    u"1002:200>202=0.5000 LIN p"_s}));
         }
+    }
+
+    void foraDaFaixa_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<double>("consumo");   // of the sheet line
+        QTest::addColumn<double>("pares");     // of the order item
+        QTest::addColumn<QString>("erro");
+        const QString faixa = QStringLiteral(" está fora da faixa permitida, de -922.337.203.685.477,5807 a 922.337.203.685.477,5807. "
+                                             "Nenhuma ordem de produção foi alterada.");
+        for (const QString& e : pcptest::engines()) {
+            auto linha = [&](const char* nome, int inst, double consumo, double pares, const QString& erro) {
+                QTest::newRow(qPrintable(e + u" "_s + QString::fromUtf8(nome))) << e << inst << consumo << pares << erro;
+            };
+            linha("linha de 1e20", 1, 1e20, 2, u"Ordem de produção 9, linha 1 (componente 500): O valor 100.000.000.000.000.000.000"_s + faixa);
+            linha("linha de -1e20", 1, -1e20, 2, u"Ordem de produção 9, linha 1 (componente 500): O valor -100.000.000.000.000.000.000"_s + faixa);
+            linha("1e300 vezes 1e10 pares: infinito", instalacao::Instalacao62, 1e300, 1e10,
+                  u"Ordem de produção 9, linha 1 (componente 500): 'INF' não é um valor de ponto flutuante válido. "
+                  "Nenhuma ordem de produção foi alterada."_s);
+            linha("1e10 vezes um milhão de pares", instalacao::Instalacao62, 1e10, 1e6,
+                  u"Ordem de produção 9, linha 1 (componente 500): O valor 10.000.000.000.000.000"_s + faixa);
+            if (e == u"pg"_s)   // SQLite keeps a NaN as NULL
+                linha("linha sem número", 1, std::numeric_limits<double>::quiet_NaN(), 2,
+                      u"Ordem de produção 9, linha 1 (componente 500): 'NAN' não é um valor de ponto flutuante válido. "
+                      "Nenhuma ordem de produção foi alterada."_s);
+        }
+    }
+    // A sheet line whose quantity (or its product with the pairs) the order line cannot hold
+    // refuses the whole rebuild with its message: no order is written with the largest amount,
+    // zero or NULL in its place, and the ones there stay as they were.
+    void foraDaFaixa()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, instalacao);
+        QFETCH(double, consumo);
+        QFETCH(double, pares);
+        QFETCH(QString, erro);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        ficha(db, 100, {{1, 500, consumo, 1}});
+        ficha(db, 200, {{1, 300, 1, 1}});
+        itemPedido(db, 55, 1, 1, 100, pares, 9, 1);
+        itemPedido(db, 55, 2, 2, 200, 2, 10, 1);
+        linhaOs(db, 9, 1, 555, 9, 1, "VELHA");
+        db.exec(u"INSERT INTO OS (Filial, NumOrdServ, Item, Num_Progr) VALUES (1, 9, 1, 1)"_s);
+        const QStringList antes = tudo(db);
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, instalacao, 0, 9);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.erro, erro);
+        QCOMPARE(tudo(db), antes);
     }
 
     void nadaMuda_data()

@@ -180,6 +180,8 @@ private slots:
     void pictures();
 
     void quantityTypedAndShownToSixDecimals();
+    void quantityTheLineCannotHoldIsRefused_data();
+    void quantityTheLineCannotHoldIsRefused();
     void cancelledNewLineLeavesNothing();
     void closingDuringIncluirIsCancelar();
     void deletingWhatAnotherUserEdits();
@@ -640,6 +642,45 @@ void TstCadFichaTecnica::quantityTypedAndShownToSixDecimals()
     auto* g = s_->findChild<DBGrid*>(u"dbgItens"_s);
     QCOMPARE(g->datasetModel()->displayText(0, 6), u"0,000010"_s);
     QCOMPARE(g->datasetModel()->displayText(1, 6), u"1,500000"_s);
+}
+
+void TstCadFichaTecnica::quantityTheLineCannotHoldIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::addColumn<QString>("saved");
+    const QString faixa = u" está fora da faixa permitida, de -922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s;
+    QTest::newRow("1e20") << u"1e20"_s << (u"O valor 100.000.000.000.000.000.000"_s + faixa) << QString();
+    QTest::newRow("-1e20") << u"-1e20"_s << (u"O valor -100.000.000.000.000.000.000"_s + faixa) << QString();
+    QTest::newRow("inf") << u"inf"_s << u"'inf' não é um valor de ponto flutuante válido"_s << QString();
+    QTest::newRow("NaN") << u"NaN"_s << u"'NaN' não é um valor de ponto flutuante válido"_s << QString();
+    QTest::newRow("dot before one digit") << u"1.5"_s << u"'1.5' não é um valor de ponto flutuante válido"_s << QString();
+    QTest::newRow("thousands mark") << u"1.500"_s << QString() << u"1|200|1500"_s;
+    QTest::newRow("thousands and decimals") << u"1.500,25"_s << QString() << u"1|200|1500.25"_s;
+}
+
+// A quantity the line's column cannot hold is refused at the field with its message, and the
+// line is not saved: never stored as the largest amount, zero or nothing.
+void TstCadFichaTecnica::quantityTheLineCannotHoldIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, saved);
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, typed, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    if (message.isEmpty()) {
+        QCOMPARE(script->texts(), QStringList());
+        QCOMPARE(column(db_->db(), u"SELECT OrdComp, Componente, QUANTIDADE FROM FICHATIT"_s), QStringList{saved});
+        return;
+    }
+    QVERIFY(!script->texts().isEmpty());
+    QCOMPARE(script->texts().first(), message);
+    QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT"_s).isEmpty());
+    QVERIFY(btn(s_, u"BotaoGravarItem"_s)->isEnabled());
 }
 
 void TstCadFichaTecnica::cancelledNewLineLeavesNothing()

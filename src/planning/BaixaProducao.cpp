@@ -2,6 +2,7 @@
 #include "core/RecordHelpers.h"
 #include "core/RunState.h"
 #include "data/DMFilial.h"
+#include "platform/db/FieldRange.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
@@ -371,8 +372,8 @@ void TfoBaixaProducao::GravarClick()
     const QString qtd = edQtdProduz->text().trimmed();
     if (!qtd.isEmpty()) {
         const auto v = StrToFloat(qtd);
-        if (!v) {
-            Messages::error(invalidFloatText(qtd));
+        if (!v || !db::fitsKind(db::FieldKind::Currency, *v)) {
+            Messages::error(v ? db::outOfRangeText(db::FieldKind::Currency, *v) : invalidFloatText(qtd));
             edQtdProduz->setFocus();
             return;
         }

@@ -2,6 +2,7 @@
 #include "data/DMFilial.h"
 #include "planning/Calendario.h"
 #include "planning/ProgramadorBanco.h"
+#include "platform/db/FieldRange.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
@@ -51,7 +52,7 @@ std::optional<double> numeroReal(const QString& texto)
 std::optional<Currency> numero(const QString& texto)
 {
     const std::optional<double> v = numeroReal(texto);
-    if (!v) return std::nullopt;
+    if (!v || !db::fitsKind(db::FieldKind::Currency, *v)) return std::nullopt;
     return Currency::fromDouble(*v);
 }
 

@@ -502,6 +502,13 @@ private Q_SLOTS:
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Depósito inválido!")});
         QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));   // kept for correction
         w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+        // a quantity past what the posting holds is refused, never posted as the largest amount
+        w->edQtdProduz->setText(QStringLiteral("1e20"));
+        s->clear();
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("O valor 100.000.000.000.000.000.000 está fora da faixa permitida, de "
+                                                        "-922.337.203.685.477,5807 a 922.337.203.685.477,5807")});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")).toInt(), 0);
         w->edQtdProduz->setText(QStringLiteral("50"));
         s->clear();
         QTest::mouseClick(w->btnGravar, Qt::LeftButton);

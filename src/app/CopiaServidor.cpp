@@ -1,9 +1,8 @@
 #include "app/CopiaServidor.h"
+#include "app/Console.h"
 #include "data/Alias.h"
 #include "data/CopiaParaPostgreSQL.h"
 #include "platform/db/Errors.h"
-#include "platform/sys/Paths.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -75,12 +74,7 @@ int copiaParaPostgreSQL(const QString& installDir, const QStringList& args, QTex
 
 int copiaParaPostgreSQLMain(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    const qsizetype at = args.indexOf(QLatin1String(kOpcaoCopiaParaPostgreSQL));
-    args = at < 0 ? QStringList{} : args.mid(at + 1);
-    QTextStream out(stdout), err(stderr);
-    return copiaParaPostgreSQL(pcp::InstallDir(), args, out, err);
+    return rodaComando(argc, argv, kOpcaoCopiaParaPostgreSQL, copiaParaPostgreSQL);
 }
 
 } // namespace pcp::app

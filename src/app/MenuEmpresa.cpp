@@ -266,7 +266,7 @@ void TfoMenuEmpresa::okImpl()
         try {
             alias.repoint(diretorio);
         } catch (const pcp::db::MissingDatabase&) {
-            refuse(pcp::data::empresaNaoEncontrada(QStringLiteral("%1 (%2)").arg(nome, diretorio)));
+            refuse(pcp::data::empresaNaoEncontrada(QStringLiteral("%1 (%2)").arg(nome, diretorio), alias.paramsFor(diretorio)));
             return;
         } catch (const pcp::db::DbError& e) {
             refuse(QStringLiteral("Não foi possível abrir os dados da empresa %1: %2").arg(nome, e.message()));

@@ -1,4 +1,5 @@
 #include "app/CopiaServidor.h"
+#include "app/CriaInstalacao.h"
 #include "app/Startup.h"
 #include <cstring>
 
@@ -7,5 +8,7 @@ int main(int argc, char** argv)
     // the storage layer's own tooling runs without a screen
     if (argc > 1 && std::strcmp(argv[1], pcp::app::kOpcaoCopiaParaPostgreSQL) == 0)
         return pcp::app::copiaParaPostgreSQLMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], pcp::app::kOpcaoCriaInstalacao) == 0)
+        return pcp::app::criaInstalacaoMain(argc, argv);
     return pcp::app::run(argc, argv);
 }

@@ -101,6 +101,12 @@ pcp::db::ConnectionParams companyParams(const AliasConfig& c, const QString& fol
     return p;
 }
 
+QString lugarDaBase(const pcp::db::ConnectionParams& p)
+{
+    if (p.engine == Engine::SQLite) return QStringLiteral("em ") + QDir::toNativeSeparators(p.file);
+    return QStringLiteral("no esquema %1 do servidor %2").arg(p.schema, withoutPassword(p.conninfo, nullptr));
+}
+
 pcp::db::ConnectionParams Alias::paramsFor(const QString& folder) const
 {
     return companyParams(cfg_, folder);

@@ -33,6 +33,9 @@ QString companyDatabaseFile(const QString& folder);
 // Where a configuration keeps the database of a company folder ("" : the root's own): the file
 // below the root, or the schema of that name on the server.
 pcp::db::ConnectionParams companyParams(const AliasConfig& c, const QString& folder);
+// Where a database is looked for, as messages name it: "em <file>" or "no esquema <schema> do
+// servidor <connection>" (never a password).
+QString lugarDaBase(const pcp::db::ConnectionParams& p);
 
 class Alias : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "data/Esquema.h"
 #include "data/Grade.h"
 #include "data/Instalacao.h"
+#include "data/NovaInstalacao.h"
 #include "data/Tabelas.h"
 #include "data/TabelasPlanejamento.h"
 #include "platform/db/Database.h"
@@ -198,19 +199,32 @@ void fillCalendar(Database& db, int filial, int trilhos)
         }
 }
 
+// The branch record as the demo's branches have it.
+NovaFilial branchRecord(const Branch& b)
+{
+    NovaFilial f;
+    f.filial = b.filial;
+    f.fatModNf = b.fatModNf;
+    f.nome = QString::fromUtf8(b.nome);
+    f.fantasia = QString::fromUtf8(b.fantasia);
+    f.endereco = QStringLiteral("RUA DOS SAPATEIROS");
+    f.numero = 100 + b.filial;
+    f.cidade = QStringLiteral("NOVO HAMBURGO");
+    f.bairro = QStringLiteral("CENTRO");
+    f.estado = QStringLiteral("RS");
+    f.cep = QStringLiteral("93510000");
+    f.fone = QStringLiteral("5135550100");
+    f.cgc = QStringLiteral("12.345.678/0001-%1").arg(b.filial, 2, 10, QLatin1Char('0'));
+    f.inscEst = QStringLiteral("1234567890");
+    return f;
+}
+
+// What the demo adds to a branch that the installation made.
 void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bolsas, int produtos)
 {
     const QDate hoje = QDate::currentDate();
-    Rows filial(db, FILIAL(), cols("Filial FATMODNF NOME Fantasia1 FIL_ENDERE FIL_NUMERO FIL_CIDADE FIL_BAIRRO "
-                                   "FIL_ESTADO FIL_CEP FIL_FONE CGC INSCEST TermServ Simples NumLotePcp DATAPROCES "
-                                   "PERCENT_L2"));
-    filial.add({b.filial, b.fatModNf, QString::fromUtf8(b.nome), QString::fromUtf8(b.fantasia),
-                QStringLiteral("RUA DOS SAPATEIROS"), 100 + b.filial, QStringLiteral("NOVO HAMBURGO"),
-                QStringLiteral("CENTRO"), QStringLiteral("RS"), QStringLiteral("93510000"),
-                QStringLiteral("5135550100"), QStringLiteral("12.345.678/0001-%1").arg(b.filial, 2, 10, QLatin1Char('0')),
-                QStringLiteral("1234567890"), false, false, 0, hoje.addDays(-30), 5.0});
-    for (const TableDef* t : {&ESTOQCFG(), &ESCRICFG(), &CRECFG(), &FATURCFG(), &PEDIDCFG()})
-        Rows(db, *t, cols("Filial")).add({b.filial});
+    db.exec(QStringLiteral("UPDATE FILIAL SET DATAPROCES = ?, PERCENT_L2 = ? WHERE Filial = ?"),
+            {db.toStorage(FieldKind::Date, hoje.addDays(-30)), 5.0, b.filial});
     db.exec(QStringLiteral("UPDATE ESTOQCFG SET Data = ? WHERE Filial = ?"), {db.toStorage(FieldKind::Date, hoje), b.filial});
     Rows(db, LIMITCOD(), cols("Filial Cod_IniCli Cod_FimCli UltCod_Cli")).add({b.filial, 100, 9999, 105});
     // Postings in production count against the forecast's balance; rework and the stock room do not.
@@ -350,16 +364,33 @@ void fillSizeGrids(Database& db)
         grade.add({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), sizes[i]});
 }
 
-void fillCompany(const AliasConfig& cfg, const QString& folder, const QList<Branch>& branches, const DemoOptions& opt,
-                 bool bolsas, int produtos)
+// A demo company: its row of the company table, its branches and what it holds.
+struct DemoCompany {
+    NovaEmpresa empresa;
+    QList<Branch> branches;
+    DemoOptions opt;
+    bool bolsas;
+    int produtos;
+};
+
+DemoCompany demoCompany(int codigo, const QString& nome, const QString& folder, int loja, bool multi,
+                        const QList<Branch>& branches, const DemoOptions& opt, bool bolsas, int produtos)
 {
-    auto db = criaBaseEmpresa(companyParams(cfg, folder));
-    pcp::db::Transaction tr(*db);
-    if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM FILIAL")).toInt() > 0) return;   // built already
-    fillSharedRows(*db);
-    for (const Branch& b : branches) fillBranch(*db, b, opt, bolsas, produtos);
-    fillSizeGrids(*db);
-    tr.commit();
+    DemoCompany c{{}, branches, opt, bolsas, produtos};
+    c.empresa.codigo = codigo;
+    c.empresa.nome = nome;
+    c.empresa.diretorio = folder;
+    c.empresa.loja = loja;
+    c.empresa.multiEmpresas = multi;
+    for (const Branch& b : branches) c.empresa.filiais << branchRecord(b);
+    return c;
+}
+
+void fillCompany(Database& db, const DemoCompany& c)
+{
+    fillSharedRows(db);
+    for (const Branch& b : c.branches) fillBranch(db, b, c.opt, c.bolsas, c.produtos);
+    fillSizeGrids(db);
 }
 
 } // namespace
@@ -383,30 +414,27 @@ void criaInstalacaoDemo(const QString& installDir, const QString& dataRoot, cons
 void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const QString& programDir,
                         const DemoOptions& opt)
 {
-    fillCompany(cfg, QString::fromUtf8(DemoEmpresa1),
-                {{1, instalacao::Tolvek, "TOLVEK CALCADOS LTDA", "TOLVEK"}, {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}}, opt,
-                false, opt.produtos);
-    fillCompany(cfg, QString::fromUtf8(DemoEmpresa2), {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true,
-                qMin(opt.produtos, 12));
+    QList<DemoCompany> companies{
+        demoCompany(1, QStringLiteral("QUARVO CALCADOS"), QString::fromUtf8(DemoEmpresa1), 0, true,
+                    {{1, instalacao::Tolvek, "TOLVEK CALCADOS LTDA", "TOLVEK"},
+                     {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}},
+                    opt, false, opt.produtos),
+        demoCompany(2, QStringLiteral("QUARVO BOLSAS"), QString::fromUtf8(DemoEmpresa2), 1, true,
+                    {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true, qMin(opt.produtos, 12))};
     for (int e = 1; e <= opt.empresasExtras; ++e)
-        fillCompany(cfg, QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')),
-                    {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
+        companies << demoCompany(2 + e, QStringLiteral("EMPRESA DE TESTE %1").arg(e, 3, 10, QLatin1Char('0')),
+                                 QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')), 2 + e, false,
+                                 {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
+    QList<NovaEmpresa> empresas;
+    for (const DemoCompany& c : companies) empresas << c.empresa;
+    ComoCriar como;
+    como.mantemExistentes = true;
+    como.preenche = [&](Database& db, const NovaEmpresa& e) {
+        for (const DemoCompany& c : companies)
+            if (c.empresa.diretorio == e.diretorio) fillCompany(db, c);
+    };
+    criaInstalacao(installDir, cfg, empresas, como);
 
-    Instalacao inst(installDir);
-    Database& idb = inst.create();
-    pcp::db::Transaction tr(idb);
-    if (idb.scalar(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")).toInt() == 0) {
-        Rows emp(idb, EMPRESA(), cols("Codigo Nome Diretorio Grupo Loja MultiEmpresas ClienteUnico ProdutoUnico"));
-        emp.add({1, QStringLiteral("QUARVO CALCADOS"), QString::fromUtf8(DemoEmpresa1), 1.0, 0, true, false, false});
-        emp.add({2, QStringLiteral("QUARVO BOLSAS"), QString::fromUtf8(DemoEmpresa2), 1.0, 1, true, false, false});
-        for (int e = 1; e <= opt.empresasExtras; ++e)
-            emp.add({2 + e, QStringLiteral("EMPRESA DE TESTE %1").arg(e, 3, 10, QLatin1Char('0')),
-                     QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')), 1.0, 2 + e, false, false, false});
-    }
-    tr.commit();
-
-    if (!QFileInfo::exists(aliasConfigFile(installDir)) && !writeAliasConfig(installDir, cfg))
-        throw pcp::db::DbError(QStringLiteral("Não foi possível gravar %1").arg(aliasConfigFile(installDir)));
     if (!programDir.isEmpty())
         GravaIni(QStringLiteral("QUARVO CALCADOS"), QStringLiteral("BaseDadosUltLogin"), QStringLiteral("Base"), programDir,
                  QStringLiteral("Login.ini"));

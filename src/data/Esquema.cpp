@@ -1,4 +1,5 @@
 #include "data/Esquema.h"
+#include "data/Alias.h"
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
 
@@ -18,9 +19,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
     return plan;
 }
 
-QString empresaNaoEncontrada(const QString& empresa)
+QString empresaNaoEncontrada(const QString& empresa, const pcp::db::ConnectionParams& p)
 {
-    return QStringLiteral("Banco de dados da empresa %1 não encontrado").arg(empresa);
+    return QStringLiteral("Banco de dados da empresa %1 não encontrado %2").arg(empresa, lugarDaBase(p));
 }
 
 std::unique_ptr<Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QString& empresa)
@@ -31,7 +32,7 @@ std::unique_ptr<Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QSt
         pcp::db::applySchema(*db, esquemaEmpresa(), false);
         return db;
     } catch (const pcp::db::MissingDatabase&) {
-        throw pcp::db::MissingDatabase(empresaNaoEncontrada(empresa));
+        throw pcp::db::MissingDatabase(empresaNaoEncontrada(empresa, p));
     } catch (const pcp::db::SchemaTooNew& e) {
         throw pcp::db::SchemaTooNew(QStringLiteral("O banco de dados da empresa %1 está na versão %2, mais nova que "
                                                    "a deste programa (%3): atualize o programa.")

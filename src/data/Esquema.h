@@ -19,7 +19,7 @@ const pcp::db::SchemaPlan& esquemaEmpresa();
 
 // Opens the company database of `p` (which must exist) at the program's schema. `empresa` names
 // the company in the messages. Throws db::MissingDatabase ("Banco de dados da empresa … não
-// encontrado": no file or schema, or one without any table), db::SchemaTooNew, or db::DbError;
+// encontrado em …": no file or schema, or one without any table), db::SchemaTooNew, or db::DbError;
 // nothing is created or changed then.
 std::unique_ptr<pcp::db::Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QString& empresa);
 
@@ -27,7 +27,7 @@ std::unique_ptr<pcp::db::Database> abreBaseEmpresa(pcp::db::ConnectionParams p, 
 // every declared table; an existing one is brought to the program's schema as at open.
 std::unique_ptr<pcp::db::Database> criaBaseEmpresa(pcp::db::ConnectionParams p);
 
-// The text of a missing company database.
-QString empresaNaoEncontrada(const QString& empresa);
+// The text of a missing company database; `p` says where it was looked for.
+QString empresaNaoEncontrada(const QString& empresa, const pcp::db::ConnectionParams& p);
 
 } // namespace pcp::data

@@ -302,8 +302,9 @@ void TestShell::companyRefused_data()
     QTest::addColumn<QString>("message");   // %1: the configuration file
     QTest::addColumn<bool>("several");      // two companies: the list stays for another choice
     const QString cannot = u"Não foi possível abrir os dados da empresa UNICA: "_s;
-    QTest::newRow("missing database") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado"_s << false;
-    QTest::newRow("missing database, list") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado"_s
+    // <base>: the company's database file, where it was looked for
+    QTest::newRow("missing database") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado em <base>"_s << false;
+    QTest::newRow("missing database, list") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado em <base>"_s
                                             << true;
     QTest::newRow("Quarvo.ini unreadable") << u"unreadable"_s << cannot + u"Não foi possível ler %1: "_s << false;
     QTest::newRow("Quarvo.ini without PATH")
@@ -361,6 +362,7 @@ void TestShell::companyRefused()
     QVERIFY(!reached);
     const QStringList texts = (*script_)->texts();
     QCOMPARE(texts.size(), 1);
+    message.replace(u"<base>"_s, QDir::toNativeSeparators(pcp::data::companyDatabaseFile(folder)));
     QVERIFY2(texts[0].startsWith(message.arg(QDir::toNativeSeparators(ini))), qPrintable(texts[0]));
     QVERIFY(!pcp::data::Alias::Quarvo().isOpen());
     QVERIFY(pcp::Run().cDirDados.isEmpty());

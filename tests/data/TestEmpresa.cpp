@@ -398,8 +398,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + u": missing"_s)) << e << u"missing"_s << u"Banco de dados da empresa %1 não encontrado"_s;
-            QTest::newRow(qPrintable(e + u": empty"_s)) << e << u"empty"_s << u"Banco de dados da empresa %1 não encontrado"_s;
+            // %2: where it was looked for
+            QTest::newRow(qPrintable(e + u": missing"_s)) << e << u"missing"_s << u"Banco de dados da empresa %1 não encontrado %2"_s;
+            QTest::newRow(qPrintable(e + u": empty"_s)) << e << u"empty"_s << u"Banco de dados da empresa %1 não encontrado %2"_s;
             QTest::newRow(qPrintable(e + u": newer schema"_s))
                 << e << u"newer"_s
                 << u"O banco de dados da empresa %1 está na versão "_s + QString::number(data::kVersaoEsquema + 1)
@@ -435,7 +436,9 @@ private Q_SLOTS:
             a.repoint(folder);
             QFAIL("opened");
         } catch (const db::DbError& e) {
-            QCOMPARE(e.message(), message.arg(folder));
+            const QString lugar = c.pg() ? u"no esquema %1 do servidor %2"_s.arg(folder.toLower(), pcptest::TestDb::conninfo())
+                                         : u"em "_s + data::companyDatabaseFile(QDir(c.root()).filePath(folder));
+            QCOMPARE(e.message(), message.contains(u"%2"_s) ? message.arg(folder, lugar) : message.arg(folder));
             QCOMPARE(kind == u"missing"_s || kind == u"empty"_s, dynamic_cast<const db::MissingDatabase*>(&e) != nullptr);
         }
         QCOMPARE(c.state(u"OUTRA"_s), before);

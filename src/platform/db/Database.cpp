@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/PastaPrivada.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TextSearch.h"
@@ -25,6 +26,18 @@
 
 namespace pcp::db {
 
+// New folders and database files are the installation's: owner and group, no one else.
+void makePrivateFolder(const QString& path)
+{
+    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(abs).isDir()) return;
+    makePrivateFolder(QFileInfo(abs).path());
+    const QByteArray p = QFile::encodeName(abs);
+    if (::mkdir(p.constData(), 0770) != 0) return;   // there already, or not allowed: the open says why
+    struct stat st{};
+    if (::stat(p.constData(), &st) == 0) ::chmod(p.constData(), 0770 | (st.st_mode & S_ISGID));
+}
+
 namespace {
 
 // TCP keepalives of PostgreSQL connections, in seconds: idle time, then probes.
@@ -36,19 +49,6 @@ int nextConnection()
 {
     static int n = 0;
     return ++n;
-}
-
-// New folders and database files are the installation's: owner and group, no one else. A
-// folder made inside a set-group-id folder keeps that bit, so its files take the same group.
-void makePrivateFolder(const QString& path)
-{
-    const QString abs = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo(abs).isDir()) return;
-    makePrivateFolder(QFileInfo(abs).path());
-    const QByteArray p = QFile::encodeName(abs);
-    if (::mkdir(p.constData(), 0770) != 0) return;   // there already, or not allowed: the open says why
-    struct stat st{};
-    if (::stat(p.constData(), &st) == 0) ::chmod(p.constData(), 0770 | (st.st_mode & S_ISGID));
 }
 
 void createPrivateFile(const QString& file)
@@ -713,7 +713,8 @@ QString Database::attachCompany(const QString& folder, const QString& sqliteFile
     const QString alias = QStringLiteral("c_") + folder.toLower();
     if (!attached_.contains(alias)) {
         if (!QFileInfo::exists(sqliteFile))
-            throw MissingDatabase(QStringLiteral("Banco de dados da empresa %1 não encontrado").arg(folder));
+            throw MissingDatabase(QStringLiteral("Banco de dados da empresa %1 não encontrado em %2")
+                                      .arg(folder, QDir::toNativeSeparators(sqliteFile)));
         exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {sqliteFile});
         attached_ << alias;
     }

@@ -279,7 +279,8 @@ void TstCadCores::unreadableCompanyKeepsTheColour()
     QVERIFY(click(s, u"BotaoExcluir"_s));
     QCOMPARE(script->shown.size(), 1);
     QCOMPARE(script->shown[0].kind, MsgKind::Error);
-    QCOMPARE(script->shown[0].text, u"Banco de dados da empresa SEMBASE não encontrado"_s);
+    QCOMPARE(script->shown[0].text, u"Banco de dados da empresa SEMBASE não encontrado em "_s
+                                        + QDir::toNativeSeparators(data::companyDatabaseFile(QDir(inst_->raiz()).filePath(u"SEMBASE"_s))));
     QCOMPARE(cores(*db_), QStringList{u"15|VERMELHO"_s});
     // nothing was created where the company's database should be
     QVERIFY(!QFileInfo::exists(data::companyDatabaseFile(QDir(inst_->raiz()).filePath(u"SEMBASE"_s))));

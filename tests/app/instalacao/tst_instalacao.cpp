@@ -1,0 +1,354 @@
+// The set-up of an installation for real use, run as the program itself: the install folder,
+// "Quarvo.ini", the company table and an empty company database with its first branch, on
+// SQLite and on PostgreSQL; the program then opens that company and its branch. Nothing is
+// made where data is there already, nor from settings that are refused.
+#include "app/CriaInstalacao.h"
+#include "app/MenuEmpresa.h"
+#include "app/MenuFilial.h"
+#include "app/MenuPcp.h"
+#include "app/ShellFixture.h"
+#include "app/Startup.h"
+#include "core/Parametros.h"
+#include "core/RunState.h"
+#include "data/Alias.h"
+#include "data/DMFilial.h"
+#include "data/Esquema.h"
+#include "data/Instalacao.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaPlan.h"
+#include "platform/gui/MessageService.h"
+#include "platform/sys/Ini.h"
+#include "platform/sys/Paths.h"
+#include "support/TestDb.h"
+#include <QComboBox>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace pcp;
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out, err;
+};
+
+// The program run with the set-up option, as a user runs it from a shell.
+Saida rodaPcp(const QStringList& args, const QString& home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // its default folders are the test's, never the user's
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/.local/share"_s);
+    env.insert(u"XDG_CACHE_HOME"_s, home + u"/.cache"_s);
+    env.remove(u"PCP_INSTALL_DIR"_s);
+    env.remove(u"PCP_PROGRAM_DIR"_s);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PCP_BINARY), QStringList{QString::fromLatin1(app::kOpcaoCriaInstalacao)} + args);
+    Saida s;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        s.err = u"(did not end)"_s;
+        return s;
+    }
+    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.out = QString::fromUtf8(p.readAllStandardOutput());
+    s.err = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+// A temporary place for installations; on PostgreSQL each company folder names a fresh schema,
+// dropped at the end.
+class Lugar {
+public:
+    explicit Lugar(const QString& engine) : pg_(engine == u"pg"_s)
+    {
+        tag_ = QUuid::createUuid().toString(QUuid::Id128).left(10).toUpper();
+    }
+    ~Lugar()
+    {
+        if (!pg_) return;
+        try {
+            auto d = db::Database::openPostgres(pcptest::TestDb::conninfo(), u"public"_s);
+            for (const QString& f : pastas_) d->exec(u"DROP SCHEMA IF EXISTS %1 CASCADE"_s.arg(f.toLower()));
+        } catch (...) {}
+    }
+    bool pg() const { return pg_; }
+    QString path(const QString& nome) const { return dir_.filePath(nome); }
+    QString home() const { return dir_.filePath(u"home"_s); }
+    // A company folder of this test (its schema's name on PostgreSQL).
+    QString pasta(const QString& nome)
+    {
+        const QString f = pg_ ? u"S%1_%2"_s.arg(tag_, nome) : nome;
+        if (!pastas_.contains(f)) pastas_ << f;
+        return f;
+    }
+    // The engine's options of the set-up.
+    QStringList motor() const
+    {
+        return pg_ ? QStringList{u"--servidor"_s, pcptest::TestDb::conninfo()} : QStringList{};
+    }
+    // Everything that is there: files with their sizes and times, and on PostgreSQL the tables
+    // of the test's schemas with their rows.
+    QString estado() const
+    {
+        QStringList l;
+        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            l << u"%1 %2 %3"_s.arg(fi.filePath()).arg(fi.isDir() ? -1 : fi.size()).arg(fi.lastModified().toMSecsSinceEpoch());
+        }
+        if (pg_) {
+            auto d = db::Database::openPostgres(pcptest::TestDb::conninfo(), u"public"_s);
+            for (const QString& f : pastas_) {
+                const QString s = f.toLower();
+                l << u"schema %1: %2 present, %3 tables"_s.arg(s)
+                         .arg(d->scalar(u"SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"_s, {s}).toInt())
+                         .arg(d->scalar(u"SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE schemaname = ?"_s, {s}).toInt());
+                if (d->scalar(u"SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE schemaname = ? AND tablename = 'aplica'"_s, {s}).toInt())
+                    l << u"schema %1: %2 applications"_s.arg(s).arg(d->scalar(u"SELECT COUNT(*) FROM %1.APLICA"_s.arg(s)).toInt());
+            }
+        }
+        l.sort();
+        return l.join(u'\n');
+    }
+
+private:
+    bool pg_;
+    QTemporaryDir dir_;
+    QString tag_;
+    QStringList pastas_;
+};
+
+} // namespace
+
+class TstInstalacao : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        pcp::ResetRunState();
+        pcp::LiberaParametros();
+        app::TfoMenuEmpresa::timerInterval() = 0;
+    }
+    void cleanup()
+    {
+        data::Alias::Quarvo().close();
+        pcp::SetInstallDir({});
+        pcp::SetProgramDir({});
+    }
+
+    // The set-up makes the installation; the program started on it opens the company at once
+    // (the only one) and offers its branch, whose choice opens the menu bar of its installation.
+    void criaEAbre_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("esquemaFeito");   // PostgreSQL: the schema made by the server's owner, empty
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e)) << e << false;
+            if (e == u"pg"_s) QTest::newRow("pg, schema made empty beforehand") << e << true;
+        }
+    }
+    void criaEAbre()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, esquemaFeito);
+        Lugar l(engine);
+        const QString install = l.path(u"quarvo/install"_s), dados = l.path(u"quarvo/dados"_s);
+        const QString pasta = l.pasta(u"CALCADOS"_s);
+        if (esquemaFeito) db::Database::openPostgres(pcptest::TestDb::conninfo(), pasta.toLower());
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"CALÇADOS SILVA"_s,
+                                            u"--codigo"_s, u"7"_s, u"--diretorio"_s, pasta, u"--instalacao=168"_s,
+                                            u"--nome-filial"_s, u"FÁBRICA DE CALÇADOS SILVA"_s, u"--cnpj"_s,
+                                            u"12.345.678/0001-90"_s}
+                                    + l.motor(),
+                                l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err + s.out));
+        QVERIFY2(s.err.isEmpty(), qPrintable(s.err));
+        QVERIFY2(s.out.startsWith(u"Instalação criada em "_s + install), qPrintable(s.out));
+        QVERIFY2(s.out.contains(u"PCP_INSTALL_DIR="_s + install), qPrintable(s.out));
+
+        // Quarvo.ini names the data root by its absolute path, and the engine
+        const data::AliasConfig cfg = data::readAliasConfig(install);
+        QVERIFY2(cfg.erro.isEmpty(), qPrintable(cfg.erro));
+        QCOMPARE(cfg.root, dados);
+        QCOMPARE(cfg.engine, l.pg() ? db::Engine::PostgreSQL : db::Engine::SQLite);
+        QCOMPARE(cfg.conninfo, l.pg() ? pcptest::TestDb::conninfo() : QString());
+        if (!l.pg()) QVERIFY(QFileInfo::exists(data::companyDatabaseFile(QDir(dados).filePath(pasta))));
+        QVERIFY(QFileInfo(QDir(dados).filePath(pasta)).isDir());
+        {
+            // the company's database is at the program's schema, with its branch and nothing else
+            auto db = data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta);
+            QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
+            QCOMPARE(db->scalar(u"SELECT CGC FROM FILIAL WHERE Filial = 1"_s).toString(), u"12.345.678/0001-90"_s);
+            for (const char* t : {"ESTOQCFG", "ESCRICFG", "CRECFG", "FATURCFG", "PEDIDCFG"})
+                QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM %1 WHERE Filial = 1"_s.arg(QLatin1String(t))).toInt(), 1);
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PDCPI"_s).toInt(), 0);
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA"_s).toInt(), 0);
+        }
+
+        // the program on that installation
+        pcp::SetInstallDir(install);
+        pcp::SetProgramDir(l.path(u"program"_s));
+        pcp::EnsureDir(l.path(u"program"_s));
+        gui::ScopedScript script;
+        auto shell = std::make_unique<app::Shell>(QStringList{});
+        shell->create();
+        bool chegou = false;
+        shelltest::onceShown(app::MenuFilial, [&] {
+            QComboBox* cb = app::MenuFilial->filiais();
+            QCOMPARE(cb->count(), 1);
+            QCOMPARE(cb->currentText(), u"FÁBRICA DE CALÇADOS SILVA"_s);
+            app::MenuFilial->ok();
+            QVERIFY(app::MenuPcp && app::MenuPcp->isVisible());
+            const RunState& r = Run();
+            QCOMPARE(r.cNomeEmpresa, u"CALÇADOS SILVA"_s);
+            QCOMPARE(r.nTotEmpresas, 1);
+            QCOMPARE(r.cDirDados, QDir(dados).filePath(pasta));
+            QCOMPARE(r.nFilialAtual, 1);
+            QCOMPARE(r.nFatModNf, 168);
+            QCOMPARE(r.cFantasiaFilial, u"CALÇADOS SILVA"_s);
+            QCOMPARE(data::Alias::Quarvo().db().engine(), cfg.engine);
+            chegou = true;
+            app::MenuPcp->choose(u"miSair"_s);
+            script->answer(gui::MsgButton::Yes);
+            app::MenuFilial->close();
+        });
+        bool acabou = false;
+        connect(app::foMenuEmpresa, &gui::Form::closed, this, [&] { acabou = true; });
+        app::foMenuEmpresa->show();
+        QVERIFY(QTest::qWaitFor([&] { return acabou; }, 20000));
+        QVERIFY(chegou);
+        QCOMPARE(script->texts(), QStringList{u"Deseja encerrar do programa?"_s});
+        shell.reset();
+    }
+
+    // Where an installation, its configuration or the company's database is there already, the
+    // set-up says what it found and changes nothing.
+    void recusaOndeHaDados_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("caso");
+        for (const QString& e : pcptest::engines())
+            for (const char* c : {"same install folder", "Quarvo.ini only", "company database of another installation"})
+                QTest::newRow(qPrintable(e + u": "_s + QLatin1String(c))) << e << QString::fromLatin1(c);
+    }
+    void recusaOndeHaDados()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, caso);
+        Lugar l(engine);
+        const QString install = l.path(u"install"_s), dados = l.path(u"dados"_s);
+        const QString pasta = l.pasta(u"MATRIZ"_s);
+        QStringList args{u"--empresa"_s, u"MATRIZ LTDA"_s, u"--instalacao"_s, u"209"_s, u"--diretorio"_s, pasta};
+        args << l.motor();
+        QString esperado;
+        QString outraInstall = install;
+        if (caso == u"Quarvo.ini only"_s) {
+            QDir().mkpath(install);
+            IniFile(data::aliasConfigFile(install)).WriteString(u"Quarvo"_s, u"PATH"_s, dados);
+            esperado = u"Nada foi criado: A pasta de instalação já tem "_s + data::aliasConfigFile(install);
+        } else {
+            const Saida primeira = rodaPcp(QStringList{u"--pasta"_s, install, u"--dados"_s, dados} + args, l.home());
+            QVERIFY2(primeira.codigo == 0, qPrintable(primeira.err));
+            // rows typed since then
+            auto db = data::abreBaseEmpresa(data::companyParams(data::readAliasConfig(install), pasta), pasta);
+            db->exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (1, 'CABEDAL')"_s);
+            const QString base = u"O banco de dados da empresa %1 já existe %2"_s.arg(
+                pasta, data::lugarDaBase(data::companyParams(data::readAliasConfig(install), pasta)));
+            if (caso == u"same install folder"_s) {
+                esperado = u"Nada foi criado: A pasta de instalação já tem %1; A pasta de instalação já tem %2; %3"_s.arg(
+                    data::empresaFile(install), data::aliasConfigFile(install), base);
+            } else {
+                outraInstall = l.path(u"outra/install"_s);
+                esperado = u"Nada foi criado: "_s + base;
+            }
+        }
+        const QString antes = l.estado();
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, outraInstall, u"--dados"_s, dados} + args, l.home());
+        QCOMPARE(s.codigo, 2);
+        QCOMPARE(s.err.trimmed(), esperado);
+        QVERIFY(s.out.isEmpty());
+        QCOMPARE(l.estado(), antes);
+    }
+
+    // Settings that cannot make an installation are refused with what is wrong; nothing is made.
+    void recusaConfiguracao_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("mensagem");
+        const QStringList base{u"--empresa"_s, u"EMPRESA"_s, u"--instalacao"_s, u"168"_s};
+        QTest::newRow("no company name") << QStringList{u"--instalacao"_s, u"168"_s}
+                                         << u"Informe o nome da empresa: --empresa"_s;
+        QTest::newRow("no installation code") << QStringList{u"--empresa"_s, u"X"_s}
+                                              << u"Informe o código de instalação da filial: --instalacao"_s;
+        QTest::newRow("name longer than the company table takes")
+            << QStringList{u"--empresa"_s, QString(31, u'A'), u"--instalacao"_s, u"168"_s}
+            << u"--empresa \"%1\" passa de 30 caracteres"_s.arg(QString(31, u'A'));
+        QTest::newRow("installation code not a number") << QStringList{u"--empresa"_s, u"X"_s, u"--instalacao"_s, u"abc"_s}
+                                                        << u"--instalacao: \"abc\" não é um número de 0 a 32767"_s;
+        QTest::newRow("company code out of range") << base + QStringList{u"--codigo"_s, u"0"_s}
+                                                   << u"--codigo: \"0\" não é um número de 1 a 32767"_s;
+        QTest::newRow("folder that is no identifier") << base + QStringList{u"--diretorio"_s, u"../x"_s}
+                                                      << u"--diretorio \"../x\" não serve de pasta de empresa: letras sem "
+                                                         "acento, algarismos e _, começando por letra"_s;
+        QTest::newRow("password on the command line")
+            << base + QStringList{u"--servidor"_s, u"host=x password=segredo"_s}
+            << u"A senha não vai na linha de comando: use PGPASSWORD ou ~/.pgpass."_s;
+        QTest::newRow("unknown option") << base + QStringList{u"--senha"_s, u"x"_s} << u"Opção desconhecida: --senha"_s;
+        QTest::newRow("option without its value") << base + QStringList{u"--filial"_s} << u"Falta o valor de --filial"_s;
+    }
+    void recusaConfiguracao()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, mensagem);
+        QTemporaryDir dir;
+        const QString install = dir.filePath(u"install"_s);
+        QString saida, erros;
+        QTextStream out(&saida), err(&erros);
+        QCOMPARE(app::criaInstalacao(install, args, out, err), 2);
+        out.flush();
+        err.flush();
+        QCOMPARE(erros.section(u'\n', 0, 0), mensagem);
+        QVERIFY2(erros.contains(u"Uso: pcp --cria-instalacao"_s), qPrintable(erros));
+        QVERIFY(saida.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
+
+    // A step that fails after the company's database was made takes it away again, so the
+    // set-up can be run again once the cause is mended.
+    void falhaNaoDeixaNada_data() { pcptest::engineRows(); }
+    void falhaNaoDeixaNada()
+    {
+        QFETCH(QString, engine);
+        Lugar l(engine);
+        // the install folder cannot be made: a file stands where its parent should be
+        QFile bloqueio(l.path(u"arquivo"_s));
+        QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+        bloqueio.close();
+        const QString pasta = l.pasta(u"MATRIZ"_s);
+        const QString antes = l.estado();
+        QString saida, erros;
+        QTextStream out(&saida), err(&erros);
+        const int rc = app::criaInstalacao(l.path(u"x"_s),
+                                           QStringList{u"--pasta"_s, l.path(u"arquivo/install"_s), u"--dados"_s, l.path(u"dados"_s),
+                                                       u"--empresa"_s, u"MATRIZ"_s, u"--instalacao"_s, u"168"_s,
+                                                       u"--diretorio"_s, pasta}
+                                               + l.motor(),
+                                           out, err);
+        err.flush();
+        QCOMPARE(rc, 1);
+        QVERIFY2(erros.startsWith(u"Não foi possível criar a instalação (nada ficou criado): "_s), qPrintable(erros));
+        QCOMPARE(l.estado(), antes);
+    }
+};
+
+QTEST_MAIN(TstInstalacao)
+#include "tst_instalacao.moc"

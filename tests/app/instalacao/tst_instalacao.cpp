@@ -322,6 +322,42 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
     }
 
+    // A server user that may not create schemas: the set-up fails and leaves nothing; once the
+    // database's owner made the company's schema for that user, the set-up fills it.
+    void usuarioSemDireitoDeCriarEsquemas()
+    {
+        if (!pcptest::engines().contains(u"pg"_s)) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        Lugar l(u"pg"_s);
+        const QString papel = u"pcp_t_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        auto adm = db::Database::openPostgres(pcptest::TestDb::conninfo(), u"public"_s);
+        adm->exec(u"CREATE ROLE %1 LOGIN"_s.arg(papel));
+        const auto largaPapel = qScopeGuard([&] {
+            try {
+                adm->exec(u"DROP OWNED BY %1 CASCADE"_s.arg(papel));
+                adm->exec(u"DROP ROLE %1"_s.arg(papel));
+            } catch (...) {}
+        });
+        QStringList partes;
+        for (const QString& p : pcptest::TestDb::conninfo().split(u' ', Qt::SkipEmptyParts))
+            if (!p.startsWith(u"user="_s)) partes << p;
+        partes << u"user="_s + papel;
+        const QString pasta = l.pasta(u"LIMITADA"_s);
+        const QStringList args{u"--pasta"_s, l.path(u"install"_s), u"--dados"_s, l.path(u"dados"_s), u"--empresa"_s, u"LIMITADA"_s,
+                               u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta, u"--servidor"_s, partes.join(u' ')};
+        const QString antes = l.estado();
+        Saida s = rodaPcp(args, l.home());
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.startsWith(u"Não foi possível criar a instalação (nada ficou criado): "_s), qPrintable(s.err));
+        QCOMPARE(l.estado(), antes);
+
+        adm->exec(u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(pasta.toLower(), papel));
+        s = rodaPcp(args, l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const data::AliasConfig cfg = data::readAliasConfig(l.path(u"install"_s));
+        QCOMPARE(data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta)->scalar(u"SELECT NOME FROM FILIAL"_s).toString(),
+                 u"LIMITADA"_s);
+    }
+
     // A step that fails after the company's database was made takes it away again, so the
     // set-up can be run again once the cause is mended.
     void falhaNaoDeixaNada_data() { pcptest::engineRows(); }

@@ -5,6 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/text/Dates.h"
+#include "platform/text/StrUtil.h"
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -292,7 +293,9 @@ void DBEdit::setup()
         const FieldKind k = link_.kind();
         const QVariant v = link_.value();
         if (editMask().isEmpty()) {
-            if (k == FieldKind::String && link_.size() > 0) setMaxLength(link_.size());
+            // the size counts characters, the edit's limit UTF-16 units and it would cut inside a
+            // character: the limit only bounds, the typed text is cut on whole characters below
+            if (k == FieldKind::String && link_.size() > 0) setMaxLength(2 * link_.size());
             if (decimals_ >= 0 && (k == FieldKind::Float || k == FieldKind::Currency) && v.isValid() && !v.isNull())
                 setText(QString::number(v.toDouble(), 'f', decimals_).replace(u'.', u','));
             else
@@ -322,6 +325,13 @@ void DBEdit::setup()
         const FieldKind k = link_.kind();
         return k == FieldKind::String || k == FieldKind::Memo;
     };
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        const int n = link_.size();
+        if (link_.kind() != FieldKind::String || n <= 0 || !editMask().isEmpty() || ContaCaracteres(text()) <= n) return;
+        const int at = cursorPosition();
+        setText(CortaTexto(text(), n));
+        setCursorPosition(qMin(at, int(text().size())));
+    });
     connect(this, &QLineEdit::textEdited, &link_, &FieldLink::userChanged);
 }
 

@@ -55,6 +55,7 @@ private slots:
     void typingWritesTheField();
     void typedValuesConvertStrictly_data();
     void typedValuesConvertStrictly();
+    void textFieldCountsCharacters();
     void maskedDateEdit();
     void checkBoxValues();
     void comboWithValues();
@@ -76,7 +77,9 @@ void TstData::editFollowsRecordAndState()
     DBEdit e(&t, u"Nome"_s);
     QCOMPARE(e.text(), u"Cabedal"_s);
     QVERIFY(e.isReadOnly());
-    QCOMPARE(e.maxLength(), 10);
+    // room for the field's ten characters, each of up to two UTF-16 units; the cut to ten
+    // characters is textFieldCountsCharacters'
+    QCOMPARE(e.maxLength(), 20);
     t.Next();
     QCOMPARE(e.text(), u"forro"_s);
     t.Edit();
@@ -178,6 +181,42 @@ void TstData::typedValuesConvertStrictly()
     QCOMPARE(script->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty()) QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
     QCOMPARE(t[field].Value(), stored);
+}
+
+// A text field's size counts characters, as the engines do: a value with an emoji at the size is
+// shown and saved whole, and what is typed past the size is cut on whole characters, never inside
+// one (which the edit's own limit of UTF-16 units would do).
+void TstData::textFieldCountsCharacters()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString dez = u"abcdefghi"_s + emoji;   // ten characters, eleven UTF-16 units
+    t.Edit();
+    t[u"Nome"_s] = dez;
+    t.Post();
+    QWidget w;
+    auto* other = new QLineEdit(&w);
+    auto* e = new DBEdit(&t, u"Nome"_s, &w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(e->text(), dez);
+    t.Edit();
+    e->setFocus();
+    e->end(false);
+    QTest::keyClicks(e, u"xy"_s);
+    QCOMPARE(e->text(), dez);
+    e->setText(u"abcdefgh"_s);
+    e->end(false);
+    e->insert(emoji + emoji);
+    QCOMPARE(e->text(), u"abcdefgh"_s + emoji + emoji);
+    e->insert(emoji);
+    QCOMPARE(e->text(), u"abcdefgh"_s + emoji + emoji);
+    e->link().userChanged();
+    other->setFocus();
+    QVERIFY(updateRecord(t));
+    t.Post();
+    QCOMPARE(t[u"Nome"_s].AsString(), u"abcdefgh"_s + emoji + emoji);
 }
 
 void TstData::maskedDateEdit()

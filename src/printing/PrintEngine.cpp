@@ -111,16 +111,31 @@ QString nomeUnico(const QString& pasta, const QString& nome)
     }
 }
 
-void abreVisualizador(const RelatorioTexto& rel)
+// Opens the job file with the desktop's program for it. Where the desktop has none, the job is
+// shown in the built-in preview and the file stays; the notice says where it is.
+QString abreVisualizador(const RelatorioTexto& rel)
 {
-    if (Hooks().visualizador) {
-        Hooks().visualizador(rel);
-        return;
+    auto& h = Hooks();
+    if (h.visualizador) {
+        h.visualizador(rel);
+        return {};
     }
-    // No desktop to open it on (tests, batch runs): the job file stays in the job folder.
-    const QString plataforma = QGuiApplication::platformName();
-    if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(rel.arquivo()));
+    if (!h.abreNoDesktop) {
+        // No desktop to open it on (tests, batch runs): the job file stays in the job folder.
+        const QString plataforma = QGuiApplication::platformName();
+        if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return {};
+    }
+    const bool aberto = h.abreNoDesktop ? h.abreNoDesktop(rel.arquivo())
+                                        : QDesktopServices::openUrl(QUrl::fromLocalFile(rel.arquivo()));
+    if (aberto) return {};
+    QStringList aviso{QStringLiteral("Nenhum programa deste computador abre o arquivo do relatório.")};
+    if (h.visualizaArquivoTexto) {
+        h.visualizaArquivoTexto(rel);
+        aviso << QStringLiteral("O relatório foi mostrado na visualização.");
+    }
+    aviso << QStringLiteral(" ") << QStringLiteral("O arquivo do relatório está em") << QStringLiteral(" ")
+          << QDir::toNativeSeparators(QFileInfo(rel.arquivo()).absoluteFilePath());
+    return aviso.join(QStringLiteral("\r\n"));
 }
 
 void enviaFila(const QString& fila, const QString& arquivo)
@@ -419,16 +434,16 @@ void RelatorioTexto::FechaImpressao()
     if (!erroAbertura.isEmpty()) throw PrintError(erroAbertura);
 
     if (destino == kDestVisualizar) {
-        if (houvePagina) abreVisualizador(*this);
+        if (houvePagina) aviso_ = abreVisualizador(*this);
     } else if (destino == kDestBrowser) {
         if (houvePagina) {
             if (Hooks().visualizaRelatorioTexto) Hooks().visualizaRelatorioTexto(*this);
-            else abreVisualizador(*this);
+            else aviso_ = abreVisualizador(*this);
         }
     } else if (destino == kDestExcel) {
         if (houvePagina) {
             if (Hooks().exportaRelatorioExcel) Hooks().exportaRelatorioExcel(*this);
-            else abreVisualizador(*this);
+            else aviso_ = abreVisualizador(*this);
         }
     } else if (destino == kDestClienteTS) {
         const QString pasta = QDir::toNativeSeparators(QFileInfo(arquivo_).absolutePath());

@@ -67,7 +67,8 @@ public:
     // Closes the job, hands it on by destination and releases the buffer.
     void FechaImpressao();
     // What the user is to read once the job was handed on (where a terminal-server client finds
-    // its file); empty for the other destinations. The screen that ran the job shows it.
+    // its file, or where a job file lies that no program of the desktop opened); empty
+    // otherwise. The screen that ran the job shows it.
     const QString& aviso() const { return aviso_; }
     // Empties every cell and clears the title.
     void LiberaPagina();

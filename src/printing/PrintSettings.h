@@ -56,6 +56,11 @@ struct PrintHooks {
     // The hand-over of a closed job (its file, title and lines per page are still there).
     // Destination 'V': opens the job file in the desktop's default application.
     std::function<void(const RelatorioTexto& job)> visualizador;
+    // The desktop's opener of a job file for 'V': false when no program took it. Unset: Qt's
+    // desktop services (nothing is tried on the offscreen and minimal platforms).
+    std::function<bool(const QString& arquivo)> abreNoDesktop;
+    // 'V' when no program took the job file: the built-in preview of the file, which stays.
+    std::function<void(const RelatorioTexto& job)> visualizaArquivoTexto;
     // Destination '@' (VisualizaRelatorioTexto) and '$' (ExportaRelatorioExcel). Unset: the viewer.
     std::function<void(const RelatorioTexto& job)> visualizaRelatorioTexto;
     std::function<void(const RelatorioTexto& job)> exportaRelatorioExcel;

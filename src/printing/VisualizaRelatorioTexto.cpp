@@ -252,21 +252,23 @@ bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo,
     return true;
 }
 
-void VisualizaRelatorioTexto(const QString& arquivo, const QString& titulo)
+bool MostraArquivoTexto(const QString& arquivo, const QString& titulo)
 {
-    const auto& run = Run();
     if (!QFileInfo(arquivo).isFile()) {
         gui::Messages::error(QStringLiteral("Arquivo temporário de impressão não foi localizado...\r\r") + arquivo);
-        return;
+        return false;
     }
     QStringList linhas = LeArquivoImpressao(arquivo);
     for (QString& l : linhas)
         l = RemovePrefixoCompressao(l);
-    {
-        TfoImprimeRelTxtGrafico janela(SeparaPaginasTexto(linhas, run.cModulo), titulo);
-        janela.Preview();
-    }
-    QFile::remove(arquivo);
+    TfoImprimeRelTxtGrafico janela(SeparaPaginasTexto(linhas, Run().cModulo), titulo);
+    janela.Preview();
+    return true;
+}
+
+void VisualizaRelatorioTexto(const QString& arquivo, const QString& titulo)
+{
+    if (MostraArquivoTexto(arquivo, titulo)) QFile::remove(arquivo);
 }
 
 void InstalaDestinosGraficos()
@@ -276,6 +278,8 @@ void InstalaDestinosGraficos()
     auto& h = Hooks();
     if (!h.visualizaRelatorioTexto)
         h.visualizaRelatorioTexto = [](const RelatorioTexto& job) { VisualizaRelatorioTexto(job.arquivo(), job.cTituloRel()); };
+    if (!h.visualizaArquivoTexto)
+        h.visualizaArquivoTexto = [](const RelatorioTexto& job) { MostraArquivoTexto(job.arquivo(), job.cTituloRel()); };
     if (!h.exportaRelatorioExcel)
         h.exportaRelatorioExcel = [](const RelatorioTexto& job) { ExportaRelatorioExcel(job.arquivo(), job.cTituloRel()); };
 }

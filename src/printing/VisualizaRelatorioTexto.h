@@ -55,9 +55,12 @@ bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo,
 // then deletes the file. A missing file gives the error box
 // "Arquivo temporário de impressão não foi localizado..." + CR CR + the path.
 void VisualizaRelatorioTexto(const QString& arquivo, const QString& titulo);
+// The same preview of a job file that stays where it is (the viewer's stand-in where the
+// desktop has no program for it); false, with the error box, when the file is missing.
+bool MostraArquivoTexto(const QString& arquivo, const QString& titulo);
 
-// Points the text engine's '@' and '$' destinations at the preview and the spreadsheet export
-// (start-up calls it once; hooks already set, as tests do, are kept).
+// Points the text engine's '@' and '$' destinations, and the viewer's stand-in, at the preview
+// and the spreadsheet export (start-up calls it once; hooks already set, as tests do, are kept).
 void InstalaDestinosGraficos();
 
 } // namespace pcp

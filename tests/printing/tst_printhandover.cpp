@@ -9,6 +9,8 @@
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
 #include "printing/TipoImpr.h"
+#include "printing/VisualizaRelatorioTexto.h"
+#include "platform/report/Preview.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -131,6 +133,8 @@ private Q_SLOTS:
     void viewerPreviewSpreadsheet();
     void terminalServer_data();
     void terminalServer();
+    void viewerWithoutDesktopProgram_data();
+    void viewerWithoutDesktopProgram();
 };
 
 void TestPrintHandover::rawQueue()
@@ -262,6 +266,49 @@ void TestPrintHandover::viewerPreviewSpreadsheet()
         QCOMPARE(PaginasArquivoImpressao(arquivo, 90).first().first().left(14), QStringLiteral("PCP:FILIAL UM "));
         if (esperado == u"excel") QCOMPARE(Run().nLinhaAmostra, 4);
     }
+}
+
+void TestPrintHandover::viewerWithoutDesktopProgram_data()
+{
+    QTest::addColumn<bool>("programa");   // the desktop has a program for the job file
+    QTest::newRow("desktop program opens it") << true;
+    QTest::newRow("no program: built-in preview") << false;
+}
+
+// "VISUALIZAR" where the desktop has no program for the job file: the job shows in the built-in
+// preview, the file stays, and the notice names it.
+void TestPrintHandover::viewerWithoutDesktopProgram()
+{
+    QFETCH(bool, programa);
+    InstalaDestinosGraficos();
+    Hooks().visualizador = {};
+    QStringList abertos;
+    Hooks().abreNoDesktop = [&](const QString& f) {
+        abertos << f;
+        return programa;
+    };
+    report::ScopedPreviewCapture previa;
+    escolhe(QStringLiteral("VISUALIZAR"));
+    gui::ScopedScript script;
+    QString alvo;
+    QVERIFY(emite(&alvo));
+    QCOMPARE(abertos, QStringList{alvo});
+    QVERIFY(QFile::exists(alvo));
+    if (programa) {
+        QCOMPARE(previa.documents.size(), 0);
+        QCOMPARE(script->shown.size(), 0);
+        return;
+    }
+    QCOMPARE(previa.documents.size(), 1);
+    QCOMPARE(previa.last().title, QStringLiteral("EMISSÃO"));
+    QVERIFY(previa.last().pageCount() >= 1);
+    QString pagina;
+    for (const auto& item : previa.last().pages.first().items) pagina += item.text + u'\n';
+    QVERIFY2(pagina.contains(QStringLiteral("AÇÃO 1")), qPrintable(pagina));
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->shown[0].kind, gui::MsgKind::Information);
+    QVERIFY2(script->shown[0].text.contains(QDir::toNativeSeparators(alvo)), qPrintable(script->shown[0].text));
+    QVERIFY(script->shown[0].text.startsWith(QStringLiteral("Nenhum programa deste computador abre o arquivo do relatório.")));
 }
 
 void TestPrintHandover::terminalServer_data()

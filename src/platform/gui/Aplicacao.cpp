@@ -1,9 +1,15 @@
 #include "platform/gui/Aplicacao.h"
 #include "platform/gui/MostraFalha.h"
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace pcp::gui {
 
-Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv) {}
+Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv)
+{
+    CarregaTraducoesQt(*this);
+}
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)
 {
@@ -16,6 +22,21 @@ bool Aplicacao::notify(QObject* receiver, QEvent* event)
     }
     // the event counts as handled: nobody else should act on it half done
     return true;
+}
+
+bool CarregaTraducoesQt(QCoreApplication& app)
+{
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    // qtbase holds the widgets' and print dialogs' texts; "qt" is the older catalogue that
+    // gathers it with the other modules
+    for (const char* catalogo : {"qtbase", "qt"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(brasil, QString::fromLatin1(catalogo), QStringLiteral("_"), pasta) && QCoreApplication::installTranslator(t))
+            return true;
+        delete t;
+    }
+    return false;
 }
 
 } // namespace pcp::gui

@@ -5,11 +5,11 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "platform/gui/MostraFalha.h"
+#include "platform/gui/Placement.h"
 #include "platform/sys/Paths.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -156,6 +156,8 @@ TMenuPcp::TMenuPcp(QWidget* parent) : Form(parent)
     setObjectName(QStringLiteral("MenuPcp"));
     setWindowTitle(QStringLiteral("Planejamento e Controle da Produção"));
     setCloseAction(pcp::gui::CloseAction::Free);
+    // the screens open below it
+    pcp::gui::Placement::setMenuBar(this);
     bar_ = new QMenuBar(this);
     bar_->setObjectName(QStringLiteral("MainMenu"));
     bar_->setNativeMenuBar(false);
@@ -250,24 +252,7 @@ void TMenuPcp::chooseImpl(const QString& itemName)
     QWidget* w = ScreenRegistry::instance(screen);
     if (!w) return;
     if (itemName == u"miCadProdutos") prepararCadProduto(w);
-    const bool wasShown = w->isVisible();
     showScreen(w);
-    if (!wasShown) keepClear(w);
-}
-
-void TMenuPcp::keepClear(QWidget* screen) const
-{
-    if (!screen || !isVisible() || !screen->isWindow()) return;
-    const QRect bar = frameGeometry();
-    const QRect frame = screen->frameGeometry();
-    if (!frame.intersects(bar)) return;
-    // the window's own area moves with its frame; only the frame's top goes below the bar
-    QRect g = screen->geometry().translated(0, bar.bottom() + 1 - frame.top());
-    if (const QScreen* sc = screen->screen() ? screen->screen() : QGuiApplication::primaryScreen()) {
-        const int below = sc->availableGeometry().bottom() - (frame.bottom() + g.top() - screen->geometry().top());
-        if (below < 0 && g.height() + below >= screen->minimumHeight()) g.setHeight(g.height() + below);
-    }
-    screen->setGeometry(g);
 }
 
 void TMenuPcp::formClose()

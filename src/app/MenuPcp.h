@@ -45,10 +45,6 @@ public:
     // some codes only, and the items whose screen is not built yet disabled.
     void updateItems();
     QMenuBar* menuBar() const { return bar_; }
-    // A screen shown from the bar never covers it: one that would is moved below it, and made
-    // shorter when it would then pass the bottom of the screen.
-    void keepClear(QWidget* screen) const;
-
     // What "Encerrar" does; the program's end by default (tests replace it).
     static std::function<void()>& encerrar();
 

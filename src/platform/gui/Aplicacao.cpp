@@ -1,5 +1,6 @@
 #include "platform/gui/Aplicacao.h"
 #include "platform/gui/MostraFalha.h"
+#include "platform/gui/Placement.h"
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,6 +10,7 @@ namespace pcp::gui {
 Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     CarregaTraducoesQt(*this);
+    Placement::ensureInstalled();
 }
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)

@@ -1,4 +1,5 @@
 #include "platform/gui/Form.h"
+#include "platform/gui/Placement.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -6,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
 namespace pcp::gui {
@@ -15,7 +15,7 @@ namespace {
 const char* kKeepsEnter = "pcpKeepsEnter";
 }
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) { Placement::ensureInstalled(); }
 
 Form::~Form()
 {
@@ -42,6 +42,7 @@ int Form::showModal()
     QEventLoop loop;
     loop_ = &loop;
     QPointer<Form> self(this);
+    if (QWidget* ativa = QApplication::activeWindow(); ativa != this) opener_ = ativa;
     show();
     raise();
     activateWindow();
@@ -49,6 +50,7 @@ int Form::showModal()
     if (isVisible()) r = loop.exec(QEventLoop::DialogExec);
     if (self) {
         loop_ = nullptr;
+        opener_.clear();
         setWindowModality(before);
         r = result_;
     }
@@ -73,13 +75,6 @@ void Form::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (e->spontaneous()) return;
-    if (centered_) {
-        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(s->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
     formShow();
     Q_EMIT shown();
 }

@@ -28,8 +28,12 @@ public:
     void setEnterMovesFocus(bool on);
     bool enterMovesFocus() const { return enterMoves_; }
 
-    // Centred on the screen each time it is shown.
+    // Centred on the desktop (below the menu bar) each time it is shown; otherwise placed as
+    // Placement.h says.
     void setCentered(bool on) { centered_ = on; }
+    bool centered() const { return centered_; }
+    // While it shows modally: the window that was active when it opened, which it belongs to.
+    QWidget* opener() const { return opener_; }
 
     // Shows the screen modally; returns when it closes, with its modal result (mrCancel when
     // closed by its close box).
@@ -65,6 +69,7 @@ private:
     bool centered_ = false;
     int result_ = mrNone;
     QEventLoop* loop_ = nullptr;
+    QPointer<QWidget> opener_;
 };
 
 // Installed once on the application: makes Enter act as Tab on forms that ask for it.

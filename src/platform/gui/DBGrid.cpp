@@ -4,9 +4,13 @@
 #include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
 
 namespace pcp::gui {
 
@@ -73,10 +77,70 @@ void DBGrid::applyColumns()
     }
     const auto& cols = model_->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, cols[i].width);
+        setColumnWidth(i, std::max(cols[i].width, minimumColumnWidth(i)));
         setColumnHidden(i, !cols[i].visible);
     }
     onModelRow(model_->currentRow());
+    updateGeometry();
+    widenPending_ = true;
+    if (isVisible()) widenWindow();
+}
+
+int DBGrid::minimumColumnWidth(int column) const
+{
+    if (column < 0 || column >= model_->columnCount()) return 0;
+    int w = horizontalHeader()->sectionSizeHint(column);
+    // the item's text margins, as the delegate draws them, and the grid line
+    const int margens = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+    const QFontMetrics fm(font());
+    for (char16_t d = u'0'; d <= u'9'; ++d) {
+        const QString t = model_->widestText(column, QChar(d));
+        if (t.isEmpty()) break;
+        w = std::max(w, fm.horizontalAdvance(t) + margens);
+    }
+    return w;
+}
+
+QSize DBGrid::sizeHint() const
+{
+    QSize s = QTableView::sizeHint();
+    int w = 2 * frameWidth();
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (!isColumnHidden(i)) w += columnWidth(i);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) w += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    s.setWidth(std::max(s.width(), w));
+    return s;
+}
+
+void DBGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    if (widenPending_) widenWindow();
+}
+
+// A window that cuts the grid's columns grows to show them, within the desktop: a column off
+// to the right is a column nobody sees.
+void DBGrid::widenWindow()
+{
+    widenPending_ = false;
+    QWidget* win = window();
+    if (win == this || !win->isVisible() || (win->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    // the layouts between the grid and its window learn its new width now, not at the next event
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        if (p->layout()) p->layout()->invalidate();
+        if (p == win) break;
+    }
+    const int falta = win->sizeHint().width() - win->width();
+    if (falta <= 0) return;
+    const QScreen* sc = win->screen() ? win->screen() : QGuiApplication::primaryScreen();
+    if (!sc) return;
+    const QRect desk = sc->availableGeometry();
+    const int moldura = win->frameGeometry().width() - win->width();
+    const int largura = std::min(win->width() + falta, desk.width() - moldura);
+    if (largura <= win->width()) return;
+    win->resize(largura, win->height());
+    const QRect frame = win->frameGeometry();
+    if (frame.right() > desk.right()) win->move(std::max(desk.left(), frame.left() - (frame.right() - desk.right())), frame.top());
 }
 
 QList<ColumnSpec> DBGrid::columns() const

@@ -29,6 +29,13 @@ public:
     // Widens the columns that are narrower than their title needs (designed widths that a
     // wider font than the old one would cut).
     void fitTitles();
+    // The least width of a column: its title, and the widest text of its display format where
+    // the format fixes the text's length (dates and times), in this grid's fonts. Set columns
+    // are never narrower.
+    int minimumColumnWidth(int column) const;
+
+    // As wide as its columns (the window of a grid grows to hold them, as the desktop allows).
+    QSize sizeHint() const override;
 
     void setRowSelect(bool on);          // whole row (default on)
     void setMultiSelect(bool on);        // several rows with Ctrl / Shift
@@ -49,11 +56,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void onModelRow(int row);
     void applyColumns();
+    void widenWindow();
 
     DatasetModel* model_;
     QString searchField_;
@@ -61,6 +70,7 @@ private:
     QElapsedTimer typedAt_;
     bool syncing_ = false;
     int structural_ = 0;
+    bool widenPending_ = false;   // columns set that the window has not been fitted to
 };
 
 // Positions a dataset on the first row whose field begins with the typed text (texts without

@@ -538,6 +538,29 @@ QVariant DatasetModel::value(int row, const QString& field) const
     return {};
 }
 
+QString DatasetModel::widestText(int column, QChar digit) const
+{
+    if (column < 0 || column >= cols_.size() || !ds_) return {};
+    const int f = colIdx_.value(column, -1);
+    if (f < 0) return {};
+    // a moment off midnight shows its time too
+    const QDate dia(2088, 12, 28);
+    const QTime hora(23, 58, 58);
+    QVariant v;
+    const FieldKind k = ds_->fieldDef(f).kind;
+    switch (k) {
+    case FieldKind::Date: v = dia; break;
+    case FieldKind::Time: v = hora; break;
+    case FieldKind::DateTime: v = QDateTime(dia, hora); break;
+    default: return {};
+    }
+    const ColumnSpec& c = cols_[column];
+    QString t = c.format ? c.format(v) : gui::displayText(k, v);
+    for (QChar& ch : t)
+        if (ch.isDigit()) ch = digit;
+    return t;
+}
+
 QString DatasetModel::displayText(int row, int column) const
 {
     if (column < 0 || column >= cols_.size() || !ds_) return {};

@@ -37,6 +37,10 @@ public:
     const QList<ColumnSpec>& columns() const { return cols_; }
     ColumnSpec& column(int i) { return cols_[i]; }
     int columnOfField(const QString& field) const;   // -1 when absent
+    // The display text of the longest value of a column's kind where the kind fixes the text's
+    // length (dates, times, moments; through the column's format when it has one), its digits
+    // all `digit`; empty for other kinds.
+    QString widestText(int column, QChar digit) const;
 
     // Header colour of one column (invalid colour: back to normal).
     void setTitleColor(int column, const QColor& c);

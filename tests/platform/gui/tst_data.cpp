@@ -7,6 +7,10 @@
 #include "platform/gui/MessageService.h"
 #include <QBuffer>
 #include <QHeaderView>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +18,8 @@ using namespace pcp;
 using namespace pcp::gui;
 using db::FieldKind;
 using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(pcp::db::FieldDef)
 
 namespace {
 QList<db::FieldDef> itemFields()
@@ -68,6 +74,9 @@ private slots:
     void gridColumnsTitlesAndSelection();
     void incrementalSearch();
     void readingMoreRowsLeavesAnEditedDetailAlone();
+    void columnsHoldTitleAndValues_data();
+    void columnsHoldTitleAndValues();
+    void windowGrowsToShowTheColumns();
 };
 
 void TstData::editFollowsRecordAndState()
@@ -538,6 +547,87 @@ void TstData::readingMoreRowsLeavesAnEditedDetailAlone()
     QCOMPARE(detail.State(), db::DsState::Edit);
     QCOMPARE(detail[u"Texto"_s].AsString(), u"digitado"_s);
     QCOMPARE(texto.text(), u"digitado"_s);
+}
+
+void TstData::columnsHoldTitleAndValues_data()
+{
+    QTest::addColumn<db::FieldDef>("campo");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<bool>("formato");   // the column has a format of its own
+    const QDateTime momento(QDate(2027, 11, 30), QTime(20, 48, 58));
+    QTest::newRow("title longer than the column") << db::FieldDef{u"NumOrdServ"_s, FieldKind::Integer} << u"Ord.Serviço"_s
+                                                  << QVariant(123456) << false;
+    QTest::newRow("moment") << db::FieldDef{u"Ini_Prev"_s, FieldKind::DateTime} << u"Início"_s << QVariant(momento) << false;
+    QTest::newRow("date") << db::FieldDef{u"DT_PRODUCA"_s, FieldKind::Date} << u"Data"_s << QVariant(QDate(2028, 10, 30)) << false;
+    QTest::newRow("time") << db::FieldDef{u"Hora"_s, FieldKind::Time} << u"H"_s << QVariant(QTime(20, 48, 58)) << false;
+    QTest::newRow("moment in a format of its own") << db::FieldDef{u"Fim_Prev"_s, FieldKind::DateTime} << u"Fim"_s
+                                                   << QVariant(momento) << true;
+}
+
+// A column is as wide as its title and as the longest text its kind shows, in the grid's font,
+// however narrow it was designed.
+void TstData::columnsHoldTitleAndValues()
+{
+    QFETCH(db::FieldDef, campo);
+    QFETCH(QString, titulo);
+    QFETCH(QVariant, valor);
+    QFETCH(bool, formato);
+    db::MemTable t({{u"Id"_s, FieldKind::Integer}, campo});
+    t.Open();
+    t.Append();
+    t[u"Id"_s] = 1;
+    t[campo.name].SetValue(valor);
+    t.Post();
+    ColumnSpec c(campo.name, titulo, 20);
+    if (formato) c.format = [](const QVariant& v) { return v.toDateTime().toString(u"dd/MM/yyyy hh:mm"_s); };
+    DBGrid g(&t, {{u"Id"_s, u"Id"_s, 30}, c});
+    g.show();
+    const QString texto = g.model()->index(0, 1).data().toString();
+    QVERIFY(!texto.isEmpty());
+    const int margens = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1);
+    QVERIFY2(g.columnWidth(1) >= g.fontMetrics().horizontalAdvance(texto) + margens,
+             qPrintable(u"%1 < %2"_s.arg(g.columnWidth(1)).arg(g.fontMetrics().horizontalAdvance(texto) + margens)));
+    QVERIFY(g.columnWidth(1) >= g.horizontalHeader()->sectionSizeHint(1));
+    QVERIFY(g.columnWidth(1) > g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo));
+    // what is read back is what is shown; a wider column stays as wide
+    QCOMPARE(g.columns()[1].width, g.columnWidth(1));
+    const int largura = g.columnWidth(1);
+    c.width = largura + 40;
+    g.setColumns({{u"Id"_s, u"Id"_s, 30}, c});
+    QCOMPARE(g.columnWidth(1), largura + 40);
+}
+
+// A list whose columns the window would cut ("Qtd.Saldo" off to the right): the window grows
+// until every column is in sight.
+void TstData::windowGrowsToShowTheColumns()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* stack = new QStackedWidget(&w);
+    l->addWidget(stack);
+    auto* escolha = new QWidget(stack);
+    stack->addWidget(escolha);
+    auto* lista = new QWidget(stack);
+    auto* ll = new QVBoxLayout(lista);
+    auto* g = new DBGrid(lista);
+    ll->addWidget(g);
+    stack->addWidget(lista);
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // the columns come once the list is chosen, on a page not shown yet
+    g->setDataset(&t);
+    g->setColumns({{u"Codigo"_s, u"Código"_s, 60}, {u"Nome"_s, u"Nome"_s, 160}, {u"Data"_s, u"Data"_s, 90},
+                   {u"Valor"_s, u"Qtd.Saldo"_s, 80}});
+    stack->setCurrentWidget(lista);
+    QCoreApplication::processEvents();
+    const int ultima = 3;
+    QVERIFY2(g->columnViewportPosition(ultima) + g->columnWidth(ultima) <= g->viewport()->width(),
+             qPrintable(u"%1 + %2 > %3"_s.arg(g->columnViewportPosition(ultima)).arg(g->columnWidth(ultima)).arg(g->viewport()->width())));
+    QVERIFY(w.frameGeometry().right() <= w.screen()->availableGeometry().right());
 }
 
 QTEST_MAIN(TstData)

@@ -153,7 +153,9 @@ QList<ColumnSpec> DBGrid::columns() const
         if (logical < 0) continue;
         ColumnSpec c = cols[logical];
         c.visible = !isColumnHidden(logical);
-        if (c.visible) c.width = columnWidth(logical);
+        // a column as the grid laid it out keeps its designed width (what layouts store and
+        // prints measure); one the user sized gives its own
+        if (c.visible && columnWidth(logical) != std::max(c.width, minimumColumnWidth(logical))) c.width = columnWidth(logical);
         out << c;
     }
     return out;

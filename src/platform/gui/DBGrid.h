@@ -21,7 +21,7 @@ public:
     DatasetModel* datasetModel() const { return model_; }
 
     // Columns in their designed order; columns() gives them as shown now (order, widths and
-    // visibility as the user left them).
+    // visibility as the user left them; a width the user did not change is the designed one).
     void setColumns(const QList<ColumnSpec>& cols);
     QList<ColumnSpec> columns() const;
     int columnCount() const { return int(model_->columns().size()); }

@@ -590,9 +590,12 @@ void TstData::columnsHoldTitleAndValues()
              qPrintable(u"%1 < %2"_s.arg(g.columnWidth(1)).arg(g.fontMetrics().horizontalAdvance(texto) + margens)));
     QVERIFY(g.columnWidth(1) >= g.horizontalHeader()->sectionSizeHint(1));
     QVERIFY(g.columnWidth(1) > g.horizontalHeader()->fontMetrics().horizontalAdvance(titulo));
-    // what is read back is what is shown; a wider column stays as wide
+    // what layouts store and prints measure stays the designed width until the user sizes it
+    QCOMPARE(g.columns()[1].width, 20);
+    g.setColumnWidth(1, g.columnWidth(1) + 10);
     QCOMPARE(g.columns()[1].width, g.columnWidth(1));
-    const int largura = g.columnWidth(1);
+    // a wider column stays as wide
+    const int largura = g.columnWidth(1) - 10;
     c.width = largura + 40;
     g.setColumns({{u"Id"_s, u"Id"_s, 30}, c});
     QCOMPARE(g.columnWidth(1), largura + 40);

@@ -31,20 +31,26 @@ bool EditaRegistro(db::Dataset& ds)
     }
 }
 
-bool EscreveComRetentativa(const std::function<void()>& escrita)
+bool EscreveComRetentativa(const std::function<void()>& escrita, SeOcupado ocupado)
 {
     for (;;) {
         try {
             escrita();
             return true;
         } catch (const db::RecordLocked&) {
+            if (!tentaDeNovo()) return false;
+        } catch (const db::DatabaseBusy& e) {
+            if (ocupado == SeOcupado::Mostra) {
+                gui::MostraFalha(e);
+                return false;
+            }
+            if (Messages::show(MsgKind::Warning, e.message(), MsgButton::Ok | MsgButton::Cancel) != MsgButton::Ok) return false;
         } catch (const db::Abort&) {
             return false;   // the handler that stopped it has said why
         } catch (const db::DbError& e) {
             gui::MostraFalha(e);
             return false;
         }
-        if (!tentaDeNovo()) return false;
     }
 }
 

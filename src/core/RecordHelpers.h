@@ -24,10 +24,14 @@ std::optional<RecusaGravacao> PostaRegistros(db::Database& db, const QList<db::D
 // A refusal is reported as GravaRegistro does; the transaction is then undone and every dataset
 // is back in editing with what was typed, to be corrected or cancelled.
 bool GravaRegistros(db::Database& db, const QList<db::Dataset*>& datasets);
+// What a write does when another session's write kept the database beyond the wait
+// (db::DatabaseBusy): says so, for a write whose values stay on screen to be saved again; or asks
+// whether to try again, for one that nothing on screen keeps (a mark after a print).
+enum class SeOcupado { Mostra, Pergunta };
 // Runs a write whose records other users may hold: while one is held (db::RecordLocked) the user is
 // asked as EditaRegistro asks and the whole write runs again on OK; any other failure is shown.
 // True when the write went through.
-bool EscreveComRetentativa(const std::function<void()>& escrita);
+bool EscreveComRetentativa(const std::function<void()>& escrita, SeOcupado ocupado = SeOcupado::Mostra);
 // True when the table is open on the index ("" = primary); false when the user gave up.
 bool MudaIndice(db::Table& t, const QString& indice);
 

@@ -7,6 +7,8 @@ namespace pcp {
 void ReservaParaLote(db::Database& db, const QString& tabela, const QString& chavesSql, const QVariantList& binds)
 {
     db.lockTable(tabela);
+    // held, the table takes no new lock: with none held now, no row need be looked at
+    if (!db.othersHoldLocks(tabela)) return;
     QStringList chaves;
     QSqlQuery& q = db.prepared(chavesSql);
     db::Database::bindAll(q, binds);
@@ -25,6 +27,15 @@ void ReservaParaLote(db::Database& db, const QString& tabela, const QString& cha
     }
     q.finish();
     if (!db.lockedByOthers(tabela, chaves).isEmpty()) throw db::RecordLocked();
+}
+
+void EsperaComoOcupado(db::Database& db)
+{
+    // as the company file's busy timeout
+    constexpr int kEsperaMs = 15000;
+    if (db.engine() != db::Engine::PostgreSQL) return;
+    if (db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString() != QLatin1String("0")) return;
+    db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kEsperaMs));
 }
 
 } // namespace pcp

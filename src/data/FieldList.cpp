@@ -17,6 +17,7 @@ QList<FieldDef> parseFieldList(const char* list)
         f.name = item.left(colon);
         const QString k = item.mid(colon + 1);
         if (k == u"s" || k == u"i") f.kind = FieldKind::Integer;
+        else if (k == u"l") f.kind = FieldKind::LargeInt;
         else if (k == u"f") f.kind = FieldKind::Float;
         else if (k == u"c") f.kind = FieldKind::Currency;
         else if (k == u"d") f.kind = FieldKind::Date;

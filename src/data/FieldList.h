@@ -1,6 +1,6 @@
 #pragma once
 // Compact field lists for the table declarations: "Name:kind" separated by blanks, where kind is
-// s (small integer), i (integer), tN (text of N characters), f (float), c (currency), d (date),
+// s (small integer), i (integer), l (64-bit integer), tN (text of N characters), f (float), c (currency), d (date),
 // b (Boolean), m (memo), p (picture / binary), dt (date and time), tm (time).
 #include "platform/db/Schema.h"
 

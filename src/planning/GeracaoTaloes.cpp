@@ -171,11 +171,12 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
     db::BulkInserter& prev = *prevW;
 
     // the talões, then their forecasts: each table's rows go in one stream
+    const qint64 geracao = NovaGeracaoTaloes();
     int numero = p.talaoIni;
     for (const TalaoProposto& t : proposta.taloes) {
         for (const LinhaTalao& l : t.linhas) {
             lotes.add({p.filial, t.numProgr, numero, l.tamanho, t.codReduz, l.item.codClifor, l.item.numPdcp, l.item.sequencia,
-                       l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao)});
+                       l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao), geracao});
             ++res.linhasTalao;
         }
         ++numero;

@@ -1,6 +1,8 @@
 #include "planning/RunSupport.h"
 #include "data/Taloes.h"
 #include "platform/db/Query.h"
+#include <QRandomGenerator>
+#include <limits>
 #include <memory>
 
 namespace pcp::planning {
@@ -140,7 +142,13 @@ std::unique_ptr<db::BulkInserter> EscritorTaloes(Database& db)
         db, data::LOTE2PCP(),
         QStringList{QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO"),
                     QStringLiteral("Cod_Reduz"), QStringLiteral("Cod_Clifor"), QStringLiteral("Num_PdCp"), QStringLiteral("Sequencia"),
-                    QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE"), QStringLiteral("Seq_Talao")});
+                    QStringLiteral("Num_Item"), QStringLiteral("QUANTIDADE"), QStringLiteral("Seq_Talao"), QStringLiteral("Geracao")});
+}
+
+qint64 NovaGeracaoTaloes()
+{
+    // positive and never 0, which a reader could take for none
+    return qint64(QRandomGenerator::system()->bounded(quint64(1), quint64(std::numeric_limits<qint64>::max())));
 }
 
 std::unique_ptr<db::BulkInserter> EscritorPrevisoes(Database& db, bool editaExistentes)

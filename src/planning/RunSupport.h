@@ -44,8 +44,11 @@ void GravaContador(db::Database& db, db::Table* filial, int codFilial, int ultim
 RunResult ExecutaGeracao(db::Database& db, db::Table* filial, int codFilial, const std::function<void(RunResult&)>& corpo);
 
 // Talão rows: Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia,
-// Num_Item, QUANTIDADE, Seq_Talao.
+// Num_Item, QUANTIDADE, Seq_Talao, Geracao.
 std::unique_ptr<db::BulkInserter> EscritorTaloes(db::Database& db);
+// The `Geracao` of the rows one run writes: drawn at random, so a talão written again under the
+// same keys carries another one and a print that read the old rows marks none of the new.
+qint64 NovaGeracaoTaloes();
 // Forecasts: Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade,
 // Qtd_Saldo, Ini_Prev, Fim_Prev, Tempo_Fixo. With `editaExistentes`, a forecast that exists is
 // edited: its rail, pairs, balance and fixed mark change, its start, end and customer stay;

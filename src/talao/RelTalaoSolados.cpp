@@ -1,4 +1,5 @@
 #include "talao/RelTalaoSolados.h"
+#include "core/ReservaLote.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/report/Report.h"
@@ -35,6 +36,7 @@ QString BarrasSolado(int programa, int talao, int produto)
 TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
 {
     TalaoSolados t;
+    t.lidos = l.lidos;
     std::optional<CupomSolado> pendente;
     // the list row being filled, and the order item line and row it belongs to
     std::optional<LinhaEmbalamento> linha;
@@ -105,7 +107,6 @@ TalaoSolados MontaTalaoSolados(const LeituraTalao& l)
             t.erro = u"O código de barras do talão %1 não cabe em 24 dígitos (programa %2, produto %3): nada foi impresso."_s.arg(r.talao)
                          .arg(r.programa)
                          .arg(r.produto);
-        t.linhas << std::pair{r.talao, r.tamanho};
         if (!pendente) pendente = c;
         else {
             t.cupons << std::pair{*pendente, std::optional<CupomSolado>(c)};
@@ -274,16 +275,29 @@ QByteArray LeLogomarca(db::Database& db, int filial)
     return db.scalar(u"SELECT Logomarca FROM FILIAL WHERE Filial = ?"_s, {filial}).toByteArray();
 }
 
-void MarcaTaloesImpressos(db::Database& db, int filial, int programa, const QList<std::pair<int, QString>>& linhas)
+void MarcaTaloesImpressos(db::Database& db, const TaloesLidos& lidos)
 {
-    if (linhas.isEmpty()) return;
+    // the range as read, narrowed to the runs that wrote what was read: a talão written again
+    // since carries another run's mark; a few hundred runs a statement
+    constexpr qsizetype kPorComando = 500;
+    if (lidos.geracoes.isEmpty()) return;
     db::Transaction tx(db);
-    QStringList chaves;
-    for (const auto& [talao, tamanho] : linhas) chaves << db::Database::lockKeyOf({filial, programa, talao, tamanho});
-    if (!db.lockedByOthers(u"LOTE2PCP"_s, chaves).isEmpty()) throw db::RecordLocked();
-    for (const auto& [talao, tamanho] : linhas)
-        db.exec(u"UPDATE LOTE2PCP SET Impresso = ? WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND TAMANHO = ?"_s,
-                {true, filial, programa, talao, tamanho});
+    EsperaComoOcupado(db);
+    for (qsizetype de = 0; de < lidos.geracoes.size(); de += kPorComando) {
+        QVariantList binds{lidos.filial, lidos.programa, lidos.talaoIni, lidos.talaoFim};
+        QStringList termos, marcas;
+        for (const qint64 g : lidos.geracoes.mid(de, kPorComando)) {
+            if (g == 0) termos << u"Geracao IS NULL"_s;
+            else {
+                marcas << u"?"_s;
+                binds << g;
+            }
+        }
+        if (!marcas.isEmpty()) termos << u"Geracao IN ("_s + marcas.join(u", "_s) + u')';
+        const QString onde = u" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao BETWEEN ? AND ? AND ("_s + termos.join(u" OR "_s) + u')';
+        ReservaParaLote(db, u"LOTE2PCP"_s, u"SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP"_s + onde, binds);
+        db.exec(u"UPDATE LOTE2PCP SET Impresso = ?"_s + onde, QVariantList{true} + binds);
+    }
     tx.commit();
 }
 

@@ -35,7 +35,7 @@ struct LinhaEmbalamento {
 struct TalaoSolados {
     QList<std::pair<CupomSolado, std::optional<CupomSolado>>> cupons;   // rows of two coupons
     QList<LinhaEmbalamento> lista;
-    QList<std::pair<int, QString>> linhas;   // the talão rows read (talão, size): the rows to mark
+    TaloesLidos lidos;                       // the talão rows read: the rows to mark
     bool jaImpresso = false;                 // some row was printed before
     QString erro;                            // a talão whose code is not 24 digits
 };
@@ -56,7 +56,9 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const TalaoSolados& t, cons
 
 // The branch's logo.
 QByteArray LeLogomarca(db::Database& db, int filial);
-// Marks the talão rows printed, in one transaction (RecordLocked when another user holds one).
-void MarcaTaloesImpressos(db::Database& db, int filial, int programa, const QList<std::pair<int, QString>>& linhas);
+// Marks printed the talão rows read, in one transaction, and none that a run wrote after the
+// reading. RecordLocked when another user holds one; DatabaseBusy when another session's write
+// kept the rows beyond the wait (nothing is marked then, and the mark can be tried again).
+void MarcaTaloesImpressos(db::Database& db, const TaloesLidos& lidos);
 
 } // namespace pcp::talao

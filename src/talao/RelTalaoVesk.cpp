@@ -1,5 +1,6 @@
 #include "talao/RelTalaoVesk.h"
 #include "core/Instalacoes.h"
+#include "core/ReservaLote.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Statement.h"
@@ -164,16 +165,28 @@ std::unique_ptr<report::Report> RelatorioTalaoVesk(const TalaoVesk& t, const Imp
     return rep;
 }
 
-void MarcaPedidosImprimiuTalao(db::Database& db, int filial, const QList<std::pair<int, int>>& pedidos)
+void MarcaPedidosImprimiuTalao(db::Database& db, int filial, const QList<std::pair<int, int>>& pedidos, std::optional<int> programa)
 {
+    constexpr qsizetype kPorComando = 200;
     if (pedidos.isEmpty()) return;
     db::Transaction tx(db);
-    QStringList chaves;
-    for (const auto& [pedido, cliente] : pedidos) chaves << db::Database::lockKeyOf({filial, u"0"_s, pedido, cliente});
-    if (!db.lockedByOthers(u"PDCPS"_s, chaves).isEmpty()) throw db::RecordLocked();
-    for (const auto& [pedido, cliente] : pedidos)
-        db.exec(u"UPDATE PDCPS SET ImprimiuTalao = ? WHERE Filial = ? AND SISTEMA = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"_s,
-                {true, filial, pedido, cliente});
+    EsperaComoOcupado(db);
+    for (qsizetype de = 0; de < pedidos.size(); de += kPorComando) {
+        QVariantList binds{filial};
+        QString onde = u" WHERE Filial = ? AND SISTEMA = '0'"_s;
+        if (programa) {
+            onde += u" AND Num_Progr = ?"_s;
+            binds << *programa;
+        }
+        QStringList termos;
+        for (const auto& [pedido, cliente] : pedidos.mid(de, kPorComando)) {
+            termos << u"(Num_PdCp = ? AND Cod_Clifor = ?)"_s;
+            binds << pedido << cliente;
+        }
+        onde += u" AND ("_s + termos.join(u" OR "_s) + u')';
+        ReservaParaLote(db, u"PDCPS"_s, u"SELECT Filial, SISTEMA, Num_PdCp, Cod_Clifor FROM PDCPS"_s + onde, binds);
+        db.exec(u"UPDATE PDCPS SET ImprimiuTalao = ?"_s + onde, QVariantList{true} + binds);
+    }
     tx.commit();
 }
 

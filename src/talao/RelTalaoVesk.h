@@ -6,6 +6,7 @@
 #include "talao/TalaoItens.h"
 #include <QDate>
 #include <memory>
+#include <optional>
 
 namespace pcp::db { class Database; }
 namespace pcp::report { class Report; }
@@ -55,7 +56,10 @@ struct ImpressaoVesk {
 QString SufixoPedidoVesk(int instalacao, const QString& nomeFilial);
 std::unique_ptr<report::Report> RelatorioTalaoVesk(const TalaoVesk& t, const ImpressaoVesk& i);
 
-// Marks the orders `ImprimiuTalao`, in one transaction (RecordLocked when another user holds one).
-void MarcaPedidosImprimiuTalao(db::Database& db, int filial, const QList<std::pair<int, int>>& pedidos);
+// Marks the orders (number, customer) `ImprimiuTalao`, in one transaction; read by their
+// programme, only those still in it. RecordLocked when another user holds one; DatabaseBusy when
+// another session's write kept them beyond the wait (nothing is marked then).
+void MarcaPedidosImprimiuTalao(db::Database& db, int filial, const QList<std::pair<int, int>>& pedidos,
+                               std::optional<int> programa = std::nullopt);
 
 } // namespace pcp::talao

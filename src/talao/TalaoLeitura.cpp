@@ -157,20 +157,30 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
 {
     LeituraTalao r;
     QSet<QString> tamanhos;
+    QSet<qint64> geracoes;
     cadaLinha(db,
               QStringLiteral("SELECT Num_Progr, Num_Talao, Cod_Reduz, TAMANHO, QUANTIDADE, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
-                             "Seq_Talao, Impresso FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
+                             "Seq_Talao, Impresso, Geracao FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
                              "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
               {filial, programa, talaoIni, talaoFim},
               {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Float, FieldKind::Integer,
-               FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Boolean},
+               FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Boolean, FieldKind::LargeInt},
               [&](const QVariantList& v) {
                   // the rows of one size share one text
                   auto t = tamanhos.constFind(v[3].toString());
                   if (t == tamanhos.cend()) t = tamanhos.insert(v[3].toString());
+                  const qint64 geracao = v[11].toLongLong();
                   r.linhas << LinhaLote{v[0].toInt(), v[1].toInt(), v[2].toInt(), *t, v[4].toDouble(), v[5].toInt(),
-                                        v[6].toInt(), v[7].toInt(), v[8].toInt(), v[9].toString(), v[10].toBool()};
+                                        v[6].toInt(), v[7].toInt(), v[8].toInt(), v[9].toString(), v[10].toBool(), geracao};
+                  if (!geracoes.contains(geracao)) {
+                      geracoes.insert(geracao);
+                      r.lidos.geracoes << geracao;
+                  }
               });
+    r.lidos.filial = filial;
+    r.lidos.programa = programa;
+    r.lidos.talaoIni = talaoIni;
+    r.lidos.talaoFim = talaoFim;
     r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
     OrdenaTamanhos(r.tamanhos);
 

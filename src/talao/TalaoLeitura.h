@@ -30,6 +30,14 @@ struct LinhaLote {
     int numItem = 0;
     QString seqTalao;
     bool impresso = false;
+    qint64 geracao = 0;        // the run that wrote it; 0 for rows written before runs said so
+};
+
+// The rows a reading took: its branch, programme and talão range, and the runs that wrote them.
+// A mark written from it afterwards lands on these rows and on no talão written again since.
+struct TaloesLidos {
+    int filial = 0, programa = 0, talaoIni = 0, talaoFim = 0;
+    QList<qint64> geracoes;    // distinct; empty when no row was read
 };
 
 // A technical-sheet line with what the prints show of its component and application.
@@ -123,6 +131,7 @@ struct ComponenteOS {
 
 struct LeituraTalao {
     QList<LinhaLote> linhas;            // key order: talão, then size
+    TaloesLidos lidos;
     QStringList tamanhos;               // distinct sizes of the range, in byte order
     QHash<int, ProdutoTalao> produtos;
     QMap<int, Trilho> trilhos;          // the branch's rails by code

@@ -292,9 +292,7 @@ void TfoRelTalaoSolados::executa()
     // the rows are marked once the user printed the coupons, in one transaction
     Conclusao c;
     c.fecha = false;
-    c.aoImprimir = [this, programa = f.programa, linhas = t.linhas] {
-        EscreveComRetentativa([&] { MarcaTaloesImpressos(banco(), filial(), programa, linhas); });
-    };
+    c.aoImprimir = [this, lidos = t.lidos] { EscreveComRetentativa([&] { MarcaTaloesImpressos(banco(), lidos); }, SeOcupado::Pergunta); };
     conclui(EmissaoTalao{RelatorioCuponsSolados(t, imp)}, FimDaEmissao::Visualiza, c);
     c.aoImprimir = {};
     conclui(EmissaoTalao{RelatorioEmbalamento(t, imp)}, FimDaEmissao::Visualiza, c);
@@ -346,7 +344,9 @@ TfoRelTalaoVesk::TfoRelTalaoVesk(db::Database* db, int filial, QWidget* parent)
     membro_.emite = [this](const FaixaTalao& f, Conclusao& c) {
         const PedidoVesk& ped = escolhido_;
         const TalaoVesk t = MontaTalaoVesk(LeItens(banco(), this->filial(), {ped.pedido, ped.pedido, f.programa, f.quarto, ped.cliente}), f.ini, f.fim);
-        c.aoImprimir = [this, pedidos = t.pedidos] { EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(banco(), this->filial(), pedidos); }); };
+        c.aoImprimir = [this, pedidos = t.pedidos] {
+            EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(banco(), this->filial(), pedidos); }, SeOcupado::Pergunta);
+        };
         return EmissaoTalao{RelatorioTalaoVesk(t, {SufixoPedidoVesk(Run().nFatModNf, Run().cNomeFilial), QDate::currentDate(), Run().cDirDados})};
     };
     membro_.fim = FimDaEmissao::VisualizaEPergunta;
@@ -387,8 +387,8 @@ TfoRelTalaoFerun::TfoRelTalaoFerun(db::Database* db, int filial, QWidget* parent
         if (!c) return EmissaoTalao{};
         // the preview stays open with the screen; the orders are marked when the user prints
         fim.fecha = false;
-        fim.aoImprimir = [db = &banco(), filial = this->filial(), pedidos = c->pedidos] {
-            EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(*db, filial, pedidos); });
+        fim.aoImprimir = [db = &banco(), filial = this->filial(), programa = c->programa, pedidos = c->pedidos] {
+            EscreveComRetentativa([&] { MarcaPedidosImprimiuTalao(*db, filial, pedidos, programa); }, SeOcupado::Pergunta);
         };
         EmissaoTalao e{RelatorioControleFerun(*c, {EnderecoFilial(banco(), this->filial()), Run().cDirDados})};
         e.taloes = 1;   // the programme's sheet

@@ -825,7 +825,7 @@ void TstImpressoes::soladosLeBanco()
     QCOMPARE(t.cupons[0].first.materialB, u"PU"_s);
     QCOMPARE(t.lista.size(), 2);
     QCOMPARE(t.lista[0].quantidade, std::optional<Currency>(Currency::fromInt(24)));
-    MarcaTaloesImpressos(*db, 1, 7, {{1, u"35"_s}});
+    MarcaTaloesImpressos(*db, t.lidos);
     QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE Impresso = ?"_s, {true}).toInt(), 2);
 }
 

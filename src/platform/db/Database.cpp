@@ -375,6 +375,7 @@ void Database::raise(const QString& code, const QString& text) const
 {
     if (params_.engine == Engine::PostgreSQL) {
         if (code == QLatin1String("23505")) throw KeyViolation();
+        if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
     } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {

@@ -3,6 +3,7 @@
 // PCP_TEST_PG or the argument names a server, on PostgreSQL. "por-linha" marks them one UPDATE a
 // row, as the marks were written before, for comparison.
 //   bench_marcas [por-linha] [conninfo]
+#include "data/Tabelas.h"
 #include "data/Taloes.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
@@ -24,7 +25,8 @@ const QStringList kTamanhos{u"33"_s, u"34"_s, u"35"_s, u"36"_s, u"37"_s, u"38"_s
 
 void prepara(db::Database& db)
 {
-    db.ensureTables({data::LOTE2PCP()});
+    using namespace data;
+    db.ensureTables({LOTE2PCP(), ESTPROMA(), FICHATEC(), FICHATIT(), APLICA(), TRILHO(), PDCPS(), PDCPI(), OS(), OSI(), CLIFOR()});
     db.begin();
     db::BulkInserter lote(db, data::LOTE2PCP(), {u"Filial"_s, u"Num_Progr"_s, u"Num_Talao"_s, u"TAMANHO"_s, u"Cod_Reduz"_s, u"Cod_Clifor"_s,
                                                  u"Num_PdCp"_s, u"Sequencia"_s, u"Num_Item"_s, u"QUANTIDADE"_s, u"Geracao"_s});

@@ -219,6 +219,8 @@ private Q_SLOTS:
         QCOMPARE(b.previsoes, a.previsoes);
         QCOMPARE(b.ultimoTalao, a.ultimoTalao);
         const QString ordemTalao = u"Filial, Num_Talao, TAMANHO, Num_Pdcp, Num_Item"_s;
+        // each run stamps its rows with a generation of its own
+        for (db::Database* d : {&*lite, &*pg}) d->exec(u"UPDATE LOTE2PCP SET Geracao = NULL"_s);
         QCOMPARE(linhas(*pg, u"LOTE2PCP"_s, ordemTalao), linhas(*lite, u"LOTE2PCP"_s, ordemTalao));
         QCOMPARE(linhas(*pg, u"PREVPRO2"_s, u"Filial, Num_Talao, Cod_Trilho"_s), linhas(*lite, u"PREVPRO2"_s, u"Filial, Num_Talao, Cod_Trilho"_s));
         QCOMPARE(pg->scalar(u"SELECT NumLotePcp FROM FILIAL WHERE Filial = 1"_s).toInt(), a.ultimoTalao);

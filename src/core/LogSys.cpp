@@ -1,4 +1,5 @@
 #include "core/LogSys.h"
+#include "core/TabelasMensais.h"
 #include "platform/db/Errors.h"
 #include <QThread>
 
@@ -18,13 +19,14 @@ void SetLogSysDatabase(std::function<Database&()> f) { g_db = std::move(f); }
 void SetLogSysRelogio(std::function<QDateTime()> f) { g_relogio = std::move(f); }
 void SetLogSysPausas(int antes, int depois) { g_antes = antes; g_depois = depois; }
 
-QString LogSysTabela(const QDate& d)
+const TabelaMensal& LogSysMensal()
 {
-    // month and year as the date format "dd/mm/yyyy" writes them
-    const QString texto = d.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString nome = QStringLiteral("LogSys_") + texto.mid(3, 2) + QLatin1Char('_') + texto.mid(6, 4);
-    return isSafeIdentifier(nome) && texto.size() == 10 ? nome : QString();
+    // month and year as the date format "dd/mm/yyyy" writes them, four digits of the year
+    static const TabelaMensal m{QStringLiteral("LogSys_"), QStringLiteral("MM_yyyy"), &LogSysDef};
+    return m;
 }
+
+QString LogSysTabela(const QDate& d) { return LogSysMensal().nome(d); }
 
 TableDef LogSysDef(const QString& nome)
 {
@@ -78,9 +80,7 @@ void registraLogSistema(Database& db, int filial, const QString& janela, const Q
     // the dictionary is one of the company's tables; a table a month cannot be declared ahead, so
     // the month's table is made by its first row, from its one declaration
     db.declare(LogSysTiposDef());
-    const TableDef def = LogSysDef(nome);
-    if (!db.tableExists(nome)) db.ensureTable(def);
-    else db.declare(def);
+    LogSysMensal().abre(db, nome);
 
     // The counter ends the key: the next number inside the same transaction, tried again when
     // another station took it first.

@@ -7,9 +7,13 @@
 
 namespace pcp {
 
+struct TabelaMensal;
+
 // "LogSys_" + month + "_" + year of a date; empty when the name would not be a safe identifier.
 QString LogSysTabela(const QDate& d);
 pcp::db::TableDef LogSysDef(const QString& nome);
+// The audit log's pattern, among the tables made by month.
+const TabelaMensal& LogSysMensal();
 const pcp::db::TableDef& LogSysTiposDef();
 // The word the dictionary keeps for an action letter ("" for an unknown letter).
 QString LogSysPalavra(const QString& acao);

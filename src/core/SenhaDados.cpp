@@ -1,4 +1,5 @@
 #include "core/SenhaDados.h"
+#include "core/TabelasMensais.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 
@@ -28,12 +29,7 @@ std::optional<UsuarioSenha> leUsuario(Database& db, const QString& codigo)
                         u.FieldByName(QStringLiteral("Nivel")).AsString()};
 }
 
-void abreLogAcesso(Database& db, const QString& tabela)
-{
-    const TableDef def = LogAcessoDef(tabela);
-    if (!db.tableExists(tabela)) db.ensureTable(def);
-    else db.declare(def);
-}
+void abreLogAcesso(Database& db, const QString& tabela) { LogAcessoMensal().abre(db, tabela); }
 
 void gravaLogAcesso(Database& db, const QString& tabela, const LogAcesso& l)
 {

@@ -1,4 +1,5 @@
 #include "core/SenhaTabelas.h"
+#include "core/TabelasMensais.h"
 
 using namespace pcp::db;
 
@@ -15,11 +16,13 @@ const TableDef& UsuariosDef()
     return t;
 }
 
-QString LogAcessoTabela(const QDate& d)
+const TabelaMensal& LogAcessoMensal()
 {
-    const QString nome = QStringLiteral("Log") + d.toString(QStringLiteral("yyMM"));
-    return d.isValid() && isSafeIdentifier(nome) ? nome : QString();
+    static const TabelaMensal m{QStringLiteral("Log"), QStringLiteral("yyMM"), &LogAcessoDef};
+    return m;
 }
+
+QString LogAcessoTabela(const QDate& d) { return LogAcessoMensal().nome(d); }
 
 TableDef LogAcessoDef(const QString& nome)
 {

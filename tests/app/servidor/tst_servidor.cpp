@@ -1,102 +1,22 @@
 // Moving an installation to a server: the demo made on PostgreSQL, the copy of SQLite company
 // databases into schemas, and the talão run on the copy giving what it gives on SQLite.
+#include "ServidorDeTeste.h"
 #include "app/CopiaServidor.h"
-#include "data/Alias.h"
+#include "core/LogSys.h"
+#include "core/SenhaDados.h"
+#include "core/TabelasMensais.h"
 #include "data/CopiaParaPostgreSQL.h"
 #include "data/Demo.h"
-#include "data/Esquema.h"
 #include "data/Instalacao.h"
 #include "planning/TalaoRun.h"
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QUuid>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 using namespace pcp;
+using namespace servidor_teste;
 
 namespace {
 
-// A database of its own on the test server, so the demo's schemas meet no other test's.
-class BaseNoServidor {
-public:
-    BaseNoServidor()
-    {
-        base_ = qEnvironmentVariable("PCP_TEST_PG");
-        nome_ = u"pcp_t_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        adm_ = db::Database::openPostgres(base_, u"public"_s);
-        adm_->exec(u"CREATE DATABASE %1"_s.arg(nome_));
-        QStringList partes;
-        for (const QString& p : base_.split(u' ', Qt::SkipEmptyParts))
-            if (!p.startsWith(u"dbname="_s)) partes << p;
-        partes << u"dbname="_s + nome_;
-        conninfo_ = partes.join(u' ');
-    }
-    ~BaseNoServidor()
-    {
-        try { adm_->exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(nome_)); } catch (...) {}
-    }
-    const QString& conninfo() const { return conninfo_; }
-    db::ConnectionParams params(const QString& esquema) const
-    {
-        db::ConnectionParams p;
-        p.engine = db::Engine::PostgreSQL;
-        p.conninfo = conninfo_;
-        p.schema = esquema;
-        return p;
-    }
-    // The company of that folder as the program opens it.
-    std::unique_ptr<db::Database> empresa(const QString& pasta) const { return data::abreBaseEmpresa(params(pasta.toLower()), pasta); }
-    // The schema as it is (made empty when missing).
-    std::unique_ptr<db::Database> esquema(const QString& nome) const { return std::make_unique<db::Database>(params(nome)); }
-
-private:
-    QString base_, nome_, conninfo_;
-    std::unique_ptr<db::Database> adm_;
-};
-
-struct Pastas {
-    QTemporaryDir dir;
-    QString install = dir.filePath(u"install"_s), root = dir.filePath(u"dados"_s), program = dir.filePath(u"program"_s);
-    Pastas() { QDir().mkpath(program); }
-    std::unique_ptr<db::Database> sqlite(const QString& pasta) const
-    {
-        db::ConnectionParams p;
-        p.file = data::companyDatabaseFile(QDir(root).filePath(pasta));
-        return data::abreBaseEmpresa(p, pasta);
-    }
-};
-
-void escreveIni(const QString& install, const QString& driver, const QString& root, const QString& server)
-{
-    QDir().mkpath(install);
-    IniFile ini(data::aliasConfigFile(install));
-    ini.WriteString(u"Quarvo"_s, u"PATH"_s, root);
-    if (!driver.isEmpty()) ini.WriteString(u"Quarvo"_s, u"DRIVER"_s, driver);
-    if (!server.isEmpty()) ini.WriteString(u"Quarvo"_s, u"SERVER"_s, server);
-}
-
-// A table's rows as text, in key order, field by field of its declaration.
-QStringList linhas(db::Database& d, const QString& tabela, const QString& ordem)
-{
-    const db::TableDef* t = d.tableDef(tabela);
-    if (!t) return {u"(not declared)"_s};
-    QStringList out;
-    db::Query q(d, u"SELECT * FROM %1 ORDER BY %2"_s.arg(tabela, ordem));
-    for (q.Open(); !q.Eof(); q.Next()) {
-        QStringList campos;
-        for (const auto& f : t->fields) campos << q.FieldByName(f.name).AsString();
-        out << campos.join(u'|');
-    }
-    return out;
-}
-
-// Programme 3 for every order of branch 1, then the talões of that programme.
 planning::RunResult geraTaloes(db::Database& d)
 {
     d.exec(u"UPDATE PDCPS SET Num_Progr = 3 WHERE Filial = 1"_s);
@@ -111,8 +31,6 @@ planning::RunResult geraTaloes(db::Database& d)
     planning::TalaoRun run(d);
     return run.run(p);
 }
-
-bool temServidor() { return !qEnvironmentVariableIsEmpty("PCP_TEST_PG"); }
 
 } // namespace
 
@@ -261,6 +179,10 @@ private Q_SLOTS:
         QTest::newRow("row the server refuses") << u"UPDATE CLIFOR SET ESTADO = 'RIO GRANDE' WHERE Cod_Clifor = 105"_s << QString();
         QTest::newRow("unknown table") << u"CREATE TABLE XTRA (A INTEGER)"_s << u"a tabela XTRA não é conhecida"_s;
         QTest::newRow("unknown column") << u"ALTER TABLE TRILHO ADD COLUMN Extra TEXT"_s << u"a coluna Extra da tabela TRILHO"_s;
+        // named like the access log of a month that does not exist
+        QTest::newRow("no month's table") << u"CREATE TABLE Log2613 (DataHora TEXT)"_s << u"a tabela Log2613 não é conhecida"_s;
+        QTest::newRow("column a month's table lacks")
+            << u"CREATE TABLE LogSys_03_2026 (Filial INTEGER, Extra TEXT)"_s << u"a coluna Extra da tabela LogSys_03_2026"_s;
     }
     void empresaInteiraOuNada()
     {
@@ -275,6 +197,8 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QVERIFY(!r.erro.isEmpty());
         if (!motivo.isEmpty()) QVERIFY2(r.erro.contains(motivo), qPrintable(r.erro));
+        // not even an empty schema stays behind
+        QVERIFY(!srv.temEsquema(u"matriz"_s));
         auto pg = srv.esquema(u"matriz"_s);
         QVERIFY(!pg->tableExists(u"FILIAL"_s) || pg->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt() == 0);
         QVERIFY(!pg->tableExists(u"PDCPI"_s));
@@ -283,6 +207,49 @@ private Q_SLOTS:
             p.sqlite(u"MATRIZ"_s)->exec(u"UPDATE CLIFOR SET ESTADO = 'RS' WHERE Cod_Clifor = 105"_s);
             QVERIFY(data::copiaEmpresaParaPostgreSQL(p.root, u"MATRIZ"_s, srv.conninfo()).ok);
         }
+    }
+
+    // The tables the program makes a month at a time (the password dialog's access log, the audit
+    // log) are copied as the program made them, their rows and counts alike on both sides.
+    void copiaTabelasDoMes()
+    {
+        if (!temServidor()) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        BaseNoServidor srv;
+        Pastas p;
+        data::criaInstalacaoDemo(p.install, p.root, p.program);
+        const QDateTime momento(QDate(2026, 3, 9), QTime(10, 30, 15));
+        const QString acesso = LogAcessoTabela(momento.date()), auditoria = LogSysTabela(momento.date());
+        {
+            auto lite = p.sqlite(u"MATRIZ"_s);
+            abreLogAcesso(*lite, acesso);
+            gravaLogAcesso(*lite, acesso, {momento, u"PDCPS"_s, u"Alterar pedido"_s, u"1/0/5"_s, u"A"_s, u"ADM"_s});
+            SetLogSysPausas(0, 0);
+            SetLogSysRelogio([&] { return momento; });
+            registraLogSistema(*lite, 1, u"Pedidos"_s, u"E"_s, u"ADM"_s, u"PDCPS"_s, u"Pedido 5 alterado"_s);
+            registraLogSistema(*lite, 1, u"Pedidos"_s, u"X"_s, u"ADM"_s, u"PDCPI"_s, u"Item 2 excluído"_s);
+            SetLogSysRelogio({});
+        }
+        QStringList progresso;
+        const data::CopiaEmpresa r =
+            data::copiaEmpresaParaPostgreSQL(p.root, u"MATRIZ"_s, srv.conninfo(), [&](const QString& l) { progresso << l; });
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QVERIFY(progresso.last().contains(u"contagens conferidas"_s));
+        QHash<QString, data::ContagemTabela> contagens;
+        for (const auto& c : r.contagens) contagens.insert(c.tabela.toUpper(), c);
+        QCOMPARE(contagens.value(acesso.toUpper()).origem, qint64(1));
+        QCOMPARE(contagens.value(acesso.toUpper()).destino, qint64(1));
+        QCOMPARE(contagens.value(auditoria.toUpper()).origem, qint64(2));
+        QCOMPARE(contagens.value(auditoria.toUpper()).destino, qint64(2));
+        QVERIFY(contagens.value(u"LOGSYS_TIPOS"_s).destino > 0);
+        QCOMPARE(contagens.value(u"LOGSYS_TIPOS"_s).destino, contagens.value(u"LOGSYS_TIPOS"_s).origem);
+
+        auto lite = p.sqlite(u"MATRIZ"_s);
+        auto pg = srv.empresa(u"MATRIZ"_s);
+        for (const auto& [tabela, ordem] : QList<std::pair<QString, QString>>{{acesso, u"DataHora"_s}, {auditoria, u"AutoInc"_s}}) {
+            for (db::Database* d : {lite.get(), pg.get()}) tabelaMensal(tabela)->abre(*d, tabela);
+            QCOMPARE(linhas(*pg, tabela, ordem), linhas(*lite, tabela, ordem));
+        }
+        QCOMPARE(linhas(*pg, u"LogSys_Tipos"_s, u"Tipo, Campo"_s), linhas(*lite, u"LogSys_Tipos"_s, u"Tipo, Campo"_s));
     }
 
     void comandoSemServidor()

@@ -150,8 +150,9 @@ void BulkInserter::add(const QVariantList& values)
         return;
     }
     const bool upsert = !update_.isEmpty();
-    line_.clear();
-    key_.clear();
+    // emptied, not freed: the next row reuses the room
+    line_.resize(0);
+    key_.resize(0);
     if (lastIn_.isEmpty()) {
         lastIn_.resize(cols_.size());
         lastText_.resize(cols_.size());
@@ -163,7 +164,7 @@ void BulkInserter::add(const QVariantList& values)
         if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
             // dates repeat row after row: the text of the last one is kept
             if (!sameValue(values[i], lastIn_[i])) {
-                lastText_[i].clear();
+                lastText_[i].resize(0);
                 appendCopyField(lastText_[i], k, db_.toStorage(k, values[i]));
                 lastIn_[i] = values[i];
             }
@@ -235,7 +236,7 @@ void BulkInserter::sendCopy(bool last)
     if (!copy_.isEmpty()) {
         if (PQputCopyData(c, copy_.constData(), int(copy_.size())) != 1) text = PQerrorMessage(c);
         sentRows_ += copyRows_;
-        copy_.clear();
+        copy_.resize(0);
         copyRows_ = 0;
     }
     if (!last && text.isEmpty()) return;

@@ -1,5 +1,7 @@
 // Dataset layer against the engine's raw prepared statements on the same data, same run:
 // SQLite's C API on the same file, or libpq on the same schema (single-row mode for scans).
+// Also a list's query, its first screenful read, moved to its last row: straight, and with the
+// rest of its rows kept aside first (what the connection does when the event loop waits).
 // Usage: bench_dataset [sqlite|pg] [rows]   (default sqlite, 1,000,000 rows; pg needs PCP_TEST_PG
 // and defaults to 200,000 rows, its appends being one round trip each on both sides)
 #include "platform/db/Query.h"
@@ -268,6 +270,23 @@ int main(int argc, char** argv)
     const double qSum = scanQuery(*db, queryRows);
     const qint64 queryScan = t.nsecsElapsed();
 
+    // --- a list's query with its first screenful read: the rest kept aside, as when the event
+    // loop waits (no read stays open between events)
+    const int listRows = std::min(n, 100000);
+    qint64 listPark = 0, listLast = 0;
+    const QString listSql = QStringLiteral("SELECT Filial, Pedido, Item, Qtd, Obs FROM DSROWS ORDER BY Filial, Pedido, Item LIMIT %1").arg(listRows);
+    for (int round = 0; round < 6; ++round) {   // best of three each, in turns
+        const bool park = round % 2 == 1;
+        Query q(*db, listSql);
+        q.Open();
+        for (int i = 0; i < 63; ++i) q.Next();
+        t.restart();
+        if (park) db->endReads();
+        q.Last();
+        qint64& best = park ? listPark : listLast;
+        best = round < 2 ? t.nsecsElapsed() : std::min(best, t.nsecsElapsed());
+    }
+
     // --- FindKey on random full keys
     QVector<qint64> times;
     {
@@ -297,6 +316,8 @@ int main(int argc, char** argv)
                 double(tableScan) / double(rawScan));
     std::printf("%-28s %14.0f %14.0f %8.2f\n", "Query scan (key order)", rate(n, queryScan), rate(n, rawScan),
                 double(queryScan) / double(rawScan));
+    std::printf("List query of %d rows, first 64 read, to its last row: %.1f ms; the rest kept aside first: %.1f ms (best of 3)\n", listRows,
+                listLast / 1e6, listPark / 1e6);
     std::printf("FindKey median: %.3f ms (p90 %.3f ms, %d lookups)\n", times[times.size() / 2] / 1e6,
                 times[times.size() * 9 / 10] / 1e6, int(times.size()));
     if (pg) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));

@@ -6,6 +6,7 @@
 #include "platform/db/RecordLocks.h"
 #include "platform/db/TextSearch.h"
 #include "platform/text/Dates.h"
+#include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,11 @@
 #include <QUuid>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
 #include <sqlite3.h>
 #include <libpq-fe.h>
 #include <fcntl.h>
@@ -78,14 +84,190 @@ bool onNetworkShare(const QString& path)
     }
 }
 
+// One value of a row: from the statement's row in hand, or from the rows it kept aside.
+struct LiteColumn {
+    sqlite3_stmt* st;
+    int i;
+    int type() const { return sqlite3_column_type(st, i); }
+    sqlite3_int64 whole() const { return sqlite3_column_int64(st, i); }
+    double real() const { return sqlite3_column_double(st, i); }
+    const void* text() const { return sqlite3_column_text(st, i); }
+    const void* blob() const { return sqlite3_column_blob(st, i); }
+    int bytes() const { return sqlite3_column_bytes(st, i); }
+};
+
+// A value kept aside: a number as it is, a text or a blob as its bytes in the statement's store.
+// They read back as the engine reads its own values (a text taken as a number by its numeric
+// prefix, a real cut toward zero).
+struct KeptCell {
+    int type;
+    int len;
+    union {
+        sqlite3_int64 i;
+        double d;
+        qsizetype at;
+    };
+};
+
+struct LiteKept {
+    const KeptCell& c;
+    const char* bytes_;
+    int type() const { return c.type; }
+    sqlite3_int64 whole() const
+    {
+        switch (c.type) {
+        case SQLITE_INTEGER: return c.i;
+        case SQLITE_FLOAT: return realToWhole(c.d);
+        case SQLITE_NULL: return 0;
+        default: return textToWhole(bytes_ + c.at, c.len);
+        }
+    }
+    double real() const
+    {
+        switch (c.type) {
+        case SQLITE_INTEGER: return double(c.i);
+        case SQLITE_FLOAT: return c.d;
+        case SQLITE_NULL: return 0;
+        default: return textToReal(bytes_ + c.at, c.len);
+        }
+    }
+    const void* text() const
+    {
+        switch (c.type) {
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: return bytes_ + c.at;
+        case SQLITE_NULL: return "";
+        default: return numberText();
+        }
+    }
+    const void* blob() const { return text(); }
+    int bytes() const
+    {
+        switch (c.type) {
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: return c.len;
+        case SQLITE_NULL: return 0;
+        default: return int(std::strlen(numberText()));
+        }
+    }
+    // A number as text, written as the engine writes it.
+    const char* numberText() const
+    {
+        if (c.type == SQLITE_INTEGER) sqlite3_snprintf(sizeof number_, number_, "%lld", c.i);
+        else sqlite3_snprintf(sizeof number_, number_, "%!.15g", c.d);
+        return number_;
+    }
+    mutable char number_[40] = {};
+
+    static sqlite3_int64 realToWhole(double r)
+    {
+        constexpr double lo = -9223372036854775808.0, hi = 9223372036854775807.0;
+        if (std::isnan(r)) return 0;
+        if (r <= lo) return std::numeric_limits<sqlite3_int64>::min();
+        if (r >= hi) return std::numeric_limits<sqlite3_int64>::max();
+        return sqlite3_int64(r);
+    }
+    static bool space(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+    // The whole number the text begins with, past spaces (beyond the range: the nearest end).
+    static sqlite3_int64 textToWhole(const char* p, int n)
+    {
+        int k = 0;
+        while (k < n && space(p[k])) ++k;
+        bool neg = false;
+        if (k < n && (p[k] == '-' || p[k] == '+')) neg = p[k++] == '-';
+        const quint64 limit = neg ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+        quint64 v = 0;
+        bool over = false;
+        for (; k < n && p[k] >= '0' && p[k] <= '9'; ++k) {
+            const quint64 d = quint64(p[k] - '0');
+            if (over || v > (limit - d) / 10) over = true;
+            else v = v * 10 + d;
+        }
+        if (over) return neg ? std::numeric_limits<sqlite3_int64>::min() : std::numeric_limits<sqlite3_int64>::max();
+        return neg ? sqlite3_int64(0 - v) : sqlite3_int64(v);
+    }
+    // The decimal number the text begins with, past spaces; 0 when it begins with none.
+    static double textToReal(const char* p, int n)
+    {
+        int k = 0;
+        while (k < n && space(p[k])) ++k;
+        const int from = k;
+        if (k < n && (p[k] == '-' || p[k] == '+')) ++k;
+        int digits = 0;
+        while (k < n && p[k] >= '0' && p[k] <= '9') { ++k; ++digits; }
+        if (k < n && p[k] == '.') {
+            ++k;
+            while (k < n && p[k] >= '0' && p[k] <= '9') { ++k; ++digits; }
+        }
+        if (digits == 0) return 0;
+        if (k < n && (p[k] == 'e' || p[k] == 'E')) {
+            int e = k + 1;
+            if (e < n && (p[e] == '-' || p[e] == '+')) ++e;
+            if (e < n && p[e] >= '0' && p[e] <= '9') {
+                k = e;
+                while (k < n && p[k] >= '0' && p[k] <= '9') ++k;
+            }
+        }
+        const std::string number(p + from, size_t(k - from));
+        return std::strtod(number.c_str(), nullptr);
+    }
+};
+
+// The engine's own UTF-8, converted here: asking it for UTF-16 makes it convert into a buffer
+// of its own first.
+template <class C> QString liteText(const C& c)
+{
+    const char* p = static_cast<const char*>(c.text());
+    return QString::fromUtf8(p, c.bytes());
+}
+
+template <class C> QVariant liteValue(const Database& db, const C& c, FieldKind k)
+{
+    const int t = c.type();
+    if (t == SQLITE_NULL) return QVariant();
+    switch (k) {
+    case FieldKind::Integer: return int(c.whole());
+    case FieldKind::LargeInt: return qlonglong(c.whole());
+    case FieldKind::Float:
+    case FieldKind::Currency: return c.real();
+    case FieldKind::Boolean:
+        if (t == SQLITE_TEXT) return db.fromStorage(k, liteText(c));
+        return c.whole() != 0;
+    case FieldKind::Blob: {
+        const void* p = c.blob();
+        return QByteArray(static_cast<const char*>(p), c.bytes());
+    }
+    case FieldKind::String:
+    case FieldKind::Memo:
+        if (t == SQLITE_INTEGER) return QString::number(c.whole());
+        if (t == SQLITE_FLOAT) return QString::number(c.real(), 'g', 15);
+        return liteText(c);
+    default: return db.fromStorage(k, liteText(c));
+    }
+}
+
+[[noreturn]] void raiseLite(int code, const QString& msg)
+{
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation();
+    if ((code & 0xff) == SQLITE_BUSY) throw DatabaseBusy();
+    throw DbError(msg);
+}
+
+// While its rows are coming the statement holds a read of the file, at the snapshot of its
+// start; the connection knows it then, so it can have the rest kept aside (takeRest).
 class LiteStatement : public Statement {
 public:
-    LiteStatement(const Database& db, sqlite3* h, const QString& sql) : db_(db), h_(h), sql_(sql)
+    LiteStatement(Database& db, sqlite3* h, const QString& sql) : db_(db), h_(h), sql_(sql)
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h_, u.constData(), int(u.size()), &st_, nullptr) != SQLITE_OK) fail();
     }
-    ~LiteStatement() override { sqlite3_finalize(st_); }
+    ~LiteStatement() override
+    {
+        running(false);
+        dropKept();
+        sqlite3_finalize(st_);
+    }
 
     void bind(int i, const QVariant& v) override
     {
@@ -117,47 +299,41 @@ public:
 
     void exec() override
     {
+        running(false);
+        dropKept();
         sqlite3_reset(st_);
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) { pending_ = true; done_ = false; }
+        int rc = sqlite3_step(st_);
+        if ((rc & 0xff) == SQLITE_BUSY) {
+            sqlite3_reset(st_);
+            if (db_.endReadsForWrite()) rc = sqlite3_step(st_);
+        }
+        if (rc == SQLITE_ROW) { pending_ = true; done_ = false; running(true); }
         else if (rc == SQLITE_DONE) { pending_ = false; done_ = true; changes_ = sqlite3_changes(h_); }
         else { sqlite3_reset(st_); fail(); }
     }
 
     bool next() override
     {
+        if (kept_) {
+            if (at_ + 1 < keptRows_) { ++at_; return true; }
+            done_ = true;
+            if (keptCode_ != SQLITE_OK) raiseLite(std::exchange(keptCode_, SQLITE_OK), keptError_);
+            return false;
+        }
         if (pending_) { pending_ = false; return true; }
         if (done_) return false;
         const int rc = sqlite3_step(st_);
         if (rc == SQLITE_ROW) return true;
         done_ = true;
+        running(false);
         if (rc != SQLITE_DONE) { sqlite3_reset(st_); fail(); }
         return false;
     }
 
     QVariant value(int i, FieldKind k) override
     {
-        const int t = sqlite3_column_type(st_, i);
-        if (t == SQLITE_NULL) return QVariant();
-        switch (k) {
-        case FieldKind::Integer: return int(sqlite3_column_int64(st_, i));
-        case FieldKind::LargeInt: return qlonglong(sqlite3_column_int64(st_, i));
-        case FieldKind::Float:
-        case FieldKind::Currency: return sqlite3_column_double(st_, i);
-        case FieldKind::Boolean:
-            if (t == SQLITE_TEXT) return db_.fromStorage(k, text(i));
-            return sqlite3_column_int64(st_, i) != 0;
-        case FieldKind::Blob: {
-            const void* p = sqlite3_column_blob(st_, i);
-            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i));
-        }
-        case FieldKind::String:
-        case FieldKind::Memo:
-            if (t == SQLITE_INTEGER) return QString::number(sqlite3_column_int64(st_, i));
-            if (t == SQLITE_FLOAT) return QString::number(sqlite3_column_double(st_, i), 'g', 15);
-            return text(i);
-        default: return db_.fromStorage(k, text(i));
-        }
+        if (kept_) return at_ >= 0 && at_ < keptRows_ ? liteValue(db_, LiteKept{keptCell(at_, i), store_.constData()}, k) : QVariant();
+        return liteValue(db_, LiteColumn{st_, i}, k);
     }
 
     int columnCount() override { return sqlite3_column_count(st_); }
@@ -178,7 +354,14 @@ public:
             if (t == "boolean" || t == "bool") return FieldKind::Boolean;
             return FieldKind::String;
         }
-        switch (pending_ ? sqlite3_column_type(st_, i) : SQLITE_NULL) {
+        int type = SQLITE_NULL;
+        if (kept_) {
+            const int row = qMax(at_, 0);
+            if (row < keptRows_) type = keptCell(row, i).type;
+        } else if (pending_) {
+            type = sqlite3_column_type(st_, i);
+        }
+        switch (type) {
         case SQLITE_INTEGER: return FieldKind::Integer;
         case SQLITE_FLOAT: return FieldKind::Float;
         case SQLITE_BLOB: return FieldKind::Blob;
@@ -187,35 +370,109 @@ public:
     }
     int rowsAffected() override { return changes_; }
     qint64 lastInsertId() override { return sqlite3_last_insert_rowid(h_); }
-    void finish() override { sqlite3_reset(st_); pending_ = false; done_ = true; }
+    void finish() override
+    {
+        running(false);
+        dropKept();
+        sqlite3_reset(st_);
+        pending_ = false;
+        done_ = true;
+    }
+
+    void takeRest() override
+    {
+        if (!running_) return;
+        running(false);
+        cols_ = sqlite3_column_count(st_);
+        // the row in hand stays current; a row stepped by exec and not yet taken comes first
+        at_ = pending_ ? -1 : 0;
+        // a failure is said when the rows kept are read to their end, as the read would have said it
+        for (int rc = SQLITE_ROW; rc == SQLITE_ROW;) {
+            for (int i = 0; i < cols_; ++i) {
+                KeptCell c{};
+                c.type = sqlite3_column_type(st_, i);
+                if (c.type == SQLITE_INTEGER) {
+                    c.i = sqlite3_column_int64(st_, i);
+                } else if (c.type == SQLITE_FLOAT) {
+                    c.d = sqlite3_column_double(st_, i);
+                } else if (c.type != SQLITE_NULL) {
+                    const char* p = static_cast<const char*>(c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(st_, i))
+                                                                                    : sqlite3_column_blob(st_, i));
+                    c.len = sqlite3_column_bytes(st_, i);
+                    c.at = store_.size();
+                    store_.append(p, c.len);
+                }
+                cells_.push_back(c);
+            }
+            ++keptRows_;
+            rc = sqlite3_step(st_);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                keptCode_ = sqlite3_extended_errcode(h_);
+                keptError_ = QString::fromUtf8(sqlite3_errmsg(h_));
+            }
+        }
+        sqlite3_reset(st_);
+        kept_ = true;
+        pending_ = false;
+        done_ = false;
+    }
 
 private:
-    // The engine's own UTF-8, converted here: asking it for UTF-16 makes it convert into a
-    // buffer of its own first.
-    QString text(int i)
+    const KeptCell& keptCell(int row, int col) const { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
+
+    void dropKept()
     {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+        cells_.clear();
+        cells_.shrink_to_fit();
+        store_.clear();
+        keptRows_ = 0;
+        kept_ = false;
+        at_ = -1;
+        keptCode_ = SQLITE_OK;
+    }
+
+    void running(bool on)
+    {
+        if (running_ == on) return;
+        running_ = on;
+        db_.liteReading(this, on);
     }
 
     [[noreturn]] void fail()
     {
-        const int code = sqlite3_extended_errcode(h_);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(h_));
-        if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) throw KeyViolation();
-        if ((code & 0xff) == SQLITE_BUSY) throw DatabaseBusy();
-        throw DbError(msg);
+        raiseLite(sqlite3_extended_errcode(h_), QString::fromUtf8(sqlite3_errmsg(h_)));
     }
 
-    const Database& db_;
+    Database& db_;
     sqlite3* h_;
     QString sql_;
     sqlite3_stmt* st_ = nullptr;
     bool pending_ = false, done_ = true;
+    bool running_ = false;                 // rows still coming from the engine
+    bool kept_ = false;                    // the rest of the rows are kept aside
+    std::vector<KeptCell> cells_;          // kept rows, cols_ values each
+    QByteArray store_;                     // their texts and blobs
+    int keptRows_ = 0;
+    int cols_ = 0;
+    int at_ = -1;                          // the current kept row
+    int keptCode_ = SQLITE_OK;             // the engine's failure met while keeping them
+    QString keptError_;
     int changes_ = 0;
 };
 
 } // namespace
+
+// SQLite: a statement refused busy runs once more when it was a read of this connection that
+// stood in its way (Database::endReadsForWrite).
+template <class F> auto pastOpenReads(Database& db, F&& run) -> decltype(run())
+{
+    try {
+        return run();
+    } catch (const DatabaseBusy&) {
+        if (!db.endReadsForWrite()) throw;
+    }
+    return run();
+}
 
 // The advisory-lock key of a name inside the company's schema.
 static qint64 advisoryKey(const QString& schema, const QString& table, const QString& key)
@@ -238,10 +495,16 @@ Database::Database(const ConnectionParams& p) : params_(p)
         openPg();
         recordLocks_ = RecordLocks::advisory(*this);
     }
+    if (auto* loop = QAbstractEventDispatcher::instance()) {
+        idle_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            try { endReads(); } catch (...) {}   // a read that fails says so when it is read on
+        });
+    }
 }
 
 Database::~Database()
 {
+    QObject::disconnect(idle_);
     try { recordLocks_.reset(); } catch (...) {}
     cache_.clear();
     stmts_.clear();
@@ -484,9 +747,39 @@ void Database::finishStatements()
     for (auto& e : stmts_) e.second->finish();
 }
 
+void Database::liteReading(Statement* s, bool on)
+{
+    if (on) reading_.push_back(s);
+    else std::erase(reading_, s);
+}
+
+void Database::endReads()
+{
+    for (Statement* s : std::exchange(reading_, {})) s->takeRest();
+    for (auto& e : cache_)
+        if (e.second->isActive()) e.second->finish();
+    if (streaming_) std::exchange(streaming_, nullptr)->takeRest();
+}
+
+bool Database::endReadsForWrite()
+{
+    if (!lite_ || depth_ > 0) return false;
+    auto* h = static_cast<sqlite3*>(lite_);
+    bool open = false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st && !open; st = sqlite3_next_stmt(h, st)) open = sqlite3_stmt_busy(st);
+    if (!open) return false;
+    endReads();
+    return true;
+}
+
 int Database::exec(const QString& sql, const QVariantList& binds)
 {
     if (pg_) return pgExec(sql, binds);
+    return pastOpenReads(*this, [&] { return liteExec(sql, binds); });
+}
+
+int Database::liteExec(const QString& sql, const QVariantList& binds)
+{
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -509,6 +802,11 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds)
         st.exec();
         return st.next() ? st.driverValue(0) : QVariant();
     }
+    return pastOpenReads(*this, [&] { return liteScalar(sql, binds); });
+}
+
+QVariant Database::liteScalar(const QString& sql, const QVariantList& binds)
+{
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) raise(q, sql);
@@ -729,6 +1027,39 @@ void Database::begin()
     else
         exec(QStringLiteral("SAVEPOINT pcp_sp%1").arg(depth_));
     ++depth_;
+}
+
+void Database::beginHolding(const QStringList& tables)
+{
+    if (engine() == Engine::PostgreSQL || depth_ > 0) {
+        // the server's holds belong to a transaction
+        begin();
+        try {
+            for (const QString& t : tables) lockTable(t);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return;
+    }
+    QStringList taken;
+    const auto letGo = [&] {
+        for (const QString& t : std::as_const(taken))
+            try { recordLocks_->releaseTable(t); } catch (...) {}
+    };
+    try {
+        for (const QString& t : tables) {
+            const QString u = t.toUpper();
+            if (taken.contains(u)) continue;
+            if (!recordLocks_->holdTable(u)) throw RecordLocked();
+            taken << u;
+        }
+        begin();
+    } catch (...) {
+        letGo();
+        throw;
+    }
+    heldTables_ << taken;
 }
 
 void Database::commit()

@@ -5,12 +5,14 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Statement.h"
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace pcp::db {
 
@@ -87,9 +89,25 @@ public:
     std::unique_ptr<Statement> newStatement(const QString& sql, bool forwardOnly = true);
     // Ends every cached statement's run (before schema changes and transaction ends).
     void finishStatements();
+    // Ends every read still open on the connection: a statement whose rows are still coming
+    // keeps the rest aside and reads on from there, a cached Qt statement ends its run. Done
+    // whenever the event loop is about to wait, so no read (and its snapshot) stays open
+    // between events.
+    void endReads();
+    // SQLite, after a write was refused busy outside a transaction: when a read of this
+    // connection stood in its way (its snapshot older than another connection's commit, which
+    // no wait cures; or an open read, which keeps the write from waiting for the other writer),
+    // ends the reads and says the write may go again.
+    bool endReadsForWrite();
+    // SQLite: a statement of this connection whose rows are coming, or no longer.
+    void liteReading(Statement* s, bool on);
 
     // Transactions. Nested calls become savepoints. SQLite writers start with BEGIN IMMEDIATE.
     void begin();
+    // A batch's transaction that holds these tables (lockTable) from its start. SQLite takes the
+    // holds before the write lock of the company file, so a second batch on them is refused at
+    // once (RecordLocked) instead of waiting for the first one's write to end.
+    void beginHolding(const QStringList& tables);
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
@@ -149,6 +167,8 @@ private:
     void openPg();
     void transactionEnded();
     int pgExec(const QString& sql, const QVariantList& binds);
+    int liteExec(const QString& sql, const QVariantList& binds);
+    QVariant liteScalar(const QString& sql, const QVariantList& binds);
 
     ConnectionParams params_;
     QString name_;
@@ -170,12 +190,16 @@ private:
     PgStatement* streaming_ = nullptr;   // PostgreSQL: the scan whose rows are still coming
     BulkInserter* copying_ = nullptr;    // PostgreSQL: the COPY open on the connection
     QList<QByteArray> forget_;            // kept statements to let go of when the transaction ends
+    std::vector<Statement*> reading_;     // SQLite: statements whose rows are still coming
+    QMetaObject::Connection idle_;        // the event loop's "about to wait"
 };
 
 // Rolls back unless committed: a batch lands whole or not at all.
 class Transaction {
 public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    // Holding these tables from its start (Database::beginHolding).
+    Transaction(Database& db, const QStringList& holding) : db_(db) { db_.beginHolding(holding); }
     ~Transaction() { if (!done_) { try { db_.rollback(); } catch (...) {} } }
     void commit() { db_.commit(); done_ = true; }
     void rollback() { db_.rollback(); done_ = true; }

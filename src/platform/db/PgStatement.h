@@ -44,7 +44,7 @@ public:
 
     // A streamed result keeps what is left of it in memory, so the connection can run another
     // statement while this one is read on.
-    void takeRest();
+    void takeRest() override;
 
     // "?" placeholders as "$1", "$2"… (quoted text and names are left alone).
     static QByteArray numbered(const QString& sql, int* count);

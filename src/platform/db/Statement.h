@@ -26,6 +26,9 @@ public:
     virtual qint64 lastInsertId() = 0;
     // Ends the run and lets go of what it holds in the engine.
     virtual void finish() = 0;
+    // Keeps what is left of the result in memory, so the engine's read ends while the rows are
+    // read on (next and value go on as before).
+    virtual void takeRest() = 0;
 };
 
 } // namespace pcp::db

@@ -11,6 +11,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QComboBox>
@@ -333,6 +334,42 @@ private Q_SLOTS:
         QCOMPARE(postings(*db), QStringList{QStringLiteral("51 1 7 10")});
         run.write("end\n");
         QVERIFY(run.waitForFinished(20000));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The screen stays open on a long list while another planner's program writes (an order
+    // programmed, a customer changed): every posting typed here is saved.
+    void screenSavesWhileAnotherProgramWrites_data() { pcptest::engineRows(); }
+    void screenSavesWhileAnotherProgramWrites()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        for (int talao = 1; talao <= 150; ++talao) forecast(*db, talao, 100);   // more than the list reads at once
+        Run().nFatModNf = 1;
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
+        QVERIFY(outro.pronto());
+
+        gui::ScopedScript s;
+        QPointer<TfoBaixaProducao> w = new TfoBaixaProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+        for (int talao : {1, 2, 3}) {
+            QVERIFY(w->previsoes()->Locate(QStringLiteral("Num_Talao"), talao));
+            QCOMPARE(outro.escreve(QStringLiteral("UPDATE CLIFOR SET FANTASIA = 'ZETA %1' WHERE Filial = 1 AND Cod_Clifor = 77").arg(talao)),
+                     QByteArray("done"));
+            QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+            w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+            w->edQtdProduz->setText(QStringLiteral("7"));
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            QCOMPARE(s->texts(), QStringList{});
+            QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsLista"));
+            QCOMPARE(saldo(*db, talao), 93.0);
+        }
+        QCOMPARE(postings(*db), (QStringList{QStringLiteral("1 1 7 10"), QStringLiteral("2 1 7 10"), QStringLiteral("3 1 7 10")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT FANTASIA FROM CLIFOR WHERE Cod_Clifor = 77")).toString(), QStringLiteral("ZETA 3"));
         w->close();
         QTRY_VERIFY(w.isNull());
     }

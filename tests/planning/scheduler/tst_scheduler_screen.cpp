@@ -7,6 +7,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,23 @@ QString periodo(db::Database& db, int talao)
          + QLatin1Char(' ') + q.Fields(2).AsString();
 }
 
+// Branch 1, product 100, customer 77 and rail 3 "COSTURA" of 125 pairs an hour, with two shifts
+// a day from Monday 14 to Friday 18.
+bool trilhoCostura(db::Database& db)
+{
+    pcptest::PlanningFixture f(db);
+    db.ensureTable(CALENDAR());
+    f.branch(1);
+    f.product(1, 100, QStringLiteral("R"), QStringLiteral("3"));
+    db.exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_CliFor, FANTASIA) VALUES (1, 77, 'LOJA A')"));
+    db.exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES (1, 3, 'COSTURA', 125, ?)"),
+            {db.toStorage(db::FieldKind::Boolean, false)});
+    QList<LinhaCalendario> turnos;
+    for (int d = 14; d <= 18; ++d)
+        turnos << LinhaCalendario{1, 3, QDate(2026, 12, d), 1, at(d, 7), at(d, 11)} << LinhaCalendario{1, 3, QDate(2026, 12, d), 2, at(d, 12), at(d, 17)};
+    return GravaLote(db, turnos).ok;
+}
+
 } // namespace
 
 class TstSchedulerScreen : public QObject {
@@ -47,17 +65,7 @@ private Q_SLOTS:
     void caminhoPrincipal()
     {
         pcptest::TestDb db(QStringLiteral("sqlite"));
-        pcptest::PlanningFixture f(*db);
-        db->ensureTable(CALENDAR());
-        f.branch(1);
-        f.product(1, 100, QStringLiteral("R"), QStringLiteral("3"));
-        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_CliFor, FANTASIA) VALUES (1, 77, 'LOJA A')"));
-        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora, Externo) VALUES (1, 3, 'COSTURA', 125, ?)"),
-                 {db->toStorage(db::FieldKind::Boolean, false)});
-        QList<LinhaCalendario> turnos;
-        for (int d = 14; d <= 18; ++d)
-            turnos << LinhaCalendario{1, 3, QDate(2026, 12, d), 1, at(d, 7), at(d, 11)} << LinhaCalendario{1, 3, QDate(2026, 12, d), 2, at(d, 12), at(d, 17)};
-        QVERIFY(GravaLote(*db, turnos).ok);
+        QVERIFY(trilhoCostura(*db));
         previsao(*db, 1, at(20, 7), at(20, 7), 1000, 1000);
         previsao(*db, 2, at(20, 7), at(20, 7), 250, 250);
         previsao(*db, 3, at(20, 7), at(20, 7), 100, 40);     // in production
@@ -125,6 +133,39 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnVoltar, Qt::LeftButton);
         QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
         QTest::mouseClick(w->btnFecharTrilhos, Qt::LeftButton);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The screen stays open on a long list while another planner's program writes: every
+    // schedule saved here lands.
+    void gravaEnquantoOutroProgramaEscreve_data() { pcptest::engineRows(); }
+    void gravaEnquantoOutroProgramaEscreve()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        QVERIFY(trilhoCostura(*db));
+        for (int talao = 1; talao <= 150; ++talao) previsao(*db, talao, at(20, 7), at(20, 7), 125, 125);   // more than the list reads at once
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
+        QVERIFY(outro.pronto());
+
+        gui::ScopedScript s;
+        QPointer<TfoCadPrevProducao> w = new TfoCadPrevProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(w->lista()->RecordCount(), 150);
+        for (int talao : {1, 2}) {
+            QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), talao));
+            QCOMPARE(outro.escreve(QStringLiteral("UPDATE CLIFOR SET FANTASIA = 'LOJA %1' WHERE Filial = 1 AND Cod_CliFor = 77").arg(talao)),
+                     QByteArray("done"));
+            QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+            QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+            w->meDataInicio->setDateTime(at(14 + talao, 7));
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            QCOMPARE(s->texts(), QStringList{});
+            QCOMPARE(w->paginas->currentWidget(), w->tsLista);
+            QCOMPARE(periodo(*db, talao), QStringLiteral("%1 07:00-%1 08:00 125").arg(14 + talao));
+        }
+        w->close();
         QTRY_VERIFY(w.isNull());
     }
 

@@ -1,7 +1,9 @@
 // Another user's program, so tests can see locks and writes from a second process.
 // Arguments: sqlite <file> | pg <conninfo> <schema>, then a key value: holds that ITEM record in
 // edit mode until told to post; or "write": holds a writing transaction (a run) until told to
-// commit. A line starting with 'x' ends the program without releasing anything.
+// commit; or "sql": runs each line of input as a statement of its own (another user's write),
+// answering "done" or the failure. A line starting with 'x' ends the program without releasing
+// anything.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include <QCoreApplication>
@@ -32,6 +34,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     std::unique_ptr<Database> db = a[1] == QLatin1String("pg") ? Database::openPostgres(a[2], a[3]) : Database::openSqlite(a[2]);
+    if (a.last() == QLatin1String("sql")) {
+        say("ready");
+        char line[4096];
+        while (std::fgets(line, sizeof line, stdin)) {
+            if (line[0] == 'x') return 0;
+            try {
+                db->exec(QString::fromUtf8(line).trimmed());
+                say("done");
+            } catch (const DbError& e) {
+                say(qPrintable(e.message()));
+            }
+        }
+        return 0;
+    }
     if (a.last() == QLatin1String("write")) {
         db->begin();
         say("writing");

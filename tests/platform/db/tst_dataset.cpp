@@ -2,10 +2,16 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextSearch.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "support/ZonaHoraria.h"
+#include <QEventLoop>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTimer>
+#include <sqlite3.h>
 #include <limits>
 
 using namespace pcp::db;
@@ -79,6 +85,54 @@ void fillTexts(Database& db)
                             QStringLiteral("época Ímpar"), QStringLiteral("SOLA!")};
     for (int i = 0; i < nomes.size(); ++i)
         db.exec(QStringLiteral("INSERT INTO TEXTOS (Cod, Nome) VALUES (?, ?)"), {i + 1, nomes[i]});
+}
+
+// Orders 1..n of branch 1, every fifth without a group, dates and flags along.
+void fillOrders(Database& db, int n)
+{
+    db.ensureTable(itemsDef());
+    Transaction tr(db);
+    for (int i = 1; i <= n; ++i)
+        db.exec(QStringLiteral("INSERT INTO PEDIT (Filial, Pedido, Item, Grupo, Qtd, Entrega, Feito) VALUES (1, ?, 'A', ?, ?, ?, ?)"),
+                {i, i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("G%1").arg(i % 7)), i * 0.25,
+                 db.toStorage(FieldKind::Date, QDate(2026, 1, 1).addDays(i)), db.toStorage(FieldKind::Boolean, i % 2 == 0)});
+    tr.commit();
+}
+
+const QString kOrdersSql = QStringLiteral("SELECT Pedido, Grupo, Qtd, Entrega, Feito FROM PEDIT WHERE Filial = 1 ORDER BY Pedido");
+
+// The current row of an orders query, every value with its kind.
+QString orderRow(Dataset& q)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(q[QStringLiteral("Pedido")].AsInteger())
+        .arg(q[QStringLiteral("Grupo")].IsNull() ? QStringLiteral("null") : q[QStringLiteral("Grupo")].AsString())
+        .arg(q[QStringLiteral("Qtd")].AsFloat())
+        .arg(q[QStringLiteral("Entrega")].AsDate().toString(Qt::ISODate))
+        .arg(q[QStringLiteral("Feito")].AsBoolean());
+}
+
+QStringList restOf(Dataset& q)
+{
+    QStringList out;
+    for (; !q.Eof(); q.Next()) out << orderRow(q);
+    return out;
+}
+
+// SQLite: whether a statement of the connection is still running (holding its read).
+bool readOpen(Database& db)
+{
+    auto* h = *static_cast<sqlite3* const*>(db.sql().driver()->handle().constData());
+    for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st)) return true;
+    return false;
+}
+
+void letTheLoopWait()
+{
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -668,6 +722,173 @@ private Q_SLOTS:
             for (q.First(); !q.Eof(); q.Next()) ++n;
             QCOMPARE(n, 11);
         }
+    }
+
+    // Another program commits while this one has a read open (a list's query read in part, a
+    // forward-only scan under way, a table's window, a cached statement left running): every
+    // write of this one goes through all the same, and the reads give their rows to the end.
+    void writesPastAnOpenRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("read");
+        for (const QString& e : pcptest::engines())
+            for (const char* r : {"list", "scan", "table", "cached"})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(r))) << e << QString::fromLatin1(r);
+    }
+    void writesPastAnOpenRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, read);
+        TestDb db(engine);
+        fillOrders(*db, 300);
+        QStringList all;
+        {
+            Query q(*db, kOrdersSql);
+            q.Open();
+            all = restOf(q);
+        }
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
+        QVERIFY(outro.pronto());
+        Query q(*db, kOrdersSql);
+        Table t(*db, QStringLiteral("PEDIT"));
+        const auto openRead = [&] {
+            if (read == QLatin1String("table")) {
+                t.Close();
+                t.Open();
+                t.Next();
+            } else if (read == QLatin1String("cached")) {
+                QSqlQuery& c = db->prepared(QStringLiteral("SELECT Pedido FROM PEDIT ORDER BY Pedido"));
+                QVERIFY(c.exec());
+                QVERIFY(c.next());
+            } else {
+                q.Close();
+                q.SetUniDirectional(read == QLatin1String("scan"));
+                q.Open();
+                q.Next();
+            }
+        };
+        int theirs = 0;
+        const QList<std::function<void()>> writes{
+            [&] {
+                Transaction tr(*db);
+                db->exec(QStringLiteral("INSERT INTO PEDIT (Filial, Pedido, Item) VALUES (3, 1, 'A')"));
+                tr.commit();
+            },
+            [&] { db->exec(QStringLiteral("UPDATE PEDIT SET Grupo = 'NOVO' WHERE Filial = 3 AND Pedido = 1")); },
+            [&] {
+                Table w(*db, QStringLiteral("PEDIT"));
+                w.Open();
+                addItem(w, 3, 2, QStringLiteral("A"), QStringLiteral("T"));
+            },
+        };
+        for (const auto& write : writes) {
+            openRead();
+            QCOMPARE(outro.escreve(QStringLiteral("INSERT INTO PEDIT (Filial, Pedido, Item) VALUES (2, %1, 'A')").arg(++theirs)), QByteArray("done"));
+            write();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT WHERE Filial = 2")).toInt(), 3);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PEDIT WHERE Filial = 3 AND Grupo IN ('NOVO', 'T')")).toInt(), 2);
+        if (read == QLatin1String("list") || read == QLatin1String("scan")) {
+            QCOMPARE(restOf(q), all.mid(1));   // from the row in hand on, as it was read
+            if (read == QLatin1String("list")) {
+                q.First();
+                QCOMPARE(restOf(q), all);
+            }
+        }
+    }
+
+    // SQLite: a read left open keeps its snapshot (which a write of this connection can no longer
+    // start from once another has committed, and which keeps the file's log from being folded
+    // back): when the event loop waits, every read has ended, and each goes on where it was.
+    void noReadOpenBetweenEvents()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        fillOrders(*db, 300);
+        QStringList all;
+        {
+            Query q(*db, kOrdersSql);
+            q.Open();
+            all = restOf(q);
+        }
+        Query list(*db, kOrdersSql);
+        list.Open();
+        list.Next();
+        Query scan(*db, kOrdersSql);
+        scan.SetUniDirectional(true);
+        scan.Open();
+        for (int i = 0; i < 9; ++i) scan.Next();
+        Query justOpened(*db, kOrdersSql);
+        justOpened.Open();
+        QSqlQuery& cached = db->prepared(QStringLiteral("SELECT Pedido FROM PEDIT ORDER BY Pedido"));
+        QVERIFY(cached.exec());
+        QVERIFY(cached.next());
+        QVERIFY(readOpen(*db));
+        letTheLoopWait();
+        QVERIFY(!readOpen(*db));
+        QCOMPARE(restOf(justOpened), all);
+        QCOMPARE(restOf(list), all.mid(1));
+        QCOMPARE(restOf(scan), all.mid(9));
+        list.Last();
+        QCOMPARE(orderRow(list), all.last());
+        list.First();
+        QCOMPARE(restOf(list), all);
+        // a scan run again reads on from the engine, and stops again when the loop waits
+        scan.First();
+        QVERIFY(readOpen(*db));
+        letTheLoopWait();
+        QVERIFY(!readOpen(*db));
+        QCOMPARE(restOf(scan), all);
+    }
+
+    // SQLite keeps any value in any column: the rows of a read kept aside (right after it ran, or
+    // from the row in hand) read back in every kind as the engine reads them.
+    void keptRowsReadAsTheEngineReads_data()
+    {
+        QTest::addColumn<int>("keepAt");   // the row after which the rest is kept; -1: never
+        QTest::newRow("never") << -1;
+        QTest::newRow("right after the run") << 0;
+        QTest::newRow("from the first row in hand") << 1;
+        QTest::newRow("from the fifth row in hand") << 5;
+    }
+    void keptRowsReadAsTheEngineReads()
+    {
+        QFETCH(int, keepAt);
+        TestDb db(QStringLiteral("sqlite"));
+        db->exec(QStringLiteral("CREATE TABLE MISTO (n INTEGER, v INTEGER, w)"));   // w keeps a text a text
+        db->exec(QStringLiteral("INSERT INTO MISTO (n, v) VALUES (1, ' 12abc'), (2, '3.9'), (3, 2.7), (4, 9e30), (5, -9e30), (6, 'xyz'), "
+                                "(7, NULL), (8, X'00ff'), (9, '-9223372036854775809'), (10, '  -1.5e3x'), (11, 'true'), (12, 42), "
+                                "(13, '1'), (14, ''), (15, 'çã'), (16, '99999999999999999999'), (17, '.5'), (18, '+7e'), (19, -0.0)"));
+        db->exec(QStringLiteral("UPDATE MISTO SET w = v"));
+        db->exec(QStringLiteral("UPDATE MISTO SET w = CASE n WHEN 1 THEN ' 12abc' WHEN 2 THEN '3.9' WHEN 9 THEN '-9223372036854775809' "
+                                "WHEN 10 THEN '  -1.5e3x' WHEN 13 THEN '1' WHEN 16 THEN '99999999999999999999' WHEN 17 THEN '.5' "
+                                "WHEN 18 THEN '+7e' ELSE w END"));
+        const QList<FieldKind> kinds{FieldKind::Integer, FieldKind::LargeInt, FieldKind::Float, FieldKind::String,
+                                     FieldKind::Boolean, FieldKind::Blob, FieldKind::Date, FieldKind::DateTime};
+        const auto read = [&](int at) {
+            QStringList out;
+            const std::unique_ptr<Statement> st = db->newStatement(QStringLiteral("SELECT v, w FROM MISTO ORDER BY n"));
+            st->exec();
+            if (at == 0) st->takeRest();
+            for (int row = 1; st->next(); ++row) {
+                if (row == at) st->takeRest();
+                QStringList cells;
+                for (int col = 0; col < 2; ++col) {
+                    for (FieldKind k : kinds) {
+                        const QVariant v = st->value(col, k);
+                        cells << (v.isNull() ? QStringLiteral("null")
+                                             : QString::fromLatin1(v.typeName()) + QLatin1Char(':')
+                                                   + (v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                                                      : v.typeId() == QMetaType::Double  ? QString::number(v.toDouble(), 'g', 17)
+                                                                                         : v.toString()));
+                    }
+                }
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList live = read(-1);
+        QCOMPARE(live.size(), 19);
+        QCOMPARE(read(keepAt), live);
     }
 
     // A batch that fails and rolls back leaves the connection as it was: its statements are let

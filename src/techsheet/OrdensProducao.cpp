@@ -404,7 +404,8 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                               + selecao() + QStringLiteral(")");
     try {
         CriaTabelaTemporaria(db, OrdensARegravar().name, OrdensARegravar());
-        db::Transaction t(db);
+        // held before the write lock: a second rebuild is refused at once, not after the wait
+        db::Transaction t(db, {QStringLiteral("OS"), QStringLiteral("OSI")});
         ReservaParaLote(db, QStringLiteral("OS"), QStringLiteral("SELECT o.Filial, o.NumOrdServ, o.Item FROM OS o") + dasOrdens, binds);
         ReservaParaLote(db, QStringLiteral("OSI"), QStringLiteral("SELECT o.Filial, o.NumOrdServ, o.OrdComp FROM OSI o") + dasOrdens,
                         binds);

@@ -5,12 +5,14 @@
 #include "core/Instalacoes.h"
 #include "data/Tabelas.h"
 #include "support/TestDb.h"
+#include "techsheet/FichaTecnica.h"
 #include "techsheet/OrdensProducao.h"
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtTest>
 #include <limits>
 #include <map>
+#include <optional>
 
 using namespace pcp;
 using namespace pcp::techsheet;
@@ -404,6 +406,37 @@ private slots:
         // a second run writes the same order again, not twice
         QVERIFY(RegravaOrdensDeProducao(db, 1, instalacao::Instalacao62, 0, 5).ok);
         QCOMPARE(linhasOs(db, 9).size(), 3);
+    }
+
+    void segundaRegravacaoRecusadaDeImediato_data() { pcptest::engineRows(); }
+    // A second rebuild started while one is running is refused with the message of a run held by
+    // another user (not after the wait for the first one's write), and the first one lands.
+    void segundaRegravacaoRecusadaDeImediato()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        ficha(db, 100, {{1, 500, 0.5, 1}});
+        itemPedido(db, 55, 1, 1, 100, 2, 9, 1);
+        itemPedido(db, 55, 2, 2, 100, 2, 10, 1);
+        auto outro = t.another();
+        for (const db::TableDef& d : {data::PDCPS(), data::PDCPI(), data::FICHATEC(), data::FICHATIT(), data::APLICA(), data::ESTPROMA(),
+                                      data::FORMULA(), data::FORMULAI(), data::OS(), data::OSI()})
+            outro->declare(d);
+        std::optional<ResultadoRegravacao> segunda;
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int, int) {
+            if (!segunda) segunda = RegravaOrdensDeProducao(*outro, 1, 1, 0, 9);
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QVERIFY(segunda);
+        QVERIFY(!segunda->ok);
+        QCOMPARE(segunda->erro, BloqueadoPorOutroUsuario());
+        QCOMPARE(linhasOs(db, 9).size(), 1);
+        // once the first is over, the second goes through
+        QVERIFY(RegravaOrdensDeProducao(*outro, 1, 1, 0, 9).ok);
     }
 
     void mantidasNoBanco_data() { pcptest::engineRows(); }

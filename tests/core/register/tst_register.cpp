@@ -6,6 +6,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "CodigoSeguinte.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QProcess>
 #include <QtTest>
@@ -157,6 +158,7 @@ private slots:
     void refusalByARuleOfTheRecord_data();
     void refusalByARuleOfTheRecord();
     void lockedRecordOffersRetry();
+    void savesWhileAnotherProgramWrites();
     void lockedRecordGivenUp();
     void askedCode();
     void nextHighestCodePerBranch();
@@ -398,6 +400,36 @@ void TstRegister::lockedRecordOffersRetry()
     QCOMPARE(r->shown[0].buttons, MsgButton::Ok | MsgButton::Cancel);
     QVERIFY(s->editing());
     QCOMPARE(s->table().State(), db::DsState::Edit);
+}
+
+// The register stays open on its list while another user's program writes: what is added and
+// changed here is saved.
+void TstRegister::savesWhileAnotherProgramWrites()
+{
+    {
+        db::Transaction tr(*db_);
+        for (int c = 1; c <= 300; ++c) addRows({c});
+        tr.commit();
+    }
+    pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), *test_);
+    QVERIFY(outro.pronto());
+    auto s = open(RegisterLayout::Tabs);
+    ScopedScript script;
+    QCOMPARE(outro.escreve(u"INSERT INTO ITEMREG (Filial, Codigo, Descricao) VALUES (2, 1, 'deles')"_s), QByteArray("done"));
+    s->incluir();
+    s->table()[u"Codigo"_s] = 500;
+    s->table()[u"Descricao"_s] = u"novo"_s;
+    s->gravar();
+    QVERIFY(s->table().FindKey({1, 7}));
+    QCOMPARE(outro.escreve(u"UPDATE ITEMREG SET Descricao = 'deles 2' WHERE Filial = 2 AND Codigo = 1"_s), QByteArray("done"));
+    s->alterar();
+    s->table()[u"Descricao"_s] = u"mudado"_s;
+    s->gravar();
+    QCOMPARE(script->texts(), QStringList{});
+    QVERIFY(!s->editing());
+    QCOMPARE(rows(u"Filial = 1 AND Codigo = 500 AND Descricao = 'novo'"_s), 1);
+    QCOMPARE(rows(u"Filial = 1 AND Codigo = 7 AND Descricao = 'mudado'"_s), 1);
+    QCOMPARE(rows(u"Filial = 2 AND Descricao = 'deles 2'"_s), 1);
 }
 
 void TstRegister::lockedRecordGivenUp()

@@ -10,6 +10,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -197,6 +198,40 @@ private Q_SLOTS:
         w->edProgramar->clear();
         w->GravaClick();
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Num_Progr = 12")).toInt(), 5);
+        delete w;
+    }
+
+    // The list of orders stays open while another planner's program writes: each programme
+    // typed here lands in the header and its items.
+    void programaPedidosWhileAnotherProgramWrites_data() { pcptest::engineRows(); }
+    void programaPedidosWhileAnotherProgramWrites()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        for (int pedido = 1; pedido <= 150; ++pedido) {   // more than the list reads at once
+            f.header(1, pedido, 5, 0);
+            f.order(1, pedido, 5, 1, 100, 0, QStringLiteral("34:1 35:1"));
+        }
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
+        QVERIFY(outro.pronto());
+        gui::ScopedScript s;
+        QPointer<TfoProgramaPedidos> w = new TfoProgramaPedidos(&*db, 1);
+        w->show();
+        for (int pedido : {10, 20, 30}) {
+            w->pesquisaForTest(QString::number(pedido));
+            QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PDCP")).AsInteger(), pedido);
+            QCOMPARE(outro.escreve(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao, QtdHora) VALUES (1, %1, 'OUTRO', 1)").arg(pedido)),
+                     QByteArray("done"));
+            w->edProgramar->setText(QString::number(pedido + 1000));
+            w->GravaClick();
+            QCOMPARE(s->texts(), QStringList{});
+            QCOMPARE(db->scalar(QStringLiteral("SELECT Num_Progr FROM PDCPS WHERE Filial = 1 AND Num_PdCp = ?"), {pedido}).toInt(), pedido + 1000);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE Filial = 1 AND Num_PdCp = ? AND Num_Progr = ?"), {pedido, pedido + 1000})
+                         .toInt(), 2);
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TRILHO")).toInt(), 3);
         delete w;
     }
 

@@ -15,6 +15,7 @@
 #include "platform/report/Preview.h"
 #include "printing/TextCapture.h"
 #include "support/Empresas.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "techsheet/CadConsumoGrade.h"
 #include "techsheet/CadFichaTecnica.h"
@@ -182,6 +183,7 @@ private slots:
     void quantityTypedAndShownToSixDecimals();
     void quantityTheLineCannotHoldIsRefused_data();
     void quantityTheLineCannotHoldIsRefused();
+    void savedWhileAnotherProgramWrites();
     void cancelledNewLineLeavesNothing();
     void closingDuringIncluirIsCancelar();
     void deletingWhatAnotherUserEdits();
@@ -681,6 +683,39 @@ void TstCadFichaTecnica::quantityTheLineCannotHoldIsRefused()
     QCOMPARE(script->texts().first(), message);
     QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT"_s).isEmpty());
     QVERIFY(btn(s_, u"BotaoGravarItem"_s)->isEnabled());
+}
+
+// The editor stays open on a long product list while another user's program writes: the new
+// sheet, its line and the sheet's save all land.
+void TstCadFichaTecnica::savedWhileAnotherProgramWrites()
+{
+    db_ = std::make_unique<TestDb>(pcptest::globalEngine());
+    (*db_)->ensureTables(data::sharedTables());
+    fixture(db_->db());
+    {
+        db::Transaction tr(db_->db());
+        for (int cod = 1000; cod < 1300; ++cod)   // more than the list reads at once
+            db_->db().exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA) VALUES (1, ?, ?, 'X')"_s, {cod, u"PRODUTO %1"_s.arg(cod)});
+        tr.commit();
+    }
+    Run().nFatModNf = 1;
+    pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), *db_);
+    QVERIFY(outro.pronto());
+    s_ = Screens::open<TfoCadFichaTecnica>(db_->db());
+    QVERIFY(QTest::qWaitForWindowExposed(s_));
+    ScopedScript script;
+    QCOMPARE(outro.escreve(u"UPDATE ESTPROMA SET NOME2 = 'OUTRO' WHERE Filial = 1 AND Cod_Reduz = 1299"_s), QByteArray("done"));
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    QCOMPARE(outro.escreve(u"UPDATE ESTPROMA SET NOME2 = 'OUTRO 2' WHERE Filial = 1 AND Cod_Reduz = 1299"_s), QByteArray("done"));
+    linha(*script, 1, 200, u"2"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(outro.escreve(u"UPDATE ESTPROMA SET NOME2 = 'OUTRO 3' WHERE Filial = 1 AND Cod_Reduz = 1299"_s), QByteArray("done"));
+    QVERIFY(click(s_, u"BotaoFinalizar"_s));
+    QVERIFY(click(s_, u"BotaoGravarFicha"_s));
+    QCOMPARE(script->texts(), QStringList());
+    QCOMPARE(column(db_->db(), u"SELECT OrdComp, Componente FROM FICHATIT WHERE Cod_Reduz = 100 ORDER BY OrdComp"_s), QStringList{u"1|200"_s});
+    QCOMPARE(consumo(db_->db()).size(), 3);   // one per size
 }
 
 void TstCadFichaTecnica::cancelledNewLineLeavesNothing()

@@ -10,6 +10,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "techsheet/MovOrdemServico.h"
 #include "techsheet/OrdemServicoDados.h"
@@ -161,6 +162,43 @@ private slots:
         const double q = t.db().scalar(u"SELECT Quantidade FROM OSI WHERE NumOrdServ = 30 AND OrdComp = 1"_s).toDouble();
         QVERIFY2(qAbs(q - 0.123456) < 1e-12, qPrintable(QString::number(q, 'g', 12)));
         QCOMPARE(ed->text(), u"0,123456"_s);
+        w->close();
+    }
+
+    void gravaEnquantoOutroProgramaEscreve_data() { pcptest::engineRows(); }
+    // The editor stays open on a long list while another user's program writes: the order and
+    // its line saved here land.
+    void gravaEnquantoOutroProgramaEscreve()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        prepara(t.db());
+        {
+            db::Transaction tr(t.db());
+            for (int n = 100; n < 250; ++n)   // more than the list reads at once
+                t.db().exec(u"INSERT INTO OS (Filial, NumOrdServ, Item, Pedido, Cod_Clifor, Cod_Reduz, Num_Progr) VALUES (1, ?, 1, ?, 7, 100, 4)"_s,
+                            {n, n});
+            tr.commit();
+        }
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), t);
+        QVERIFY(outro.pronto());
+        auto* w = new TfoMovOrdemServico(t.db());
+        w->show();
+        QVERIFY(w->lista().Locate(u"NumOrdServ"_s, 30));
+        QCOMPARE(outro.escreve(u"UPDATE CLIFOR SET NOME = 'CALCADOS SILVA LTDA' WHERE Filial = 1 AND Cod_Clifor = 7"_s), QByteArray("done"));
+        w->AlterarClick();
+        QVERIFY(w->linhas().Locate(u"OrdComp"_s, 1));
+        w->AlterarLinhaClick();
+        w->linhas().FieldByName(u"Quantidade"_s).SetValue(4.5);
+        QCOMPARE(outro.escreve(u"UPDATE CLIFOR SET NOME = 'CALCADOS SILVA SA' WHERE Filial = 1 AND Cod_Clifor = 7"_s), QByteArray("done"));
+        w->GravarLinhaClick();
+        w->ordens().FieldByName(u"Num_Progr"_s).SetValue(12);
+        QCOMPARE(outro.escreve(u"UPDATE ESTPROMA SET NOME1 = 'SAPATO SOCIAL' WHERE Filial = 1 AND Cod_Reduz = 100"_s), QByteArray("done"));
+        w->GravarClick();
+        QCOMPARE(respostas_->texts(), QStringList{});
+        QCOMPARE(t.db().scalar(u"SELECT Quantidade FROM OSI WHERE NumOrdServ = 30 AND OrdComp = 1"_s).toDouble(), 4.5);
+        QCOMPARE(t.db().scalar(u"SELECT Num_Progr FROM OS WHERE NumOrdServ = 30"_s).toInt(), 12);
+        QCOMPARE(t.db().scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 100"_s).toString(), u"SAPATO SOCIAL"_s);
         w->close();
     }
 

@@ -67,7 +67,8 @@ public:
         QSet<qint64> others;
         Statement& st = db_.statement(QStringLiteral(
             "SELECT (classid::bigint << 32) | objid::bigint FROM pg_locks "
-            "WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid()"));
+            "WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid() "
+            "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
         st.exec();
         while (st.next()) others.insert(st.value(0, FieldKind::LargeInt).toLongLong());
         st.finish();
@@ -81,7 +82,8 @@ public:
     {
         // the keys are hashes: any record lock of another session may be of the table
         Statement& st = db_.statement(QStringLiteral(
-            "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid()"));
+            "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 1 AND granted AND pid <> pg_backend_pid() "
+            "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"));
         st.exec();
         const bool any = st.next() && st.value(0, FieldKind::LargeInt).toLongLong() > 0;
         st.finish();

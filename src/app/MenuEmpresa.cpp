@@ -264,7 +264,7 @@ void TfoMenuEmpresa::okImpl()
             if (osExec_ || !onScreen()) close();
         };
         try {
-            alias.repoint(diretorio);
+            alias.repoint(diretorio, nome.trimmed());
         } catch (const pcp::db::MissingDatabase&) {
             refuse(pcp::data::empresaNaoEncontrada(QStringLiteral("%1 (%2)").arg(nome, diretorio), alias.paramsFor(diretorio)));
             return;

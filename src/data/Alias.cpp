@@ -1,5 +1,6 @@
 #include "data/Alias.h"
 #include "data/Esquema.h"
+#include "platform/db/PastaPrivada.h"
 #include "platform/sys/Ini.h"
 #include <QDir>
 
@@ -61,7 +62,8 @@ AliasConfig readAliasConfig(const QString& installFolder)
 
 bool writeAliasConfig(const QString& installFolder, const AliasConfig& c)
 {
-    QDir().mkpath(installFolder);
+    // made with the company files' mode; a rewrite keeps the mode the file has
+    pcp::db::createPrivateFile(aliasConfigFile(installFolder));
     pcp::IniFile ini(aliasConfigFile(installFolder));
     const QString sec = QStringLiteral("Quarvo");
     return ini.WriteString(sec, QStringLiteral("PATH"), c.root)
@@ -85,12 +87,14 @@ void Alias::configure(const AliasConfig& c)
     cfg_.root = QDir::cleanPath(cfg_.root);
     path_ = cfg_.root;
     folder_.clear();
+    nome_.clear();
 }
 
 pcp::db::ConnectionParams companyParams(const AliasConfig& c, const QString& folder)
 {
     pcp::db::ConnectionParams p;
     p.engine = c.engine;
+    p.company = folder;
     const QString dir = folder.isEmpty() ? c.root : QDir(c.root).filePath(folder);
     if (c.engine == Engine::SQLite) {
         p.file = companyDatabaseFile(dir);
@@ -112,24 +116,27 @@ pcp::db::ConnectionParams Alias::paramsFor(const QString& folder) const
     return companyParams(cfg_, folder);
 }
 
-void Alias::open(const QString& folder)
+void Alias::open(const QString& folder, const QString& nome)
 {
     if (!folder.isEmpty() && !pcp::db::isSafeIdentifier(folder))
         throw DbError(QStringLiteral("Pasta de empresa inválida: \"%1\"").arg(folder));
     if (!cfg_.erro.isEmpty()) throw DbError(cfg_.erro);
-    auto db = abreBaseEmpresa(paramsFor(folder), folder.isEmpty() ? QDir::toNativeSeparators(cfg_.root) : folder);
+    pcp::db::ConnectionParams p = paramsFor(folder);
+    if (!nome.isEmpty()) p.company = nome;
+    auto db = abreBaseEmpresa(p, folder.isEmpty() ? QDir::toNativeSeparators(cfg_.root) : folder);
     // what sessions that crashed left beside the company (the next conflict would free it too)
     try { db->clearDeadLocks(); } catch (const DbError&) {}
     close();
     db_ = std::move(db);
     folder_ = folder;
+    nome_ = nome;
     path_ = folder.isEmpty() ? cfg_.root : QDir(cfg_.root).filePath(folder);
     Q_EMIT opened(*db_);
 }
 
-void Alias::repoint(const QString& folder)
+void Alias::repoint(const QString& folder, const QString& nome)
 {
-    open(folder);
+    open(folder, nome);
 }
 
 void Alias::createCompany(const QString& folder)
@@ -141,7 +148,7 @@ void Alias::createCompany(const QString& folder)
 
 Database& Alias::db()
 {
-    if (!db_) open(folder_);
+    if (!db_) open(folder_, nome_);
     return *db_;
 }
 

@@ -26,6 +26,8 @@ struct AliasConfig {
 // PostgreSQL takes it from PGPASSWORD or ~/.pgpass.
 QString aliasConfigFile(const QString& installFolder);
 AliasConfig readAliasConfig(const QString& installFolder);
+// Writes the configuration (a new file and folder are the installation's only, as its company
+// files); false when it cannot be written.
 bool writeAliasConfig(const QString& installFolder, const AliasConfig& c);
 
 // Name of a company's SQLite file inside its folder.
@@ -52,8 +54,9 @@ public:
 
     // Points the alias at a company folder below the root and opens that company's database at
     // the program's schema. Throws pcp::db::DbError: MissingDatabase when the company has no
-    // database, SchemaTooNew, or the configuration's error (nothing changes then).
-    void repoint(const QString& folder);
+    // database, SchemaTooNew, or the configuration's error (nothing changes then). `nome` is the
+    // company's name in the engine's failures ("": the folder).
+    void repoint(const QString& folder, const QString& nome = {});
     // Opens the database of the current path when none is open (the root's own database when
     // no company was chosen); throws as repoint.
     pcp::db::Database& db();
@@ -74,11 +77,12 @@ Q_SIGNALS:
     void opened(pcp::db::Database& db);
 
 private:
-    void open(const QString& folder);
+    void open(const QString& folder, const QString& nome);
 
     AliasConfig cfg_;
     QString path_;
     QString folder_;
+    QString nome_;
     std::unique_ptr<pcp::db::Database> db_;
 };
 

@@ -13,6 +13,7 @@ db::ConnectionParams BaseEmpresa::parametros(const db::Database& atual, const QS
 {
     db::ConnectionParams p;
     p.engine = atual.engine();
+    p.company = pasta;
     if (p.engine == Engine::SQLite) {
         p.file = companyDatabaseFile(QDir(Alias::Quarvo().config().root).filePath(pasta));
     } else {

@@ -86,6 +86,10 @@ public:
     QString state(const QString& name)
     {
         if (!exists(name)) return u"none"_s;
+        if (!pg_) {
+            const QFileInfo file(data::companyDatabaseFile(QDir(root()).filePath(folder(name))));
+            if (file.exists() && file.size() == 0) return u"empty file"_s;   // (no connection writes into it)
+        }
         db::Database d(params(name));
         QStringList out;
         out << u"%1 tables"_s.arg(d.missingDdl(data::esquemaEmpresa().tables()).size());
@@ -449,6 +453,12 @@ private Q_SLOTS:
         // Another company's tables are not reached in its place either.
         QVERIFY_THROWS_EXCEPTION(db::DbError, data::BaseEmpresa(a.db(), folder));
         QCOMPARE(c.state(u"OUTRA"_s), before);
+        if (!c.pg() && kind == u"empty"_s) {
+            // not a byte written into the empty file, nor a journal made beside it
+            const QString dir = QDir(c.root()).filePath(folder);
+            QCOMPARE(QFileInfo(data::companyDatabaseFile(dir)).size(), 0);
+            QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QFileInfo(data::companyDatabaseFile(dir)).fileName()});
+        }
     }
 
     // A configuration that cannot be read, lacks the data folder or names an unknown engine is
@@ -545,6 +555,40 @@ private Q_SLOTS:
         QCOMPARE(a.db().scalar(u"SELECT GEROU_LOTE FROM PDCPI"_s).toString(), u"S"_s);
     }
 
+    // The engine's failures on a company's data name the company: the one the alias opened, by
+    // the name it was chosen by, and another one reached by its folder.
+    void failuresNameTheCompany_data() { pcptest::engineRows(); }
+    void failuresNameTheCompany()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        c.create(u"MATRIZ"_s);
+        c.create(u"OUTRA"_s);
+        Alias& a = Alias::Quarvo();
+        a.repoint(c.folder(u"MATRIZ"_s), u"QUARVO CALCADOS"_s);
+        data::BaseEmpresa outra(a.db(), c.folder(u"OUTRA"_s));
+        for (const QString& name : {u"MATRIZ"_s, u"OUTRA"_s}) {
+            db::Database d(c.params(name));
+            d.exec(u"DROP TABLE LOTE2PCP"_s);
+        }
+        auto where = [&](const QString& name) {
+            const db::ConnectionParams p = c.params(name);
+            return c.pg() ? u"esquema %1"_s.arg(p.schema) : QDir::toNativeSeparators(p.file);
+        };
+        const QList<std::pair<db::Database*, QString>> cases{
+            {&a.db(), u"da empresa QUARVO CALCADOS (%1)"_s.arg(where(u"MATRIZ"_s))},
+            {&outra.db(), u"da empresa %1 (%2)"_s.arg(c.folder(u"OUTRA"_s), where(u"OUTRA"_s))}};
+        for (const auto& [d, named] : cases) {
+            try {
+                d->scalar(u"SELECT COUNT(*) FROM LOTE2PCP"_s);
+                QFAIL("read a dropped table");
+            } catch (const db::EngineFailure& e) {
+                QCOMPARE(e.kind(), db::EngineFailure::Kind::MissingObject);
+                QCOMPARE(e.message().section(u'\n', 0, 0), u"Falta uma tabela ou coluna no banco de dados %1."_s.arg(named));
+            }
+        }
+    }
+
     // Folders and database files made by the set-up give other users of the machine nothing;
     // the installation's group may share them.
     void filesAreTheInstallations()
@@ -556,10 +600,13 @@ private Q_SLOTS:
         inst.create().exec(u"INSERT INTO EMPRESA (Codigo, Nome, Diretorio) VALUES (1, 'MATRIZ', 'MATRIZ')"_s);
         Alias::Quarvo().repoint(u"MATRIZ"_s);
         Alias::Quarvo().db().exec(u"UPDATE FILIAL SET NOME = 'ESCRITA'"_s);   // the journal files too
+        const bool written = data::writeAliasConfig(c.install(), c.config());
         ::umask(old);
+        QVERIFY(written);
         const QString folder = QDir(c.root()).filePath(u"MATRIZ"_s);
         const QString file = data::companyDatabaseFile(folder);
-        const QStringList paths{c.root(), folder, file, file + u"-wal"_s, file + u"-shm"_s, data::empresaFile(c.install())};
+        const QStringList paths{c.root(), folder, file, file + u"-wal"_s, file + u"-shm"_s, data::empresaFile(c.install()),
+                                data::aliasConfigFile(c.install())};
         for (const QString& path : paths) {
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
             const mode_t m = modeOf(path);

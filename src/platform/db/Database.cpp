@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/EngineFailures.h"
 #include "platform/db/PastaPrivada.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/RecordLocks.h"
@@ -44,6 +45,16 @@ void makePrivateFolder(const QString& path)
     if (::stat(p.constData(), &st) == 0) ::chmod(p.constData(), 0770 | (st.st_mode & S_ISGID));
 }
 
+void createPrivateFile(const QString& file)
+{
+    makePrivateFolder(QFileInfo(file).absolutePath());
+    const QByteArray p = QFile::encodeName(file);
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (fd < 0) return;   // it exists (kept as it is), or the open reports the failure
+    ::fchmod(fd, 0660);   // whatever the umask
+    ::close(fd);
+}
+
 namespace {
 
 // TCP keepalives of PostgreSQL connections, in seconds: idle time, then probes.
@@ -55,16 +66,6 @@ int nextConnection()
 {
     static int n = 0;
     return ++n;
-}
-
-void createPrivateFile(const QString& file)
-{
-    makePrivateFolder(QFileInfo(file).absolutePath());
-    const QByteArray p = QFile::encodeName(file);
-    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
-    if (fd < 0) return;   // it exists (kept as it is), or the open reports the failure
-    ::fchmod(fd, 0660);   // whatever the umask
-    ::close(fd);
 }
 
 bool onNetworkShare(const QString& path)
@@ -440,7 +441,7 @@ private:
 
     [[noreturn]] void fail()
     {
-        raiseLite(sqlite3_extended_errcode(h_), QString::fromUtf8(sqlite3_errmsg(h_)));
+        db_.raise(QString::number(sqlite3_extended_errcode(h_)), QString::fromUtf8(sqlite3_errmsg(h_)));
     }
 
     Database& db_;
@@ -533,7 +534,8 @@ std::unique_ptr<Database> Database::openPostgres(const QString& conninfo, const 
 void Database::openSqlite()
 {
     const QFileInfo fi(params_.file);
-    if (params_.mustExist && !fi.isFile())
+    // An empty file is no database: refused before anything writes its header into it.
+    if (params_.mustExist && (!fi.isFile() || fi.size() == 0))
         throw MissingDatabase(QStringLiteral("Banco de dados não encontrado: %1").arg(QDir::toNativeSeparators(params_.file)));
     if (onNetworkShare(params_.file))
         throw DbError(QStringLiteral("O banco de dados não pode ficar em pasta de rede: %1").arg(params_.file));
@@ -552,6 +554,8 @@ void Database::openSqlite()
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) lite_ = *static_cast<sqlite3* const*>(h.constData());
     if (!registerSqliteFold(lite_)) throw DbError(QStringLiteral("Não foi possível preparar a pesquisa de textos em %1").arg(params_.file));
+    // Every commit, a single statement's too, is refused once the file was removed or replaced.
+    if (lite_) sqlite3_commit_hook(static_cast<sqlite3*>(lite_), &Database::onCommit, this);
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA busy_timeout=15000"));
@@ -636,14 +640,20 @@ void Database::raise(const QSqlQuery& q, const QString& sql) const
 
 void Database::raise(const QString& code, const QString& text) const
 {
+    QString kindCode = code;
     if (params_.engine == Engine::PostgreSQL) {
         if (code == QLatin1String("23505")) throw KeyViolation();
         if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
+        // a connection that broke before the server could say why
+        if (code.isEmpty() && pg_ && PQstatus(static_cast<PGconn*>(pg_)) == CONNECTION_BAD) kindCode = QStringLiteral("08006");
+    } else if (moved_ || code.toInt() == SQLITE_READONLY_DBMOVED) {
+        throw databaseMoved(params_);
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
     } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {
         throw DatabaseBusy();
     }
+    if (const auto kind = engineFailureKind(params_.engine, kindCode, text)) throw engineFailure(*kind, params_, text);
     throw DbError(text.trimmed());
 }
 
@@ -1020,12 +1030,28 @@ QString Database::attachCompany(const QString& folder, const QString& sqliteFile
     return alias + QLatin1Char('.');
 }
 
+int Database::onCommit(void* self)
+{
+    auto* db = static_cast<Database*>(self);
+    int moved = 0;
+    if (!db->moved_ && sqlite3_file_control(static_cast<sqlite3*>(db->lite_), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK)
+        db->moved_ = moved != 0;
+    return db->moved_ ? 1 : 0;
+}
+
+void Database::checkFileInPlace()
+{
+    if (lite_ && onCommit(this)) throw databaseMoved(params_);
+}
+
 void Database::begin()
 {
-    if (depth_ == 0)
+    if (depth_ == 0) {
+        checkFileInPlace();
         exec(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    } else {
         exec(QStringLiteral("SAVEPOINT pcp_sp%1").arg(depth_));
+    }
     ++depth_;
 }
 
@@ -1066,6 +1092,7 @@ void Database::commit()
 {
     if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
     if (depth_ == 1) {
+        checkFileInPlace();
         finishStatements();
         exec(QStringLiteral("COMMIT"));
     } else {

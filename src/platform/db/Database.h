@@ -27,6 +27,8 @@ struct ConnectionParams {
     QString schema;     // PostgreSQL: the company's schema
     // Refuses (MissingDatabase) a file or schema that is not there instead of creating it.
     bool mustExist = false;
+    // The company whose data this is, as messages name it ("" : the file or schema alone).
+    QString company;
 };
 
 class Database {
@@ -166,6 +168,9 @@ private:
     void openSqlite();
     void openPg();
     void transactionEnded();
+    // SQLite: stops (DatabaseMoved) when the open file is no longer the one at its path.
+    void checkFileInPlace();
+    static int onCommit(void* self);
     int pgExec(const QString& sql, const QVariantList& binds);
     int liteExec(const QString& sql, const QVariantList& binds);
     QVariant liteScalar(const QString& sql, const QVariantList& binds);
@@ -186,6 +191,7 @@ private:
     std::unique_ptr<RecordLocks> recordLocks_;
     int depth_ = 0;
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
+    bool moved_ = false;              // SQLite: the file was removed or replaced while open
     QStringList attached_;
     PgStatement* streaming_ = nullptr;   // PostgreSQL: the scan whose rows are still coming
     BulkInserter* copying_ = nullptr;    // PostgreSQL: the COPY open on the connection

@@ -48,6 +48,30 @@ public:
     }
 };
 
+// The engine failed for a reason of its own (the disk, the file's or the user's rights, a table
+// the database lacks, a damaged file, a lost connection). The message says it in Portuguese and
+// names the company's database; the engine's own text follows on the next line.
+class EngineFailure : public DbError {
+public:
+    enum class Kind { DiskFull, DiskError, ReadOnly, NoPermission, MissingObject, Damaged, ConnectionLost, CannotOpen };
+    EngineFailure(Kind kind, const QString& msg, const QString& engineText)
+        : DbError(msg), kind_(kind), engineText_(engineText)
+    {
+    }
+    Kind kind() const { return kind_; }
+    const QString& engineText() const { return engineText_; }
+private:
+    Kind kind_;
+    QString engineText_;
+};
+
+// The SQLite file of the open connection was removed or replaced by another: nothing more is
+// written through this connection, as it would land in a file nobody opens again.
+class DatabaseMoved : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Silent abort raised by an event handler (before post, before delete) to stop the operation.
 class Abort : public DbError {
 public:

@@ -1,0 +1,92 @@
+#include "platform/db/EngineFailures.h"
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace pcp::db {
+
+using Kind = EngineFailure::Kind;
+
+QString describeDatabase(const ConnectionParams& p)
+{
+    const QString where = p.engine == Engine::SQLite
+                              ? QDir::toNativeSeparators(QFileInfo(p.file).absoluteFilePath())
+                              : QStringLiteral("esquema %1").arg(p.schema);
+    if (!p.company.isEmpty()) return QStringLiteral("da empresa %1 (%2)").arg(p.company, where);
+    return p.engine == Engine::SQLite ? where : QStringLiteral("do ") + where;
+}
+
+namespace {
+
+std::optional<Kind> sqliteKind(int code, const QString& text)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL: return Kind::DiskFull;
+    case SQLITE_IOERR: return Kind::DiskError;
+    case SQLITE_READONLY: return Kind::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Kind::NoPermission;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Kind::Damaged;
+    case SQLITE_CANTOPEN: return Kind::CannotOpen;
+    case SQLITE_ERROR:
+        // the engine gives a missing table or column no code of its own
+        if (text.startsWith(QLatin1String("no such table")) || text.startsWith(QLatin1String("no such column")))
+            return Kind::MissingObject;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Kind> pgKind(const QString& state)
+{
+    if (state.size() != 5) return std::nullopt;
+    if (state == u"53100") return Kind::DiskFull;
+    if (state.startsWith(u"58")) return Kind::DiskError;   // system errors: I/O, a missing file
+    if (state == u"25006") return Kind::ReadOnly;
+    if (state == u"42501" || state.startsWith(u"28")) return Kind::NoPermission;
+    if (state == u"42P01" || state == u"42703" || state == u"3F000") return Kind::MissingObject;
+    if (state == u"XX001" || state == u"XX002") return Kind::Damaged;
+    if (state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03") return Kind::ConnectionLost;
+    return std::nullopt;
+}
+
+QString sentence(Kind k, const QString& db)
+{
+    switch (k) {
+    case Kind::DiskFull: return QStringLiteral("Não há espaço em disco para gravar no banco de dados %1.").arg(db);
+    case Kind::DiskError: return QStringLiteral("Erro de leitura ou gravação em disco no banco de dados %1.").arg(db);
+    case Kind::ReadOnly: return QStringLiteral("O banco de dados %1 está somente para leitura: nada pode ser gravado nele.").arg(db);
+    case Kind::NoPermission: return QStringLiteral("Sem permissão de acesso ao banco de dados %1.").arg(db);
+    case Kind::MissingObject: return QStringLiteral("Falta uma tabela ou coluna no banco de dados %1.").arg(db);
+    case Kind::Damaged: return QStringLiteral("O banco de dados %1 está danificado.").arg(db);
+    case Kind::ConnectionLost: return QStringLiteral("A conexão com o banco de dados %1 foi perdida.").arg(db);
+    case Kind::CannotOpen: return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(db);
+    }
+    return db;
+}
+
+} // namespace
+
+std::optional<Kind> engineFailureKind(Engine engine, const QString& code, const QString& text)
+{
+    if (engine == Engine::PostgreSQL) return pgKind(code);
+    bool ok = false;
+    const int c = code.toInt(&ok);
+    return ok ? sqliteKind(c, text) : std::nullopt;
+}
+
+EngineFailure engineFailure(Kind kind, const ConnectionParams& p, const QString& engineText)
+{
+    const QString text = engineText.trimmed();
+    return EngineFailure(kind, sentence(kind, describeDatabase(p)) + QLatin1Char('\n') + text, text);
+}
+
+DatabaseMoved databaseMoved(const ConnectionParams& p)
+{
+    return DatabaseMoved(QStringLiteral("O arquivo do banco de dados %1 foi removido ou substituído enquanto o programa o "
+                                        "usava: a gravação não foi feita. Feche a empresa e abra-a novamente.")
+                             .arg(describeDatabase(p)));
+}
+
+} // namespace pcp::db

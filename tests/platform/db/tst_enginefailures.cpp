@@ -1,0 +1,382 @@
+// The engine's failures reach the user in Portuguese, of their own kind and naming the company,
+// with the engine's text after them; an SQLite file removed or replaced while open takes no
+// more writes; an empty file is refused as missing and left as it was.
+#include "platform/db/Database.h"
+#include "support/TestDb.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+using namespace pcp::db;
+using pcptest::TestDb;
+using namespace Qt::StringLiterals;
+using Kind = EngineFailure::Kind;
+
+namespace {
+
+// A default VFS over the engine's own whose writes fail, as a failing disk's, while asked to.
+namespace faulty {
+
+std::atomic<bool> failWrites{false};
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs vfs;
+sqlite3_io_methods methods;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file* inner;
+};
+
+sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+int xClose(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
+int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), b, n, o); }
+int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    if (failWrites) return SQLITE_IOERR_WRITE;
+    return inner(f)->pMethods->xWrite(inner(f), b, n, o);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); }
+int xSync(sqlite3_file* f, int fl) { return inner(f)->pMethods->xSync(inner(f), fl); }
+int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); }
+int xLock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+int xUnlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+int xCheckReservedLock(sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); }
+int xFileControl(sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); }
+int xSectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+int xDeviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+int xShmMap(sqlite3_file* f, int i, int s, int e, void volatile** p) { return inner(f)->pMethods->xShmMap(inner(f), i, s, e, p); }
+int xShmLock(sqlite3_file* f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); }
+void xShmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+int xShmUnmap(sqlite3_file* f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); }
+int xFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return inner(f)->pMethods->xFetch(inner(f), o, n, p); }
+int xUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return inner(f)->pMethods->xUnfetch(inner(f), o, p); }
+
+int xOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* f, int flags, int* out)
+{
+    auto* file = reinterpret_cast<File*>(f);
+    file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+    const int rc = real->xOpen(real, zName, file->inner, flags, out);
+    file->base.pMethods = file->inner->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+void install()
+{
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "pcp_faulty";
+    vfs.szOsFile = int(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = xOpen;
+    vfs.pNext = nullptr;
+    methods = sqlite3_io_methods{3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock,
+                                 xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics,
+                                 xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch};
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+void uninstall()
+{
+    sqlite3_vfs_unregister(&vfs);
+    sqlite3_vfs_register(real, 1);
+}
+
+} // namespace faulty
+
+TableDef itemDef()
+{
+    TableDef d(u"ITEM"_s);
+    d.integer(u"Cod"_s).str(u"Nome"_s, 20).key({u"Cod"_s});
+    return d;
+}
+
+// One company's database on an engine, its connection naming the company as the program's do.
+class Company {
+public:
+    explicit Company(const QString& engine) : test_(engine)
+    {
+        test_->ensureTable(itemDef());
+        test_->exec(u"INSERT INTO ITEM VALUES (1, 'um')"_s);
+    }
+    std::unique_ptr<Database> open()
+    {
+        ConnectionParams p = test_.db().params();
+        p.company = u"MATRIZ"_s;
+        p.mustExist = true;
+        auto db = std::make_unique<Database>(p);
+        db->declare(itemDef());
+        return db;
+    }
+    // How messages name it.
+    QString named() const
+    {
+        return test_.engine() == u"pg"_s ? u"da empresa MATRIZ (esquema %1)"_s.arg(test_.schema())
+                                         : u"da empresa MATRIZ (%1)"_s.arg(QDir::toNativeSeparators(test_.file()));
+    }
+    TestDb& test() { return test_; }
+
+private:
+    TestDb test_;
+};
+
+int itemCount(Database& db) { return db.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(); }
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+enum class Breakage { DiskFull, ReadOnly, DiskError, DroppedTable, DroppedColumn, Damaged, NoRights, ConnectionLost };
+enum class Via { Exec, Statement };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Breakage)
+Q_DECLARE_METATYPE(Via)
+Q_DECLARE_METATYPE(Kind)
+
+class TstEngineFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { faulty::install(); }
+    void cleanupTestCase() { faulty::uninstall(); }
+    void cleanup() { faulty::failWrites = false; }
+
+    void failuresInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<Breakage>("breakage");
+        QTest::addColumn<Via>("via");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");   // %1: the company's database
+        QTest::addColumn<QString>("engineText");
+        const QString full = u"Não há espaço em disco para gravar no banco de dados %1."_s;
+        const QString readOnly = u"O banco de dados %1 está somente para leitura: nada pode ser gravado nele."_s;
+        const QString disk = u"Erro de leitura ou gravação em disco no banco de dados %1."_s;
+        const QString missing = u"Falta uma tabela ou coluna no banco de dados %1."_s;
+        const QString damaged = u"O banco de dados %1 está danificado."_s;
+        const QString rights = u"Sem permissão de acesso ao banco de dados %1."_s;
+        const QString lost = u"A conexão com o banco de dados %1 foi perdida."_s;
+        for (const auto& [via, how] : {std::pair{Via::Exec, "exec"}, std::pair{Via::Statement, "statement"}}) {
+            auto row = [&](const QString& e, const char* name) {
+                return &QTest::newRow(qPrintable(u"%1: %2 (%3)"_s.arg(e, QString::fromUtf8(name), QString::fromUtf8(how))));
+            };
+            *row(u"sqlite"_s, "disk full") << u"sqlite"_s << Breakage::DiskFull << via << Kind::DiskFull << full
+                                          << u"database or disk is full"_s;
+            *row(u"sqlite"_s, "read only") << u"sqlite"_s << Breakage::ReadOnly << via << Kind::ReadOnly << readOnly
+                                          << u"attempt to write a readonly database"_s;
+            *row(u"sqlite"_s, "disk fails") << u"sqlite"_s << Breakage::DiskError << via << Kind::DiskError << disk
+                                           << u"disk I/O error"_s;
+            *row(u"sqlite"_s, "dropped table") << u"sqlite"_s << Breakage::DroppedTable << via << Kind::MissingObject
+                                              << missing << u"no such table: ITEM"_s;
+            *row(u"sqlite"_s, "dropped column") << u"sqlite"_s << Breakage::DroppedColumn << via << Kind::MissingObject
+                                               << missing << u"no such column: Nome"_s;
+            if (!pcptest::engines().contains(u"pg"_s)) continue;
+            *row(u"pg"_s, "read only") << u"pg"_s << Breakage::ReadOnly << via << Kind::ReadOnly << readOnly
+                                      << u"cannot execute INSERT in a read-only transaction"_s;
+            *row(u"pg"_s, "dropped table") << u"pg"_s << Breakage::DroppedTable << via << Kind::MissingObject << missing
+                                          << u"relation \"item\" does not exist"_s;
+            *row(u"pg"_s, "dropped column") << u"pg"_s << Breakage::DroppedColumn << via << Kind::MissingObject
+                                           << missing << u"column \"nome\" does not exist"_s;
+            *row(u"pg"_s, "a role without rights") << u"pg"_s << Breakage::NoRights << via << Kind::NoPermission << rights
+                                                  << u"permission denied for table item"_s;
+            *row(u"pg"_s, "connection ended by the server") << u"pg"_s << Breakage::ConnectionLost << via
+                                                           << Kind::ConnectionLost << lost << u"terminat"_s;
+        }
+        QTest::newRow("sqlite: damaged file (open)") << u"sqlite"_s << Breakage::Damaged << Via::Exec << Kind::Damaged
+                                                     << damaged << u"file is not a database"_s;
+    }
+    void failuresInTheUsersWords()
+    {
+        QFETCH(QString, engine);
+        QFETCH(Breakage, breakage);
+        QFETCH(Via, via);
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, engineText);
+        Company c(engine);
+        const bool pg = engine == u"pg"_s;
+        std::unique_ptr<Database> db;
+        try {
+            if (breakage == Breakage::Damaged) {
+                QFile f(c.test().file() + u".damaged"_s);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(8192, 'x'));
+                f.close();
+                ConnectionParams p = c.test()->params();
+                p.file = f.fileName();
+                p.company = u"MATRIZ"_s;
+                p.mustExist = true;
+                Database d(p);
+                QFAIL("a damaged file opened");
+            }
+            db = c.open();
+            QString sql = u"INSERT INTO ITEM (Cod, Nome) VALUES (2, 'dois')"_s;
+            switch (breakage) {
+            case Breakage::DiskFull:
+                db->exec(u"PRAGMA max_page_count = %1"_s.arg(db->scalar(u"PRAGMA page_count"_s).toInt()));
+                sql = u"WITH RECURSIVE n(v) AS (SELECT 2 UNION ALL SELECT v + 1 FROM n WHERE v < 100) "
+                      "INSERT INTO ITEM (Cod, Nome) SELECT v, hex(zeroblob(10000)) FROM n"_s;
+                break;
+            case Breakage::ReadOnly:
+                db->exec(pg ? u"SET default_transaction_read_only = on"_s : u"PRAGMA query_only = 1"_s);
+                break;
+            case Breakage::DiskError: faulty::failWrites = true; break;
+            case Breakage::DroppedTable:
+                c.test()->exec(u"DROP TABLE ITEM"_s);
+                sql = u"SELECT COUNT(*) FROM ITEM"_s;
+                break;
+            case Breakage::DroppedColumn:
+                c.test()->exec(u"ALTER TABLE ITEM DROP COLUMN Nome"_s);
+                sql = u"SELECT Nome FROM ITEM"_s;
+                break;
+            case Breakage::NoRights:
+                c.test()->exec(u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'pcp_sem_direitos') "
+                               "THEN CREATE ROLE pcp_sem_direitos NOLOGIN; END IF; END $$"_s);
+                c.test()->exec(u"GRANT USAGE ON SCHEMA %1 TO pcp_sem_direitos"_s.arg(c.test().schema()));
+                db->exec(u"SET ROLE pcp_sem_direitos"_s);
+                sql = u"SELECT COUNT(*) FROM ITEM"_s;
+                break;
+            case Breakage::ConnectionLost: {
+                const QVariant pid = db->scalar(u"SELECT pg_backend_pid()"_s);
+                c.test()->scalar(u"SELECT pg_terminate_backend(?, 10000)"_s, {pid});
+                break;
+            }
+            case Breakage::Damaged: break;
+            }
+            if (via == Via::Exec) db->exec(sql);
+            else {
+                Statement& st = db->statement(sql);
+                st.exec();
+                while (st.next()) {}
+                st.finish();
+            }
+            QFAIL("no failure");
+        } catch (const EngineFailure& e) {
+            QCOMPARE(e.kind(), kind);
+            const qsizetype nl = e.message().indexOf(u'\n');
+            const QString named = breakage == Breakage::Damaged
+                                      ? u"da empresa MATRIZ (%1.damaged)"_s.arg(QDir::toNativeSeparators(c.test().file()))
+                                      : c.named();
+            QCOMPARE(e.message().left(nl), message.arg(named));
+            QVERIFY2(e.message().mid(nl + 1) == e.engineText(), qPrintable(e.message()));
+            QVERIFY2(e.engineText().contains(engineText), qPrintable(e.engineText()));
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(u"not of its kind: "_s + e.message()));
+        }
+        if (breakage == Breakage::DiskError) {
+            faulty::failWrites = false;
+            db.reset();
+        }
+        if (breakage == Breakage::DiskFull || breakage == Breakage::ReadOnly || breakage == Breakage::DiskError)
+            QCOMPARE(itemCount(c.test().db()), 1);   // nothing of the failed write
+    }
+
+    // The company's file removed, or another put in its place, while a connection has it open:
+    // the next write of that connection, in a transaction or alone, is refused with a message
+    // naming the company and its file, and lands nowhere.
+    void fileMovedWhileOpen_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("when");
+        for (const bool replaced : {false, true}) {
+            for (const char* when : {"before a transaction", "inside a transaction", "a single statement", "a cached statement"})
+                QTest::newRow(qPrintable(u"%1, %2"_s.arg(replaced ? u"replaced"_s : u"removed"_s, QString::fromUtf8(when))))
+                    << replaced << QString::fromUtf8(when);
+        }
+    }
+    void fileMovedWhileOpen()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(QString, when);
+        Company c(u"sqlite"_s);
+        const QString file = c.test().file();
+        auto db = c.open();
+        db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (2, 'dois')"_s);   // written while in place
+        std::unique_ptr<Transaction> tr;
+        if (when == u"inside a transaction"_s) {
+            tr = std::make_unique<Transaction>(*db);
+            db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (3, 'três')"_s);
+        }
+        QByteArray replacement;
+        if (replaced) {
+            const QString other = file + u".outro"_s;
+            {
+                auto o = Database::openSqlite(other);
+                o->exec(u"PRAGMA journal_mode = DELETE"_s);
+                o->ensureTable(itemDef());
+            }
+            replacement = fileHash(other);
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        const QString expected = u"O arquivo do banco de dados da empresa MATRIZ (%1) foi removido ou substituído enquanto o "
+                                 "programa o usava: a gravação não foi feita. Feche a empresa e abra-a novamente."_s
+                                     .arg(QDir::toNativeSeparators(file));
+        auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+                QFAIL("written");
+            } catch (const DatabaseMoved& e) {
+                QCOMPARE(e.message(), expected);
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(u"not refused as moved: "_s + e.message()));
+            }
+        };
+        if (when == u"before a transaction"_s) {
+            refused([&] {
+                Transaction t(*db);
+                db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (3, 'três')"_s);
+                t.commit();
+            });
+        } else if (when == u"inside a transaction"_s) {
+            refused([&] { tr->commit(); });
+            tr.reset();
+            QVERIFY(!db->inTransaction());
+        } else if (when == u"a single statement"_s) {
+            refused([&] { db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (3, 'três')"_s); });
+        } else {
+            refused([&] {
+                Statement& st = db->statement(u"UPDATE ITEM SET Nome = ? WHERE Cod = ?"_s);
+                st.bindAll({u"outro"_s, 1});
+                st.exec();
+                st.finish();
+            });
+        }
+        if (QTest::currentTestFailed()) return;
+        // Later writes are refused alike.
+        refused([&] { db->exec(u"DELETE FROM ITEM"_s); });
+        if (when == u"before a transaction"_s) return;
+        if (replaced) QCOMPARE(fileHash(file), replacement);   // the file in its place is not touched
+        else QVERIFY(!QFileInfo::exists(file));                // nor made again
+    }
+
+    // A file of no bytes is no company database: refused as missing before anything writes
+    // into it.
+    void emptyFileIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"quarvo.db"_s);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        ConnectionParams p;
+        p.file = file;
+        p.company = u"MATRIZ"_s;
+        p.mustExist = true;
+        QVERIFY_THROWS_EXCEPTION(MissingDatabase, Database{p});
+        QCOMPARE(QFileInfo(file).size(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"quarvo.db"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEngineFailures)
+#include "tst_enginefailures.moc"

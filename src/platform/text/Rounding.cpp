@@ -77,6 +77,8 @@ Currency ArredondaConsumo(double Valor)
     return comSinal(Valor, K);
 }
 
+Currency QuatroDecimais(double Valor) { return ArredondaConsumo(Valor); }
+
 Currency TruncaQuantidade(double Valor)
 {
     if (!std::isfinite(Valor))

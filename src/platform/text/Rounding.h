@@ -16,6 +16,13 @@ double Arredonda(int Decimais, double Valor);
 // nearest a decimal half counts as the half. Not a finite number gives zero.
 Currency ArredondaConsumo(double Valor);
 
+// A stored float taken to four-decimal fixed point: the nearest, exact halves to the even
+// neighbour (the same steps as ArredondaConsumo, for amounts and rates).
+Currency QuatroDecimais(double Valor);
+
+// An amount cut (not rounded) to cents: 12.3499 -> 12.34, -1.239 -> -1.23.
+constexpr Currency TruncaCentavos(Currency Valor) { return Currency::fromRaw(Valor.raw() / 100 * 100); }
+
 // A quantity cut (not rounded) to four decimals: 1.23456 -> 1.2345, -1.23456 -> -1.2345. A value
 // that has four decimals stays as it is (1.2345 is not cut to 1.2344 by its double being a hair
 // below). Not a finite number gives zero.

@@ -15,7 +15,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            // the forecasts' pairs and the postings, counted in four decimals
                                            {3, [](Database& db) { pcp::db::storeCurrencyExactly(db, talaoTables()); }},
                                            // quantities made currency that their tables declare floating point
-                                           {4, [](Database& db) { pcp::db::storeFloatsAsDeclared(db, sharedTables()); }}});
+                                           {4, [](Database& db) { pcp::db::storeFloatsAsDeclared(db, sharedTables()); }},
+                                           // room on the talões' pages for the printed marks
+                                           {5, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, talaoTables()); }}});
     return plan;
 }
 

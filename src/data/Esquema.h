@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 4;
+inline constexpr int kVersaoEsquema = 5;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

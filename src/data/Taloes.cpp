@@ -11,13 +11,20 @@ const TableDef& LOTE2PCP()
     // One row per talão and size; a talão's rows are adjacent and talões ascend in a programme.
     // The pairs are floating point: the soles' pairs per talão of a size may carry any decimals.
     // `Geracao` tells the rows of one run from those a later run wrote under the same keys.
-    static const TableDef t = makeTable(QStringLiteral("LOTE2PCP"),
-        "Filial:s Num_Progr:i Num_Talao:i TAMANHO:t4 Cod_Reduz:i Cod_Clifor:i Num_PdCp:i Sequencia:s Num_Item:s "
-        "QUANTIDADE:f Seq_Talao:t7 Impresso:b Geracao:l ",
-        {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO")},
-        {IndexDef{QStringLiteral("Talao"), {QStringLiteral("Filial"), QStringLiteral("Num_Talao")}, false},
-         IndexDef{QStringLiteral("Pedido"), {QStringLiteral("Filial"), QStringLiteral("Num_PdCp"), QStringLiteral("Cod_Clifor"),
-                                             QStringLiteral("Sequencia")}, false}});
+    // Half of each page is left free (PostgreSQL): a talão print marks every row of a programme,
+    // and a mark that finds room on its page writes no index entry while `Impresso` and `Geracao`
+    // stay out of the indexes.
+    static const TableDef t = [] {
+        TableDef d = makeTable(QStringLiteral("LOTE2PCP"),
+            "Filial:s Num_Progr:i Num_Talao:i TAMANHO:t4 Cod_Reduz:i Cod_Clifor:i Num_PdCp:i Sequencia:s Num_Item:s "
+            "QUANTIDADE:f Seq_Talao:t7 Impresso:b Geracao:l ",
+            {QStringLiteral("Filial"), QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("TAMANHO")},
+            {IndexDef{QStringLiteral("Talao"), {QStringLiteral("Filial"), QStringLiteral("Num_Talao")}, false},
+             IndexDef{QStringLiteral("Pedido"), {QStringLiteral("Filial"), QStringLiteral("Num_PdCp"), QStringLiteral("Cod_Clifor"),
+                                                 QStringLiteral("Sequencia")}, false}});
+        d.fillFactor = 50;
+        return d;
+    }();
     return t;
 }
 

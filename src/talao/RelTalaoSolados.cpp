@@ -294,7 +294,10 @@ void MarcaTaloesImpressos(db::Database& db, const TaloesLidos& lidos)
             }
         }
         if (!marcas.isEmpty()) termos << u"Geracao IN ("_s + marcas.join(u", "_s) + u')';
-        const QString onde = u" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao BETWEEN ? AND ? AND ("_s + termos.join(u" OR "_s) + u')';
+        // rows marked already are not written again (a reprint writes nothing)
+        binds << true;
+        const QString onde = u" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao BETWEEN ? AND ? AND ("_s + termos.join(u" OR "_s)
+                             + u") AND (Impresso IS NULL OR Impresso <> ?)"_s;
         ReservaParaLote(db, u"LOTE2PCP"_s, u"SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP"_s + onde, binds);
         db.exec(u"UPDATE LOTE2PCP SET Impresso = ?"_s + onde, QVariantList{true} + binds);
     }

@@ -183,7 +183,8 @@ void MarcaPedidosImprimiuTalao(db::Database& db, int filial, const QList<std::pa
             termos << u"(Num_PdCp = ? AND Cod_Clifor = ?)"_s;
             binds << pedido << cliente;
         }
-        onde += u" AND ("_s + termos.join(u" OR "_s) + u')';
+        onde += u" AND ("_s + termos.join(u" OR "_s) + u") AND (ImprimiuTalao IS NULL OR ImprimiuTalao <> ?)"_s;   // not twice
+        binds << true;
         ReservaParaLote(db, u"PDCPS"_s, u"SELECT Filial, SISTEMA, Num_PdCp, Cod_Clifor FROM PDCPS"_s + onde, binds);
         db.exec(u"UPDATE PDCPS SET ImprimiuTalao = ?"_s + onde, QVariantList{true} + binds);
     }

@@ -155,18 +155,22 @@ QList<db::TableDef> tabelasComQuantidades(db::FieldKind kind)
     return out;
 }
 
-// An older company (schema version 2, its talão quantities in floating point; or version 3, all of
-// them currency) whose talões carry `valores`, one talão a value, in every quantity column.
+// An older company (schema version 2, its talão quantities in floating point; version 3, all of
+// them currency; version 4, as declared) whose talões carry `valores`, one talão a value, in every
+// quantity column. Before version 5 no table left room on its pages.
 void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& valores, int versao = 2)
 {
     db::ConnectionParams p = c.params(nome);
     p.mustExist = false;
     db::Database d(p);
     const auto nada = [](db::Database&) {};
-    const db::SchemaPlan antigo = versao == 2
-        ? db::SchemaPlan(2, tabelasComQuantidades(db::FieldKind::Float), {{2, nada}})
-        : db::SchemaPlan(3, tabelasComQuantidades(db::FieldKind::Currency), {{2, nada}, {3, nada}});
-    QCOMPARE(db::applySchema(d, antigo, true), db::SchemaOutcome::Created);
+    QList<db::TableDef> tabelas = versao == 2   ? tabelasComQuantidades(db::FieldKind::Float)
+                                  : versao == 3 ? tabelasComQuantidades(db::FieldKind::Currency)
+                                                : data::esquemaEmpresa().tables();
+    for (db::TableDef& t : tabelas) t.fillFactor = 0;
+    QList<db::SchemaStep> passos;
+    for (int v = 2; v <= versao; ++v) passos << db::SchemaStep{v, nada};
+    QCOMPARE(db::applySchema(d, db::SchemaPlan(versao, tabelas, passos), true), db::SchemaOutcome::Created);
     db::Transaction tr(d);
     int talao = 0;
     for (double v : valores) {
@@ -359,6 +363,53 @@ private Q_SLOTS:
         db::Database again(c.params(u"ANTIGA"_s));
         QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
         QCOMPARE(tiposDasQuantidades(again), tiposAtuais(c.pg()));
+    }
+
+    // A company made before the talões' pages kept room for the printed marks (version 4) gains
+    // it at its next open with every row kept, and a new company has it from the start: marking
+    // a programme printed then writes each row on its own page, without index writes (PostgreSQL).
+    void olderTaloesGainRoomForTheMarks_data() { pcptest::engineRows(); }
+    void olderTaloesGainRoomForTheMarks()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        criaEmpresaAntiga(c, u"ANTIGA"_s, {10.5, 0.1 + 0.2, 2400}, 4);
+        const auto opcoes = [](db::Database& d) {
+            return d.scalar(u"SELECT COALESCE(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = to_regclass('lote2pcp')"_s)
+                .toString();
+        };
+        constexpr int kLinhas = 3000;   // pages full of a programme's talões
+        QStringList antes;
+        {
+            db::Database d(c.params(u"ANTIGA"_s));
+            d.exec(u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                   "INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
+                   "QUANTIDADE, Seq_Talao, Impresso, Geracao) SELECT 1, 6, v, '38', 100, 20, 7, 1, 2, 12, 'T', ?, 4242 FROM n"_s
+                       .arg(1000 + kLinhas),
+                   {d.toStorage(db::FieldKind::Boolean, false)});
+            if (c.pg()) QCOMPARE(opcoes(d), QString());
+            antes = conteudoTaloes(d, false);
+        }
+        QCOMPARE(antes.size(), 3 * 3 + kLinhas);
+
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+        QCOMPARE(conteudoTaloes(*db, false), antes);
+        if (c.pg()) {
+            QCOMPARE(opcoes(*db), u"fillfactor=50"_s);
+            db::Transaction tr(*db);
+            const QString hot = u"SELECT pg_stat_get_xact_tuples_hot_updated(to_regclass('lote2pcp'))"_s;
+            const int antesDaMarca = db->scalar(hot).toInt();
+            QCOMPARE(db->exec(u"UPDATE LOTE2PCP SET Impresso = ? WHERE Num_Progr = 6"_s, {true}), kLinhas);
+            QCOMPARE(db->scalar(hot).toInt() - antesDaMarca, kLinhas);
+        }
+        db.reset();
+        db::Database again(c.params(u"ANTIGA"_s));
+        QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
+        if (!c.pg()) return;
+        c.create(u"NOVA"_s);
+        db::Database nova(c.params(u"NOVA"_s));
+        QCOMPARE(opcoes(nova), u"fillfactor=50"_s);
     }
 
     // An upgrade of the talões' quantities that fails part way leaves the company as it was: its

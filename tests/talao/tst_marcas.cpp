@@ -125,6 +125,13 @@ private slots:
         const TalaoSolados t = MontaTalaoSolados(LeTaloes(*db, 1, 7, 2, 3, comoOsSolados()));
         MarcaTaloesImpressos(*db, t.lidos);
         QCOMPARE(marcados(*db), (QStringList{u"7 2 35"_s, u"7 2 36"_s, u"7 3 35"_s, u"7 3 36"_s}));
+        // printed again while another user edits a row printed before: nothing is left to write
+        // there, so nothing stops the marks
+        auto outro = db.another();
+        outro->lockRecord(u"LOTE2PCP"_s, db::Database::lockKeyOf({1, 7, 2, u"35"_s}));
+        lote(*db, 7, 3, u"37"_s, 10);
+        MarcaTaloesImpressos(*db, MontaTalaoSolados(LeTaloes(*db, 1, 7, 2, 3, comoOsSolados())).lidos);
+        QCOMPARE(marcados(*db), (QStringList{u"7 2 35"_s, u"7 2 36"_s, u"7 3 35"_s, u"7 3 36"_s, u"7 3 37"_s}));
     }
 
     // A programme written again after the print read it keeps its new talões unmarked, though

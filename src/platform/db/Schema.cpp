@@ -91,7 +91,9 @@ QStringList createTableSql(Engine e, const TableDef& t, bool temporary)
     if (!t.primaryKey.isEmpty())
         cols << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
     QString create = temporary ? QStringLiteral("CREATE TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE IF NOT EXISTS ");
-    QStringList out{create + t.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")")};
+    QString table = create + t.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (e == Engine::PostgreSQL && t.fillFactor > 0) table += QStringLiteral(" WITH (fillfactor = %1)").arg(t.fillFactor);
+    QStringList out{table};
     for (const auto& ix : t.indexes) out << createIndexSql(e, t, ix, temporary);
     if (t.primaryKey.isEmpty() && e == Engine::PostgreSQL && !temporary)
         out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_pcp_rid ON %1 (pcp_rid)").arg(t.name);

@@ -42,6 +42,9 @@ struct TableDef {
     QList<FieldDef> fields;
     QStringList primaryKey;   // empty: rows are ordered by the engine's row id
     QList<IndexDef> indexes;
+    // PostgreSQL: the share of each page filled on insert (10-100; 0 the engine's own). Room left
+    // on the page lets an update that changes no indexed column stay there, without index writes.
+    int fillFactor = 0;
 
     TableDef() = default;
     explicit TableDef(QString n) : name(std::move(n)) {}

@@ -190,4 +190,21 @@ void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables)
     }
 }
 
+void storeWithDeclaredFillFactor(Database& db, const QList<TableDef>& tables)
+{
+    if (db.engine() != Engine::PostgreSQL) return;
+    // the primary key's index, or else the first: CLUSTER rewrites inside the transaction, where
+    // VACUUM FULL cannot run
+    const QString index = QStringLiteral("SELECT i.relname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                                         "WHERE x.indrelid = to_regclass(lower(?)) ORDER BY x.indisprimary DESC, i.relname LIMIT 1");
+    for (const auto& t : tables) {
+        if (t.fillFactor <= 0 || !db.tableExists(t.name)) continue;
+        if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
+        db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(t.name).arg(t.fillFactor));
+        const QString ix = db.scalar(index, {t.name}).toString();
+        if (!isSafeIdentifier(ix)) throw DbError(QStringLiteral("Tabela %1 sem índice para ser reescrita").arg(t.name));
+        db.exec(QStringLiteral("CLUSTER %1 USING %2").arg(t.name, ix));
+    }
+}
+
 } // namespace pcp::db

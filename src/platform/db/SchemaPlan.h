@@ -68,4 +68,9 @@ void storeCurrencyExactly(Database& db, const QList<TableDef>& tables);
 // both kinds as REAL, so nothing changes there.
 void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables);
 
+// An upgrade step: the tables of these that declare a fill factor get it (PostgreSQL), and their
+// rows are written again so that the pages already full gain the room too. SQLite has no such
+// setting: nothing changes there.
+void storeWithDeclaredFillFactor(Database& db, const QList<TableDef>& tables);
+
 } // namespace pcp::db

@@ -1,6 +1,7 @@
 #include "data/Tabelas.h"
 #include "data/Grade.h"
 #include "data/TabelasPlanejamento.h"
+#include "data/TabelasProdutos.h"
 #include "data/Taloes.h"
 #include "data/FieldList.h"
 #include "data/Aplicacoes.h"
@@ -75,12 +76,12 @@ PCP_TABLE(LIMITCOD, makeTable(QStringLiteral("LIMITCOD"),
 PCP_TABLE(ESTOQCFG, makeTable(QStringLiteral("ESTOQCFG"),
         "Filial:s CRECOB:t1 CONTABIL:t1 Data:d UltimaNota:i Perc_MP135:f ", keys({"Filial"})))
 
-// Settings of the suite's other modules: only the link to the branch is known here.
-PCP_TABLE(ESCRICFG, makeTable(QStringLiteral("ESCRICFG"), "Filial:s ", keys({"Filial"})))
-PCP_TABLE(CRECFG, makeTable(QStringLiteral("CRECFG"), "Filial:s ", keys({"Filial"})))
-PCP_TABLE(FATURCFG, makeTable(QStringLiteral("FATURCFG"), "Filial:s ", keys({"Filial"})))
+// Settings of the suite's other modules: the link to the branch and the module's processing date.
+PCP_TABLE(ESCRICFG, makeTable(QStringLiteral("ESCRICFG"), "Filial:s Data:d ", keys({"Filial"})))
+PCP_TABLE(CRECFG, makeTable(QStringLiteral("CRECFG"), "Filial:s Data:d ", keys({"Filial"})))
+PCP_TABLE(FATURCFG, makeTable(QStringLiteral("FATURCFG"), "Filial:s Data:d ", keys({"Filial"})))
 PCP_TABLE(PEDIDCFG, makeTable(QStringLiteral("PEDIDCFG"), "Filial:s ", keys({"Filial"})))
-PCP_TABLE(CONTCFG, makeTable(QStringLiteral("CONTCFG"), "Filial:s ", keys({"Filial"})))
+PCP_TABLE(CONTCFG, makeTable(QStringLiteral("CONTCFG"), "Filial:s Data:d ", keys({"Filial"})))
 
 PCP_TABLE(ACESSO, makeTable(QStringLiteral("ACESSO"),
         "Codigo:i Conteudo:t20 Descricao:t30 Inf_Usuario:t1 ", keys({"Codigo"})))
@@ -542,6 +543,7 @@ const QList<TableDef>& sharedTables()
           << GrupoApl() << GrpAplIt() << CORES()
           << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << pcp::LogSysTiposDef() << GRADE();
         l << CALENDAR() << PREVPROD() << RefOskel();
+        l << tabelasProdutos();
         l << talaoTables();
         return l;
     }();

@@ -5,6 +5,7 @@
 #include "data/BaseEmpresa.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
+#include "data/TabelasProdutos.h"
 #include "data/Taloes.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
@@ -274,6 +275,9 @@ private Q_SLOTS:
         for (const QString& e : pcptest::engines()) {
             QTest::newRow(qPrintable(e + u" planning"_s)) << e << QStringList{u"CALENDAR"_s, u"PREVPROD"_s, u"RefOskel"_s};
             QTest::newRow(qPrintable(e + u" audit log dictionary"_s)) << e << QStringList{u"LogSys_Tipos"_s};
+            QStringList produtos;
+            for (const db::TableDef& t : data::tabelasProdutos()) produtos << t.name;
+            QTest::newRow(qPrintable(e + u" products, prices and their look-ups"_s)) << e << produtos;
         }
     }
     void olderCompanyGainsThePlanningTables()
@@ -299,12 +303,67 @@ private Q_SLOTS:
             QVERIFY2(db->tableDef(t), qPrintable(t));
         }
         QCOMPARE(db->scalar(u"SELECT NOME FROM FILIAL"_s).toString(), u"ANTIGA"_s);
-        if (planejamento.contains(u"CALENDAR"_s))
+        if (planejamento.contains(u"CALENDAR"_s)) {
             db->exec(u"INSERT INTO CALENDAR (Filial, Trilho, Data, Turno) VALUES (1, 1, ?, 1)"_s,
                      {db->toStorage(db::FieldKind::Date, QDate(2026, 12, 1))});
-        else
+        } else if (planejamento.contains(u"TAMANHOS"_s)) {
+            // one catalogue row per size text
+            db->exec(u"INSERT INTO TAMANHOS (Codigo, Tamanho, Descricao) VALUES (1, '37', '37')"_s);
+            QVERIFY_THROWS_EXCEPTION(db::KeyViolation, db->exec(u"INSERT INTO TAMANHOS (Codigo, Tamanho, Descricao) VALUES (2, '37', '37')"_s));
+            db->exec(u"INSERT INTO PRECOS (Filial, Cod_Reduz, Descricao, Marca, PrecoCompra) VALUES (1, 10, 'TENIS', 'QUARVO', 12.5)"_s);
+            QCOMPARE(db->scalar(u"SELECT PrecoCompra FROM PRECOS WHERE Filial = 1 AND Cod_Reduz = 10"_s).toDouble(), 12.5);
+        } else {
             db->exec(u"INSERT INTO LogSys_Tipos (Tipo, Campo) VALUES ('J', 'TFoCadProduto')"_s);
+        }
         QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
+        db.reset();
+        // opened again, it is current: no statement of the schema runs
+        db::Database again(c.params(u"ANTIGA"_s));
+        QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
+    }
+
+    // A company whose tables lack columns declared since gains them at its next open, its rows
+    // kept with the new columns empty; opened again it is current.
+    void olderCompanyGainsTheColumns_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("colunas");   // "TABLE.Column"
+        for (const QString& e : pcptest::engines())
+            QTest::newRow(qPrintable(e + u" processing dates of the modules"_s))
+                << e << QStringList{u"FATURCFG.Data"_s, u"CRECFG.Data"_s, u"ESCRICFG.Data"_s, u"CONTCFG.Data"_s};
+    }
+    void olderCompanyGainsTheColumns()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, colunas);
+        Companies c(engine);
+        {
+            QList<db::TableDef> antigas;
+            for (db::TableDef t : data::esquemaEmpresa().tables()) {
+                for (const QString& tc : colunas)
+                    if (tc.section(u'.', 0, 0).compare(t.name, Qt::CaseInsensitive) == 0)
+                        t.fields.removeAt(t.fieldIndex(tc.section(u'.', 1)));
+                antigas << t;
+            }
+            db::ConnectionParams p = c.params(u"ANTIGA"_s);
+            p.mustExist = false;
+            db::Database d(p);
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(1, antigas), true), db::SchemaOutcome::Created);
+            for (const QString& tc : colunas) {
+                QVERIFY2(!d.existingColumns(tc.section(u'.', 0, 0)).contains(tc.section(u'.', 1), Qt::CaseInsensitive), qPrintable(tc));
+                d.exec(u"INSERT INTO %1 (Filial) VALUES (1)"_s.arg(tc.section(u'.', 0, 0)));
+            }
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        for (const QString& tc : colunas) {
+            const QString tabela = tc.section(u'.', 0, 0), coluna = tc.section(u'.', 1);
+            QVERIFY2(db->existingColumns(tabela).contains(coluna, Qt::CaseInsensitive), qPrintable(tc));
+            QVERIFY2(db->scalar(u"SELECT %1 FROM %2 WHERE Filial = 1"_s.arg(coluna, tabela)).isNull(), qPrintable(tc));
+        }
+        QVERIFY(db->missingDdl(data::esquemaEmpresa().tables()).isEmpty());
+        db.reset();
+        db::Database again(c.params(u"ANTIGA"_s));
+        QCOMPARE(db::applySchema(again, data::esquemaEmpresa(), false), db::SchemaOutcome::Current);
     }
 
     // An older company opens with each talão quantity of the kind its table declares: the pairs

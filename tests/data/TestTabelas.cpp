@@ -21,6 +21,8 @@ private Q_SLOTS:
     void declarationsAreWellFormed();
     void fieldsNeededByOtherSubsystems_data();
     void fieldsNeededByOtherSubsystems();
+    void indexesOfTheProductTables_data();
+    void indexesOfTheProductTables();
     void ddlRunsOnSqlite();
     void ddlRunsOnPostgres();
 };
@@ -115,6 +117,30 @@ void TestTabelas::fieldsNeededByOtherSubsystems_data()
     row("TRILHO", "Externo", FieldKind::Boolean);
     row("SLDPR", "Ano_Mes", FieldKind::String, 6);
     row("ECF_SOCIOSTITULARES", "CodPais", FieldKind::String, 4);
+    // the product register, its price sheet and look-ups, and the stock routines
+    row("PRECOS", "PrecoCompraLiq", FieldKind::Float);
+    row("PRECOS", "IndiceAtacado", FieldKind::Integer);
+    row("MARGENS", "Margem7", FieldKind::Float);
+    row("Indices", "Indice", FieldKind::Float);
+    row("Markup", "Descricao", FieldKind::String, 40);
+    row("Markup", "DtManutencao", FieldKind::Date);
+    row("ObsFornProd", "ObsForn6", FieldKind::String);
+    row("ComissaoProduto", "Per_ComisInt10", FieldKind::Float);
+    row("Sped_AlteraProduto", "Descricao", FieldKind::String, 120);
+    row("TAMANHOS", "Tamanho", FieldKind::String, 4);
+    row("CTDubla", "Nome", FieldKind::String);
+    row("EstpromaANP", "Codigo", FieldKind::String, 9);
+    row("EstpromaANP", "Descrica", FieldKind::String, 200);
+    row("CEST", "Descr3", FieldKind::String);
+    row("EstpromaSitTribPisCofins", "Cst", FieldKind::String);
+    row("ESTPROMA", "CustoMedio", FieldKind::Float);
+    row("ESTPROMA", "CST_PisCofins", FieldKind::String, 2);
+    row("NOTAI", "Quantidade2", FieldKind::Float);
+    row("NOTAI", "CUSTO_INF", FieldKind::Float);
+    row("NOTAI3", "NaoAtualizaSaldos", FieldKind::String, 1);
+    row("HISTEST", "Param_Hist", FieldKind::Integer);
+    row("SLDPR", "Fisico2", FieldKind::Float);
+    row("SLDPR", "Dolar", FieldKind::Float);
     // the password dialog identifies users, the branch register searches municipalities
     row("Usuarios", "Codigo", FieldKind::String, 6);
     row("Usuarios", "Senha", FieldKind::String, 8);
@@ -134,6 +160,36 @@ void TestTabelas::fieldsNeededByOtherSubsystems()
     QVERIFY2(f, qPrintable(field));
     QCOMPARE(int(f->kind), kind);
     if (size) QCOMPARE(f->size, size);
+}
+
+// Indexes that searches and the size catalogue rely on.
+void TestTabelas::indexesOfTheProductTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("unique");
+    QTest::newRow("price sheet by description") << u"PRECOS"_s << u"DescrMarca"_s << QStringList{u"Filial"_s, u"Descricao"_s, u"Marca"_s} << false;
+    QTest::newRow("price sheet by brand") << u"PRECOS"_s << u"MarcaDescr"_s << QStringList{u"Filial"_s, u"Marca"_s, u"Descricao"_s} << false;
+    QTest::newRow("one code per size text") << u"TAMANHOS"_s << u"Tamanho"_s << QStringList{u"Tamanho"_s} << true;
+    QTest::newRow("a month's items") << u"NOTAI"_s << u"AnoMes"_s
+                                     << QStringList{u"Filial"_s, u"ANO_MES"_s, u"Cod_Reduz"_s, u"TAMANHO"_s, u"Cod_Deposi"_s} << false;
+    QTest::newRow("a product's items by date") << u"NOTAI"_s << u"Reduzido"_s
+                                               << QStringList{u"Filial"_s, u"Cod_Reduz"_s, u"DT_ENTRADA"_s} << false;
+}
+
+void TestTabelas::indexesOfTheProductTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, index);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, unique);
+    const auto* t = sharedTable(table);
+    QVERIFY(t);
+    const auto* ix = t->findIndex(index);
+    QVERIFY2(ix, qPrintable(index));
+    QCOMPARE(ix->fields, fields);
+    QCOMPARE(ix->unique, unique);
 }
 
 static void runDdl(QSqlDatabase& db, Engine e)

@@ -14,6 +14,7 @@ enum Codigo : int {
     Instalacao53 = 53,
     Instalacao62 = 62,
     Instalacao65 = 65,
+    Instalacao73 = 73,
     Instalacao74 = 74,
     Tanquivelos = 75,
     Instalacao78 = 78,
@@ -61,6 +62,7 @@ enum Codigo : int {
     Instalacao207 = 207,
     DVMorvenk = 209,
     Instalacao213 = 213,
+    Instalacao221 = 221,
     Instalacao224 = 224,
     Velstrandor = 225,
     Instalacao239 = 239,
@@ -68,6 +70,7 @@ enum Codigo : int {
     Brinor = 255,
     Instalacao277 = 277,
     Instalacao301 = 301,   // bags
+    Instalacao304 = 304,
     Vesk307 = 307,
     Instalacao367 = 367,
     XVD = 409,             // with Velstrandor's talões

@@ -79,6 +79,19 @@ Currency ArredondaConsumo(double Valor)
 
 Currency QuatroDecimais(double Valor) { return ArredondaConsumo(Valor); }
 
+Currency ProdutoQuatroDecimais(Currency a, Currency b)
+{
+    const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
+    const bool negative = p < 0;
+    const __int128 m = negative ? -p : p;
+    __int128 k = m / Currency::Scale;
+    const __int128 resto = m % Currency::Scale;
+    if (resto * 2 > Currency::Scale || (resto * 2 == Currency::Scale && k % 2 != 0))
+        ++k;
+    const auto raw = static_cast<std::int64_t>(k);
+    return Currency::fromRaw(negative ? -raw : raw);
+}
+
 Currency TruncaQuantidade(double Valor)
 {
     if (!std::isfinite(Valor))

@@ -23,6 +23,11 @@ Currency QuatroDecimais(double Valor);
 // An amount cut (not rounded) to cents: 12.3499 -> 12.34, -1.239 -> -1.23.
 constexpr Currency TruncaCentavos(Currency Valor) { return Currency::fromRaw(Valor.raw() / 100 * 100); }
 
+// The product of two four-decimal amounts (a quantity times a unit cost) at four decimals: the
+// exact product to the nearest ten-thousandth, exact halves to the even neighbour
+// (0.5 x 12.3457 = 6.1728, 0.5 x 12.3459 = 6.1730). Currency's own product takes halves away from zero.
+Currency ProdutoQuatroDecimais(Currency a, Currency b);
+
 // A quantity cut (not rounded) to four decimals: 1.23456 -> 1.2345, -1.23456 -> -1.2345. A value
 // that has four decimals stays as it is (1.2345 is not cut to 1.2344 by its double being a hair
 // below). Not a finite number gives zero.

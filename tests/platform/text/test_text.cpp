@@ -21,6 +21,8 @@ private slots:
     void arredonda();
     void quatroDecimais_data();
     void quatroDecimais();
+    void produtoQuatroDecimais_data();
+    void produtoQuatroDecimais();
     void paresInteiros_data();
     void paresInteiros();
 
@@ -145,6 +147,38 @@ void TestText::quatroDecimais()
     QFETCH(QString, cortado);
     QCOMPARE(ArredondaConsumo(valor).toString(), arredondado);
     QCOMPARE(TruncaQuantidade(valor).toString(), cortado);
+}
+
+// A quantity times a unit cost at four decimals, halves to even, beside Currency's own product
+// (halves away from zero) on the same factors.
+void TestText::produtoQuatroDecimais_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("par");
+    QTest::addColumn<QString>("afastado");
+    QTest::newRow("half of an odd digit stays") << u"0.5"_s << u"12.3457"_s << u"6.1728"_s << u"6.1729"_s;
+    QTest::newRow("half of an even digit") << u"0.5"_s << u"12.3459"_s << u"6.1730"_s << u"6.1730"_s;
+    QTest::newRow("above a half") << u"0.5001"_s << u"12.3457"_s << u"6.1741"_s << u"6.1741"_s;
+    QTest::newRow("below a half") << u"3"_s << u"33.3333"_s << u"99.9999"_s << u"99.9999"_s;
+    QTest::newRow("exact") << u"5"_s << u"2"_s << u"10.0000"_s << u"10.0000"_s;
+    QTest::newRow("negative half") << u"-0.5"_s << u"12.3457"_s << u"-6.1728"_s << u"-6.1729"_s;
+    QTest::newRow("negative half of an even digit") << u"0.5"_s << u"-0.0003"_s << u"-0.0002"_s << u"-0.0002"_s;
+    QTest::newRow("smallest half") << u"0.0001"_s << u"0.5"_s << u"0.0000"_s << u"0.0001"_s;
+    QTest::newRow("large") << u"1000000"_s << u"123456.7891"_s << u"123456789100.0000"_s << u"123456789100.0000"_s;
+    QTest::newRow("zero") << u"0"_s << u"12.3457"_s << u"0.0000"_s << u"0.0000"_s;
+}
+
+void TestText::produtoQuatroDecimais()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, par);
+    QFETCH(QString, afastado);
+    const Currency x = *Currency::fromString(a), y = *Currency::fromString(b);
+    QCOMPARE(ProdutoQuatroDecimais(x, y).toString(), par);
+    QCOMPARE(ProdutoQuatroDecimais(y, x).toString(), par);
+    QCOMPARE((x * y).toString(), afastado);
 }
 
 // Whole pairs of a stored quantity: rounded (halves away from zero) or cut, stopping at the

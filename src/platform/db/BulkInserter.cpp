@@ -75,7 +75,31 @@ void BulkInserter::updateOnConflict(const QStringList& updateColumns)
     if (!updateColumns.isEmpty() && (def_.primaryKey.isEmpty() || keyCols_.contains(-1)))
         throw DbError(QStringLiteral("%1: updates on conflict need every column of the primary key").arg(def_.name));
     update_ = updateColumns;
+    onlyUpdate_ = false;
     row_ = nullptr;
+}
+
+void BulkInserter::updateOnly(const QStringList& updateColumns)
+{
+    updateOnConflict(updateColumns);
+    onlyUpdate_ = !updateColumns.isEmpty();
+}
+
+QString BulkInserter::updateSql(const QString& from) const
+{
+    // SQLite binds the row's values by their position among the columns (?N)
+    auto valor = [&](const QString& col) {
+        for (int i = 0; i < cols_.size(); ++i)
+            if (cols_[i].compare(col, Qt::CaseInsensitive) == 0)
+                return from.isEmpty() ? QStringLiteral("?%1").arg(i + 1) : QStringLiteral("s.") + cols_[i];
+        return QString();
+    };
+    QStringList sets, where;
+    for (const QString& c : update_) sets << QStringLiteral("%1 = %2").arg(c, valor(c));
+    for (const QString& k : def_.primaryKey) where << QStringLiteral("%1.%2 = %3").arg(def_.name, k, valor(k));
+    return QStringLiteral("UPDATE %1 SET %2%3 WHERE %4")
+        .arg(def_.name, sets.join(QStringLiteral(", ")), from.isEmpty() ? QString() : QStringLiteral(" FROM ") + from,
+             where.join(QStringLiteral(" AND ")));
 }
 
 QString BulkInserter::insertSql() const
@@ -142,7 +166,7 @@ void BulkInserter::add(const QVariantList& values)
     if (values.size() != cols_.size())
         throw DbError(QStringLiteral("%1: %2 values for %3 columns").arg(def_.name).arg(values.size()).arg(cols_.size()));
     if (db_.engine() == Engine::SQLite) {
-        if (!row_) row_ = &db_.statement(insertSql());
+        if (!row_) row_ = &db_.statement(onlyUpdate_ ? updateSql({}) : insertSql());
         for (int i = 0; i < values.size(); ++i) row_->bind(i, db_.toStorage(kinds_[i], values[i]));
         row_->exec();
         row_->finish();
@@ -306,7 +330,9 @@ void BulkInserter::copyPending()
     }
     if (!code.isEmpty() || !text.isEmpty())
         db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
-    if (upsert)
+    if (onlyUpdate_)
+        db_.exec(QStringLiteral("WITH s AS (DELETE FROM %1 RETURNING %2) ").arg(stageName(), colList) + updateSql(QStringLiteral("s")));
+    else if (upsert)
         db_.exec(QStringLiteral("WITH s AS (DELETE FROM %1 RETURNING %2) INSERT INTO %3 (%2) SELECT %2 FROM s").arg(stageName(), colList, def_.name)
                  + conflictSql());
     if (own) own->commit();

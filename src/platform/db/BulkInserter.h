@@ -20,6 +20,10 @@ public:
     // On a key that exists, these columns take the new values (the rest of the row stays).
     // Every column of the primary key must be among the columns.
     void updateOnConflict(const QStringList& updateColumns);
+    // Rows update their key's row instead of being inserted: these columns take the new values,
+    // and a key that does not exist writes nothing. Every column of the primary key must be
+    // among the columns.
+    void updateOnly(const QStringList& updateColumns);
     // Values in the order of the columns, of the fields' kinds.
     void add(const QVariantList& values);
     // Writes what is pending; call before the transaction commits.
@@ -34,6 +38,9 @@ public:
 private:
     QString insertSql() const;
     QString conflictSql() const;
+    // The update of a row's key by the row's values: bound by position (SQLite), or taken from
+    // the rows named `from` (PostgreSQL's stage).
+    QString updateSql(const QString& from) const;
     QString stageName() const;
     void copyPending();
     void sendCopy(bool last);
@@ -45,6 +52,7 @@ private:
     QVector<FieldKind> kinds_;
     QVector<int> keyCols_;        // positions of the primary key among the columns
     QStringList update_;
+    bool onlyUpdate_ = false;     // update_ names what existing rows take, and nothing is inserted
     qint64 written_ = 0;
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once

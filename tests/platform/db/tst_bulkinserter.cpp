@@ -283,6 +283,38 @@ private slots:
                                           QStringLiteral("4:depois:70")}));
     }
 
+    // Rows that only update: existing keys take the named columns (the rest of the row stays), a
+    // key that is not there writes nothing, a repeated key ends with its last values; with only
+    // some of the table's columns given, inside a transaction and on its own.
+    void updateOnly_data() { updateOnConflict_data(); }
+    void updateOnly()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, inTransaction);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (1, 'um', 10, 'x'), (2, 'dois', 20, 'y'), (3, 'tres', 30, 'z')"));
+        std::optional<Transaction> tr;
+        if (inTransaction) tr.emplace(*db);
+        BulkInserter ins(*db, itemTable(), {QStringLiteral("Qtd"), QStringLiteral("Id")});
+        ins.updateOnly({QStringLiteral("Qtd")});
+        ins.add({11.0, 1});
+        ins.add({40.0, 4});   // no such key
+        ins.add({21.0, 2});
+        ins.add({22.0, 2});
+        ins.flush();
+        ins.add({12.5, 1});
+        ins.flush();
+        if (tr) tr->commit();
+        QCOMPARE(items(*db), (QStringList{QStringLiteral("1:um:12.5"), QStringLiteral("2:dois:22"), QStringLiteral("3:tres:30")}));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Obrig FROM BULKI WHERE Id = 2")).toString(), QStringLiteral("y"));
+        // a table without a key cannot be updated by key
+        TableDef semChave(QStringLiteral("BULKS"));
+        semChave.integer(QStringLiteral("Id")).flt(QStringLiteral("Qtd"));
+        BulkInserter sem(*db, semChave);
+        QVERIFY_THROWS_EXCEPTION(DbError, sem.updateOnly({QStringLiteral("Qtd")}));
+    }
+
     // An update whose rows fail leaves nothing behind for the next write of the session.
     void updateOnConflictFailure_data() { pcptest::engineRows(); }
     void updateOnConflictFailure()

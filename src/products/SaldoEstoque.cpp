@@ -1,0 +1,241 @@
+#include "products/SaldoEstoque.h"
+#include "data/Tabelas.h"
+#include "platform/db/BulkInserter.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "products/OrdemItens.h"
+
+namespace pcp::products {
+
+using db::Database;
+using db::FieldKind;
+
+namespace {
+
+// The item key columns, in NOTAI's key order, as the reads give them first.
+const QString kChaveItem = QStringLiteral("i.Filial, i.Num_Nota, i.Tipo_Nota, i.Cod_Clifor, i.DT_ENTRADA, i.Num_Item");
+
+ChaveItem leChave(db::Statement& st)
+{
+    ChaveItem k;
+    k.filial = st.value(0, FieldKind::Integer).toInt();
+    k.numNota = st.value(1, FieldKind::Integer).toInt();
+    k.tipoNota = st.value(2, FieldKind::Integer).toInt();
+    k.codClifor = st.value(3, FieldKind::Integer).toInt();
+    k.dtEntrada = st.value(4, FieldKind::Date).toDate();
+    k.numItem = st.value(5, FieldKind::Integer).toInt();
+    return k;
+}
+
+double numero(db::Statement& st, int i) { return st.value(i, FieldKind::Float).toDouble(); }
+
+QString lockKeyItem(const ChaveItem& k)
+{
+    return Database::lockKeyOf({k.filial, k.numNota, k.tipoNota, k.codClifor, k.dtEntrada, k.numItem});
+}
+
+// Stops before writing when another user holds one of the records about to be written.
+void recusaSeBloqueados(Database& db, const QString& tabela, const std::function<QStringList()>& chaves)
+{
+    if (!db.othersHoldLocks(tabela)) return;
+    if (!db.lockedByOthers(tabela, chaves()).isEmpty()) throw db::RecordLocked();
+}
+
+} // namespace
+
+ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& anoMes, int codReduz, const QString& tamanho,
+                                    int codDeposi, bool atualizaQtdFis, int fatModNf,
+                                    const std::function<void(const QString&)>& andamento)
+{
+    const QString tam = tamanho.isNull() ? QString(QLatin1String("")) : tamanho;
+    const QVariantList chave{filial, anoMes, codReduz, tam, codDeposi};
+    db::Transaction tr(db);
+    recusaSeBloqueados(db, QStringLiteral("SLDPR"), [&] { return QStringList{Database::lockKeyOf(chave)}; });
+    if (atualizaQtdFis)
+        recusaSeBloqueados(db, QStringLiteral("ESTPROMA"), [&] { return QStringList{Database::lockKeyOf({filial, codReduz})}; });
+
+    SaldoAnterior anterior;
+    {
+        auto st = db.newStatement(QStringLiteral("SELECT Fisico, Fisico2 FROM SLDPR WHERE Filial = ? AND Ano_Mes = ? AND Cod_Reduz = ? "
+                                                 "AND Tamanho = ? AND Cod_Deposi = ?"));
+        st->bindAll({filial, MesAnterior(anoMes), codReduz, tam, codDeposi});
+        st->exec();
+        if (st->next()) {
+            anterior.existe = true;
+            anterior.fisico = numero(*st, 0);
+            anterior.fisico2 = numero(*st, 1);
+        }
+        st->finish();
+    }
+    QList<ItemMes> itens;
+    {
+        auto st = db.newStatement(
+            QStringLiteral("SELECT %1, i.QUANTIDADE, i.Quantidade2, h.Param_Hist, x.NaoAtualizaSaldos FROM NOTAI i "
+                           "LEFT JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota AND n.Tipo_Nota = i.Tipo_Nota "
+                           "AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA "
+                           "LEFT JOIN HISTEST h ON h.Est_Hist = n.Est_Hist "
+                           "LEFT JOIN NOTAI3 x ON x.Filial = i.Filial AND x.Num_Nota = i.Num_Nota AND x.Tipo_Nota = i.Tipo_Nota "
+                           "AND x.Cod_Clifor = i.Cod_Clifor AND x.DT_ENTRADA = i.DT_ENTRADA AND x.Num_Item = i.Num_Item "
+                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz = ? AND COALESCE(i.TAMANHO, '') = ? "
+                           "AND i.Cod_Deposi = ? ORDER BY %2")
+                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
+        st->bindAll(chave);
+        st->exec();
+        while (st->next()) {
+            ItemMes i;
+            i.chave = leChave(*st);
+            i.codReduz = codReduz;
+            i.tamanho = tam;
+            i.codDeposi = codDeposi;
+            i.quantidade = numero(*st, 6);
+            i.quantidade2 = numero(*st, 7);
+            i.paramHist = st->value(8, FieldKind::Integer).toInt();
+            i.naoAtualizaSaldos = st->value(9, FieldKind::String).toString() == QLatin1String("S");
+            itens << i;
+        }
+        st->finish();
+    }
+    ResultadoSaldo r = AtualizaSaldoProduto(anterior, itens, fatModNf, andamento);
+
+    const QString onde = QStringLiteral(" WHERE Filial = ? AND Ano_Mes = ? AND Cod_Reduz = ? AND Tamanho = ? AND Cod_Deposi = ?");
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SLDPR") + onde, chave).toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico, Financeiro, Dolar) "
+                               "VALUES (?, ?, ?, ?, ?, 0, 0, 0)"),
+                chave);
+    db.exec(QStringLiteral("UPDATE SLDPR SET Fisico = ?, Fisico2 = ?") + onde,
+            QVariantList{r.fisico.toDouble(), r.fisico2.toDouble()} + chave);
+    if (atualizaQtdFis)
+        db.exec(QStringLiteral("UPDATE ESTPROMA SET QTD_FIS = ? WHERE Filial = ? AND Cod_Reduz = ?"), {r.fisico.toDouble(), filial, codReduz});
+    tr.commit();
+    return r;
+}
+
+ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesAno, int codInicial, int codFinal, int fatModNf)
+{
+    const QString anoMes = AnoMesDe(mesAno);
+    if (PeriodoFechado(anoMes, fatModNf)) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
+
+    db::Transaction tr(db);
+    const QVariantList faixa{filial, anoMes, codInicial, codFinal};
+    QList<LinhaSaldo> linhas;
+    {
+        auto st = db.newStatement(QStringLiteral(
+            "SELECT s.Cod_Reduz, s.Tamanho, s.Cod_Deposi, p.Medio, p.Fisico, p.Fisico2, p.Cod_Reduz, s.Fisico, s.Fisico2, s.Medio "
+            "FROM SLDPR s "
+            "LEFT JOIN SLDPR p ON p.Filial = s.Filial AND p.Ano_Mes = ? AND p.Cod_Reduz = s.Cod_Reduz AND p.Tamanho = s.Tamanho "
+            "AND p.Cod_Deposi = s.Cod_Deposi "
+            "WHERE s.Filial = ? AND s.Ano_Mes = ? AND s.Cod_Reduz BETWEEN ? AND ? ORDER BY s.Cod_Reduz, s.Tamanho, s.Cod_Deposi"));
+        st->bindAll(QVariantList{MesAnterior(anoMes)} + faixa);
+        st->exec();
+        while (st->next()) {
+            LinhaSaldo l;
+            l.codReduz = st->value(0, FieldKind::Integer).toInt();
+            l.tamanho = st->value(1, FieldKind::String).toString();
+            l.codDeposi = st->value(2, FieldKind::Integer).toInt();
+            l.temAnterior = !st->value(6, FieldKind::Integer).isNull();
+            l.anteriorMedio = numero(*st, 3);
+            l.anteriorFisico = numero(*st, 4);
+            l.anteriorFisico2 = numero(*st, 5);
+            l.fisico = numero(*st, 7);
+            l.fisico2 = numero(*st, 8);
+            l.medio = numero(*st, 9);
+            linhas << l;
+        }
+        st->finish();
+    }
+    if (linhas.isEmpty()) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
+
+    QList<ItemMes> itens;
+    {
+        auto st = db.newStatement(
+            QStringLiteral("SELECT %1, i.Cod_Reduz, i.TAMANHO, i.Cod_Deposi, i.QUANTIDADE, i.Quantidade2, i.CUSTO_INF, "
+                           "i.VLR_CUSTO, i.VLR_MEDIO, n.Num_Nota, h.Param_Hist FROM NOTAI i "
+                           "LEFT JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota AND n.Tipo_Nota = i.Tipo_Nota "
+                           "AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA "
+                           "LEFT JOIN HISTEST h ON h.Est_Hist = n.Est_Hist "
+                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %2")
+                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
+        st->bindAll(faixa);
+        st->exec();
+        while (st->next()) {
+            ItemMes i;
+            i.chave = leChave(*st);
+            i.codReduz = st->value(6, FieldKind::Integer).toInt();
+            i.tamanho = st->value(7, FieldKind::String).toString();
+            i.codDeposi = st->value(8, FieldKind::Integer).toInt();
+            i.quantidade = numero(*st, 9);
+            i.quantidade2 = numero(*st, 10);
+            i.custoInf = numero(*st, 11);
+            i.vlrCusto = numero(*st, 12);
+            i.vlrMedio = numero(*st, 13);
+            i.temCabecalho = !st->value(14, FieldKind::Integer).isNull();
+            i.paramHist = st->value(15, FieldKind::Integer).toInt();
+            itens << i;
+        }
+        st->finish();
+    }
+    QList<CustoProduto> produtos;
+    {
+        auto st = db.newStatement(QStringLiteral("SELECT Cod_Reduz, ULTIMOCUST, CustoMedio FROM ESTPROMA WHERE Filial = ? "
+                                                 "AND Cod_Reduz BETWEEN ? AND ? ORDER BY Cod_Reduz"));
+        st->bindAll({filial, codInicial, codFinal});
+        st->exec();
+        while (st->next()) produtos.append({st->value(0, FieldKind::Integer).toInt(), true, numero(*st, 1), numero(*st, 2)});
+        st->finish();
+    }
+
+    ResultadoCusto r = RecalculaCustoMedio(anoMes, linhas, itens, produtos, fatModNf);
+    // the rows whose figures changed (r.saldos follows the rows one for one)
+    QList<SaldoFechado> saldos;
+    for (int k = 0; k < r.saldos.size(); ++k) {
+        const SaldoFechado& s = r.saldos[k];
+        const LinhaSaldo& l = linhas[k];
+        if (s.fisico != l.fisico || s.fisico2 != l.fisico2 || s.medio != l.medio) saldos << s;
+    }
+
+    recusaSeBloqueados(db, QStringLiteral("NOTAI"), [&] {
+        QStringList k;
+        for (const ItemValorado& i : std::as_const(r.itens)) k << lockKeyItem(i.chave);
+        return k;
+    });
+    recusaSeBloqueados(db, QStringLiteral("SLDPR"), [&] {
+        QStringList k;
+        for (const SaldoFechado& s : std::as_const(saldos)) k << Database::lockKeyOf({filial, anoMes, s.codReduz, s.tamanho, s.codDeposi});
+        return k;
+    });
+    recusaSeBloqueados(db, QStringLiteral("ESTPROMA"), [&] {
+        QStringList k;
+        for (const CustoProduto& p : std::as_const(r.produtos)) k << Database::lockKeyOf({filial, p.codReduz});
+        return k;
+    });
+
+    {
+        db::BulkInserter w(db, data::NOTAI(), {QStringLiteral("Filial"), QStringLiteral("Num_Nota"), QStringLiteral("Tipo_Nota"),
+                                                QStringLiteral("Cod_Clifor"), QStringLiteral("DT_ENTRADA"), QStringLiteral("Num_Item"),
+                                                QStringLiteral("VLR_CUSTO"), QStringLiteral("VLR_MEDIO")});
+        w.updateOnly({QStringLiteral("VLR_CUSTO"), QStringLiteral("VLR_MEDIO")});
+        for (const ItemValorado& i : std::as_const(r.itens))
+            w.add({i.chave.filial, i.chave.numNota, i.chave.tipoNota, i.chave.codClifor, i.chave.dtEntrada, i.chave.numItem, i.vlrCusto,
+                   i.vlrMedio});
+        w.flush();
+    }
+    {
+        db::BulkInserter w(db, data::SLDPR(), {QStringLiteral("Filial"), QStringLiteral("Ano_Mes"), QStringLiteral("Cod_Reduz"),
+                                                QStringLiteral("Tamanho"), QStringLiteral("Cod_Deposi"), QStringLiteral("Fisico"),
+                                                QStringLiteral("Fisico2"), QStringLiteral("Medio")});
+        w.updateOnly({QStringLiteral("Fisico"), QStringLiteral("Fisico2"), QStringLiteral("Medio")});
+        for (const SaldoFechado& s : std::as_const(saldos))
+            w.add({filial, anoMes, s.codReduz, s.tamanho, s.codDeposi, s.fisico, s.fisico2, s.medio});
+        w.flush();
+    }
+    if (!r.produtos.isEmpty()) {
+        db::BulkInserter w(db, data::ESTPROMA(), {QStringLiteral("Filial"), QStringLiteral("Cod_Reduz"), QStringLiteral("CustoMedio")});
+        w.updateOnly({QStringLiteral("CustoMedio")});
+        for (const CustoProduto& p : std::as_const(r.produtos)) w.add({filial, p.codReduz, p.custoMedio});
+        w.flush();
+    }
+    tr.commit();
+    return r;
+}
+
+} // namespace pcp::products

@@ -151,7 +151,7 @@ void TestSaldoEstoque::saldo()
     const QString anoMes = u"202603"_s;
     escreve(*db, itensDe(itens), anoMes);
     if (!anterior.isEmpty())
-        n.saldo(MesAnterior(anoMes), 10, anterior.section(u' ', 0, 0).toDouble(), 55, anterior.section(u' ', 1, 1).toDouble());
+        n.saldo(MesAnterior(anoMes), 10, anterior.section(u' ', 0, 0).toDouble(), 55, anterior.section(u' ', 1, 1).toDouble(), u"37"_s);
     const ResultadoSaldo r = AtualizaSaldoProduto(*db, 1, anoMes, 10, u"37"_s, 1, false, instalacao);
     QCOMPARE(r.mensagens, mensagens);
     QCOMPARE(r.fisico.toString() + u" "_s + r.fisico2.toString(), saldo);

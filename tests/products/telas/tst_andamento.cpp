@@ -71,7 +71,8 @@ void TestAndamento::janela()
     QCOMPARE((*s).texts(), avisos);
     // shown, captioned with the item while it counted, and gone at the end
     QCOMPARE(espia.mostrada, comJanela);
-    QCOMPARE(espia.legendas, comJanela ? QStringList{u"Andamento..."_s, u"04/03/2026 1-1/1 20"_s} : QStringList{});
+    const QStringList legendas = comJanela ? QStringList{u"Andamento..."_s, u"04/03/2026 1-1/1 20"_s} : QStringList();
+    QCOMPARE(espia.legendas, legendas);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(w->objectName() != u"TfoAndamentoSaldo"_s);
 }
 

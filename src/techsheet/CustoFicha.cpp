@@ -1,4 +1,5 @@
 #include "techsheet/CustoFicha.h"
+#include "platform/db/FieldRange.h"
 #include "techsheet/FichaTecnica.h"
 
 namespace pcp::techsheet {
@@ -6,9 +7,24 @@ namespace pcp::techsheet {
 CustoPeso CalculaCustoPeso(const QList<LinhaCusto>& linhas)
 {
     CustoPeso r;
+    // the sums followed in floating point too: one past the range stops before the fixed point
+    // would wrap
+    double custo = 0, peso = 0;
     for (const LinhaCusto& l : linhas) {
         if (!l.temConsumo) continue;
-        if (l.temProduto) r.custo += l.ultimoCusto * l.consumo;
+        if (l.temProduto) {
+            custo += l.ultimoCusto.toDouble() * l.consumo.toDouble();
+            if (!db::fitsKind(db::FieldKind::Float, custo)) {
+                r.custoFora = custo;
+                return r;
+            }
+            r.custo += l.ultimoCusto * l.consumo;
+        }
+        peso += l.consumo.toDouble();
+        if (!db::fitsKind(db::FieldKind::Float, peso)) {
+            r.pesoFora = peso;
+            return r;
+        }
         r.peso += l.consumo;
     }
     return r;
@@ -74,6 +90,12 @@ ResultadoCorrecaoCusto CorrigeCustoFichas(db::Database& db, int filial, const st
         const QList<FichaCusto> fichas = leFichas(db, filial);
         for (const FichaCusto& f : fichas) {
             const CustoPeso cp = CalculaCustoPeso(f.linhas);
+            if (cp.custoFora)
+                throw db::DbError(QStringLiteral("Custo da ficha técnica do produto %1: ").arg(f.codReduz)
+                                  + db::outOfRangeText(db::FieldKind::Float, *cp.custoFora));
+            if (cp.pesoFora)
+                throw db::DbError(QStringLiteral("Peso do produto %1: ").arg(f.codReduz)
+                                  + db::outOfRangeText(db::FieldKind::Float, *cp.pesoFora));
             if (cp.custo > Currency()) {
                 db.exec(QStringLiteral("UPDATE FICHATEC SET UltimoCusto = ? WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?"),
                         {cp.custo.toDouble(), filial, f.codReduz, f.complemento});

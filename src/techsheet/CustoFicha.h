@@ -5,6 +5,7 @@
 #include "platform/text/Currency.h"
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace pcp::techsheet {
 
@@ -20,6 +21,9 @@ struct LinhaCusto {
 struct CustoPeso {
     Currency custo;
     Currency peso;
+    // the sum that went past the four-decimal range, as far as it got (cost and weight are then
+    // not all there)
+    std::optional<double> custoFora, pesoFora;
 };
 CustoPeso CalculaCustoPeso(const QList<LinhaCusto>& linhas);
 
@@ -33,7 +37,7 @@ struct ResultadoCorrecaoCusto {
 
 // For each sheet of the branch in key order: a cost above zero goes into its UltimoCusto, a
 // weight above zero into the Peso of its product. One transaction: on a failure nothing is
-// written. `progresso` gets the sheets done and their count.
+// written, nor when a cost or weight goes past the range of its column. `progresso` gets the sheets done and their count.
 ResultadoCorrecaoCusto CorrigeCustoFichas(db::Database& db, int filial,
                                           const std::function<void(int feitas, int total)>& progresso = {});
 

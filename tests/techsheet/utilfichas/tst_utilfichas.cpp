@@ -137,6 +137,8 @@ private slots:
     void correctionFollowsTheLines_data() { pcptest::engineRows(); }
     void correctionFollowsTheLines();
 
+    void costOutOfRangeWritesNothing_data();
+    void costOutOfRangeWritesNothing();
     void refusalWritesNothing_data();
     void refusalWritesNothing();
     void anotherUsersEditStopsTheBatch_data();
@@ -302,6 +304,12 @@ void TstUtilFichas::costAndWeight_data()
     QTest::newRow("each product at four decimals") << QList<LinhaCusto>{l("0.3333", "0.5"), l("0.3333", "0.5")} << u"0.3334"_s
                                                    << u"1.0000"_s;
     QTest::newRow("no line") << QList<LinhaCusto>{} << u"0.0000"_s << u"0.0000"_s;
+    // past the four decimals' range: the sum is not wrapped around
+    QTest::newRow("cost past the range") << QList<LinhaCusto>{l("1000000000000", "1000000")} << u"fora: 1e+18"_s << u"0.0000"_s;
+    QTest::newRow("cost past the range part way")
+        << QList<LinhaCusto>{l("1000000000000", "1000"), l("-1000000000000", "1000")} << u"fora: 1e+15"_s << u"0.0000"_s;
+    QTest::newRow("weight past the range") << QList<LinhaCusto>{l("0", "500000000000000"), l("0", "500000000000000")} << u"0.0000"_s
+                                           << u"fora: 1e+15"_s;
 }
 
 void TstUtilFichas::costAndWeight()
@@ -310,8 +318,9 @@ void TstUtilFichas::costAndWeight()
     QFETCH(QString, custo);
     QFETCH(QString, peso);
     const CustoPeso cp = CalculaCustoPeso(linhas);
-    QCOMPARE(cp.custo.toString(), custo);
-    QCOMPARE(cp.peso.toString(), peso);
+    const auto fora = [](double v) { return u"fora: "_s + QString::number(v); };
+    QCOMPARE(cp.custoFora ? fora(*cp.custoFora) : cp.custo.toString(), custo);
+    QCOMPARE(cp.pesoFora ? fora(*cp.pesoFora) : cp.peso.toString(), peso);
 }
 
 void TstUtilFichas::costCorrectionOfTheBranch()
@@ -430,6 +439,53 @@ void TstUtilFichas::correctionFollowsTheLines()
     QCOMPARE(r.apagados, 3);
     QCOMPARE(r.gravados, 1);
     QCOMPARE(consumos(*t), (QStringList{u"1/100//1/600/34=1.5/null"_s, u"1/100//1/600/35=3/null"_s, u"1/100//2/501/34=1/null"_s}));
+}
+
+void TstUtilFichas::costOutOfRangeWritesNothing_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("mensagem");
+    for (const QString& e : pcptest::engines()) {
+        QTest::newRow(qPrintable(e + u" cost"_s))
+            << e << u"Custo da ficha técnica do produto 101: O valor 1.000.000.000.000.000.000 está fora da faixa permitida, "
+                    "de -922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s;
+        QTest::newRow(qPrintable(e + u" weight"_s))
+            << e << u"Peso do produto 101: O valor 1.000.000.000.000.000 está fora da faixa permitida, "
+                    "de -922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s;
+    }
+}
+
+// A sheet whose cost or weight the columns cannot hold stops the correction with its message:
+// the sheets corrected before it are not written either.
+void TstUtilFichas::costOutOfRangeWritesNothing()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, mensagem);
+    TestDb t(engine);
+    prepara(*t);
+    produto(*t, 1, 100, u"SAPATO"_s, u"S"_s);
+    produto(*t, 1, 101, u"BOTA"_s, u"B"_s);
+    produto(*t, 1, 500, u"COURO"_s, u"C5"_s, 2.5);
+    cabecalho(*t, 1, 100, u""_s);
+    linha(*t, 1, 100, u""_s, 1, 500, 0.3);
+    consumo(*t, 1, 100, u""_s, 1, 500, u"100"_s, 0.3);
+    cabecalho(*t, 1, 101, u""_s);
+    if (mensagem.startsWith(u"Custo"_s)) {
+        produto(*t, 1, 501, u"OURO"_s, u"O5"_s, 1e12);
+        linha(*t, 1, 101, u""_s, 1, 501, 1e6);
+        consumo(*t, 1, 101, u""_s, 1, 501, u"100"_s, 1e6);
+    } else {
+        for (int ord : {1, 2}) {
+            linha(*t, 1, 101, u""_s, ord, 500 + ord, 5e14);
+            consumo(*t, 1, 101, u""_s, ord, 500 + ord, u"100"_s, 5e14);
+        }
+    }
+    const QStringList antes = tudo(*t);
+    const ResultadoCorrecaoCusto r = CorrigeCustoFichas(*t, 1);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.erro, u"Erro ao corrigir o custo das fichas técnicas - "_s + mensagem);
+    QCOMPARE(r.custos + r.pesos, 0);
+    QCOMPARE(tudo(*t), antes);
 }
 
 void TstUtilFichas::refusalWritesNothing_data()

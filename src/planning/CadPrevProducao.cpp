@@ -9,6 +9,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
+#include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include <QEvent>
 #include <QPalette>
@@ -357,7 +358,11 @@ void TfoCadPrevProducao::GravarClick()
     const std::optional<Currency> q = numero(edQuantidade->text());
     if (!q) { Messages::plain(QStringLiteral("Quantidade inválida")); edQuantidade->setFocus(); return; }
     const std::optional<double> h = numeroReal(edQtdHora->text());
-    if (!h) { Messages::plain(QStringLiteral("'%1' is not a valid floating point value").arg(edQtdHora->text())); edQtdHora->setFocus(); return; }
+    if (!h) {
+        Messages::plain(invalidFloatText(edQtdHora->text().trimmed()));
+        edQtdHora->setFocus();
+        return;
+    }
     d.quantidade = *q;
     d.qtdHora = *h;
     d.fixo = cbFixo->isChecked();

@@ -169,6 +169,45 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
+    // Pairs per hour that are no number are refused with the system's message (the field's
+    // width keeps them within the column's range); the forecast stays as it was and the field
+    // keeps the focus.
+    void paresPorHoraRecusados_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("not a number") << QStringLiteral("12x") << QStringLiteral("'12x' não é um valor de ponto flutuante válido");
+        QTest::newRow("a dot as decimal point") << QStringLiteral("12.5") << QStringLiteral("'12.5' não é um valor de ponto flutuante válido");
+        QTest::newRow("not finite") << QStringLiteral("inf") << QStringLiteral("'inf' não é um valor de ponto flutuante válido");
+    }
+    void paresPorHoraRecusados()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        QVERIFY(trilhoCostura(*db));
+        previsao(*db, 1, at(20, 7), at(20, 7), 1000, 1000);
+        gui::ScopedScript s;
+        QPointer<TfoCadPrevProducao> w = new TfoCadPrevProducao(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 1));
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+        w->meDataInicio->setDateTime(at(14, 7));
+        w->edQtdHora->setText(digitado);
+        s->clear();
+        QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{mensagem});
+        QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+        QVERIFY(w->edQtdHora->hasFocus());
+        QCOMPARE(periodo(*db, 1), QStringLiteral("20 07:00-20 07:00 0"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
     // An outsourced rail: the planner types the end; the forecast is always fixed.
     void trilhoExterno()
     {

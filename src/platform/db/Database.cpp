@@ -491,7 +491,7 @@ Database::Database(const ConnectionParams& p) : params_(p)
     owner_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (p.engine == Engine::SQLite) {
         openSqlite();
-        recordLocks_ = RecordLocks::lockFile(QFileInfo(p.file).absoluteFilePath(), owner_);
+        recordLocks_ = RecordLocks::lockFile(QFileInfo(p.file).absoluteFilePath(), owner_, p.company);
     } else {
         openPg();
         recordLocks_ = RecordLocks::advisory(*this);

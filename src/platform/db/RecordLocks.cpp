@@ -1,5 +1,6 @@
 #include "platform/db/RecordLocks.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineFailures.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -127,8 +128,9 @@ bool isSessionId(const QString& s)
 // is alive while some process holds the lock of its file in the session folder.
 class FileLocks : public RecordLocks {
 public:
-    FileLocks(const QString& companyFile, const QString& owner)
-        : company_(companyFile), path_(lockDatabaseOf(companyFile)), dir_(sessionFolderOf(companyFile)), owner_(owner)
+    FileLocks(const QString& companyFile, const QString& owner, const QString& companyName)
+        : company_(companyFile), path_(lockDatabaseOf(companyFile)), dir_(sessionFolderOf(companyFile)), owner_(owner),
+          companyName_(companyName)
     {
     }
 
@@ -325,11 +327,12 @@ private:
             }
         }
         sqlite3* h = nullptr;
-        if (sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        if (const int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); rc != SQLITE_OK) {
+            const int code = h ? sqlite3_extended_errcode(h) : rc;
+            const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
             sqlite3_close(h);
             if (!create) return false;
-            throw DbError(QStringLiteral("Banco de travas %1: %2").arg(path_, msg));
+            failWith(code, msg);
         }
         h_ = h;
         sqlite3_busy_timeout(h_, 15000);
@@ -445,13 +448,21 @@ private:
         if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
     }
 
-    [[noreturn]] void fail() const
+    [[noreturn]] void fail() const { failWith(sqlite3_extended_errcode(h_), QString::fromUtf8(sqlite3_errmsg(h_))); }
+
+    // in the words of the company database's own failures, naming the lock database
+    [[noreturn]] void failWith(int code, const QString& text) const
     {
-        if ((sqlite3_extended_errcode(h_) & 0xff) == SQLITE_BUSY) throw DatabaseBusy();
-        throw DbError(QStringLiteral("Banco de travas %1: %2").arg(path_, QString::fromUtf8(sqlite3_errmsg(h_))));
+        if ((code & 0xff) == SQLITE_BUSY) throw DatabaseBusy();
+        ConnectionParams p;
+        p.engine = Engine::SQLite;
+        p.file = path_;
+        p.company = companyName_;
+        if (const auto kind = engineFailureKind(Engine::SQLite, QString::number(code), text)) throw engineFailure(*kind, p, text);
+        throw DbError(QStringLiteral("Banco de travas %1: %2").arg(path_, text));
     }
 
-    QString company_, path_, dir_, owner_;
+    QString company_, path_, dir_, owner_, companyName_;
     sqlite3* h_ = nullptr;
     int fd_ = -1;
     QHash<const char*, sqlite3_stmt*> stmts_;
@@ -464,9 +475,9 @@ std::unique_ptr<RecordLocks> RecordLocks::advisory(Database& db)
     return std::make_unique<AdvisoryLocks>(db);
 }
 
-std::unique_ptr<RecordLocks> RecordLocks::lockFile(const QString& companyFile, const QString& owner)
+std::unique_ptr<RecordLocks> RecordLocks::lockFile(const QString& companyFile, const QString& owner, const QString& companyName)
 {
-    return std::make_unique<FileLocks>(companyFile, owner);
+    return std::make_unique<FileLocks>(companyFile, owner, companyName);
 }
 
 QString RecordLocks::lockDatabaseOf(const QString& companyFile)

@@ -31,8 +31,9 @@ public:
     virtual void clearDead() {}
 
     static std::unique_ptr<RecordLocks> advisory(Database& db);
-    // `companyFile`: the SQLite file whose records are locked; `owner`: this session's id.
-    static std::unique_ptr<RecordLocks> lockFile(const QString& companyFile, const QString& owner);
+    // `companyFile`: the SQLite file whose records are locked; `owner`: this session's id;
+    // `companyName`: the company as the lock database's failures name it.
+    static std::unique_ptr<RecordLocks> lockFile(const QString& companyFile, const QString& owner, const QString& companyName = {});
     // The lock database and the folder of session files of a company file.
     static QString lockDatabaseOf(const QString& companyFile);
     static QString sessionFolderOf(const QString& companyFile);

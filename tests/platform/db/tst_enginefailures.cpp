@@ -2,6 +2,7 @@
 // with the engine's text after them; an SQLite file removed or replaced while open takes no
 // more writes; an empty file is refused as missing and left as it was.
 #include "platform/db/Database.h"
+#include "platform/db/RecordLocks.h"
 #include "support/TestDb.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -276,6 +277,49 @@ private slots:
         }
         if (breakage == Breakage::DiskFull || breakage == Breakage::ReadOnly || breakage == Breakage::DiskError)
             QCOMPARE(itemCount(c.test().db()), 1);   // nothing of the failed write
+    }
+
+    // The record-lock database beside an SQLite company fails as the company's own does: in
+    // Portuguese, of its kind, naming the company and the lock database, the engine's text after.
+    void lockDatabaseFailuresInTheUsersWords_data()
+    {
+        QTest::addColumn<Breakage>("breakage");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");   // %1: the lock database
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("disk fails") << Breakage::DiskError << Kind::DiskError
+                                    << u"Erro de leitura ou gravação em disco no banco de dados %1."_s << u"disk I/O error"_s;
+        QTest::newRow("damaged file") << Breakage::Damaged << Kind::Damaged << u"O banco de dados %1 está danificado."_s
+                                      << u"file is not a database"_s;
+    }
+    void lockDatabaseFailuresInTheUsersWords()
+    {
+        QFETCH(Breakage, breakage);
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, engineText);
+        Company c(u"sqlite"_s);
+        auto db = c.open();
+        const QString travas = RecordLocks::lockDatabaseOf(QFileInfo(c.test().file()).absoluteFilePath());
+        if (breakage == Breakage::Damaged) {
+            QFile::remove(travas);
+            QFile f(travas);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        } else {
+            faulty::failWrites = true;
+        }
+        try {
+            db->lockRecord(u"ITEM"_s, Database::lockKeyOf({1}));
+            QFAIL("locked");
+        } catch (const EngineFailure& e) {
+            QCOMPARE(e.kind(), kind);
+            const qsizetype nl = e.message().indexOf(u'\n');
+            QCOMPARE(e.message().left(nl), message.arg(u"da empresa MATRIZ (%1)"_s.arg(QDir::toNativeSeparators(travas))));
+            QVERIFY2(e.engineText().contains(engineText), qPrintable(e.engineText()));
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(u"not of its kind: "_s + e.message()));
+        }
     }
 
     // The company's file removed, or another put in its place, while a connection has it open:

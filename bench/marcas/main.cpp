@@ -1,7 +1,8 @@
 // The printed marks of a whole programme: 72,730 talões of eight sizes (581,840 LOTE2PCP rows)
-// read as the soles print reads them, then marked printed in one transaction, on SQLite and, when
-// PCP_TEST_PG or the argument names a server, on PostgreSQL. "por-linha" marks them one UPDATE a
-// row, as the marks were written before, for comparison.
+// read as the soles print reads them, then marked printed in one transaction, and once more as a
+// reprint marks them, on SQLite and, when PCP_TEST_PG or the argument names a server, on
+// PostgreSQL. "por-linha" marks them one UPDATE a row, as the marks were written before, for
+// comparison.
 //   bench_marcas [por-linha] [conninfo]
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
@@ -61,8 +62,13 @@ void corre(const char* motor, db::Database& db, bool porLinha)
     else talao::MarcaTaloesImpressos(db, l.lidos);
     const double marca = relogio.nsecsElapsed() / 1e9;
     const int marcados = db.scalar(u"SELECT COUNT(*) FROM LOTE2PCP WHERE Impresso = ?"_s, {true}).toInt();
-    std::printf("%-11s %-10s %8lld %10d %10.3f %10.3f\n", motor, porLinha ? "por linha" : "conjunto", qlonglong(l.linhas.size()), marcados,
-                leitura, marca);
+    // printed again: the rows are marked already
+    relogio.restart();
+    if (porLinha) marcaPorLinha(db, l);
+    else talao::MarcaTaloesImpressos(db, l.lidos);
+    const double deNovo = relogio.nsecsElapsed() / 1e9;
+    std::printf("%-11s %-10s %8lld %10d %10.3f %10.3f %10.3f\n", motor, porLinha ? "por linha" : "conjunto", qlonglong(l.linhas.size()),
+                marcados, leitura, marca, deNovo);
     std::fflush(stdout);
 }
 
@@ -74,7 +80,7 @@ int main(int argc, char** argv)
     QStringList a = app.arguments().mid(1);
     const bool porLinha = a.removeAll(u"por-linha"_s) > 0;
     const QString pg = a.isEmpty() ? qEnvironmentVariable("PCP_TEST_PG") : a.first();
-    std::printf("%-11s %-10s %8s %10s %10s %10s\n", "motor", "marcas", "linhas", "marcadas", "leitura s", "marca s");
+    std::printf("%-11s %-10s %8s %10s %10s %10s %10s\n", "motor", "marcas", "linhas", "marcadas", "leitura s", "marca s", "de novo s");
     try {
         QTemporaryDir dir;
         auto lite = db::Database::openSqlite(dir.filePath(u"dados.db"_s));

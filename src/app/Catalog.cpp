@@ -24,6 +24,12 @@
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "shipping/telas/GeraArqPedidosPorClienteData.h"
+#include "shipping/telas/GeraArqPedidosPorRemessa.h"
+#include "shipping/telas/RelPedidosPorRemessa.h"
+#include "shipping/telas/RelProgrEntregaCliente.h"
+#include "shipping/telas/RelProgrEntregaPorRefData.h"
+#include "shipping/telas/RelProgrEntregaVanx.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
@@ -140,6 +146,12 @@ void registerScreens()
     ScreenRegistry::add<techsheet::TfoRelConsumoGeralZuli>(QStringLiteral("TfoRelConsumoGeralZuli"));
     ScreenRegistry::add<techsheet::TfoRelConsumoGeralBrinor>(QStringLiteral("TfoRelConsumoGeralBrinor"));
     ScreenRegistry::add<techsheet::TfoRelConsumoGeralVelstrandor>(QStringLiteral("TfoRelConsumoGeralVelstrandor"));
+    ScreenRegistry::add<shipping::TfoGeraArqPedidosPorRemessa>(QStringLiteral("TfoGeraArqPedidosPorRemessa"));
+    ScreenRegistry::add<shipping::TfoGeraArqPedidosPorClienteData>(QStringLiteral("TfoGeraArqPedidosPorClienteData"));
+    ScreenRegistry::add<shipping::TfoRelPedidosPorRemessa>(QStringLiteral("TfoRelPedidosPorRemessa"));
+    ScreenRegistry::add<shipping::TfoRelProgrEntregaCliente>(QStringLiteral("TfoRelProgrEntregaCliente"));
+    ScreenRegistry::add<shipping::TfoRelProgrEntregaVanx>(QStringLiteral("TfoRelProgrEntregaVanx"));
+    ScreenRegistry::add<shipping::TfoRelProgrEntregaPorRefData>(QStringLiteral("TfoRelProgrEntregaPorRefData"));
 }
 
 } // namespace pcp::app

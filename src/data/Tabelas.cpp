@@ -1,5 +1,6 @@
 #include "data/Tabelas.h"
 #include "data/Grade.h"
+#include "data/ObsPdcpi.h"
 #include "data/TabelasPlanejamento.h"
 #include "data/TabelasProdutos.h"
 #include "data/Taloes.h"
@@ -545,6 +546,7 @@ const QList<TableDef>& sharedTables()
         l << CALENDAR() << PREVPROD() << RefOskel();
         l << tabelasProdutos();
         l << talaoTables();
+        l << ObsPdcpi();
         return l;
     }();
     return all;

@@ -119,6 +119,16 @@ qint64 inteiroLimitado(double inteiro)
 
 qint64 ArredondaInteiro(double Valor) { return inteiroLimitado(std::round(Valor)); }
 
+qint64 ArredondaInteiroPar(double Valor)
+{
+    if (!std::isfinite(Valor)) return 0;
+    const int oldMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(Valor);
+    std::fesetround(oldMode);
+    return inteiroLimitado(r == 0 ? 0.0 : r);
+}
+
 qint64 TruncaInteiro(double Valor) { return inteiroLimitado(std::trunc(Valor)); }
 
 } // namespace pcp

@@ -38,6 +38,10 @@ Currency TruncaQuantidade(double Valor);
 // stops at the largest (or smallest) one.
 qint64 ArredondaInteiro(double Valor);
 
+// A stored quantity as whole pairs, exact halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2), with ArredondaInteiro's limits.
+qint64 ArredondaInteiroPar(double Valor);
+
 // The whole part of a stored quantity (9.9 -> 9, -9.9 -> -9), with ArredondaInteiro's limits.
 qint64 TruncaInteiro(double Valor);
 

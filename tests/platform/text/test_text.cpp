@@ -181,27 +181,30 @@ void TestText::produtoQuatroDecimais()
     QCOMPARE((x * y).toString(), afastado);
 }
 
-// Whole pairs of a stored quantity: rounded (halves away from zero) or cut, stopping at the
+// Whole pairs of a stored quantity: rounded (halves away from zero, or to the even neighbour) or cut, stopping at the
 // limits of a whole number.
 void TestText::paresInteiros_data()
 {
     QTest::addColumn<double>("valor");
     QTest::addColumn<qint64>("arredondado");
     QTest::addColumn<qint64>("cortado");
+    QTest::addColumn<qint64>("par");
     const qint64 maior = std::numeric_limits<qint64>::max(), menor = std::numeric_limits<qint64>::min();
-    QTest::newRow("whole") << 12.0 << qint64(12) << qint64(12);
-    QTest::newRow("half up") << 2.5 << qint64(3) << qint64(2);
-    QTest::newRow("negative half away from zero") << -2.5 << qint64(-3) << qint64(-2);
-    QTest::newRow("below a half") << 10.4999 << qint64(10) << qint64(10);
-    QTest::newRow("a hair below the next") << 9.9999999 << qint64(10) << qint64(9);
-    QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << qint64(0) << qint64(0);
-    QTest::newRow("ten thousand million") << 1e10 << qint64(10000000000) << qint64(10000000000);
-    QTest::newRow("largest exact double") << 9007199254740993.0 << qint64(9007199254740992) << qint64(9007199254740992);
-    QTest::newRow("beyond the whole numbers") << 1e19 << maior << maior;
-    QTest::newRow("below the whole numbers") << -1e19 << menor << menor;
-    QTest::newRow("the smallest whole number") << -9223372036854775808.0 << menor << menor;
-    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << qint64(0) << qint64(0);
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0) << qint64(0);
+    QTest::newRow("whole") << 12.0 << qint64(12) << qint64(12) << qint64(12);
+    QTest::newRow("half up") << 2.5 << qint64(3) << qint64(2) << qint64(2);
+    QTest::newRow("odd half") << 3.5 << qint64(4) << qint64(3) << qint64(4);
+    QTest::newRow("negative half away from zero") << -2.5 << qint64(-3) << qint64(-2) << qint64(-2);
+    QTest::newRow("negative half below zero to zero") << -0.5 << qint64(-1) << qint64(0) << qint64(0);
+    QTest::newRow("below a half") << 10.4999 << qint64(10) << qint64(10) << qint64(10);
+    QTest::newRow("a hair below the next") << 9.9999999 << qint64(10) << qint64(9) << qint64(10);
+    QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("ten thousand million") << 1e10 << qint64(10000000000) << qint64(10000000000) << qint64(10000000000);
+    QTest::newRow("largest exact double") << 9007199254740993.0 << qint64(9007199254740992) << qint64(9007199254740992) << qint64(9007199254740992);
+    QTest::newRow("beyond the whole numbers") << 1e19 << maior << maior << maior;
+    QTest::newRow("below the whole numbers") << -1e19 << menor << menor << menor;
+    QTest::newRow("the smallest whole number") << -9223372036854775808.0 << menor << menor << menor;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0) << qint64(0) << qint64(0);
 }
 
 void TestText::paresInteiros()
@@ -209,8 +212,10 @@ void TestText::paresInteiros()
     QFETCH(double, valor);
     QFETCH(qint64, arredondado);
     QFETCH(qint64, cortado);
+    QFETCH(qint64, par);
     QCOMPARE(ArredondaInteiro(valor), arredondado);
     QCOMPARE(TruncaInteiro(valor), cortado);
+    QCOMPARE(ArredondaInteiroPar(valor), par);
     // a four-decimal quantity is cut alike
     if (std::fabs(valor) < 1e14) QCOMPARE(TruncaInteiro(Currency::fromDouble(valor)), TruncaInteiro(Currency::fromDouble(valor).toDouble()));
 }

@@ -1,0 +1,286 @@
+#include "shipping/ArquivoPedidos.h"
+#include "platform/db/Query.h"
+#include "platform/text/Rounding.h"
+#include "platform/text/StrUtil.h"
+#include "shipping/ArquivoTexto.h"
+#include <algorithm>
+
+using Qt::StringLiterals::operator""_s;
+
+namespace pcp::shipping {
+
+QString NomeArquivoPedidos(const QDate& dia) { return u"PED"_s + dia.toString(u"ddMMyy"_s) + u".TXT"_s; }
+
+int ColunaComponente(const QString& d)
+{
+    static const QHash<QString, int> colunas{
+        {u"CABEDAL"_s, -1},       {u"PALMILHA"_s, 0},     {u"SOLA"_s, 1},     {u"SOLA 1"_s, 1},
+        {u"CAPA DE SALTO"_s, 2},  {u"CAPA DE SALTO1"_s, 2}, {u"DEBRUM/ BIQUEIRA"_s, 3}, {u"ETIQUETA"_s, 4},
+        {u"FIVELA"_s, 5},         {u"ENFEITE"_s, 6},      {u"CAIXINHA"_s, 7}, {u"FORRO"_s, 8},
+        {u"TACAO"_s, 9},          {u"TACAO 1"_s, 9}};
+    return colunas.value(d, -2);
+}
+
+namespace {
+
+// What both selections read of an item row and its linked rows, in this order.
+const QString kCampos = u"SELECT i.Num_Progr, i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.Num_Item, i.Cod_Reduz, i.NumOrdServ, "
+                        "c.NOME, c.FANTASIA, p.REFERENCIA, p.NOME1, i.TAMANHO, i.QUANTIDADE, i.QT_ENTREGE, i.PRECO_UNIT, "
+                        "i.DT_ENTITEM, i.DT_FATURA, s.COMIS1, s.DT_EMISSAO, v.NOME_VENDE, n.Num_Nota, t.TR_NOME "_s;
+
+// The representative of the header and the invoice of the item: the invoice is sought by its
+// whole key, so at most one row joins.
+const QString kLigados = u"LEFT JOIN VENDEDOR v ON v.Filial = s.Filial AND v.Cod_Vende = s.Cod_Vend1 "
+                         "LEFT JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.NotaFiscal AND n.Tipo_Nota = 1 "
+                         "AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_FATURA "
+                         "LEFT JOIN TRANSPOR t ON t.Tr_Codigo = n.Tr_Codigo "_s;
+
+const QString kCabecalho = u"s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor"_s;
+
+QList<ItemPedido> leItens(db::Query& q)
+{
+    QList<ItemPedido> itens;
+    q.SetUniDirectional(true);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        ItemPedido r;
+        r.programa = q.Fields(0).AsInteger();
+        r.pedido = q.Fields(1).AsInteger();
+        r.cliente = q.Fields(2).AsInteger();
+        r.sequencia = q.Fields(3).AsInteger();
+        r.numItem = q.Fields(4).AsInteger();
+        r.produto = q.Fields(5).AsInteger();
+        r.ordemServico = q.Fields(6).AsInteger();
+        r.nome = q.Fields(7).AsString();
+        r.fantasia = q.Fields(8).AsString();
+        r.referencia = q.Fields(9).AsString();
+        r.descricao = q.Fields(10).AsString();
+        r.tamanho = q.Fields(11).AsString();
+        r.quantidade = q.Fields(12).AsFloat();
+        r.entregue = q.Fields(13).AsFloat();
+        r.precoUnit = q.Fields(14).AsFloat();
+        r.entrega = q.Fields(15).AsDate();
+        r.fatura = q.Fields(16).AsDate();
+        r.comissao = q.Fields(17).AsFloat();
+        r.emissao = q.Fields(18).AsDate();
+        r.representante = q.Fields(19).AsString();
+        r.notaAchada = !q.Fields(20).IsNull();
+        r.nota = q.Fields(20).AsInteger();
+        r.transportador = q.Fields(21).AsString();
+        itens.append(std::move(r));
+    }
+    q.Close();
+    return itens;
+}
+
+// The cells both files take from the first row of an order line: representative, commission,
+// unit price, the two dates, and NF, DATA NF and TRANSPORTADOR under the invoice rule.
+struct Comuns {
+    QString transp, repres, comissao, vlrUnit, entrada, entrega, nota, dataNota;
+};
+
+Comuns comuns(const ItemPedido& r)
+{
+    Comuns c;
+    c.repres = r.representante;
+    c.comissao = Valor10(r.comissao);
+    c.vlrUnit = Valor10(r.precoUnit);
+    c.entrada = DataArquivo(r.emissao);
+    c.entrega = DataArquivo(r.entrega);
+    // the invoice counts only when some of the item was delivered
+    if (r.notaAchada && r.entregue > 0) {
+        c.nota = QString::number(r.nota);
+        c.dataNota = DataArquivo(r.fatura);
+        c.transp = r.transportador;
+    }
+    return c;
+}
+
+void colunasComuns(LinhaFixa& l, const QString& pares, const Comuns& c)
+{
+    l.coluna(pares, 5).coluna(c.transp, 40).coluna(c.repres, 35).coluna(c.comissao, 10).coluna(c.vlrUnit, 10)
+        .coluna(c.entrada, 10).coluna(c.entrega, 10).coluna(c.nota, 10).coluna(c.dataNota, 10);
+}
+
+void titulosComuns(LinhaFixa& l)
+{
+    colunasComuns(l, u"PARES"_s,
+                  Comuns{u"TRANSPORTADOR"_s, u"REPRESENTANTE"_s, u"  COMISSAO"_s, u" VLR.UNIT."_s, u"DT.ENTRADA"_s,
+                         u"DT.ENTREGA"_s, u"NF"_s, u"DATA NF"_s});
+}
+
+const std::array<QString, 10>& titulosComponentes()
+{
+    static const std::array<QString, 10> t{u"PALMILHA"_s, u"SOLA"_s,    u"CAPA DE SALTO"_s, u"DEBRUM/BIQUEIRA"_s, u"ETIQUETA"_s,
+                                           u"FIVELA"_s,   u"ENFEITE"_s, u"CAIXINHA"_s,      u"FORRO"_s,           u"TACAO"_s};
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<db::Query> SelecaoItensPorRemessa(db::Database& db, int filial, const QList<int>& programas)
+{
+    QVariantList progs;
+    for (int p : programas) progs << p;
+    auto q = std::make_unique<db::Query>(
+        db, kCampos +
+                u"FROM PDCPI i JOIN CLIFOR c ON c.Filial = i.Filial AND c.Cod_Clifor = i.Cod_Clifor "
+                "JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "
+                "LEFT JOIN PDCPS s ON "_s + kCabecalho + u' ' + kLigados +
+                u"WHERE i.Filial = :fil AND i.SISTEMA = '0' AND i.Num_Progr IN (:progs) "
+                "ORDER BY i.Num_Progr, COALESCE(c.NOME, ''), COALESCE(p.REFERENCIA, ''), i.Num_Pdcp, i.Num_Item, i.Cod_Clifor"_s);
+    q->SetParam(u"fil"_s, filial);
+    q->SetParamList(u"progs"_s, progs);
+    return q;
+}
+
+LeituraRemessas LeItensPorRemessa(db::Database& db, int filial, const QList<int>& programas)
+{
+    QVariantList progs;
+    for (int p : programas) progs << p;
+    LeituraRemessas l;
+    l.itens = leItens(*SelecaoItensPorRemessa(db, filial, programas));
+
+    // the production-order lines of the items, in the table's key order
+    db::Query o(db, u"SELECT o.NumOrdServ, a.DESC_APLIC, c.NOME1, c.NOME2 FROM OSI o "
+                    "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
+                    "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
+                    "WHERE o.Filial = :fil AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i WHERE i.Filial = :fil2 "
+                    "AND i.SISTEMA = '0' AND i.Num_Progr IN (:progs)) ORDER BY o.NumOrdServ, o.OrdComp"_s);
+    o.SetParam(u"fil"_s, filial);
+    o.SetParam(u"fil2"_s, filial);
+    o.SetParamList(u"progs"_s, progs);
+    o.SetUniDirectional(true);
+    for (o.Open(); !o.Eof(); o.Next()) {
+        const int coluna = ColunaComponente(o.Fields(1).AsString());
+        if (coluna == -2) continue;
+        ComponentesOS& c = l.componentes[o.Fields(0).AsInteger()];
+        // a later line of the same application wins
+        if (coluna == -1) c.cor = o.Fields(3).AsString();
+        else c.nomes[size_t(coluna)] = o.Fields(2).AsString();
+    }
+    return l;
+}
+
+void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const QString& fantasiaFilial,
+                              const std::function<void(int, int)>& progresso)
+{
+    static const QStringList tamanhos{u"33"_s, u"34"_s, u"35"_s, u"36"_s, u"37"_s, u"38"_s, u"39"_s, u"40"_s, u"41"_s};
+    {
+        LinhaFixa t;
+        // the trade name is not filled: with one character the later titles start one left
+        t.texto(u"REMESSA "_s + CortaTexto(fantasiaFilial, 2));
+        t.coluna(u"CLIENTE"_s, 40).coluna(u"FANTASIA"_s, 40).coluna(u"MODELO"_s, 10).coluna(u"DESCRICAO"_s, 45)
+            .coluna(u"COR"_s, 40).coluna(u"PEDIDO"_s, 10);
+        for (const QString& s : tamanhos) t.coluna(s, 5);
+        titulosComuns(t);
+        for (const QString& c : titulosComponentes()) t.coluna(c, 45);
+        arq.gravaLinha(t.linha());
+    }
+    const auto& itens = l.itens;
+    const int n = int(itens.size());
+    static const ComponentesOS semComponentes;
+    for (int i = 0; i < n;) {
+        const ItemPedido& p = itens[i];
+        std::array<QString, 9> q;
+        qint64 pares = 0;
+        int j = i;
+        for (; j < n; ++j) {
+            const ItemPedido& r = itens[j];
+            if (r.programa != p.programa || r.pedido != p.pedido || r.sequencia != p.sequencia || r.nome != p.nome
+                || r.referencia != p.referencia)
+                break;
+            const qint64 inteiro = TruncaInteiro(r.quantidade);
+            const int t = int(tamanhos.indexOf(r.tamanho));
+            if (t >= 0) q[size_t(t)] = Numero5(inteiro);
+            pares += inteiro;
+            if (progresso) progresso(j + 1, n);
+        }
+        const auto c = l.componentes.constFind(p.ordemServico);
+        const ComponentesOS& comp = c == l.componentes.constEnd() ? semComponentes : *c;
+        LinhaFixa linha;
+        linha.coluna(QString::number(p.programa), 10).coluna(p.nome, 40).coluna(p.fantasia, 40).coluna(p.referencia, 10)
+            .coluna(p.descricao, 45).coluna(comp.cor, 40).coluna(QString::number(p.pedido), 10);
+        for (const QString& s : q) linha.coluna(s, 5);
+        colunasComuns(linha, Numero5(pares), comuns(p));
+        for (const QString& s : comp.nomes) linha.coluna(s, 45);
+        arq.gravaLinha(linha.linha());
+        i = j;
+    }
+}
+
+LeituraClienteData LeItensPorClienteData(db::Database& db, int filial, const FaixaClienteData& f)
+{
+    const QString filtro = u"WHERE i.Filial = :fil AND i.SISTEMA = '0' AND i.Cod_Clifor >= :cini AND i.Cod_Clifor <= :cfim "
+                           "AND s.DT_EMISSAO >= :dini AND s.DT_EMISSAO <= :dfim "_s;
+    auto liga = [&](db::Query& q) {
+        q.SetParam(u"fil"_s, filial);
+        q.SetParam(u"cini"_s, f.clienteIni);
+        q.SetParam(u"cfim"_s, f.clienteFim);
+        q.SetParam(u"dini"_s, f.emissaoIni);
+        q.SetParam(u"dfim"_s, f.emissaoFim);
+    };
+    LeituraClienteData l;
+    // the sizes of the period, also of items whose customer is not registered
+    db::Query t(db, u"SELECT DISTINCT i.TAMANHO FROM PDCPI i JOIN PDCPS s ON "_s + kCabecalho + u' ' + filtro);
+    liga(t);
+    t.SetUniDirectional(true);
+    for (t.Open(); !t.Eof(); t.Next()) {
+        const QString s = t.Fields(0).AsString();   // no size is the empty size
+        if (!l.tamanhos.contains(s)) l.tamanhos << s;
+    }
+    t.Close();
+    std::sort(l.tamanhos.begin(), l.tamanhos.end());
+
+    db::Query q(db, kCampos +
+                        u"FROM PDCPI i JOIN CLIFOR c ON c.Filial = i.Filial AND c.Cod_Clifor = i.Cod_Clifor "
+                        "JOIN PDCPS s ON "_s + kCabecalho +
+                        u" LEFT JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "_s + kLigados + filtro +
+                        u"ORDER BY COALESCE(c.NOME, ''), i.Cod_Reduz, i.Num_Pdcp, i.Num_Item, i.Cod_Clifor"_s);
+    liga(q);
+    l.itens = leItens(q);
+    return l;
+}
+
+void EscreveArquivoPorClienteData(ArquivoTexto& arq, const LeituraClienteData& l, const std::function<void(int, int)>& progresso)
+{
+    const int nTam = int(l.tamanhos.size());
+    QHash<QString, int> coluna;
+    for (int i = 0; i < nTam; ++i) coluna.insert(l.tamanhos[i], i);
+    auto inicio = [](LinhaFixa& x, const QString& cli, const QString& fan, const QString& mod, const QString& desc, const QString& ped) {
+        // four blanks after the description
+        x.coluna(cli, 40).coluna(fan, 40).coluna(mod, 10).coluna(desc, 45).separador(u"    "_s).coluna(ped, 10);
+    };
+    {
+        LinhaFixa t;
+        inicio(t, u"CLIENTE"_s, u"FANTASIA"_s, u"MODELO"_s, u"DESCRICAO"_s, u"PEDIDO"_s);
+        for (const QString& s : l.tamanhos) t.coluna(CortaTexto(s, 5), 5);
+        titulosComuns(t);
+        arq.gravaLinha(t.linha());
+    }
+    const auto& itens = l.itens;
+    const int n = int(itens.size());
+    QStringList q;
+    for (int i = 0; i < n;) {
+        const ItemPedido& p = itens[i];
+        q.fill(QString(), nTam);
+        qint64 pares = 0;
+        int j = i;
+        for (; j < n; ++j) {
+            const ItemPedido& r = itens[j];
+            if (r.pedido != p.pedido || r.sequencia != p.sequencia || r.nome != p.nome || r.produto != p.produto) break;
+            const qint64 inteiro = TruncaInteiro(r.quantidade);
+            const auto c = coluna.constFind(r.tamanho);
+            if (c != coluna.constEnd()) q[*c] = Numero5(inteiro);
+            pares += inteiro;
+            if (progresso) progresso(j + 1, n);
+        }
+        LinhaFixa linha;
+        inicio(linha, p.nome, p.fantasia, p.referencia, p.descricao, QString::number(p.pedido));
+        for (const QString& s : q) linha.coluna(s, 5);
+        colunasComuns(linha, Numero5(pares), comuns(p));
+        arq.gravaLinha(linha.linha());
+        i = j;
+    }
+}
+
+} // namespace pcp::shipping

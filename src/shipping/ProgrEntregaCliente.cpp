@@ -1,6 +1,7 @@
 #include "shipping/ProgrEntregaCliente.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "shipping/RelatorioPaisagem.h"
 #include <QHash>
 
 using Qt::StringLiterals::operator""_s;
@@ -76,20 +77,12 @@ std::unique_ptr<report::Report> RelatorioProgrEntregaCliente(const QList<LinhaPr
                                    l.emissao, l.entrega, l.observacao});
         for (const QString& t : l.linhas) obs->addRow(QVariantList{chave, t});
     }
-    auto rep = std::make_unique<Report>(u"QuickRep1"_s);
-    rep->title = u"Programação de Entrega por Cliente"_s;
-    rep->setPaper(Paper::Letter);
-    rep->setOrientation(Orientation::Landscape);
-    rep->setMargins(10, 10, 10, 10);
-    rep->font = FontSpec{u"Arial"_s, 8};
-    rep->setSource(fonte);
+    auto rep = RelatorioPaisagem(u"QuickRep1"_s, u"Programação de Entrega por Cliente"_s, Paper::Letter, fonte);
     const double w = rep->contentWidth();
     const FontSpec negrito{u"Arial"_s, 8, true};
 
     Band& titulo = rep->addBand(BandKind::Title, u"QRBand1"_s, 14);
-    Label& t = titulo.addLabel(u"QRLabelTitulo"_s, {0, 0, w, 6}, u"PROGRAMAÇÃO DE ENTREGA POR CLIENTE"_s);
-    t.font = FontSpec{u"Arial"_s, 12, true};
-    t.align = Qt::AlignHCenter;
+    TituloCentrado(titulo, u"QRLabelTitulo"_s, u"PROGRAMAÇÃO DE ENTREGA POR CLIENTE"_s, 0, w, 12, 6);
     const QList<std::pair<QString, double>> colunas{{u"N.Fiscal"_s, 1.9},  {u"Material"_s, 16.4}, {u"Observação"_s, 74.1},
                                                     {u"Quant"_s, 172.0},   {u"Un"_s, 185.7},      {u"Largura"_s, 193.1},
                                                     {u"Pedido/Item"_s, 207.4}, {u"Emissão"_s, 234.2}, {u"Entrega"_s, 251.6}};

@@ -1,6 +1,7 @@
 #include "shipping/ProgrEntregaPorRefData.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "shipping/RelatorioPaisagem.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
@@ -106,20 +107,12 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const Embalamento& e)
         totTot += l.qtdTot;
         for (int i = 0; i < 10; ++i) tot[i] += l.qtd.value(i);
     }
-    auto rep = std::make_unique<Report>(u"RLReport1"_s);
-    rep->title = u"Programação de entrega por referência e data"_s;
-    rep->setPaper(Paper::A4);
-    rep->setOrientation(Orientation::Landscape);
-    rep->setMargins(10, 10, 10, 10);
-    rep->font = FontSpec{u"Arial"_s, 8};
-    rep->setSource(fonte);
+    auto rep = RelatorioPaisagem(u"RLReport1"_s, u"Programação de entrega por referência e data"_s, Paper::A4, fonte);
     const FontSpec negrito{u"Arial"_s, 8, true};
     const double tamX = 515, tamPasso = 47, tamLarg = 42;
 
     Band& cab = rep->addBand(BandKind::PageHeader, u"RLBand1"_s, mm(60));
-    Label& t = cab.addLabel(u"RLLabelTitulo"_s, {mm(tamX), 0, mm(tamPasso * 9 + tamLarg), mm(18)}, u"PROGRAMAÇÃO DE EMBALAMENTO"_s);
-    t.font = FontSpec{u"Arial"_s, 11, true};
-    t.align = Qt::AlignHCenter;
+    TituloCentrado(cab, u"RLLabelTitulo"_s, u"PROGRAMAÇÃO DE EMBALAMENTO"_s, mm(tamX), mm(tamPasso * 9 + tamLarg), 11, mm(18));
     struct Titulo {
         QString nome, texto;
         double x, w, y = 22, h = 36;

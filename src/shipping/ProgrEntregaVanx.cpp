@@ -1,6 +1,7 @@
 #include "shipping/ProgrEntregaVanx.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "shipping/RelatorioPaisagem.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Format.h"
 #include <algorithm>
@@ -208,21 +209,13 @@ std::unique_ptr<report::Report> RelatorioProgrEntregaVanx(const ImpressaoVanx& i
         tQFat += l.quantFat;
         tSaldo += l.quantSaldo;
     }
-    auto rep = std::make_unique<Report>(u"QuickRep1"_s);
-    rep->title = u"Programação de Entrega por Cliente"_s;
-    rep->setPaper(Paper::Letter);
-    rep->setOrientation(Orientation::Landscape);
-    rep->setMargins(10, 10, 10, 10);
-    rep->font = FontSpec{u"Arial"_s, 8};
-    rep->setSource(fonte);
+    auto rep = RelatorioPaisagem(u"QuickRep1"_s, u"Programação de Entrega por Cliente"_s, Paper::Letter, fonte);
     const double w = rep->contentWidth();
     const FontSpec negrito{u"Arial"_s, 8, true};
     auto largura = [&](int i) { return (i + 1 < cols.size() ? cols[i + 1].x : w) - cols[i].x; };
 
     Band& titulo = rep->addBand(BandKind::Title, u"QRBandTitulo"_s, 8);
-    Label& t = titulo.addLabel(u"QRLabelTitulo"_s, {0, 0, w, 6}, u"PROGRAMAÇÃO DE ENTREGA DE PEDIDOS"_s);
-    t.font = FontSpec{u"Arial"_s, 12, true};
-    t.align = Qt::AlignHCenter;
+    TituloCentrado(titulo, u"QRLabelTitulo"_s, u"PROGRAMAÇÃO DE ENTREGA DE PEDIDOS"_s, 0, w, 12, 6);
 
     Band& cab = rep->addBand(BandKind::ColumnHeader, u"QRBandColunas"_s, 5);
     Band& det = rep->detail(u"QRBandDetalhe"_s, 4.5);

@@ -1,5 +1,4 @@
 #include "shipping/telas/GeraArqPedidosPorClienteData.h"
-#include "core/SelecaoRegistros.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -44,15 +43,7 @@ void TfoGeraArqPedidosPorClienteData::formShow()
 
 void TfoGeraArqPedidosPorClienteData::Edit1DblClick()
 {
-    db::Database* db = db_;
-    int filial = filial_;
-    if (!ConectaFilial(db, filial)) return;
-    try {
-        SelecaoMultipla(*db, u"SELECT * FROM CLIFOR"_s, u"WHERE Filial = "_s + QString::number(filial), QString(), u"Cod_Clifor"_s,
-                        u"Nome"_s, u"Codigo"_s, QString(), Edit1, 1);
-    } catch (const Falha& f) {
-        gui::MostraFalha(f);
-    }
+    EscolheCliente(db_, filial_, Edit1);
 }
 
 void TfoGeraArqPedidosPorClienteData::executa()

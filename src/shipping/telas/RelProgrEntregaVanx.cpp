@@ -114,13 +114,7 @@ void TfoRelProgrEntregaVanx::DBGrid1DblClick()
 
 void TfoRelProgrEntregaVanx::Edit1DblClick()
 {
-    if (!conecta()) return;
-    try {
-        SelecaoMultipla(*db_, u"SELECT * FROM CLIFOR"_s, u"WHERE Filial = "_s + QString::number(filial_), QString(), u"Cod_Clifor"_s,
-                        u"Nome"_s, u"Codigo"_s, QString(), Edit1, 1);
-    } catch (const Falha& f) {
-        gui::MostraFalha(f);
-    }
+    EscolheCliente(db_, filial_, Edit1);
 }
 
 void TfoRelProgrEntregaVanx::executa()

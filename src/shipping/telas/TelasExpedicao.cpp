@@ -1,4 +1,5 @@
 #include "shipping/telas/TelasExpedicao.h"
+#include "core/SelecaoRegistros.h"
 #include "data/DMFilial.h"
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
@@ -71,6 +72,17 @@ private:
 };
 
 } // namespace
+
+void EscolheCliente(db::Database*& db, int& filial, QLineEdit* campo)
+{
+    if (!ConectaFilial(db, filial)) return;
+    try {
+        SelecaoMultipla(*db, u"SELECT * FROM CLIFOR"_s, u"WHERE Filial = "_s + QString::number(filial), QString(), u"Cod_Clifor"_s,
+                        u"Nome"_s, u"Codigo"_s, QString(), campo, 1);
+    } catch (const Falha& f) {
+        gui::MostraFalha(f);
+    }
+}
 
 void AoDuploClique(QWidget* w, std::function<void()> acao) { new DuploClique(w, std::move(acao)); }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 namespace pcp::db { class Database; }
@@ -31,6 +32,9 @@ public:
 private:
     QList<QRadioButton*> opcoes_;
 };
+
+// The customer chooser over the branch's customers, one choice, into `campo`.
+void EscolheCliente(db::Database*& db, int& filial, QLineEdit* campo);
 
 // Runs `acao` when the widget is double-clicked.
 void AoDuploClique(QWidget* w, std::function<void()> acao);

@@ -22,6 +22,7 @@ private slots:
     void porRemessaUmaRemessaVazia();
     void porClienteData();
     void porClienteDataSemItens();
+    void porClienteDataSemLimiteDeTamanhos();
     void linhaFixa_data();
     void linhaFixa();
     void numeros_data();
@@ -181,6 +182,29 @@ void TstArquivos::porClienteDataSemItens()
     QCOMPARE(got.size(), 313 + 2);
     QCOMPARE(got.mid(145, 6), "PEDIDO"_ba);
     QCOMPARE(got.mid(155, 8), "  PARES "_ba);
+}
+
+// Fifty-five sizes: a column each, the last one counted in its own.
+void TstArquivos::porClienteDataSemLimiteDeTamanhos()
+{
+    TestDb db(globalEngine());
+    Expedicao f(*db);
+    f.cliente(20, u"LOJA"_s, u"LOJA"_s).produto(100, u"R"_s, u"SAPATO"_s).cabecalho({800, 20, QDate(2026, 11, 10)});
+    for (int t = 1; t <= 55; ++t) f.item({800, 20, t, 1, 100, 0, 0, u"T%1"_s.arg(t, 2, 10, QChar(u'0')), double(t)});
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(u"PED.TXT"_s);
+    ArquivoTexto arq(caminho);
+    const LeituraClienteData l = LeItensPorClienteData(*db, 1, {0, 999999, QDate(2026, 11, 1), QDate(2026, 11, 30)});
+    QCOMPARE(l.tamanhos.size(), 55);
+    EscreveArquivoPorClienteData(arq, l);
+    arq.conclui();
+    const QList<QByteArray> linhas = le(caminho).split('\n');
+    QCOMPARE(linhas.size(), 3);
+    QCOMPARE(linhas[0].size(), 313 + 7 * 55 + 1);
+    QCOMPARE(linhas[1].size(), 313 + 7 * 55 + 1);
+    QCOMPARE(linhas[0].mid(157 + 7 * 54, 5), "T55  "_ba);
+    QCOMPARE(linhas[1].mid(157 + 7 * 54, 5), "00055"_ba);
+    QCOMPARE(linhas[1].mid(157 + 7 * 55, 5), Numero5(55 * 56 / 2).toLatin1());
 }
 
 void TstArquivos::linhaFixa_data()

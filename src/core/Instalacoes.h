@@ -52,6 +52,7 @@ enum Codigo : int {
     Zuli = 184,            // bags
     Vanx = 185,            // soles
     Yvosk = 187,
+    Instalacao191 = 191,
     Instalacao192 = 192,   // bags
     Instalacao193 = 193,
     Lumitreads = 196,
@@ -71,6 +72,7 @@ enum Codigo : int {
     Instalacao277 = 277,
     Instalacao301 = 301,   // bags
     Instalacao304 = 304,
+    Instalacao329 = 329,
     Vesk307 = 307,
     Instalacao367 = 367,
     XVD = 409,             // with Velstrandor's talões

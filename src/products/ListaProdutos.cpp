@@ -1,0 +1,17 @@
+#include "products/ListaProdutos.h"
+
+namespace pcp::products {
+
+std::unique_ptr<db::Table> ListaProdutosFilial(db::Database& db, int filial, QObject* parent)
+{
+    auto t = std::make_unique<db::Table>(db, QStringLiteral("ESTPROMA"),
+                                         QStringList{QStringLiteral("Cod_Reduz"), QStringLiteral("REFERENCIA"),
+                                                     QStringLiteral("NOME1"), QStringLiteral("LISTA1")},
+                                         parent);
+    t->SetIndexName(kIndiceNome);
+    // every index of the searches leads with the branch; the filter stays when the index changes
+    t->SetSqlFilter(QStringLiteral("Filial = ?"), {filial});
+    return t;
+}
+
+} // namespace pcp::products

@@ -1,7 +1,6 @@
 #include "products/Precos.h"
 
 #include "core/Instalacoes.h"
-#include "products/CustoMedio.h"
 #include "platform/text/Format.h"
 #include "platform/text/Rounding.h"
 
@@ -51,10 +50,12 @@ Currency vezes(Currency a, Currency f) { return fixo(__int128(a.raw()) * f.raw()
 // Rounded to cents, then cut to cents (installation 170 keeps both steps).
 double arredondaETrunca(double v) { return TruncaCentavos(QuatroDecimais(Arredonda(2, v))).toDouble(); }
 
-// The stock routines' markup of a price over a cost, on the stored floats.
+// Placeholder until the stock routines publish theirs: (Preco / Custo - 1) x 100 to four
+// decimals, 0 when the cost or the price is 0.
 double percMarkup(double Custo, double Preco)
 {
-    return PercMarkup(Currency::fromDouble(Custo), Currency::fromDouble(Preco)).toDouble();
+    if (Custo == 0 || Preco == 0) return 0;
+    return Arredonda(4, (Preco / Custo - 1) * 100);
 }
 
 const Currency k095 = Currency::fromRaw(9500);

@@ -1,7 +1,9 @@
 #pragma once
 // The orders both order files are written from, and the lines expected of them.
 #include "ExpedicaoFixture.h"
+#include <QFile>
 #include <QList>
+#include <QtTest>
 #include <QStringList>
 #include <csignal>
 #include <sys/resource.h>
@@ -98,6 +100,20 @@ inline QString linhaRemessa(const QStringList& textos, int desvio = 0, int aPart
         l.replace(col - 1, textos[i].size(), textos[i]);
     }
     return l;
+}
+
+inline QByteArray le(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+inline void grava(const QString& caminho, const QByteArray& b)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
 }
 
 // While it lives, no file of the process grows past `bytes` (writes fail as on a full disk).

@@ -42,11 +42,17 @@ QByteArray bytes(const QStringList& linhas)
     return b;
 }
 
-QByteArray le(const QString& caminho)
+// The bytes of a file that `escreve` wrote and put in place.
+QByteArray escrito(const std::function<void(ArquivoTexto&)>& escreve)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(u"PED.TXT"_s);
+    {
+        ArquivoTexto arq(caminho);
+        escreve(arq);
+        arq.conclui();
+    }
+    return le(caminho);
 }
 
 // The first differing line of two files, for the failure message.
@@ -68,13 +74,7 @@ void TstArquivos::porRemessa()
     TestDb db(globalEngine());
     Expedicao f(*db);
     pedidos(f);
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED011226.TXT"_s);
-    {
-        ArquivoTexto arq(caminho);
-        EscreveArquivoPorRemessa(arq, LeItensPorRemessa(*db, 1, {7}), u"Q"_s);
-        arq.conclui();
-    }
+    const QByteArray got = escrito([&](ArquivoTexto& arq) { EscreveArquivoPorRemessa(arq, LeItensPorRemessa(*db, 1, {7}), u"Q"_s); });
     QStringList titulos{u"REMESSA Q"_s, u"CLIENTE"_s, u"FANTASIA"_s, u"MODELO"_s, u"DESCRICAO"_s, u"COR"_s, u"PEDIDO"_s};
     for (int t = 33; t <= 41; ++t) titulos << QString::number(t);
     titulos << u"PARES"_s << u"TRANSPORTADOR"_s << u"REPRESENTANTE"_s << u"  COMISSAO"_s << u" VLR.UNIT."_s << u"DT.ENTRADA"_s
@@ -95,7 +95,6 @@ void TstArquivos::porRemessa()
     ref16 << semTamanhos(2) << u"00002"_s << semTamanhos(6) << u"00002"_s << vazio << u"CARLOS REPRESENTAÇÕES"_s << u"      5,50"_s
           << u"      0,50"_s << u"01/12/2026"_s;
     const QByteArray esperado = bytes({linhaRemessa(titulos, -1), linhaRemessa(ana), linhaRemessa(joao), linhaRemessa(ref16, 6, 4)});
-    const QByteArray got = le(caminho);
     QVERIFY2(got == esperado, qPrintable(diferenca(got, esperado)));
     QVERIFY(got.contains("JO\xC3O CAL\xC7" "ADOS"));
     QCOMPARE(got.count("\r\n"), 4);
@@ -109,12 +108,8 @@ void TstArquivos::porRemessaUmaRemessaVazia()
     TestDb db(globalEngine());
     Expedicao f(*db);
     pedidos(f);
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED.TXT"_s);
-    ArquivoTexto arq(caminho);
-    EscreveArquivoPorRemessa(arq, LeItensPorRemessa(*db, 1, {12, 13}), u"QUARVO"_s);
-    arq.conclui();
-    const QByteArray got = le(caminho);
+    const QByteArray got =
+        escrito([&](ArquivoTexto& arq) { EscreveArquivoPorRemessa(arq, LeItensPorRemessa(*db, 1, {12, 13}), u"QUARVO"_s); });
     QCOMPARE(got.count("\r\n"), 1);
     QVERIFY(got.startsWith("REMESSA QU  CLIENTE "));
     QCOMPARE(got.size(), 898 + 2);
@@ -128,13 +123,9 @@ void TstArquivos::porClienteData()
     TestDb db(globalEngine());
     Expedicao f(*db);
     pedidos(f);
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED.TXT"_s);
-    {
-        ArquivoTexto arq(caminho);
+    const QByteArray got = escrito([&](ArquivoTexto& arq) {
         EscreveArquivoPorClienteData(arq, LeItensPorClienteData(*db, 1, {0, 999999, QDate(2026, 11, 2), QDate(2026, 11, 30)}));
-        arq.conclui();
-    }
+    });
     const int n = 5;
     auto linha = [&](const QStringList& inicio, const QStringList& tamanhos, const QStringList& fim, int desvio = 0) {
         QString l(313 + 7 * n + desvio, u' ');
@@ -162,7 +153,6 @@ void TstArquivos::porClienteData()
                u"5001"_s, u"25/11/2026"_s},
               6),
     });
-    const QByteArray got = le(caminho);
     QVERIFY2(got == esperado, qPrintable(diferenca(got, esperado)));
     QCOMPARE(got.split('\n').first().size(), 313 + 7 * n + 1);
 }
@@ -173,12 +163,9 @@ void TstArquivos::porClienteDataSemItens()
     TestDb db(globalEngine());
     Expedicao f(*db);
     pedidos(f);
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED.TXT"_s);
-    ArquivoTexto arq(caminho);
-    EscreveArquivoPorClienteData(arq, LeItensPorClienteData(*db, 1, {0, 999999, QDate(2025, 1, 1), QDate(2025, 1, 31)}));
-    arq.conclui();
-    const QByteArray got = le(caminho);
+    const QByteArray got = escrito([&](ArquivoTexto& arq) {
+        EscreveArquivoPorClienteData(arq, LeItensPorClienteData(*db, 1, {0, 999999, QDate(2025, 1, 1), QDate(2025, 1, 31)}));
+    });
     QCOMPARE(got.size(), 313 + 2);
     QCOMPARE(got.mid(145, 6), "PEDIDO"_ba);
     QCOMPARE(got.mid(155, 8), "  PARES "_ba);
@@ -191,14 +178,9 @@ void TstArquivos::porClienteDataSemLimiteDeTamanhos()
     Expedicao f(*db);
     f.cliente(20, u"LOJA"_s, u"LOJA"_s).produto(100, u"R"_s, u"SAPATO"_s).cabecalho({800, 20, QDate(2026, 11, 10)});
     for (int t = 1; t <= 55; ++t) f.item({800, 20, t, 1, 100, 0, 0, u"T%1"_s.arg(t, 2, 10, QChar(u'0')), double(t)});
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED.TXT"_s);
-    ArquivoTexto arq(caminho);
     const LeituraClienteData l = LeItensPorClienteData(*db, 1, {0, 999999, QDate(2026, 11, 1), QDate(2026, 11, 30)});
     QCOMPARE(l.tamanhos.size(), 55);
-    EscreveArquivoPorClienteData(arq, l);
-    arq.conclui();
-    const QList<QByteArray> linhas = le(caminho).split('\n');
+    const QList<QByteArray> linhas = escrito([&](ArquivoTexto& arq) { EscreveArquivoPorClienteData(arq, l); }).split('\n');
     QCOMPARE(linhas.size(), 3);
     QCOMPARE(linhas[0].size(), 313 + 7 * 55 + 1);
     QCOMPARE(linhas[1].size(), 313 + 7 * 55 + 1);
@@ -262,11 +244,7 @@ void TstArquivos::arquivoNaoConcluidoFicaComoEra()
 {
     QTemporaryDir dir;
     const QString caminho = dir.filePath(u"PED.TXT"_s);
-    {
-        QFile f(caminho);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ANTERIOR\r\n");
-    }
+    grava(caminho, "ANTERIOR\r\n");
     {
         ArquivoTexto arq(caminho);
         arq.gravaLinha(u"NOVA"_s);
@@ -281,11 +259,7 @@ void TstArquivos::falhaDeGravacaoFicaComoEra()
     if (globalEngine() != u"sqlite"_s) QSKIP("no database");
     QTemporaryDir dir;
     const QString caminho = dir.filePath(u"PED.TXT"_s);
-    {
-        QFile f(caminho);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ANTERIOR\r\n");
-    }
+    grava(caminho, "ANTERIOR\r\n");
     QString erro;
     {
         ArquivoTexto arq(caminho);

@@ -69,24 +69,6 @@ private:
     QTemporaryDir ini_;
 };
 
-namespace {
-
-QByteArray le(const QString& caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-void grava(const QString& caminho, const QByteArray& b)
-{
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(b);
-}
-
-} // namespace
-
 // An empty first box: its message and nothing asked.
 void TstTelas::remessaPrimeiraEmBranco()
 {

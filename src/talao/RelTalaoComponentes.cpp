@@ -285,7 +285,7 @@ std::unique_ptr<Report> relatorioBolsas(const ColunasTamanhos& colunas, std::sha
 
 std::shared_ptr<RowSource> fonteTMP081(const TalaoComponentes& t)
 {
-    return std::make_shared<FonteDeLinhas<LinhaTalaoComponentes>>(t.taloes, camposTMP081(), valoresTMP081);
+    return std::make_shared<report::ListRowSource<LinhaTalaoComponentes>>(t.taloes, camposTMP081(), valoresTMP081);
 }
 
 // The members of one work table read a slice at a time.

@@ -284,7 +284,7 @@ void MarcaTaloesImpressos(db::Database& db, const TaloesLidos& lidos)
     db::Transaction tx(db);
     EsperaComoOcupado(db);
     for (qsizetype de = 0; de < lidos.geracoes.size(); de += kPorComando) {
-        QVariantList binds{lidos.filial, lidos.programa, lidos.talaoIni, lidos.talaoFim};
+        QVariantList binds{lidos.filial, lidos.faixa.programaIni, lidos.faixa.programaFim, lidos.faixa.talaoIni, lidos.faixa.talaoFim};
         QStringList termos, marcas;
         for (const qint64 g : lidos.geracoes.mid(de, kPorComando)) {
             if (g == 0) termos << u"Geracao IS NULL"_s;
@@ -296,7 +296,7 @@ void MarcaTaloesImpressos(db::Database& db, const TaloesLidos& lidos)
         if (!marcas.isEmpty()) termos << u"Geracao IN ("_s + marcas.join(u", "_s) + u')';
         // rows marked already are not written again (a reprint writes nothing)
         binds << true;
-        const QString onde = u" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao BETWEEN ? AND ? AND ("_s + termos.join(u" OR "_s)
+        const QString onde = u" WHERE Filial = ? AND Num_Progr BETWEEN ? AND ? AND Num_Talao BETWEEN ? AND ? AND ("_s + termos.join(u" OR "_s)
                              + u") AND (Impresso IS NULL OR Impresso <> ?)"_s;
         ReservaParaLote(db, u"LOTE2PCP"_s, u"SELECT Filial, Num_Progr, Num_Talao, TAMANHO FROM LOTE2PCP"_s + onde, binds);
         db.exec(u"UPDATE LOTE2PCP SET Impresso = ?"_s + onde, QVariantList{true} + binds);

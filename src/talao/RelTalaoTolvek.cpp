@@ -92,7 +92,7 @@ std::unique_ptr<report::Report> relatorioTolvek(const ColunasTamanhos& colunas, 
 
 std::unique_ptr<report::Report> RelatorioTalaoTolvek(const TalaoTolvek& t, const QString& setor)
 {
-    return relatorioTolvek(t.colunas, std::make_shared<FonteDeLinhas<LinhaTalaoTolvek>>(t.taloes, camposTolvek(), valoresTolvek), setor);
+    return relatorioTolvek(t.colunas, std::make_shared<report::ListRowSource<LinhaTalaoTolvek>>(t.taloes, camposTolvek(), valoresTolvek), setor);
 }
 
 EmissaoTalao EmiteTalaoTolvek(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const QString& setor, int porFatia)

@@ -9,15 +9,6 @@ using Qt::StringLiterals::operator""_s;
 
 namespace pcp::talao {
 
-ColunasTamanhos MontaColunas(const QStringList& tamanhos, int n)
-{
-    ColunasTamanhos c;
-    c.largura = n;
-    c.colunas = tamanhos.mid(0, n);
-    c.semColuna = tamanhos.mid(n);
-    return c;
-}
-
 QList<Talao> AgrupaTaloes(const QList<LinhaLote>& linhas)
 {
     QList<Talao> t;

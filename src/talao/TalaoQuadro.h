@@ -4,6 +4,7 @@
 // sizes without a column. Each print is a row builder on these (reading -> rows in memory) and
 // a layout (rows -> banded report).
 #include "core/SheetHelpers.h"
+#include "core/Tamanhos.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "talao/TalaoLeitura.h"
@@ -17,18 +18,6 @@
 #include <memory>
 
 namespace pcp::talao {
-
-// The size columns of a run: the first `n` sizes of the range in byte order take the columns.
-struct ColunasTamanhos {
-    QStringList colunas;       // column i holds colunas[i]
-    QStringList semColuna;     // the further sizes
-    int largura = 0;           // columns of the layout
-    // The column of a size (exact, case-sensitive), -1 when it has none.
-    int coluna(const QString& tamanho) const { return colunas.indexOf(tamanho); }
-    // The head of column i: its size, or empty.
-    QString cabeca(int i) const { return i < colunas.size() ? colunas[i] : QString(); }
-};
-ColunasTamanhos MontaColunas(const QStringList& tamanhos, int n);
 
 // One talão: its rows, consecutive in the reading.
 struct Talao {
@@ -81,34 +70,6 @@ struct DisposicaoMateriais {
     QString rotuloUltimo, campoUltimo;   // "AVESSO:" Avesso
 };
 void CamposMateriais(report::Band& b, const DisposicaoMateriais& d);
-
-// The rows a builder made, handed to a report as the layout walks them: the values of a row are
-// made when a band asks for it, so no table of every row's values stands beside the rows.
-template <class Linha>
-class FonteDeLinhas : public report::RowSource {
-public:
-    using Valores = std::function<QVariantList(const Linha&)>;
-    FonteDeLinhas(QList<Linha> linhas, QStringList campos, Valores valores)
-        : linhas_(std::move(linhas)), campos_(std::move(campos)), valores_(std::move(valores)) {}
-    bool first() override { return anda(0); }
-    bool next() override { return anda(pos_ + 1); }
-    QStringList fieldNames() const override { return campos_; }
-    QVariant value(int campo) const override { return atual_.value(campo); }
-
-private:
-    bool anda(qsizetype p)
-    {
-        pos_ = p;
-        if (pos_ >= linhas_.size()) return false;
-        atual_ = valores_(linhas_[pos_]);
-        return true;
-    }
-    QList<Linha> linhas_;
-    QStringList campos_;
-    Valores valores_;
-    qsizetype pos_ = 0;
-    QVariantList atual_;
-};
 
 // What a run tells the user beside its preview (sizes without column, rails left out).
 struct AvisosTalao {

@@ -3,6 +3,7 @@
 #include "TalaoFixture.h"
 #include "platform/report/Report.h"
 #include "support/TestDb.h"
+#include "support/DocumentaImpressao.h"
 #include "talao/RelTalaoPelquin.h"
 #include "talao/RelTalaoTanquivelos.h"
 #include "talao/RelTalaoYvosk.h"
@@ -42,21 +43,6 @@ QList<std::pair<QString, double>> tamanhos(const QStringList& s)
     QList<std::pair<QString, double>> t;
     for (const QString& x : s) t << std::pair{x.section(u'=', 0, 0), x.section(u'=', 1).toLongLong()};
     return t;
-}
-
-// With PCP_DOCS_PRINTS naming a folder, page 1 of a print as <folder>/<name>.png (docs/prints).
-void documenta(const report::Document& d, const QString& nome)
-{
-    const QString dir = qEnvironmentVariable("PCP_DOCS_PRINTS");
-    if (dir.isEmpty() || d.pages.isEmpty()) return;
-    const double pxPorMm = 120 / 25.4;
-    const QSizeF mm = d.format.size();
-    QImage img(QSize(int(mm.width() * pxPorMm), int(mm.height() * pxPorMm)), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    report::paintPage(p, d.pages[0], pxPorMm);
-    p.end();
-    QVERIFY(img.save(dir + u'/' + nome + u".png"_s));
 }
 
 } // namespace
@@ -208,7 +194,7 @@ void TstImpressoes::pelquinPagina()
     QCOMPARE(d.pages[0].byElement(u"imgFoto"_s).size(), 1);   // REF-100.jpg
     QVERIFY(d.pages[1].byElement(u"imgFoto"_s).isEmpty());
     QCOMPARE(textos(d, u"lbLogo"_s), QStringList(2, u"PELQUIN"_s));
-    documenta(d, u"talao-130"_s);
+    pcptest::documenta(d, u"talao-130"_s);
 }
 
 void TstImpressoes::pelquinLeBanco()
@@ -283,7 +269,7 @@ void TstImpressoes::tanquivelosFichas()
     QCOMPARE(textos(d, u"lbTitulo"_s), QStringList(2, u"Ficha de Produção"_s));
     const auto titulos = d.pages[0].byElement(u"lbTitulo"_s);
     QCOMPARE(titulos[1]->rect.top() - titulos[0]->rect.top(), 136.3);
-    documenta(d, u"talao-75"_s);
+    pcptest::documenta(d, u"talao-75"_s);
 }
 
 void TstImpressoes::tanquivelosLeBanco()
@@ -366,7 +352,7 @@ void TstImpressoes::yvoskItensELinhas()
         }
     }
     QCOMPARE(obtido, tickets);
-    if (QByteArray(QTest::currentDataTag()) == "items x lines") documenta(d, u"talao-187"_s);
+    if (QByteArray(QTest::currentDataTag()) == "items x lines") pcptest::documenta(d, u"talao-187"_s);
     QCOMPARE(textos(d, u"dbCliente"_s), QStringList(itens.size(), u"CALCADOS"_s));
     QCOMPARE(textos(d, u"dbEntrega"_s).first(), u"01/04/2026"_s);
     if (!t.first().linhas.isEmpty()) {
@@ -506,7 +492,7 @@ void TstImpressoes::fichaProducaoLayout()
     const report::Document b = RelatorioFichaProducao(fs, ModeloFicha::Brinor, dir.path())->prepare();
     QCOMPARE(textos(b, u"lbFirma"_s).first(), u"BRINOR CALÇADOS LTDA."_s);
     QCOMPARE(textos(b, u"lbForma"_s).first(), u"Forma: "_s);
-    documenta(d, u"talao-209"_s);
+    pcptest::documenta(d, u"talao-209"_s);
 }
 
 void TstImpressoes::fichaProducaoLeBanco()
@@ -590,7 +576,7 @@ void TstImpressoes::lumitreadsTalao()
     QCOMPARE(textos(d, u"dbPedido"_s), QStringList{u"300"_s});
     QCOMPARE(textos(d, u"dbSola"_s).first(), u"SOLA MEL"_s);
     QCOMPARE(textos(d, u"lb33"_s).first(), u"33"_s);
-    documenta(d, u"talao-196"_s);
+    pcptest::documenta(d, u"talao-196"_s);
 }
 
 void TstImpressoes::lumitreadsListaSetores()
@@ -695,8 +681,8 @@ void TstImpressoes::soladosCupons()
     QCOMPARE(barras.size(), 2);
     QVERIFY(!barras[0]->barcode->invalid());
     QVERIFY(d.pages[0].byElement(u"bcBarras2"_s).last()->barcode->invalid());   // empty: an empty box
-    documenta(d, u"talao-185"_s);
-    documenta(RelatorioEmbalamento(t, {{}, u"12"_s})->prepare(), u"talao-185-embalamento"_s);
+    pcptest::documenta(d, u"talao-185"_s);
+    pcptest::documenta(RelatorioEmbalamento(t, {{}, u"12"_s})->prepare(), u"talao-185-embalamento"_s);
 }
 
 void TstImpressoes::soladosLista_data()
@@ -890,7 +876,7 @@ void TstImpressoes::veskVias()
     QCOMPARE(textos(d, u"lbHoje"_s).first(), u"16/12/2026"_s);
     QCOMPARE(textos(d, u"dbConsumoTotal"_s).first(), u"50,0000"_s);
     QCOMPARE(textos(d, u"dbObsItem"_s).first(), u"COM BRILHO"_s);
-    documenta(d, u"talao-198"_s);
+    pcptest::documenta(d, u"talao-198"_s);
 }
 
 // The list and the items are the current branch's, the items read by the whole order key.
@@ -987,7 +973,7 @@ void TstImpressoes::ferunLeBanco()
     // the atelier via carries no shipping or signature box
     QCOMPARE(d.pages[0].texts(u"lbTransportador"_s), QStringList{u"Transportador :"_s});
     for (const char* n : {"lbAssinatura", "lbEmbarque", "lbTransportador"}) QVERIFY(d.pages[2].texts(QString::fromLatin1(n)).isEmpty());
-    if (engine == u"sqlite"_s) documenta(d, u"talao-204"_s);
+    if (engine == u"sqlite"_s) pcptest::documenta(d, u"talao-204"_s);
 }
 
 QTEST_MAIN(TstImpressoes)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace pcp::db { class Dataset; }
@@ -87,6 +88,35 @@ private:
     QStringList fields_;
     QVector<QVariantList> rows_;
     int pos_ = -1;
+};
+
+// Rows a builder made, handed to a report as the layout walks them: the values of a row are made
+// when a band asks for it, so no table of every row's values stands beside the rows.
+template <class Row>
+class ListRowSource : public RowSource {
+public:
+    using Values = std::function<QVariantList(const Row&)>;
+    ListRowSource(QList<Row> rows, QStringList fields, Values values)
+        : rows_(std::move(rows)), fields_(std::move(fields)), values_(std::move(values)) {}
+    bool first() override { return go(0); }
+    bool next() override { return go(pos_ + 1); }
+    QStringList fieldNames() const override { return fields_; }
+    QVariant value(int field) const override { return current_.value(field); }
+    const QList<Row>& rows() const { return rows_; }
+
+private:
+    bool go(qsizetype p)
+    {
+        pos_ = p;
+        if (pos_ >= rows_.size()) return false;
+        current_ = values_(rows_[pos_]);
+        return true;
+    }
+    QList<Row> rows_;
+    QStringList fields_;
+    Values values_;
+    qsizetype pos_ = 0;
+    QVariantList current_;
 };
 
 // Any dataset of the data layer (Table, Query, MemTable). It is opened when closed; the walk

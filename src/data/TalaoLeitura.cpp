@@ -1,4 +1,5 @@
-#include "talao/TalaoLeitura.h"
+#include "data/TalaoLeitura.h"
+#include "core/Tamanhos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/text/Convert.h"
@@ -6,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pcp::talao {
+namespace pcp::data {
 
 using db::FieldKind;
 
@@ -40,12 +41,6 @@ const ProdutoTalao& produtoDe(const LeituraTalao& l, int produto)
 QString chavePedido(int pedido, int cliente) { return QString::number(pedido) + QLatin1Char('/') + QString::number(cliente); }
 QString chaveItem(int pedido, int cliente, int numItem) { return chavePedido(pedido, cliente) + QLatin1Char('/') + QString::number(numItem); }
 
-void OrdenaTamanhos(QStringList& tamanhos)
-{
-    // UTF-16 order is byte order for the sizes' characters, as both engines sort text
-    std::sort(tamanhos.begin(), tamanhos.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) < 0; });
-}
-
 CabecalhoFicha ProdutoTalao::cabecalhoDaPrimeiraLinha() const
 {
     return linhas.isEmpty() ? CabecalhoFicha{} : cabecalhos.value(linhas.first().complemento);
@@ -54,12 +49,13 @@ CabecalhoFicha ProdutoTalao::cabecalhoDaPrimeiraLinha() const
 ProdutoTalao LeProduto(db::Database& db, int filial, int p, const OQueLer& ler)
 {
     ProdutoTalao pr;
-    cadaLinha(db, QStringLiteral("SELECT REFERENCIA, NOME1, UNID_PAD, Nivel1 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
-              {FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
+    cadaLinha(db, QStringLiteral("SELECT REFERENCIA, NOME1, UNID_PAD, Nivel1, NOME2 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"), {filial, p},
+              {FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String, FieldKind::String}, [&](const QVariantList& v) {
                   pr.referencia = v[0].toString();
                   pr.nome1 = v[1].toString();
                   pr.unidade = v[2].toString();
                   pr.nivel1 = v[3].toString();
+                  pr.nome2 = v[4].toString();
               });
     if (ler.ficha)
         cadaLinha(db,
@@ -136,14 +132,14 @@ QMap<int, Trilho> LeTrilhos(db::Database& db, int filial)
     return t;
 }
 
-ContagemTaloes ContaTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim)
+ContagemTaloes ContaTaloes(db::Database& db, int filial, const FaixaTaloes& f)
 {
     ContagemTaloes c;
     QSet<QString> tamanhos;
     cadaLinha(db,
-              QStringLiteral("SELECT Num_Talao, TAMANHO FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
-                             "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
-              {filial, programa, talaoIni, talaoFim}, {FieldKind::Integer, FieldKind::String}, [&](const QVariantList& v) {
+              QStringLiteral("SELECT Num_Talao, TAMANHO FROM LOTE2PCP WHERE Filial = ? AND Num_Progr >= ? AND Num_Progr <= ? "
+                             "AND Num_Talao >= ? AND Num_Talao <= ? ORDER BY Num_Talao, Num_Progr, TAMANHO"),
+              {filial, f.programaIni, f.programaFim, f.talaoIni, f.talaoFim}, {FieldKind::Integer, FieldKind::String}, [&](const QVariantList& v) {
                   const int t = v[0].toInt();
                   if (c.taloes.isEmpty() || c.taloes.last() != t) c.taloes << t;
                   tamanhos.insert(v[1].toString());
@@ -153,16 +149,16 @@ ContagemTaloes ContaTaloes(db::Database& db, int filial, int programa, int talao
     return c;
 }
 
-LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, int talaoFim, const OQueLer& ler)
+LeituraTalao LeTaloes(db::Database& db, int filial, const FaixaTaloes& f, const OQueLer& ler)
 {
     LeituraTalao r;
     QSet<QString> tamanhos;
     QSet<qint64> geracoes;
     cadaLinha(db,
               QStringLiteral("SELECT Num_Progr, Num_Talao, Cod_Reduz, TAMANHO, QUANTIDADE, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
-                             "Seq_Talao, Impresso, Geracao FROM LOTE2PCP WHERE Filial = ? AND Num_Progr = ? AND Num_Talao >= ? AND Num_Talao <= ? "
-                             "ORDER BY Filial, Num_Progr, Num_Talao, TAMANHO"),
-              {filial, programa, talaoIni, talaoFim},
+                             "Seq_Talao, Impresso, Geracao FROM LOTE2PCP WHERE Filial = ? AND Num_Progr >= ? AND Num_Progr <= ? "
+                             "AND Num_Talao >= ? AND Num_Talao <= ? ORDER BY Num_Talao, Num_Progr, TAMANHO"),
+              {filial, f.programaIni, f.programaFim, f.talaoIni, f.talaoFim},
               {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Float, FieldKind::Integer,
                FieldKind::Integer, FieldKind::Integer, FieldKind::Integer, FieldKind::String, FieldKind::Boolean, FieldKind::LargeInt},
               [&](const QVariantList& v) {
@@ -178,9 +174,7 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
                   }
               });
     r.lidos.filial = filial;
-    r.lidos.programa = programa;
-    r.lidos.talaoIni = talaoIni;
-    r.lidos.talaoFim = talaoFim;
+    r.lidos.faixa = f;
     r.tamanhos = QStringList(tamanhos.begin(), tamanhos.end());
     OrdenaTamanhos(r.tamanhos);
 
@@ -283,4 +277,4 @@ LeituraTalao LeTaloes(db::Database& db, int filial, int programa, int talaoIni, 
     return r;
 }
 
-} // namespace pcp::talao
+} // namespace pcp::data

@@ -1,7 +1,8 @@
 // Opening the stock card of one product and one open month of 1,000 invoice items (in 4 sizes,
 // under 100 invoices), the month's average cost recalculated first, in a company of 50,000 other
 // items (other products, the month before and after). The figure is the whole opening: the
-// processing date, the recalculation and its writes, and the reading of the card. SQLite always;
+// processing date, the recalculation and its writes (every run finds the month's item costs
+// changed, so each writes them all), and the reading of the card. SQLite always;
 // PostgreSQL too when PCP_BENCH_PG holds a connection string.
 //   bench_estoque_ficha [items of the month, default 1000] [runs, default 20]
 #include "data/Tabelas.h"
@@ -84,9 +85,14 @@ void mede(const char* motor, db::Database& d, int itens, int vezes)
     t.start();
     preenche(d, itens);
     std::printf("%s: company filled in %lld ms\n", motor, qint64(t.elapsed()));
+    // a company in use has its planner statistics (PostgreSQL's autovacuum gathers them)
+    if (d.engine() == db::Engine::PostgreSQL) d.exec(QStringLiteral("ANALYZE"));
     QList<double> ms;
     int linhas = 0;
     for (int k = 0; k < vezes; ++k) {
+        // every run finds the month's costs to be written again
+        d.exec(QStringLiteral("UPDATE NOTAI SET VLR_MEDIO = 0, VLR_CUSTO = 0 WHERE Filial = 1 AND ANO_MES = '202603' AND Cod_Reduz = ?"),
+               {kProduto});
         QStringList avisos;
         t.restart();
         const FichaEstoque f = FichaEstoqueDoMes(d, 1, kProduto, QDate(2026, 3, 1), {}, 1, &avisos);
@@ -95,7 +101,7 @@ void mede(const char* motor, db::Database& d, int itens, int vezes)
     }
     const double primeira = ms.first();
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: stock card of %d lines, recalculation included: first %.1f ms, median %.1f ms, worst %.1f ms (%d runs)\n",
+    std::printf("%s: stock card of %d lines, recalculation and its writes included: first %.1f ms, median %.1f ms, worst %.1f ms (%d runs)\n",
                 motor, linhas, primeira, ms[ms.size() / 2], ms.last(), int(ms.size()));
     // the reading alone, for where the time goes
     QList<double> leitura;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -210,6 +211,7 @@ TfoConsultaMovProduto::TfoConsultaMovProduto(db::Database& db, QWidget* parent)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         gui::setKeepsEnter(g);
     }
+    for (gui::DBGrid* g : grades()) g->installEventFilter(this);
     vn->addWidget(grdNotas, 2);
     vn->addWidget(grdItensNota, 1);
     vn->addWidget(grdDuplicatas, 1);
@@ -226,6 +228,27 @@ TfoConsultaMovProduto::~TfoConsultaMovProduto()
 }
 
 QList<gui::DBGrid*> TfoConsultaMovProduto::grades() const { return {grdItens, grdNotas, grdItensNota, grdDuplicatas}; }
+
+bool TfoConsultaMovProduto::eventFilter(QObject* o, QEvent* e)
+{
+    // Enter inside a grid goes to the next column, after the last back to the first
+    auto* g = qobject_cast<gui::DBGrid*>(o);
+    if (g && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && g->model() && g->model()->columnCount() > 0) {
+            const QModelIndex i = g->currentIndex();
+            const int n = g->model()->columnCount();
+            int c = i.isValid() ? i.column() : -1;
+            for (int passo = 0; passo < n; ++passo) {
+                c = (c + 1) % n;
+                if (!g->isColumnHidden(c)) break;
+            }
+            g->setCurrentIndex(g->model()->index(qMax(0, i.row()), c));
+            return true;
+        }
+    }
+    return gui::Form::eventFilter(o, e);
+}
 
 void TfoConsultaMovProduto::formShow()
 {

@@ -193,6 +193,14 @@ private Q_SLOTS:
         QVERIFY(w->btListar->isEnabled());
         QCOMPARE(w->notas().RecordCount(), 12);
         QCOMPARE(w->itensNota().RecordCount(), 1);
+        // Enter in a grid goes to the next column, after the last back to the first
+        w->grdItens->setCurrentIndex(w->grdItens->model()->index(0, 0));
+        QTest::keyClick(w->grdItens, Qt::Key_Return);
+        QCOMPARE(w->grdItens->currentIndex().column(), 1);
+        const int ultima = w->grdItens->model()->columnCount() - 1;
+        w->grdItens->setCurrentIndex(w->grdItens->model()->index(0, ultima));
+        QTest::keyClick(w->grdItens, Qt::Key_Return);
+        QCOMPARE(w->grdItens->currentIndex().column(), 0);
         w->ordenaPor(u"Num_Nota"_s);
         QCOMPARE(w->ordem(), u"Num_Nota"_s);
         w->itens().First();

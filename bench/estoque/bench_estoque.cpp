@@ -311,7 +311,9 @@ int main(int argc, char** argv)
         report("SQLite", runNs, floorNs, e, sozinho(*db));
     }
     if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
-        const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        // PCP_BENCH_SCHEMA names a schema to fill and keep, for a look at the plans afterwards
+        const QString keep = qEnvironmentVariable("PCP_BENCH_SCHEMA");
+        const QString schema = keep.isEmpty() ? QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12) : keep;
         auto db = Database::openPostgres(qEnvironmentVariable("PCP_TEST_PG"), schema);
         fill(*db);
         db->exec(QStringLiteral("ANALYZE"));
@@ -319,7 +321,7 @@ int main(int argc, char** argv)
         const qint64 runNs = runYear(*db, &e);
         const qint64 floorNs = floorPg(*db, e);
         report("PostgreSQL", runNs, floorNs, e, sozinho(*db));
-        db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        if (keep.isEmpty()) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     }
     return 0;
 }

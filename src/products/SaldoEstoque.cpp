@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "products/OrdemItens.h"
+#include <QHash>
 
 namespace pcp::products {
 
@@ -41,6 +42,28 @@ void recusaSeBloqueados(Database& db, const QString& tabela, const std::function
     if (!db.lockedByOthers(tabela, chaves()).isEmpty()) throw db::RecordLocked();
 }
 
+// The history code of an item's header, read for each item by its key (an index look-up
+// whatever the range): NULL when the header is missing, -1 when it names no code.
+const QString kHistoricoDaNota = QStringLiteral(
+    "(SELECT COALESCE(n.Est_Hist, -1) FROM NOTAS n WHERE n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota "
+    "AND n.Tipo_Nota = i.Tipo_Nota AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA)");
+
+// The history codes' parameters, read once; a code HISTEST lacks reads as 0.
+class Historicos {
+public:
+    explicit Historicos(Database& db)
+    {
+        auto st = db.newStatement(QStringLiteral("SELECT Est_Hist, Param_Hist FROM HISTEST"));
+        st->exec();
+        while (st->next()) param_.insert(st->value(0, FieldKind::Integer).toInt(), st->value(1, FieldKind::Integer).toInt());
+        st->finish();
+    }
+    int param(const QVariant& codigo) const { return codigo.isNull() ? 0 : param_.value(codigo.toInt(), 0); }
+
+private:
+    QHash<int, int> param_;
+};
+
 } // namespace
 
 ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& anoMes, int codReduz, const QString& tamanho,
@@ -54,6 +77,7 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
     if (atualizaQtdFis)
         recusaSeBloqueados(db, QStringLiteral("ESTPROMA"), [&] { return QStringList{Database::lockKeyOf({filial, codReduz})}; });
 
+    const Historicos historicos(db);
     SaldoAnterior anterior;
     {
         auto st = db.newStatement(QStringLiteral("SELECT Fisico, Fisico2 FROM SLDPR WHERE Filial = ? AND Ano_Mes = ? AND Cod_Reduz = ? "
@@ -70,15 +94,12 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
     QList<ItemMes> itens;
     {
         auto st = db.newStatement(
-            QStringLiteral("SELECT %1, i.QUANTIDADE, i.Quantidade2, h.Param_Hist, x.NaoAtualizaSaldos FROM NOTAI i "
-                           "LEFT JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota AND n.Tipo_Nota = i.Tipo_Nota "
-                           "AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA "
-                           "LEFT JOIN HISTEST h ON h.Est_Hist = n.Est_Hist "
-                           "LEFT JOIN NOTAI3 x ON x.Filial = i.Filial AND x.Num_Nota = i.Num_Nota AND x.Tipo_Nota = i.Tipo_Nota "
-                           "AND x.Cod_Clifor = i.Cod_Clifor AND x.DT_ENTRADA = i.DT_ENTRADA AND x.Num_Item = i.Num_Item "
+            QStringLiteral("SELECT %1, i.QUANTIDADE, i.Quantidade2, %2, (SELECT x.NaoAtualizaSaldos FROM NOTAI3 x WHERE "
+                           "x.Filial = i.Filial AND x.Num_Nota = i.Num_Nota AND x.Tipo_Nota = i.Tipo_Nota AND x.Cod_Clifor = i.Cod_Clifor "
+                           "AND x.DT_ENTRADA = i.DT_ENTRADA AND x.Num_Item = i.Num_Item) FROM NOTAI i "
                            "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz = ? AND COALESCE(i.TAMANHO, '') = ? "
-                           "AND i.Cod_Deposi = ? ORDER BY %2")
-                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
+                           "AND i.Cod_Deposi = ? ORDER BY %3")
+                .arg(kChaveItem, kHistoricoDaNota, OrdemItensMes(QStringLiteral("i."))));
         st->bindAll(chave);
         st->exec();
         while (st->next()) {
@@ -89,7 +110,7 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
             i.codDeposi = codDeposi;
             i.quantidade = numero(*st, 6);
             i.quantidade2 = numero(*st, 7);
-            i.paramHist = st->value(8, FieldKind::Integer).toInt();
+            i.paramHist = historicos.param(st->value(8, FieldKind::Integer));
             i.naoAtualizaSaldos = st->value(9, FieldKind::String).toString() == QLatin1String("S");
             itens << i;
         }
@@ -145,16 +166,14 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
     }
     if (linhas.isEmpty()) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
 
+    const Historicos historicos(db);
     QList<ItemMes> itens;
     {
         auto st = db.newStatement(
             QStringLiteral("SELECT %1, i.Cod_Reduz, i.TAMANHO, i.Cod_Deposi, i.QUANTIDADE, i.Quantidade2, i.CUSTO_INF, "
-                           "i.VLR_CUSTO, i.VLR_MEDIO, n.Num_Nota, h.Param_Hist FROM NOTAI i "
-                           "LEFT JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota AND n.Tipo_Nota = i.Tipo_Nota "
-                           "AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA "
-                           "LEFT JOIN HISTEST h ON h.Est_Hist = n.Est_Hist "
-                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %2")
-                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
+                           "i.VLR_CUSTO, i.VLR_MEDIO, %2 FROM NOTAI i "
+                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %3")
+                .arg(kChaveItem, kHistoricoDaNota, OrdemItensMes(QStringLiteral("i."))));
         st->bindAll(faixa);
         st->exec();
         while (st->next()) {
@@ -168,8 +187,9 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             i.custoInf = numero(*st, 11);
             i.vlrCusto = numero(*st, 12);
             i.vlrMedio = numero(*st, 13);
-            i.temCabecalho = !st->value(14, FieldKind::Integer).isNull();
-            i.paramHist = st->value(15, FieldKind::Integer).toInt();
+            const QVariant hist = st->value(14, FieldKind::Integer);
+            i.temCabecalho = !hist.isNull();
+            i.paramHist = historicos.param(hist);
             itens << i;
         }
         st->finish();

@@ -39,6 +39,18 @@ QList<FieldDef> parseFieldList(const char* list)
     return out;
 }
 
+QStringList keys(std::initializer_list<const char*> names)
+{
+    QStringList out;
+    for (const char* n : names) out << QString::fromUtf8(n);
+    return out;
+}
+
+pcp::db::IndexDef ix(const char* name, std::initializer_list<const char*> fields, bool unique)
+{
+    return pcp::db::IndexDef{QString::fromUtf8(name), keys(fields), unique};
+}
+
 pcp::db::TableDef makeTable(const QString& name, const char* fields, const QStringList& key,
                             const QList<pcp::db::IndexDef>& indexes)
 {

@@ -14,20 +14,6 @@
 
 namespace pcp::data {
 
-using pcp::db::IndexDef;
-
-namespace {
-QStringList keys(std::initializer_list<const char*> names)
-{
-    QStringList out;
-    for (const char* n : names) out << QString::fromUtf8(n);
-    return out;
-}
-IndexDef ix(const char* name, std::initializer_list<const char*> fields, bool unique = false)
-{
-    return IndexDef{QString::fromUtf8(name), keys(fields), unique};
-}
-} // namespace
 
 #define PCP_TABLE(fn, ...) \
     const TableDef& fn() { static const TableDef t = __VA_ARGS__; return t; }

@@ -5,6 +5,7 @@
 #include "platform/db/Errors.h"
 #include "products/SaldoEstoque.h"
 #include "support/Notas.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "platform/text/Rounding.h"
 #include <algorithm>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void saldoDoCadastro();
     void umaFaixaDeProdutos();
     void outroUsuarioSegura();
+    void outroProgramaLanca();
 };
 
 namespace {
@@ -276,6 +278,36 @@ void TestSaldoEstoque::outroUsuarioSegura()
     RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0);
     QCOMPARE(db->scalar(u"SELECT VLR_CUSTO FROM NOTAI"_s).toDouble(), 20.0);
     QCOMPARE(db->scalar(u"SELECT CustoMedio FROM ESTPROMA"_s).toDouble(), 4.0);
+}
+
+// Another user's program posts an invoice into the month: the next recalculation values it, and
+// what the run wrote is what the other program reads.
+void TestSaldoEstoque::outroProgramaLanca()
+{
+    pcptest::TestDb db(pcptest::globalEngine());
+    pcptest::Notas::criaTabelas(*db);
+    pcptest::Notas n(*db);
+    n.historicosPadrao().produto(10, 2, 0);
+    ItemNota e;
+    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
+    n.notaComItem(1, e);
+    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+    RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0);
+    pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
+    QVERIFY(outro.pronto());
+    const QString dia = db->toStorage(pcp::db::FieldKind::Date, QDate(2026, 3, 9)).toString();
+    QCOMPARE(outro.escreve(u"INSERT INTO NOTAS (Filial, Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, Est_Hist) VALUES (1, 2, 1, 20, '%1', 51)"_s.arg(dia)),
+             QByteArray("done"));
+    QCOMPARE(outro.escreve(u"INSERT INTO NOTAI (Filial, Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, Num_Item, ANO_MES, Cod_Reduz, TAMANHO, "
+                           "Cod_Deposi, QUANTIDADE) VALUES (1, 2, 1, 20, '%1', 1, '202603', 10, '37', 1, 2)"_s.arg(dia)),
+             QByteArray("done"));
+    const ResultadoCusto r = RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0);
+    QCOMPARE(r.itens.size(), 1);
+    QCOMPARE(f4(r.itens[0].vlrCusto), u"8.0000"_s);   // 2 of 5 at 4.0000
+    QCOMPARE(f4(r.valor), u"12.0000"_s);
+    // the other program sees the figures written
+    QCOMPARE(outro.escreve(u"UPDATE SLDPR SET Dolar = Medio WHERE Ano_Mes = '202603' AND Cod_Reduz = 10 AND Medio = 12"_s), QByteArray("done"));
+    QCOMPARE(db->scalar(u"SELECT Dolar FROM SLDPR WHERE Ano_Mes = '202603' AND Cod_Reduz = 10"_s).toDouble(), 12.0);
 }
 
 QTEST_GUILESS_MAIN(TestSaldoEstoque)

@@ -320,6 +320,9 @@ int main(int argc, char** argv)
         QVector<Escritas> e;
         const qint64 runNs = runYear(*db, &e);
         const qint64 floorNs = floorPg(*db, e);
+        // the year's million updates leave dead rows that the server's vacuum would clear before a
+        // user opens a stock card
+        db->exec(QStringLiteral("VACUUM ANALYZE"));
         report("PostgreSQL", runNs, floorNs, e, sozinho(*db));
         if (keep.isEmpty()) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     }

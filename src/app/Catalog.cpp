@@ -30,6 +30,8 @@
 #include "shipping/telas/RelProgrEntregaCliente.h"
 #include "shipping/telas/RelProgrEntregaPorRefData.h"
 #include "shipping/telas/RelProgrEntregaVanx.h"
+#include "shipping/QRRotuloCaixaCorrugada.h"
+#include "shipping/telas/TelasCaixas.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
@@ -86,6 +88,11 @@ void registerScreens()
     StartupRegistry::add(18, QStringLiteral("foGeraBoletoWebBB"), [] {
         if (!foGeraBoletoWebBB) foGeraBoletoWebBB = new TfoGeraBoletoWebBB;
         return static_cast<QObject*>(foGeraBoletoWebBB);
+    });
+    // the corrugated-box label layout serves every run of its screen
+    StartupRegistry::add(19, QStringLiteral("QRRotuloCaixaCorrugada"), [] {
+        if (!shipping::QRRotuloCaixaCorrugada) shipping::QRRotuloCaixaCorrugada = new shipping::TQRRotuloCaixaCorrugada;
+        return static_cast<QObject*>(shipping::QRRotuloCaixaCorrugada);
     });
 
     ScreenRegistry::add<TFoCadFilial>(QStringLiteral("TFoCadFilial"));
@@ -152,6 +159,10 @@ void registerScreens()
     ScreenRegistry::add<shipping::TfoRelProgrEntregaCliente>(QStringLiteral("TfoRelProgrEntregaCliente"));
     ScreenRegistry::add<shipping::TfoRelProgrEntregaVanx>(QStringLiteral("TfoRelProgrEntregaVanx"));
     ScreenRegistry::add<shipping::TfoRelProgrEntregaPorRefData>(QStringLiteral("TfoRelProgrEntregaPorRefData"));
+    ScreenRegistry::add<shipping::TfoRotuloCaixaCorrugada>(QStringLiteral("TfoRotuloCaixaCorrugada"));
+    ScreenRegistry::add<shipping::TfoRelDistribPedPorGradeCaixa>(QStringLiteral("TfoRelDistribPedPorGradeCaixa"));
+    ScreenRegistry::add<shipping::TfoRelResumoCaixaCorrugada>(QStringLiteral("TfoRelResumoCaixaCorrugada"));
+    ScreenRegistry::add<shipping::TfoRotuloInteriorCaixa>(QStringLiteral("TfoRotuloInteriorCaixa"));
 }
 
 } // namespace pcp::app

@@ -6,6 +6,7 @@
 #include "data/Taloes.h"
 #include "data/FieldList.h"
 #include "data/Aplicacoes.h"
+#include "data/CaixasPedido.h"
 #include "data/Cores.h"
 #include "core/LogSys.h"
 #include "core/Parametros.h"
@@ -533,6 +534,7 @@ const QList<TableDef>& sharedTables()
         l << tabelasProdutos();
         l << talaoTables();
         l << ObsPdcpi();
+        l << PDCPICX();
         return l;
     }();
     return all;

@@ -94,7 +94,8 @@ void TestShell::startupOrder()
     shell_->create();
     // the branch register waits for a company (made on demand), and so do the sheet dialogs
     QCOMPARE(shell_->created(), (QStringList{u"foMenuEmpresa"_s, u"DMFilial"_s, u"DMClifor"_s, u"LimiteCodigo"_s, u"FormSenha"_s, u"foTipoImpr"_s, u"foQtdCopias"_s, u"foEscolheDeposito"_s, u"DMMovEst"_s,
-                                             u"DMMovPed"_s, u"MenuPcp"_s, u"foSenhaEmpresa"_s, u"MenuFilial"_s, u"foGeraBoletoWebBB"_s}));
+                                             u"DMMovPed"_s, u"MenuPcp"_s, u"foSenhaEmpresa"_s, u"MenuFilial"_s, u"foGeraBoletoWebBB"_s,
+                                             u"QRRotuloCaixaCorrugada"_s}));
     for (const QString& v : shell_->created()) QVERIFY2(shell_->object(v), qPrintable(v));
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);

@@ -1,0 +1,113 @@
+// The box distribution of orders over a range of programmes: orders of two items, each of five
+// size rows of 6 pairs (three boxes an item), each item with a production order of an upper and a
+// shoe box. The PDCPICX rows exist already (a first run writes them); the second run, timed,
+// reads the order items, works the boxes out, deletes and writes them again. The floor writes
+// the same PDCPICX rows into an empty table in one transaction (prepared insert on SQLite, COPY
+// on PostgreSQL). SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// Usage: bench_caixas [order-item rows] (default 50,000)
+#include "data/CaixasPedido.h"
+#include "data/Tabelas.h"
+#include "platform/db/BulkInserter.h"
+#include "shipping/DistribuicaoCaixas.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+#include <functional>
+
+using namespace pcp;
+
+namespace {
+
+constexpr int kTamanhos = 5;
+constexpr int kItensPorPedido = 2;
+
+void prepara(db::Database& db, int linhas)
+{
+    db.ensureTables({data::PDCPI(), data::ESTPROMA(), data::CLIFOR(), data::OSI(), data::APLICA(), data::PDCPICX()});
+    db::Transaction t(db);
+    db.exec(QStringLiteral("INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (1, 'CABEDAL'), (2, 'CAIXINHA')"));
+    db::BulkInserter produtos(db, data::ESTPROMA(), {QStringLiteral("Filial"), QStringLiteral("Cod_Reduz"), QStringLiteral("REFERENCIA"),
+                                                      QStringLiteral("NOME1")});
+    for (int p = 0; p < 100; ++p) produtos.add({1, 100000 + p, QStringLiteral("REF%1").arg(p), QStringLiteral("SAPATO %1").arg(p)});
+    for (int c = 0; c < 50; ++c) produtos.add({1, 900000 + c, QString(), QStringLiteral("COURO %1").arg(c)});
+    db::BulkInserter clientes(db, data::CLIFOR(), {QStringLiteral("Filial"), QStringLiteral("Cod_Clifor"), QStringLiteral("NOME")});
+    for (int c = 1; c <= 200; ++c) clientes.add({1, c, QStringLiteral("CLIENTE %1").arg(c)});
+    db::BulkInserter itens(db, data::PDCPI(),
+                           {QStringLiteral("Filial"), QStringLiteral("SISTEMA"), QStringLiteral("Num_Pdcp"), QStringLiteral("Cod_Clifor"),
+                            QStringLiteral("Num_Item"), QStringLiteral("Sequencia"), QStringLiteral("Cod_Reduz"), QStringLiteral("TAMANHO"),
+                            QStringLiteral("QUANTIDADE"), QStringLiteral("NumOrdServ"), QStringLiteral("Num_Progr")});
+    db::BulkInserter osi(db, data::OSI(), {QStringLiteral("Filial"), QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp"),
+                                           QStringLiteral("Componente"), QStringLiteral("Aplicacao")});
+    const int itensTotal = linhas / kTamanhos;
+    for (int i = 0; i < itensTotal; ++i) {
+        const int pedido = 1 + i / kItensPorPedido, seq = 1 + i % kItensPorPedido, os = 10000 + i;
+        for (int s = 0; s < kTamanhos; ++s)
+            itens.add({1, QStringLiteral("0"), pedido, 1 + pedido % 200, seq * 10 + s, seq, 100000 + i % 100, QString::number(34 + s), 6.0,
+                       os, 1 + pedido % 50});
+        osi.add({1, os, 1, 900000 + i % 50, 1});
+        osi.add({1, os, 2, 800000 + i % 7, 2});
+    }
+    for (db::BulkInserter* b : {&produtos, &clientes, &itens, &osi}) b->flush();
+    t.commit();
+}
+
+double segundos(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void run(const char* engine, db::Database& db, db::Database& vazio, int linhas)
+{
+    prepara(db, linhas);
+    shipping::Distribuicao d = shipping::ExecutaDistribuicao(db, 1, 0, 999999);
+    const double tempo = segundos([&] { d = shipping::ExecutaDistribuicao(db, 1, 0, 999999); });
+    QList<QVariantList> linhasCx;
+    for (const shipping::PedidoDistribuido& p : d.pedidos)
+        for (const shipping::CaixaPedido& c : p.caixas) {
+            QVariantList v{1, QStringLiteral("0"), c.pedido, c.cliente, c.sequencia, c.seq2, c.modelo, c.cabedal, c.caixinha};
+            for (int q : c.tam) v << q;
+            v << c.quantTot << c.corrugado;
+            linhasCx << v;
+        }
+    vazio.ensureTables({data::PDCPICX()});
+    const double floor = segundos([&] {
+        db::Transaction t(vazio);
+        db::BulkInserter b(vazio, data::PDCPICX());
+        for (const QVariantList& v : linhasCx) b.add(v);
+        b.flush();
+        t.commit();
+    });
+    std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s   floor (same boxes, one transaction) "
+                "%6.3f s   ratio %.2f\n",
+                engine, linhas, qlonglong(d.pedidos.size()), qlonglong(linhasCx.size()), tempo, floor, tempo / floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int linhas = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
+    {
+        QTemporaryDir dir;
+        auto db = db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo.db")));
+        auto vazio = db::Database::openSqlite(dir.filePath(QStringLiteral("vazio.db")));
+        run("SQLite", *db, *vazio, linhas);
+    }
+    const QString pg = qEnvironmentVariable("PCP_TEST_PG");
+    if (!pg.isEmpty()) {
+        const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        const QString schema2 = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        auto db = db::Database::openPostgres(pg, schema);
+        auto vazio = db::Database::openPostgres(pg, schema2);
+        run("PostgreSQL", *db, *vazio, linhas);
+        db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        vazio->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema2));
+    }
+    return 0;
+}

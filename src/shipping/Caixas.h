@@ -1,0 +1,56 @@
+#pragma once
+// The box rules of the shipping labels and of the box distribution: how the pairs of an item go
+// into corrugated boxes, and how the box rows of an order get their corrugated numbers. Plain
+// functions on rows in memory; the readers and writers around them live beside.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace pcp::shipping {
+
+inline constexpr int ParesPorCaixa = 12;
+// An item of up to this many pairs goes whole into one box.
+inline constexpr int ParesItemInteiro = 24;
+
+// The whole pairs of a stored quantity (a row of 12 pairs stored as 11.9999999 is 12); none for
+// a negative one.
+int ParesInteiros(double quantidade);
+
+// The boxes of an item of `pares` pairs, as the corrugated and interior labels pack it: the whole
+// item when it has up to 24; above, boxes of 12 and the remainder as a last box when it is 6 or
+// more, or added to the last full box when it is 1 to 5. No box for 0 pairs.
+QList<int> CaixasDoItem(int pares);
+
+// Pairs that a box takes from one of the item's lines.
+struct Parte {
+    qsizetype linha = 0;      // index among the item's lines
+    int pares = 0;
+    bool operator==(const Parte&) const = default;
+};
+
+// The item's lines (their pairs, in order) in boxes as CaixasDoItem counts them: each box takes
+// the next pairs in line order, so a line may be split between two boxes.
+QList<QList<Parte>> EmpacotaItem(const QList<int>& paresDasLinhas);
+
+// The size columns of the box distribution, at most ten.
+inline constexpr int ColunasDistribuicao = 10;
+
+// The pairs of a box (or of a whole item) per size column.
+using GradeCaixa = QVector<int>;   // ColunasDistribuicao entries
+
+// The boxes of an item whose pairs are given per size column, by the distribution's own walk:
+// up to 24 pairs one box; above, each box of 12 walks the columns from the first, taking what
+// each holds until it is full, so a box may mix sizes and a size may be split; a remainder of 1 to
+// 5 pairs met while walking joins the box just filled, one left when the tenth column filled a
+// box makes one more box. Every pair of the item lands in a box: the walk always ends.
+QList<GradeCaixa> DistribuiItem(const GradeCaixa& item);
+
+// The corrugated numbers of an order's box rows from their pairs, in key order: a row of more
+// than 2 pairs is a corrugated box of its own; rows of 1 or 2 pairs travel together, 24 pairs at
+// most a box, starting in the box of the order's last larger row. Each text is "n/N", N the
+// order's box count.
+QStringList NumerosCorrugados(const QList<int>& paresDasLinhas);
+
+} // namespace pcp::shipping

@@ -1,0 +1,194 @@
+// The box distribution of orders on both engines: its golden pages at 132 and 182 columns, the
+// PDCPICX rows of the run, a range it cannot distribute refused before anything is written, and
+// two runs at the same time.
+#include "core/RunState.h"
+#include "data/CaixasPedido.h"
+#include "planning/PlanningFixture.h"
+#include "platform/db/Errors.h"
+#include "platform/gui/MessageService.h"
+#include "printing/TextCapture.h"
+#include "printing/PrintSettings.h"
+#include "shipping/DistribuicaoCaixas.h"
+#include "shipping/telas/TelasCaixas.h"
+#include "support/PaginasTexto.h"
+#include "support/TestDb.h"
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace pcp;
+using namespace pcp::shipping;
+using pcp::gui::MsgButton;
+using pcptest::linha;
+using Qt::StringLiterals::operator""_s;
+
+namespace {
+
+// Orders 10 (customer 5, programme 3: item 1 of 34 x 20 and 35 x 10 with production order 500,
+// item 2 of 36 x 2) and 11 (customer 6, programme 4: 34 x 4, 35 x 4); order 12 of programme 9
+// outside the range, with a box row of an earlier run.
+void pedidos(db::Database& db)
+{
+    pcptest::PlanningFixture f(db);
+    f.branch(1);
+    f.product(1, 7, u"REF7"_s, u"1"_s);
+    f.product(1, 8, u"REF8"_s, u"1"_s);
+    db.exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 5, 'LOJA CINCO'), (1, 6, 'LOJA SEIS')"_s);
+    db.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1) VALUES (1, 9007, 'COURO PRETO'), (1, 9008, 'VERNIZ'), (1, 801, 'CAIXA 801')"_s);
+    db.exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao) VALUES (1, 500, 1, 9007, 1), (1, 500, 2, 801, 3), "
+            "(1, 500, 3, 9008, 1), (1, 500, 4, 9100, 2)"_s);
+    f.order(1, 10, 5, 1, 7, 3, u"34:20 35:10"_s);
+    f.order(1, 10, 5, 2, 8, 3, u"36:2"_s);
+    f.order(1, 11, 6, 1, 7, 4, u"34:4 35:4"_s);
+    f.order(1, 12, 5, 1, 7, 9, u"33:30"_s);
+    db.exec(u"UPDATE PDCPI SET NumOrdServ = 500 WHERE Num_Pdcp = 10 AND Sequencia = 1"_s);
+    db.exec(u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, "
+            "Tam4, QuantTot, Corrugado) VALUES (1, '0', 12, 5, 1, 1, 'OLD', 'X', 0, 30, 0, 0, 0, 30, '1/1'), "
+            "(1, '0', 10, 5, 7, 1, 'OLD', 'X', 0, 99, 0, 0, 0, 99, '9/9')"_s);
+}
+
+QStringList caixasGravadas(db::Database& db)
+{
+    return pcptest::rows(db, u"SELECT Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, Tam4, QuantTot, "
+                             "Corrugado FROM PDCPICX ORDER BY Num_PdCp, Cod_Clifor, Sequencia, Seq2"_s);
+}
+
+} // namespace
+
+class TstDistribuicao : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Run().cNomeFilial = u"FILIAL UM"_s;
+        Run().cModulo = u"PCP"_s;
+        Hooks().agora = [] { return QDateTime(QDate(2024, 3, 5), QTime(8, 0, 1)); };
+    }
+    void cleanup() { Hooks().agora = nullptr; }
+
+    void relatorio_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("fatModNf");
+        QTest::addColumn<QStringList>("pagina");
+        const QString titulo = u"DISTRIBUICAO DE PEDIDOS POR CAIXA CORRUGADA - REMESSA: 3 A 5"_s;
+        const QString tams = u"  34   35   36 "_s;
+        const int w = 182;
+        const QStringList largo = pcptest::cabecalhoPadrao(w, titulo, 1)
+            << linha(w, {{1, u"PEDIDO CLIENTE"_s}, {49, u"MODELO          CAIXIN PRODUTO"_s}, {119, tams}, {169, u"PARES CORRUG."_s}})
+            << QString(w, u'-')
+            << linha(w, {{1, u"10"_s}, {8, u"LOJA CINCO"_s}, {49, u"REF7"_s}, {65, u"801"_s}, {72, u"COURO PRETO / VERNIZ"_s},
+                         {119, u"  12"_s}, {169, u"   12"_s}, {175, u"1/3"_s}})
+            << linha(w, {{119, u"   8"_s}, {124, u"   4"_s}, {169, u"   12"_s}, {175, u"2/3"_s}})
+            << linha(w, {{124, u"   6"_s}, {169, u"    6"_s}, {175, u"3/3"_s}})
+            << linha(w, {{1, u"10"_s}, {8, u"LOJA CINCO"_s}, {49, u"REF8"_s}, {65, u"0"_s}, {129, u"   2"_s}, {169, u"    2"_s}, {175, u"3/3"_s}})
+            << linha(w, {{154, u"TOTAL PEDIDO:"_s}, {168, u"    32"_s}})
+            << QString()
+            << linha(w, {{1, u"11"_s}, {8, u"LOJA SEIS"_s}, {49, u"REF7"_s}, {65, u"0"_s}, {119, u"   4"_s}, {124, u"   4"_s},
+                         {169, u"    8"_s}, {175, u"1/1"_s}})
+            << linha(w, {{154, u"TOTAL PEDIDO:"_s}, {168, u"     8"_s}})
+            << linha(w, {{154, u"TOTAL GERAL:"_s}, {168, u"    40"_s}});
+        const int e = 132;
+        const QStringList estreito = pcptest::cabecalhoPadrao(e, titulo, 1)
+            << linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, tams}, {119, u"PARES CORRUG."_s}})
+            << QString(e, u'-')
+            << linha(e, {{1, u"10"_s}, {8, u"REF7"_s}, {15, u"801"_s}, {22, u"COURO PRETO / VERNIZ"_s}, {69, u"  12"_s}, {119, u"   12"_s},
+                         {125, u"1/3"_s}})
+            << linha(e, {{69, u"   8"_s}, {74, u"   4"_s}, {119, u"   12"_s}, {125, u"2/3"_s}})
+            << linha(e, {{74, u"   6"_s}, {119, u"    6"_s}, {125, u"3/3"_s}})
+            << linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {79, u"   2"_s}, {119, u"    2"_s}, {125, u"3/3"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"    32"_s}})
+            << QString()
+            << linha(e, {{1, u"11"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   4"_s}, {74, u"   4"_s}, {119, u"    8"_s}, {125, u"1/1"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     8"_s}})
+            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"    40"_s}});
+        for (const QString& engine : pcptest::engines()) {
+            QTest::addRow("%s 168", qPrintable(engine)) << engine << 168 << largo;
+            QTest::addRow("%s 209", qPrintable(engine)) << engine << 209 << estreito;
+        }
+    }
+    void relatorio()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, fatModNf);
+        QFETCH(QStringList, pagina);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        Run().nFatModNf = fatModNf;
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        QPointer<TfoRelDistribPedPorGradeCaixa> w = new TfoRelDistribPedPorGradeCaixa(&*db, 1);
+        w->show();
+        QCOMPARE(w->edRemessaIni->text(), u"0"_s);
+        QCOMPARE(w->edRemessaFim->text(), u"999999"_s);
+        w->edRemessaIni->setText(u"3"_s);
+        w->edRemessaFim->setText(u"5"_s);
+        s->answer(MsgButton::Yes);
+        w->Button1Click();
+        QCOMPARE(s->texts(), QStringList{u"Confirma Emissao"_s});
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(!w.isNull());                          // only hidden: the range stays
+        QCOMPARE(w->edRemessaIni->text(), u"3"_s);
+        QCOMPARE(cap.trabalhos.size(), 1);
+        QVERIFY(cap.trabalhos[0].bytes.contains('\x0f'));   // compressed print
+        const QString d = pcptest::diferenca(cap.paginas(), {pagina});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        // the orders of the range rewritten whole (order 10's old row of item 7 is gone), order 12 left alone
+        QCOMPARE(caixasGravadas(*db), (QStringList{u"10 5 1 1 REF7 COURO PRETO / VERNIZ 801 12 0 0 0 12 1/3"_s,
+                                                   u"10 5 1 2 REF7 COURO PRETO / VERNIZ 801 8 4 0 0 12 2/3"_s,
+                                                   u"10 5 1 3 REF7 COURO PRETO / VERNIZ 801 0 6 0 0 6 3/3"_s,
+                                                   u"10 5 2 1 REF8  0 0 0 2 0 2 3/3"_s,
+                                                   u"11 6 1 1 REF7  0 4 4 0 0 8 1/1"_s,
+                                                   u"12 5 1 1 OLD X 0 30 0 0 0 30 1/1"_s}));
+        delete w;
+    }
+
+    void recusaOnzeTamanhos_data() { pcptest::engineRows(); }
+    void recusaOnzeTamanhos()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        for (int t = 37; t <= 44; ++t)   // with 34, 35, 36: eleven sizes
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
+                     "Num_Progr) VALUES (1, '0', 13, 5, ?, 7, 1, ?, 1, 5)"_s, {t, QString::number(t)});
+        const QStringList antes = caixasGravadas(*db);
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelDistribPedPorGradeCaixa w(&*db, 1);
+        w.show();
+        w.edRemessaIni->setText(u"3"_s);
+        w.edRemessaFim->setText(u"5"_s);
+        s->answer(MsgButton::Yes);
+        w.Button1Click();
+        QCOMPARE(s->texts().size(), 2);
+        QVERIFY2(s->texts()[1].startsWith(u"A distribuição por caixa comporta 10 tamanhos e as remessas escolhidas têm 11: 34, 35, 36, 37"_s),
+                 qPrintable(s->texts()[1]));
+        QVERIFY(cap.paginas().isEmpty());
+        QCOMPARE(caixasGravadas(*db), antes);   // nothing written
+        QVERIFY(w.isVisible());                  // the user may choose another range
+    }
+
+    // A run holds PDCPICX from its start: another user's run at the same time is refused at once
+    // and writes nothing; once the first ends, it goes through.
+    void outroUsuario_data() { pcptest::engineRows(); }
+    void outroUsuario()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        auto outro = db.another();
+        outro->ensureTables({data::PDCPICX()});
+        {
+            db::Transaction t(*outro, {data::PDCPICX().name});
+            QVERIFY_THROWS_EXCEPTION(db::DbError, ExecutaDistribuicao(*db, 1, 3, 5));
+            t.rollback();
+        }
+        QCOMPARE(caixasGravadas(*db).size(), 2);
+        const Distribuicao d = ExecutaDistribuicao(*db, 1, 3, 5);
+        QCOMPARE(d.pedidos.size(), 2);
+        QCOMPARE(caixasGravadas(*outro).size(), 6);
+    }
+};
+
+QTEST_MAIN(TstDistribuicao)
+#include "tst_distribuicao.moc"

@@ -51,6 +51,8 @@ void prepara(db::Database& db, int linhas)
     }
     for (db::BulkInserter* b : {&produtos, &clientes, &itens, &osi}) b->flush();
     t.commit();
+    // the statistics a live database keeps: a fresh load without them plans the range's join badly
+    for (const char* tabela : {"PDCPI", "OSI", "ESTPROMA", "CLIFOR"}) db.exec(QStringLiteral("ANALYZE ") + QLatin1String(tabela));
 }
 
 double segundos(const std::function<void()>& f)
@@ -64,8 +66,14 @@ double segundos(const std::function<void()>& f)
 void run(const char* engine, db::Database& db, db::Database& vazio, int linhas)
 {
     prepara(db, linhas);
-    shipping::Distribuicao d = shipping::ExecutaDistribuicao(db, 1, 0, 999999);
-    const double tempo = segundos([&] { d = shipping::ExecutaDistribuicao(db, 1, 0, 999999); });
+    shipping::ExecutaDistribuicao(db, 1, 0, 999999);
+    // the run's three steps timed apart: read, distribute, delete and write
+    shipping::LeituraDistribuicao l;
+    shipping::Distribuicao d;
+    const double le = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
+    const double distribui = segundos([&] { d = shipping::DistribuiPedidos(l); });
+    const double grava = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
+    const double tempo = le + distribui + grava;
     QList<QVariantList> linhasCx;
     for (const shipping::PedidoDistribuido& p : d.pedidos)
         for (const shipping::CaixaPedido& c : p.caixas) {
@@ -82,9 +90,9 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas)
         b.flush();
         t.commit();
     });
-    std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s   floor (same boxes, one transaction) "
-                "%6.3f s   ratio %.2f\n",
-                engine, linhas, qlonglong(d.pedidos.size()), qlonglong(linhasCx.size()), tempo, floor, tempo / floor);
+    std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s (read %.3f, distribute %.3f, "
+                "delete and write %.3f)   floor (same boxes, one transaction) %6.3f s   ratio %.2f\n",
+                engine, linhas, qlonglong(d.pedidos.size()), qlonglong(linhasCx.size()), tempo, le, distribui, grava, floor, tempo / floor);
 }
 
 } // namespace

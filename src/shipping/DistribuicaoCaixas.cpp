@@ -137,8 +137,21 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    const QString apaga = u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"_s;
-    for (const PedidoDistribuido& p : d.pedidos) db.exec(apaga, {filial, p.pedido, p.cliente});
+    // the orders' earlier rows: SQLite order by order on the key; PostgreSQL in one statement
+    // over the orders' keys bound as two arrays, each order a look-up of the key
+    if (db.engine() == db::Engine::PostgreSQL) {
+        QStringList pedidos, clientes;
+        for (const PedidoDistribuido& p : d.pedidos) {
+            pedidos << QString::number(p.pedido);
+            clientes << QString::number(p.cliente);
+        }
+        db.exec(u"DELETE FROM PDCPICX x USING (SELECT UNNEST(CAST(? AS INTEGER[])) AS p, UNNEST(CAST(? AS INTEGER[])) AS c) o "
+                "WHERE x.Filial = ? AND x.Sistema = '0' AND x.Num_PdCp = o.p AND x.Cod_Clifor = o.c"_s,
+                {u'{' + pedidos.join(u',') + u'}', u'{' + clientes.join(u',') + u'}', filial});
+    } else {
+        const QString apaga = u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"_s;
+        for (const PedidoDistribuido& p : d.pedidos) db.exec(apaga, {filial, p.pedido, p.cliente});
+    }
     db::BulkInserter ins(db, def);
     for (const PedidoDistribuido& p : d.pedidos)
         for (const CaixaPedido& c : p.caixas) {

@@ -4,17 +4,16 @@
 #include "data/Tabelas.h"
 #include "planning/PlanningFixture.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Painter.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "shipping/QRRotuloCaixaCorrugada.h"
 #include "shipping/RotuloCorrugado.h"
 #include "shipping/RotuloInterior.h"
 #include "shipping/telas/TelasCaixas.h"
+#include "support/DocumentaImpressao.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QTableWidget>
 #include <QtTest>
@@ -29,21 +28,6 @@ namespace {
 LinhaNotaRotulo linha(const QString& desc, double preco, int pares, const QString& tam = u"34"_s, const QString& ref = {})
 {
     return LinhaNotaRotulo{0, desc, Currency::fromDouble(preco), pares, 20, tam, ref, {}};
-}
-
-// With PCP_DOCS_PRINTS naming a folder, page 1 of a print as <folder>/<name>.png (docs/prints).
-void documenta(const report::Document& d, const QString& nome)
-{
-    const QString dir = qEnvironmentVariable("PCP_DOCS_PRINTS");
-    if (dir.isEmpty() || d.pages.isEmpty()) return;
-    const double pxPorMm = 120 / 25.4;
-    const QSizeF mm = d.format.size();
-    QImage img(QSize(int(mm.width() * pxPorMm), int(mm.height() * pxPorMm)), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    report::paintPage(p, d.pages[0], pxPorMm);
-    p.end();
-    QVERIFY(img.save(dir + u'/' + nome + u".png"_s));
 }
 
 // An invoice of customer 20 with two items: 34 x 10 and 35 x 15 at 10.5, then 5 pairs without
@@ -173,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(p2.byElement(u"qrlCaixa2"_s).isEmpty());
         QVERIFY(p2.byElement(u"lnEmpresa2"_s).isEmpty());
         QCOMPARE(p2.texts(u"qrlPares1"_s), QStringList{u"    6      6"_s});
-        documenta(d, u"rotulo-caixa-corrugada"_s);
+        pcptest::documenta(d, u"rotulo-caixa-corrugada"_s);
     }
 
     void telaCorrugada_data() { pcptest::engineRows(); }
@@ -348,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(p.first(u"QRDBText6"_s)->rect.right(), 566 * u);   // the product's name ends at 566
         QCOMPARE(p.first(u"QRDBQ33"_s)->rect.left(), 33 * u);
         QCOMPARE(p.first(u"QRDBTotal"_s)->rect.left(), 339 * u);
-        documenta(d, u"rotulo-interior-caixa"_s);
+        pcptest::documenta(d, u"rotulo-interior-caixa"_s);
     }
 };
 

@@ -1,8 +1,7 @@
 #include "shipping/telas/TelasCaixas.h"
+#include "shipping/telas/TelasExpedicao.h"
 #include "core/Instalacoes.h"
 #include "core/RunState.h"
-#include "data/DMFilial.h"
-#include "platform/db/Table.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -29,13 +28,7 @@ TelaCaixas::TelaCaixas(const QString& nome, const QString& titulo, const Botoes&
 {
 }
 
-bool TelaCaixas::conecta()
-{
-    return protegido([&] {
-        if (!db_) db_ = &data::FilialAtual().database();
-        if (filial_ < 0) filial_ = data::FilialAtual().FieldByName(u"Filial"_s).AsInteger();
-    });
-}
+bool TelaCaixas::conecta() { return ConectaFilial(db_, filial_); }
 
 bool TelaCaixas::protegido(const std::function<void()>& passo)
 {

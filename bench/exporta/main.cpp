@@ -90,12 +90,14 @@ void mede(const char* motor, db::Database& d, int itens, const QTemporaryDir& di
     preenche(d, itens);
     std::printf("%s: %d order items filled in %.2f s\n", motor, itens, t.elapsed() / 1000.0);
     const QString arquivo = dir.filePath(u"PED.TXT"_s), copia = dir.filePath(u"COPIA.TXT"_s);
-    std::vector<double> inteiro, base;
+    std::vector<double> inteiro, base, leitura;
     for (int vez = 0; vez < 5; ++vez) {
         t.restart();
         {
             ArquivoTexto arq(arquivo);
-            EscreveArquivoPorRemessa(arq, LeItensPorRemessa(d, 1, {77}), u"QUARVO"_s);
+            const LeituraRemessas l = LeItensPorRemessa(d, 1, {77});
+            leitura.push_back(t.elapsed() / 1000.0);
+            EscreveArquivoPorRemessa(arq, l, u"QUARVO"_s);
             arq.conclui();
         }
         inteiro.push_back(t.elapsed() / 1000.0);
@@ -103,14 +105,14 @@ void mede(const char* motor, db::Database& d, int itens, const QTemporaryDir& di
         f.open(QIODevice::ReadOnly);
         const QByteArray bytes = f.readAll();
         f.close();
-        // the selection alone, every field read, then the same bytes written
+        // the selection alone, every field's value taken, then the same bytes written
         t.restart();
         {
             auto q = SelecaoItensPorRemessa(d, 1, {77});
             q->SetUniDirectional(true);
             qint64 soma = 0;
             for (q->Open(); !q->Eof(); q->Next())
-                for (int c = 0; c < q->FieldCount(); ++c) soma += q->Fields(c).AsString().size();
+                for (int c = 0; c < q->FieldCount(); ++c) soma += q->Fields(c).Value().isNull() ? 0 : 1;
             QFile g(copia);
             g.open(QIODevice::WriteOnly);
             g.write(bytes);
@@ -121,7 +123,8 @@ void mede(const char* motor, db::Database& d, int itens, const QTemporaryDir& di
         if (vez == 0) std::printf("%s: %lld bytes in %lld lines\n", motor, qint64(bytes.size()), qint64(bytes.count('\n')));
     }
     const double a = mediana(inteiro), b = mediana(base);
-    std::printf("%s: the file in %.3f s; its selection alone and the same bytes written in %.3f s; ratio %.2f\n", motor, a, b, a / b);
+    std::printf("%s: the file in %.3f s (%.3f s of it reading); its selection alone and the same bytes written in %.3f s; ratio %.2f\n",
+                motor, a, mediana(leitura), b, a / b);
 }
 
 } // namespace

@@ -11,15 +11,19 @@ namespace pcp::shipping {
 
 QString NomeArquivoPedidos(const QDate& dia) { return u"PED"_s + dia.toString(u"ddMMyy"_s) + u".TXT"_s; }
 
-int ColunaComponente(const QString& d)
+namespace {
+const QHash<QString, int>& colunasComponente()
 {
     static const QHash<QString, int> colunas{
         {u"CABEDAL"_s, -1},       {u"PALMILHA"_s, 0},     {u"SOLA"_s, 1},     {u"SOLA 1"_s, 1},
         {u"CAPA DE SALTO"_s, 2},  {u"CAPA DE SALTO1"_s, 2}, {u"DEBRUM/ BIQUEIRA"_s, 3}, {u"ETIQUETA"_s, 4},
         {u"FIVELA"_s, 5},         {u"ENFEITE"_s, 6},      {u"CAIXINHA"_s, 7}, {u"FORRO"_s, 8},
         {u"TACAO"_s, 9},          {u"TACAO 1"_s, 9}};
-    return colunas.value(d, -2);
+    return colunas;
 }
+} // namespace
+
+int ColunaComponente(const QString& d) { return colunasComponente().value(d, -2); }
 
 namespace {
 
@@ -49,23 +53,29 @@ QList<ItemPedido> leItens(db::Query& q)
         r.sequencia = q.Fields(3).AsInteger();
         r.numItem = q.Fields(4).AsInteger();
         r.produto = q.Fields(5).AsInteger();
-        r.ordemServico = q.Fields(6).AsInteger();
         r.nome = q.Fields(7).AsString();
-        r.fantasia = q.Fields(8).AsString();
         r.referencia = q.Fields(9).AsString();
-        r.descricao = q.Fields(10).AsString();
         r.tamanho = q.Fields(11).AsString();
         r.quantidade = q.Fields(12).AsFloat();
-        r.entregue = q.Fields(13).AsFloat();
-        r.precoUnit = q.Fields(14).AsFloat();
-        r.entrega = q.Fields(15).AsDate();
-        r.fatura = q.Fields(16).AsDate();
-        r.comissao = q.Fields(17).AsFloat();
-        r.emissao = q.Fields(18).AsDate();
-        r.representante = q.Fields(19).AsString();
-        r.notaAchada = !q.Fields(20).IsNull();
-        r.nota = q.Fields(20).AsInteger();
-        r.transportador = q.Fields(21).AsString();
+        // the rest only where an order line of either file may begin: the lines take them from
+        // their first row
+        const ItemPedido* a = itens.isEmpty() ? nullptr : &itens.last();
+        if (!a || a->programa != r.programa || a->pedido != r.pedido || a->sequencia != r.sequencia || a->produto != r.produto
+            || a->nome != r.nome || a->referencia != r.referencia) {
+            r.ordemServico = q.Fields(6).AsInteger();
+            r.fantasia = q.Fields(8).AsString();
+            r.descricao = q.Fields(10).AsString();
+            r.entregue = q.Fields(13).AsFloat();
+            r.precoUnit = q.Fields(14).AsFloat();
+            r.entrega = q.Fields(15).AsDate();
+            r.fatura = q.Fields(16).AsDate();
+            r.comissao = q.Fields(17).AsFloat();
+            r.emissao = q.Fields(18).AsDate();
+            r.representante = q.Fields(19).AsString();
+            r.notaAchada = !q.Fields(20).IsNull();
+            r.nota = q.Fields(20).AsInteger();
+            r.transportador = q.Fields(21).AsString();
+        }
         itens.append(std::move(r));
     }
     q.Close();
@@ -140,12 +150,15 @@ LeituraRemessas LeItensPorRemessa(db::Database& db, int filial, const QList<int>
     LeituraRemessas l;
     l.itens = leItens(*SelecaoItensPorRemessa(db, filial, programas));
 
-    // the production-order lines of the items, in the table's key order
+    // the production-order lines of the items whose application has a column, in the table's key order
+    QVariantList aplicacoes;
+    for (auto it = colunasComponente().cbegin(); it != colunasComponente().cend(); ++it) aplicacoes << it.key();
     db::Query o(db, u"SELECT o.NumOrdServ, a.DESC_APLIC, c.NOME1, c.NOME2 FROM OSI o "
-                    "LEFT JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
+                    "JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
                     "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
-                    "WHERE o.Filial = :fil AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i WHERE i.Filial = :fil2 "
-                    "AND i.SISTEMA = '0' AND i.Num_Progr IN (:progs)) ORDER BY o.NumOrdServ, o.OrdComp"_s);
+                    "WHERE o.Filial = :fil AND a.DESC_APLIC IN (:aplics) AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i "
+                    "WHERE i.Filial = :fil2 AND i.SISTEMA = '0' AND i.Num_Progr IN (:progs)) ORDER BY o.NumOrdServ, o.OrdComp"_s);
+    o.SetParamList(u"aplics"_s, aplicacoes);
     o.SetParam(u"fil"_s, filial);
     o.SetParam(u"fil2"_s, filial);
     o.SetParamList(u"progs"_s, progs);

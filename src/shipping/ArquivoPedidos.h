@@ -21,7 +21,8 @@ class ArquivoTexto;
 QString NomeArquivoPedidos(const QDate& dia);
 
 // One order item row (one size) with what the file takes of its customer, product, order
-// header, representative and invoice.
+// header, representative and invoice. Rows that continue the programme, order, item line,
+// product, customer name and reference of the row before carry only their size and quantity.
 struct ItemPedido {
     int programa = 0;
     int pedido = 0;

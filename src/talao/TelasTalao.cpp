@@ -70,16 +70,7 @@ db::Database& TelaTalao::banco() { return *db_; }
 
 LeituraTalao TelaTalao::le(const FaixaTalao& f, const OQueLer& ler) { return LeTaloes(banco(), filial(), f.programa, f.ini, f.fim, ler); }
 
-bool TelaTalao::protegido(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const Falha& e) {
-        gui::MostraFalha(e);
-        return false;
-    }
-}
+bool TelaTalao::protegido(const std::function<void()>& passo) { return gui::Protegido(passo); }
 
 void TelaTalao::executa()
 {

@@ -21,4 +21,15 @@ void MostraFalhaDesconhecida(const QString& titulo)
     Messages::error(QStringLiteral("Erro inesperado."), titulo);
 }
 
+bool Protegido(const std::function<void()>& passo)
+{
+    try {
+        passo();
+        return true;
+    } catch (const Falha& e) {
+        MostraFalha(e);
+        return false;
+    }
+}
+
 } // namespace pcp::gui

@@ -4,6 +4,7 @@
 #include "platform/text/Falha.h"
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace pcp::gui {
 
@@ -12,5 +13,8 @@ void MostraFalha(const Falha& falha, const QString& titulo = {});
 void MostraFalha(const std::exception& e, const QString& titulo = {});
 // A throw of something that is not an exception at all.
 void MostraFalhaDesconhecida(const QString& titulo = {});
+
+// Runs a step of a screen's run; a failure it raises is shown and the step gives false.
+bool Protegido(const std::function<void()>& passo);
 
 } // namespace pcp::gui

@@ -30,16 +30,7 @@ TelaCaixas::TelaCaixas(const QString& nome, const QString& titulo, const Botoes&
 
 bool TelaCaixas::conecta() { return ConectaFilial(db_, filial_); }
 
-bool TelaCaixas::protegido(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const Falha& e) {
-        gui::MostraFalha(e);
-        return false;
-    }
-}
+bool TelaCaixas::protegido(const std::function<void()>& passo) { return gui::Protegido(passo); }
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "planning/RelPrevProducao.h"
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
+#include "products/telas/CadProduto.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "shipping/telas/GeraArqPedidosPorClienteData.h"
 #include "shipping/telas/GeraArqPedidosPorRemessa.h"
@@ -97,6 +98,7 @@ void registerScreens()
 
     ScreenRegistry::add<TFoCadFilial>(QStringLiteral("TFoCadFilial"));
     ScreenRegistry::add<techsheet::TfoCadFichaTecnica>(QStringLiteral("TfoCadFichaTecnica"));
+    ScreenRegistry::add<products::TFoCadProduto>(QStringLiteral("TFoCadProduto"));
     ScreenRegistry::add(QStringLiteral("TFoCadGrade"),
                         [] { return static_cast<QWidget*>(Screens::instance<techsheet::TFoCadGrade>(data::Alias::Quarvo().db())); });
     ScreenRegistry::add<planning::TfoGeraTaloesTolvek>(QStringLiteral("TfoGeraTaloesTolvek"));

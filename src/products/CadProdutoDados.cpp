@@ -741,6 +741,57 @@ InfoProduto LeInfoProduto(Database& db, int filial, int codigo, const QDate& hoj
     return i;
 }
 
+std::array<double, 7> PercentuaisFilial(Database& db, int filial)
+{
+    std::array<double, 7> perc{};
+    QSqlQuery& q = db.prepared(u"SELECT PERCENT_L2, PERCENT_L3, PERCENT_L4, PERCENT_L5, PERCENT_L6 FROM FILIAL WHERE Filial = ?"_s);
+    Database::bindAll(q, {filial});
+    if (!q.exec()) db.raise(q);
+    if (q.next())
+        for (int i = 0; i < 5; ++i) perc[std::size_t(i + 2)] = q.value(i).toDouble();
+    q.finish();
+    return perc;
+}
+
+bool FilialSimples(Database& db, int filial)
+{
+    return db.scalar(u"SELECT Simples FROM FILIAL WHERE Filial = ?"_s, {filial}).toBool();
+}
+
+NomesListas LeNomesListas(Database& db, int filial)
+{
+    NomesListas n;
+    QSqlQuery& q = db.prepared(u"SELECT Lista, Descricao, PerComisExt, PerComisInt FROM NOMLISTA WHERE Filial = ? ORDER BY Lista"_s);
+    Database::bindAll(q, {filial});
+    if (!q.exec()) db.raise(q);
+    while (q.next()) {
+        const int k = q.value(0).toInt();
+        if (k >= 1 && k <= 9) n.descricao[std::size_t(k - 1)] = q.value(1).toString();
+        if (k >= 1 && k <= 5) {
+            n.comisExt[std::size_t(k - 1)] = q.value(2).toDouble();
+            n.comisInt[std::size_t(k - 1)] = q.value(3).toDouble();
+        }
+    }
+    q.finish();
+    return n;
+}
+
+int UltimaSequenciaObs(Database& db, int filial, int codigo)
+{
+    return db.scalar(u"SELECT MAX(Sequencia) FROM OBSEPROD WHERE Filial = ? AND Cod_Reduz = ?"_s, {filial, codigo}).toInt();
+}
+
+void InsereTextoObs(Database& db, int filial, int codigo, const QString& texto)
+{
+    if (texto.isEmpty()) return;
+    db::Transaction t(db);
+    int seq = UltimaSequenciaObs(db, filial, codigo);
+    for (const QString& linha : texto.split(u'\n'))
+        db.exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (?, ?, ?, ?)"_s,
+                {filial, codigo, ++seq, linha.left(70)});
+    t.commit();
+}
+
 bool GravaQtdFis(Database& db, int filial, int codigo, double quantidade)
 {
     const QString chave = Database::lockKeyOf({filial, codigo});

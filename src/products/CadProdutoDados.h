@@ -195,6 +195,20 @@ InfoProduto LeInfoProduto(db::Database& db, int filial, int codigo, const QDate&
 // Stores QTD_FIS of the product unless another user holds it; true when stored.
 bool GravaQtdFis(db::Database& db, int filial, int codigo, double quantidade);
 
+// The branch's list percentages (PERCENT_L2 .. PERCENT_L6), its Simples flag and its list names.
+std::array<double, 7> PercentuaisFilial(db::Database& db, int filial);
+bool FilialSimples(db::Database& db, int filial);
+struct NomesListas {
+    std::array<QString, 10> descricao;              // lists 1 .. 9 at [0] .. [8] (empty: keeps its caption)
+    std::array<double, 5> comisExt{}, comisInt{};   // lists 1 .. 5
+};
+NomesListas LeNomesListas(db::Database& db, int filial);
+
+// The observation lines of a product: the last line number, and a pasted text stored after it,
+// one row per line cut to 70 characters, in one transaction.
+int UltimaSequenciaObs(db::Database& db, int filial, int codigo);
+void InsereTextoObs(db::Database& db, int filial, int codigo, const QString& texto);
+
 // The picture file of a product: its code left-padded to six digits + ".jpg".
 QString ArquivoImagemProduto(const QString& dirImagens, int codigo);
 // "YYYYMM" of a date and the month before.

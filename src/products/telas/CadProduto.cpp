@@ -1,0 +1,1390 @@
+#include "products/telas/CadProduto.h"
+
+#include "core/Instalacoes.h"
+#include "core/LogSysAviso.h"
+#include "core/Parametros.h"
+#include "core/PermissoesAviso.h"
+#include "core/RecordHelpers.h"
+#include "core/RunState.h"
+#include "core/Senha.h"
+#include "data/Alias.h"
+#include "platform/db/Errors.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/Widgets.h"
+#include "platform/sys/Photo.h"
+#include "platform/text/Format.h"
+#include "products/Precos.h"
+#include "products/TamanhosRegioes.h"
+#include "products/telas/ConsRegiaoFiscal.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace pcp::products {
+
+using namespace pcp::instalacao;
+using gui::Messages;
+using gui::MsgKind;
+
+namespace {
+
+bool um(int fatModNf, std::initializer_list<int> codigos)
+{
+    for (int c : codigos)
+        if (c == fatModNf) return true;
+    return false;
+}
+
+int inst() { return Run().nFatModNf; }
+int filial() { return Run().nFilialAtual; }
+
+bool temPrecos() { return um(inst(), {Instalacao132, Instalacao86, Instalacao239, Instalacao277, Instalacao438}); }
+
+// A handler of the screen never lets a failure escape the event.
+template <class F> void guarda(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        gui::MostraFalha(e);
+    }
+}
+
+const QStringList kPaginasProduto{u"Principal"_s, u"Secundario"_s, u"Estatisticos"_s, u"ListaPreco"_s,
+                                  u"RegiaoFiscal"_s, u"Tamanho"_s, u"Precos"_s, u"Observacoes"_s};
+
+} // namespace
+
+TFoCadProduto* FoCadProduto() { return gui::Screens::find<TFoCadProduto>(); }
+
+TFoCadProduto::TFoCadProduto(QWidget* parent) : TFoCadProduto(data::Alias::Quarvo().db(), parent) {}
+
+TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), db_(db)
+{
+    setObjectName(u"FoCadProduto"_s);
+    setWindowTitle(u"Cadastro de Produtos"_s);
+    setCloseAction(gui::CloseAction::Free);
+    setEnterMovesFocus(true);
+    setCentered(true);
+    resize(1028, 708);
+
+    TEstProma = new db::Table(db_, u"ESTPROMA"_s, this);
+    TEstProma->setObjectName(u"TEstProma"_s);
+    TTamanho = new db::Table(db_, u"TAMANHO"_s, this);
+    TTamanho->setObjectName(u"TTamanho"_s);
+    TAliqBase = new db::Table(db_, u"ALIQBASE"_s, this);
+    TAliqBase->setObjectName(u"TAliqBase"_s);
+    TObseProd = new db::Table(db_, u"OBSEPROD"_s, this);
+    TObseProd->setObjectName(u"TObseProd"_s);
+    for (db::Table* d : {TTamanho, TAliqBase, TObseProd}) d->SetMasterSource(TEstProma, {u"Filial"_s, u"Cod_Reduz"_s});
+    // a product's first post (its reservation) names it in edit: the name log compares from there
+    TEstProma->BeforeEdit = [this](db::Dataset& ds) { cNomeAnterior = ds[u"NOME1"_s].AsString(); };
+
+    monta();
+
+    // creation: the parameters and the price blocks
+    guarda([&] {
+        const QString f = QString::number(filial());
+        lCopiaClassFisc = ParametroBoolean(db_, f, u"CopiaClassFiscCadNovoProduto"_s);
+        lPermiteMesmaRef = ParametroBoolean(db_, f, u"PermiteCadProdMesmaRef"_s);
+    });
+    if (inst() == Instalacao102 || !PermiteAcao(u"Bloqueia(o)AltListaPrCadProd"_s, false))
+        for (int k = 1; k <= 10; ++k)
+            if (auto* e = findChild<QLineEdit*>(u"edLista%1"_s.arg(k))) e->setEnabled(false);
+}
+
+TFoCadProduto::~TFoCadProduto() = default;
+
+QPushButton* TFoCadProduto::botao(const QString& nome) const { return botoes_.value(nome); }
+
+gui::DBEdit* TFoCadProduto::campo(QWidget* pai, const QString& c, const QString& nome)
+{
+    auto* e = new gui::DBEdit(TEstProma, c, pai);
+    e->setObjectName(nome.isEmpty() ? u"ed"_s + c : nome);
+    return e;
+}
+
+// ---------------------------------------------------------------- layout
+
+void TFoCadProduto::monta()
+{
+    auto* v = new QVBoxLayout(this);
+    PageControl1 = new gui::PageControl(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    v->addWidget(PageControl1, 1);
+    PageControl1->addPage(u"Lista"_s, u"Lista"_s, montaLista());
+    PageControl1->addPage(u"Principal"_s, u"Principal"_s, montaPrincipal());
+    PageControl1->addPage(u"Secundario"_s, u"Secundário"_s, montaSecundario());
+    PageControl1->addPage(u"Estatisticos"_s, u"Estatísticos"_s, montaEstatisticos());
+    PageControl1->addPage(u"ListaPreco"_s, u"Lista de Preço"_s, montaListaPreco());
+    PageControl1->addPage(u"RegiaoFiscal"_s, u"Região Fiscal"_s, montaRegiao());
+    PageControl1->addPage(u"Tamanho"_s, u"Tamanho"_s, montaTamanho());
+    PageControl1->addPage(u"Precos"_s, u"Preços"_s, new QWidget);
+    PageControl1->addPage(u"Observacoes"_s, u"Observações"_s, montaObservacoes());
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        guarda([&] {
+            const QString p = PageControl1->activePage();
+            if (p == u"ListaPreco"_s) {
+                atualizaMargens();
+                if (auto* e = findChild<QLineEdit*>(u"edLista1"_s); e && e->isEnabled()) e->setFocus();
+            } else if (p == u"Estatisticos"_s && estado_ == Estado::Alterando) {
+                regraPreco([](PrecosProduto& pr) { MarkupAoEntrarEstatisticos(pr, inst()); });
+            } else if (p == u"RegiaoFiscal"_s && estado_ != Estado::Consultando && !lRegiaoLiberada) {
+                for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir"})
+                    botoes_.value(QString::fromLatin1(b))->setEnabled(false);
+                if (AutorizaSenha(db_, 165)) {
+                    lRegiaoLiberada = true;
+                    for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir"})
+                        botoes_.value(QString::fromLatin1(b))->setEnabled(true);
+                }
+            }
+        });
+    });
+
+    auto add = [this](const char* nome, const QString& texto, void (TFoCadProduto::*slot)()) {
+        auto* b = gui::button(this, QString::fromLatin1(nome), texto, [this, slot] { guarda([&] { (this->*slot)(); }); });
+        botoes_.insert(QString::fromLatin1(nome), b);
+        return b;
+    };
+    QList<QPushButton*> barra{add("BotaoIncluir", u"  Incluir"_s, &TFoCadProduto::BotaoIncluirClick),
+                              add("BotaoAlterar", u"Alterar"_s, &TFoCadProduto::BotaoAlterarClick),
+                              add("BotaoExcluir", u"Excluir"_s, &TFoCadProduto::BotaoExcluirClick),
+                              add("BotaoGravar", u"Gravar"_s, &TFoCadProduto::BotaoGravarClick),
+                              add("BotaoCancelar", u"Cancelar"_s, &TFoCadProduto::BotaoCancelarClick),
+                              add("BotaoConsultar", u"Consultar"_s, &TFoCadProduto::BotaoConsultarClick),
+                              add("BotaoAtualizar", u"Atualizar"_s, &TFoCadProduto::BotaoAtualizarClick)};
+    auto* fechar = gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { close(); });
+    botoes_.insert(u"BotaoFechar"_s, fechar);
+    barra << fechar;
+    v->addLayout(gui::buttonRow(barra));
+}
+
+QWidget* TFoCadProduto::montaLista()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+
+    // additional filters, collapsed at first
+    PFiltros = new QFrame(p);
+    PFiltros->setObjectName(u"PFiltros"_s);
+    auto* fv = new QVBoxLayout(PFiltros);
+    auto* cab = gui::button(PFiltros, u"btFiltrosAdicionais"_s, u"... Filtros Adicionais"_s);
+    fv->addWidget(cab);
+    auto* corpo = new QWidget(PFiltros);
+    corpo->setObjectName(u"pnFiltrosCorpo"_s);
+    auto* fg = new QGridLayout(corpo);
+    int col = 0;
+    cbSituacao = gui::comboBox(corpo, u"cbSituacao"_s, {u"Ativos"_s, u"Inativos"_s, u"Todos"_s});
+    fg->addWidget(gui::label(corpo, u"lbSituacao"_s, u"Situação do Produto"_s), 0, col);
+    fg->addWidget(cbSituacao, 1, col++);
+    const std::pair<const char*, const char*> caixas[] = {{"edFiltroReferencia", "Referência"}, {"edFiltroRefFornec", "Ref. Fornecedor"},
+                                                          {"edFiltroNome2", "Nome 2"},         {"edFiltroNome3", "Nome 3"},
+                                                          {"edFiltroNcm", "NCM"},              {"edFiltroUnidade", "Unidade"},
+                                                          {"edFiltroMarca", "Marca"},          {"edFiltroOrigem", "Oirgem"}};
+    for (const auto& [nome, titulo] : caixas) {
+        auto* e = gui::edit(corpo, QString::fromLatin1(nome));
+        filtros_.insert(QString::fromLatin1(nome), e);
+        fg->addWidget(gui::label(corpo, u"lb"_s + QString::fromLatin1(nome), QString::fromUtf8(titulo)), 0, col);
+        fg->addWidget(e, 1, col++);
+    }
+    const QStringList escolhas{u"Todos"_s, u"Preenchida"_s, u"Não Preenchida"_s};
+    cbNcm = gui::comboBox(corpo, u"cbNcm"_s, escolhas);
+    cbCest = gui::comboBox(corpo, u"cbCest"_s, escolhas);
+    fg->addWidget(gui::label(corpo, u"lbNcmEscolha"_s, u"NCM"_s), 0, col);
+    fg->addWidget(cbNcm, 1, col++);
+    fg->addWidget(gui::label(corpo, u"lbCest"_s, u"Cest"_s), 0, col);
+    fg->addWidget(cbCest, 1, col++);
+    fg->addWidget(gui::button(corpo, u"btFiltrar"_s, u"Filtrar"_s, [this] { guarda([&] { Filtrar(); }); }), 1, col++);
+    fg->addWidget(gui::button(corpo, u"btSemFiltro"_s, u"Sem Filtro"_s, [this] { guarda([&] { SemFiltro(); }); }), 1, col++);
+    fv->addWidget(corpo);
+    corpo->setVisible(false);
+    connect(cab, &QPushButton::clicked, this, [corpo] { corpo->setVisible(!corpo->isVisible()); });
+    v->addWidget(PFiltros);
+
+    DbGrid_FoCadProduto = new gui::DBGrid(p);
+    DbGrid_FoCadProduto->setObjectName(u"DbGrid_FoCadProduto"_s);
+    QList<gui::ColumnSpec> cols{{u"Filial"_s, u"Filial"_s, 40},         {u"Cod_Reduz"_s, u"Codigo"_s, 60},
+                                {u"REFERENCIA"_s, u"Referência"_s, 90}, {u"NOME1"_s, u"Descrição"_s, 260},
+                                {u"RefFornec"_s, u"Ref. Fornec"_s, 90}, {u"MARCA"_s, u"Marca"_s, 90},
+                                {u"QTD_EMB"_s, u"Qtd. Emb."_s, 60},     {u"CLAS_FISC"_s, u"NCM"_s, 70},
+                                {u"PER_IPI_S"_s, u"% Ipi"_s, 50},       {u"UNID_PAD"_s, u"Unid."_s, 40}};
+    for (int k = 1; k <= 10; ++k) cols << gui::ColumnSpec(u"LISTA%1"_s.arg(k), u"Lista %1"_s.arg(k), 70);
+    cols << gui::ColumnSpec(u"LOCALIZA"_s, u"Localiza"_s, 80) << gui::ColumnSpec(u"NOME2"_s, u"Descrição 2"_s, 150)
+         << gui::ColumnSpec(u"PRECO_ENTR"_s, u"Preço Entrada"_s, 80) << gui::ColumnSpec(u"QTD_FIS"_s, u"Saldo"_s, 70)
+         << gui::ColumnSpec(u"OBSERV1"_s, u"Observação 1"_s, 150) << gui::ColumnSpec(u"OBSERV2"_s, u"Observação 2"_s, 150)
+         << gui::ColumnSpec(u"PercPis"_s, u"%Pis"_s, 50) << gui::ColumnSpec(u"PercCofins"_s, u"%Cofins"_s, 50)
+         << gui::ColumnSpec(u"CEST"_s, u"CEST"_s, 60);
+    DbGrid_FoCadProduto->setColumns(cols);
+    DbGrid_FoCadProduto->setDataset(TEstProma);
+    DbGrid_FoCadProduto->setMultiSelect(true);
+    DbGrid_FoCadProduto->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DbGrid_FoCadProduto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
+        QMenu m(this);
+        m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); });
+        m.exec(DbGrid_FoCadProduto->viewport()->mapToGlobal(pt));
+    });
+    connect(DbGrid_FoCadProduto, &QAbstractItemView::clicked, this, [this] { guarda([&] { AtualizaInfoAddItem(); }); });
+    v->addWidget(DbGrid_FoCadProduto, 1);
+
+    auto* busca = new QHBoxLayout;
+    busca->addWidget(gui::label(p, u"lbOrdem"_s, u"Ordem de Pesquisa"_s));
+    QStringList ordens;
+    for (const OrdemLista& o : OrdensLista()) ordens << o.item;
+    ComboBox1 = gui::comboBox(p, u"ComboBox1"_s, ordens);
+    busca->addWidget(ComboBox1);
+    lbPesquisa = gui::label(p, u"lbPesquisa"_s, u"Nome"_s);
+    busca->addWidget(lbPesquisa);
+    EdProduto = gui::edit(p, u"EdProduto"_s);
+    busca->addWidget(EdProduto, 1);
+    busca->addWidget(gui::button(p, u"BotaoPesquisa"_s, u"Pesquisa"_s, [this] {
+        guarda([&] {
+            if (ComboBox1->currentText() != u"Codigo"_s) EdProduto->clear();
+            ComboBox1->setCurrentText(u"Codigo"_s);
+            if (auto c = Messages::input(u"Pesquisa"_s, u"Codigo"_s)) EdProduto->setText(*c);
+        });
+    }));
+    v->addLayout(busca);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarda([&] { ComboBox1Change(); }); });
+    connect(EdProduto, &QLineEdit::textChanged, this, [this] { guarda([&] { EdProdutoChange(); }); });
+
+    PInfoAddItem = new QFrame(p);
+    PInfoAddItem->setObjectName(u"PInfoAddItem"_s);
+    auto* iv = new QVBoxLayout(PInfoAddItem);
+    iv->setContentsMargins(0, 0, 0, 0);
+    iv->addWidget(gui::button(PInfoAddItem, u"JvGroupHeader1"_s, u"... Informações adicionais do item (Estatístico)"_s,
+                              [this] { guarda([&] { JvGroupHeader1Click(); }); }));
+    gridInfo = new QTableWidget(1, 6, PInfoAddItem);
+    gridInfo->setObjectName(u"gridInfo"_s);
+    gridInfo->setHorizontalHeaderLabels({u"Estoque Fisico"_s, u"Saldo Ped Aberto"_s, u"Estoque Minimo"_s,
+                                         u"Ponto de Encomenda"_s, u"Preço de Compra"_s, u"Ult Custo"_s});
+    gridInfo->verticalHeader()->hide();
+    gridInfo->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    gridInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    iv->addWidget(gridInfo);
+    PInfoAddItem->setFixedHeight(80);
+    v->addWidget(PInfoAddItem);
+    return p;
+}
+
+QWidget* TFoCadProduto::montaPrincipal()
+{
+    auto* p = new QWidget;
+    auto* h = new QHBoxLayout(p);
+    auto* esq = new QWidget(p);
+    gui::FieldGrid g(esq);
+    g.row(u"Codigo"_s, campo(esq, u"Cod_Reduz"_s))->link().setReadOnly(true);
+    g.row(u"Nome"_s, campo(esq, u"NOME1"_s));
+    g.row(u"Nome 2"_s, campo(esq, u"NOME2"_s));
+    g.row(u"Nome 3"_s, campo(esq, u"NOME3"_s));
+    g.row(u"Unidade"_s, campo(esq, u"UNID_PAD"_s));
+    auto* ncm = new QHBoxLayout;
+    ncm->addWidget(campo(esq, u"CLAS_FISC"_s, u"DbeNCM"_s));
+    g.addRow(u"Class.Fiscal - NCM"_s, ncm);
+    g.row(u"Conversão"_s, campo(esq, u"CONVERSAO"_s));
+    edReferencia = gui::edit(esq, u"edReferencia"_s, 20);
+    edReferencia->setEnabled(inst() != Instalacao51);
+    g.row(u"Referencia"_s, edReferencia);
+    connect(edReferencia, &QLineEdit::editingFinished, this, [this] {
+        guarda([&] {
+            if (!editando() || botoes_.value(u"BotaoCancelar"_s)->hasFocus()) return;
+            if (!ConfereReferenciaUnica(inst(), lPermiteMesmaRef)) return;
+            if (ReferenciaEmUso(db_, filial(), codigoAtual(), edReferencia->text()) && !AceitaReferenciaRepetida(inst())) {
+                Messages::error(u"Referencia ja cadastrada"_s);
+                edReferencia->setFocus();
+            }
+        });
+    });
+    g.row(inst() == Instalacao51 ? u"Modelo"_s : um(inst(), {Instalacao86, Instalacao239, Instalacao438}) ? u"Cod. Barras"_s : u"Localização"_s,
+          campo(esq, u"LOCALIZA"_s));
+    g.row(u"Marca"_s, campo(esq, u"MARCA"_s));
+    auto* lista1 = campo(esq, u"LISTA1"_s, u"edLista1Principal"_s);
+    auto* l1 = new QHBoxLayout;
+    l1->addWidget(lista1);
+    l1->addWidget(gui::button(esq, u"btIcmsStPrincipal"_s, u"C"_s, [this] { guarda([&] { MostraIcmsSt(1); }); }));
+    g.addRow(u"Lista 1"_s, l1);
+    g.row(u"Ref.Fornec."_s, campo(esq, u"RefFornec"_s));
+    g.row(u"Unid.Consumo"_s, campo(esq, u"Unid_Consumo"_s));
+    g.row(u"Sit.Trib(Origem)"_s, campo(esq, u"SIT_TRIBUT"_s));
+    g.row(u"Observ.1"_s, campo(esq, u"OBSERV1"_s));
+    g.row(u"Observ.2"_s, campo(esq, u"OBSERV2"_s));
+    g.row(u"Tipo Produto"_s, campo(esq, u"TipoItemSped"_s));
+    g.row(u"Codigo EAN"_s, campo(esq, u"GTIN_cEAN"_s));
+    auto* situacao = new gui::DBComboBox(TEstProma, u"SITUACAO"_s, {}, esq);
+    situacao->setObjectName(u"cbSituacaoProduto"_s);
+    situacao->setItems({u"Ativo"_s, u"Inativo"_s}, {u"1"_s, u"0"_s});
+    g.row(u"Situacao"_s, situacao);
+    auto* st = new gui::DBComboBox(TEstProma, u"SUBST_TRIB"_s, {}, esq);
+    st->setObjectName(u"DblSt"_s);
+    st->setItems({u"Sim"_s, u"Não"_s}, {u"S"_s, u"N"_s});
+    g.row(u"Subst. Tributária"_s, st);
+    g.row(u"Aliquota Ipi"_s, campo(esq, u"PER_IPI_S"_s));
+    auto* cest = new QHBoxLayout;
+    cest->addWidget(campo(esq, u"CEST"_s));
+    auto* aplica = gui::button(esq, u"btAplicaCest"_s, u"!"_s, [this] { guarda([&] { AplicaCestNcm(); }); });
+    aplica->setToolTip(u"Aplicar o Cest escolhido em todos os produtos com o NCM deste produto"_s);
+    cest->addWidget(aplica);
+    g.addRow(u"CEST"_s, cest);
+    g.addStretch();
+    h->addWidget(esq, 1);
+
+    auto* dir = new QWidget(p);
+    gui::FieldGrid d(dir);
+    for (int n = 1; n <= 5; ++n) d.row(u"Nivel %1"_s.arg(n), campo(dir, u"Nivel%1"_s.arg(n)));
+    auto* fisico = gui::edit(dir, u"edFisicoPrincipal"_s);
+    fisico->setReadOnly(true);
+    fisicos_ << fisico;
+    d.row(u"Fisico"_s, fisico);
+    imgProduto = new QLabel(dir);
+    imgProduto->setObjectName(u"imgProduto"_s);
+    imgProduto->setFixedSize(220, 160);
+    imgProduto->setScaledContents(true);
+    imgProduto->setFrameShape(QFrame::Box);
+    d.addWide(imgProduto);
+    d.addStretch();
+    h->addWidget(dir);
+    return p;
+}
+
+QWidget* TFoCadProduto::montaSecundario()
+{
+    auto* p = new QWidget;
+    auto* h = new QHBoxLayout(p);
+    auto* esq = new QWidget(p);
+    gui::FieldGrid g(esq);
+    g.row(u"Unidade DIPI"_s, campo(esq, u"UNID_DIPI"_s));
+    g.row(u"Peso Liquido"_s, campo(esq, u"PESO"_s));
+    g.row(u"Peso Bruto"_s, campo(esq, u"PESOBRUTO"_s));
+    g.row(u"Transf.Icms"_s, campo(esq, u"TRANSF_ICM"_s));
+    g.row(u"Contr.Qualidade"_s, campo(esq, u"CONTRCOMOD"_s));
+    g.row(u"Produção"_s, campo(esq, u"Producao"_s));
+    auto* dens = g.row(u"Densidade"_s, campo(esq, u"Densidade"_s));
+    g.row(u"Origem"_s, campo(esq, u"Origem"_s));
+    g.row(u"Margem"_s, campo(esq, u"Margem"_s));
+    g.row(u"Formula"_s, campo(esq, u"Formula"_s));
+    g.row(u"Custo Intermed."_s, campo(esq, u"CustoIntermediario"_s));
+    g.row(u"Tempo"_s, campo(esq, u"TempoOperacao"_s));
+    g.row(u"Cod. Outro Sistema"_s, campo(esq, u"CodOutroSistema"_s));
+    g.row(u"Conta Contabil"_s, campo(esq, u"CodigoContabil"_s));
+    auto* fisico = gui::edit(esq, u"edFisicoSecundario"_s);
+    fisico->setReadOnly(true);
+    fisicos_ << fisico;
+    g.row(u"Fisico"_s, fisico);
+    g.addStretch();
+    h->addWidget(esq, 1);
+    auto* forn = gui::groupBox(p, u"gbFornecedores"_s, u"FORNECEDORES"_s);
+    gui::FieldGrid f(forn);
+    for (int n = 1; n <= 6; ++n) f.row(u"Fornecedor %1"_s.arg(n), campo(forn, u"Cod_For%1"_s.arg(n)));
+    f.addStretch();
+    h->addWidget(forn, 1);
+    connect(dens, &QLineEdit::editingFinished, this, [this, dens] {
+        dens->link().commit(false);
+        guarda([&] { regraPreco([](PrecosProduto& pr) { PrecoDaDensidade(pr, inst()); }); });
+    });
+    return p;
+}
+
+QWidget* TFoCadProduto::montaEstatisticos()
+{
+    auto* p = new QWidget;
+    auto* h = new QHBoxLayout(p);
+    auto* esq = new QWidget(p);
+    gui::FieldGrid g(esq);
+    g.row(u"Fornecedor"_s, campo(esq, u"Cod_Ult_Fo"_s));
+    g.row(u"Ord.Compra"_s, campo(esq, u"DATA_ORDC"_s));
+    g.row(u"Entrada"_s, campo(esq, u"DATA_ENTR"_s));
+    g.row(u"Preço entrada"_s, campo(esq, u"PRECO_ENTR"_s));
+    g.row(u"Quantidade"_s, campo(esq, u"QTD_ENTR"_s));
+    g.row(u"Cliente"_s, campo(esq, u"Cod_Ult_Cl"_s));
+    g.row(u"Pedido"_s, campo(esq, u"DATA_PED"_s));
+    g.row(u"Embalagem"_s, campo(esq, u"QTD_EMB"_s));
+    g.row(u"Minima"_s, campo(esq, u"QTD_MIN"_s));
+    g.row(u"Encomenda"_s, campo(esq, u"QTD_ENC"_s));
+    g.row(u"Empenho 1"_s, campo(esq, u"QTD_EMP1"_s));
+    g.row(u"Pto Encomenda"_s, campo(esq, u"QTD_PTOENC"_s));
+    g.row(u"Comprador"_s, campo(esq, u"COMPRADOR"_s));
+    g.addStretch();
+    h->addWidget(esq, 1);
+    auto* dir = new QWidget(p);
+    gui::FieldGrid d(dir);
+    auto* ultimo = d.row(u"Ultimo Custo"_s, campo(dir, u"ULTIMOCUST"_s));
+    auto* custo = d.row(u"Custo"_s, campo(dir, u"Pr_cus_zun"_s));
+    auto* markup = d.row(u"Mark up"_s, campo(dir, u"LISTA6"_s, u"edMarkup"_s));
+    auto* venda = d.row(u"Preço venda"_s, campo(dir, u"LISTA1"_s, u"edPrecoVenda"_s));
+    auto* markup2 = d.row(u"Mark Up 2"_s, campo(dir, u"LISTA7"_s, u"edMarkup2"_s));
+    auto* venda2 = d.row(u"Preço Venda 2"_s, campo(dir, u"LISTA2"_s, u"edPrecoVenda2"_s));
+    markup2->setVisible(inst() == Instalacao160);
+    venda2->setVisible(inst() == Instalacao160);
+    auto* fisico = gui::edit(dir, u"edFisicoEstatisticos"_s);
+    fisico->setReadOnly(true);
+    fisicos_ << fisico;
+    d.row(u"Fisico"_s, fisico);
+    d.addStretch();
+    h->addWidget(dir, 1);
+    auto liga = [this](gui::DBEdit* e, std::function<void(PrecosProduto&)> regra) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, regra] {
+            e->link().commit(false);
+            guarda([&] { regraPreco(regra); });
+        });
+    };
+    liga(markup, [](PrecosProduto& pr) { PrecoDoMarkup(pr, SaidaMarkup::MarkUp, inst()); });
+    liga(custo, [](PrecosProduto& pr) { PrecoDoMarkup(pr, SaidaMarkup::Custo, inst()); });
+    liga(ultimo, [](PrecosProduto& pr) { PrecoDoMarkup(pr, SaidaMarkup::UltimoCusto, inst()); });
+    liga(venda, [](PrecosProduto& pr) { MarkupDoPreco(pr, inst()); });
+    liga(markup2, [](PrecosProduto& pr) { Preco2DoMarkup2(pr, inst()); });
+    liga(venda2, [](PrecosProduto& pr) { Markup2DoPreco2(pr, inst()); });
+    return p;
+}
+
+QWidget* TFoCadProduto::montaListaPreco()
+{
+    auto* p = new QWidget;
+    auto* h = new QHBoxLayout(p);
+    auto* listas = new QWidget(p);
+    auto* g = new QGridLayout(listas);
+    g->addWidget(new QLabel(u"Data"_s, listas), 0, 3);
+    g->addWidget(new QLabel(u"% Comissão"_s, listas), 0, 4);
+    for (int k = 1; k <= 10; ++k) {
+        auto* lb = gui::label(listas, u"lbLista%1"_s.arg(k), u"Lista %1"_s.arg(k));
+        g->addWidget(lb, k, 0);
+        auto* e = campo(listas, u"LISTA%1"_s.arg(k), u"edLista%1"_s.arg(k));
+        g->addWidget(e, k, 1);
+        g->addWidget(gui::button(listas, u"btIcmsSt%1"_s.arg(k), u"C"_s, [this, k] { guarda([&] { MostraIcmsSt(k); }); }), k, 2);
+        g->addWidget(campo(listas, u"DATA_L%1"_s.arg(k)), k, 3);
+        g->addWidget(campo(listas, u"PER_COMIS%1"_s.arg(k)), k, 4);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, k] {
+            e->link().commit(false);
+            guarda([&] {
+                if (k == 1) {
+                    if (!editando()) return;
+                    const PercentuaisListas perc = PercentuaisFilial(db_, filial());
+                    regraPreco([perc](PrecosProduto& pr) { ListasDaLista1(pr, perc, inst()); });
+                }
+                atualizaMargens();
+            });
+        });
+    }
+    g->addWidget(gui::label(listas, u"lbImprimirLista"_s, u"Imprimir na Lista"_s), 11, 0);
+    g->addWidget(campo(listas, u"LISTAPRECO"_s), 11, 1);
+    g->setRowStretch(12, 1);
+    h->addWidget(listas, 1);
+    gbMargem = gui::groupBox(p, u"gbMargem"_s, u"Margem"_s);
+    auto* mg = new QGridLayout(gbMargem);
+    for (int k = 1; k <= 10; ++k) {
+        mg->addWidget(new QLabel(u"L %1"_s.arg(k), gbMargem), k, 0);
+        margens_[std::size_t(k)] = gui::label(gbMargem, u"lbMargem%1"_s.arg(k), QString());
+        mg->addWidget(margens_[std::size_t(k)], k, 1);
+    }
+    gbMargem->setVisible(MostraMargens(inst(), Run().cNivelUsuario));
+    h->addWidget(gbMargem);
+    return p;
+}
+
+QWidget* TFoCadProduto::montaRegiao()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    gridRegiao = new gui::DBGrid(TAliqBase,
+                                 {{u"Cod_Reduz"_s, u"Produto"_s, 60}, {u"REGIAOFISC"_s, u"Região Fiscal"_s, 80},
+                                  {u"ALIQUOTA"_s, u"% Aliquota"_s, 70}, {u"BASEICMS"_s, u"% Base Icms"_s, 70},
+                                  {u"ALIQCUPOM"_s, u"% Aliq Cupom"_s, 70}, {u"PercSubst"_s, u"% MVA"_s, 70}},
+                                 p);
+    gridRegiao->setObjectName(u"gridRegiao"_s);
+    v->addWidget(gridRegiao, 1);
+    QList<QPushButton*> bs;
+    auto add = [&](const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
+        auto* b = gui::button(p, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
+        botoes_.insert(QString::fromLatin1(nome), b);
+        bs << b;
+    };
+    add("AliqBaseBotaoIncluir", "Incluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoIncluirClick);
+    add("AliqBaseBotaoAlterar", "Alterar Região Fiscal", &TFoCadProduto::AliqBaseBotaoAlterarClick);
+    add("AliqBaseBotaoExcluir", "Excluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoExcluirClick);
+    v->addLayout(gui::buttonRow(bs, true));
+    pnRegiao = new QFrame(p);
+    pnRegiao->setObjectName(u"pnRegiao"_s);
+    gui::FieldGrid g(pnRegiao);
+    const std::pair<const char*, const char*> campos[] = {{"ALIQUOTA", "% Aliquota"}, {"BASEICMS", "% Base Icms"},
+                                                          {"ALIQCUPOM", "% Aliq. Cupom"}, {"COD_CARIMB", "Carimbo"},
+                                                          {"PercSubst", "% MVA"}, {"ModBc", "Mod. Base Calc Icms"},
+                                                          {"ModBcST", "Mod. Base Calc Icms ST"}, {"CstICMS", "Associar Automaticamente CST Icms"},
+                                                          {"CstIcmsNFCe", "Associar Automaticamente CST Icms NFCe"},
+                                                          {"AliqPobreza", "Aliq Pobreza (ST)"}};
+    for (const auto& [c, t] : campos) {
+        auto* e = new gui::DBEdit(TAliqBase, QString::fromLatin1(c), pnRegiao);
+        e->setObjectName(u"edRegiao"_s + QString::fromLatin1(c));
+        g.row(QString::fromUtf8(t), e);
+    }
+    QList<QPushButton*> ok;
+    auto addOk = [&](const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
+        auto* b = gui::button(pnRegiao, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
+        botoes_.insert(QString::fromLatin1(nome), b);
+        ok << b;
+    };
+    addOk("AliqBaseBotaoOK", "OK", &TFoCadProduto::AliqBaseBotaoOKClick);
+    addOk("AliqBaseBotaoCancelar", "Cancelar", &TFoCadProduto::AliqBaseBotaoCancelarClick);
+    g.addRow(QString(), gui::buttonRow(ok, true));
+    v->addWidget(pnRegiao);
+    pnRegiao->setVisible(false);
+    return p;
+}
+
+QWidget* TFoCadProduto::montaTamanho()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    QList<gui::ColumnSpec> cols{{u"TAMANHO"_s, u"Tamanho"_s, 60}};
+    for (int k = 1; k <= 6; ++k) cols << gui::ColumnSpec(u"LISTA%1"_s.arg(k), u"Lista %1"_s.arg(k), 70);
+    cols << gui::ColumnSpec(u"GTIN_CodEAN"_s, u"Cod EAN"_s, 110);
+    gridTamanho = new gui::DBGrid(TTamanho, cols, p);
+    gridTamanho->setObjectName(u"gridTamanho"_s);
+    v->addWidget(gridTamanho, 1);
+    QList<QPushButton*> bs;
+    auto add = [&](QWidget* pai, QList<QPushButton*>& l, const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
+        auto* b = gui::button(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
+        botoes_.insert(QString::fromLatin1(nome), b);
+        l << b;
+    };
+    add(p, bs, "TamanhoBotaoIncluir", "Incluir", &TFoCadProduto::TamanhoBotaoIncluirClick);
+    add(p, bs, "TamanhoBotaoAlterar", "Alterar", &TFoCadProduto::TamanhoBotaoAlterarClick);
+    add(p, bs, "TamanhoBotaoExcluir", "Excluir", &TFoCadProduto::TamanhoBotaoExcluirClick);
+    v->addLayout(gui::buttonRow(bs, true));
+    gbVariosTamanhos = gui::groupBox(p, u"gbVariosTamanhos"_s, u" Incluir vários de uma só vez "_s);
+    auto* gv = new QHBoxLayout(gbVariosTamanhos);
+    gv->addWidget(new QLabel(u"Tamanhos separados por vírgula sem espaço"_s, gbVariosTamanhos));
+    edVariosTamanhos = gui::edit(gbVariosTamanhos, u"edVariosTamanhos"_s);
+    gv->addWidget(edVariosTamanhos, 1);
+    gv->addWidget(gui::button(gbVariosTamanhos, u"Button12"_s, u"Incluir"_s, [this] { guarda([&] { Button12Click(); }); }));
+    v->addWidget(gbVariosTamanhos);
+    pnTamanho = new QFrame(p);
+    pnTamanho->setObjectName(u"pnTamanho"_s);
+    gui::FieldGrid g(pnTamanho);
+    for (int k = 1; k <= 6; ++k) {
+        auto* e = new gui::DBEdit(TTamanho, u"LISTA%1"_s.arg(k), pnTamanho);
+        e->setObjectName(u"edTamanhoLista%1"_s.arg(k));
+        g.row(u"Lista %1"_s.arg(k), e);
+    }
+    const std::pair<const char*, const char*> campos[] = {{"ParesTalao", "Quant. por Talão"}, {"QuantPorTalao", "Quant. por Talão"},
+                                                          {"GTIN_CodEAN", "Codigo EAN"},       {"Grupo", "Grupo"},
+                                                          {"Peso_Liq", "Peso Líquido"}};
+    for (const auto& [c, t] : campos) {
+        auto* e = new gui::DBEdit(TTamanho, QString::fromLatin1(c), pnTamanho);
+        e->setObjectName(u"edTamanho"_s + QString::fromLatin1(c));
+        g.row(QString::fromUtf8(t), e);
+    }
+    QList<QPushButton*> ok;
+    add(pnTamanho, ok, "TamanhoBotaoOK", "OK", &TFoCadProduto::TamanhoBotaoOKClick);
+    add(pnTamanho, ok, "TamanhoBotaoCancelar", "Cancelar", &TFoCadProduto::TamanhoBotaoCancelarClick);
+    g.addRow(QString(), gui::buttonRow(ok, true));
+    v->addWidget(pnTamanho);
+    pnTamanho->setVisible(false);
+    return p;
+}
+
+QWidget* TFoCadProduto::montaObservacoes()
+{
+    auto* p = new QWidget;
+    auto* v = new QVBoxLayout(p);
+    gridObs = new gui::DBGrid(TObseProd, {{u"Sequencia"_s, u"Sequencia"_s, 70}, {u"Observacao"_s, u"Observacao"_s, 480}}, p);
+    gridObs->setObjectName(u"gridObs"_s);
+    v->addWidget(gridObs, 1);
+    pnObs = new QFrame(p);
+    pnObs->setObjectName(u"pnObs"_s);
+    auto* ov = new QVBoxLayout(pnObs);
+    auto* e = new gui::DBEdit(TObseProd, u"Observacao"_s, pnObs);
+    e->setObjectName(u"edObservacao"_s);
+    ov->addWidget(e);
+    QList<QPushButton*> bs;
+    auto add = [&](QWidget* pai, QList<QPushButton*>& l, const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
+        auto* b = gui::button(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
+        botoes_.insert(QString::fromLatin1(nome), b);
+        l << b;
+    };
+    add(pnObs, bs, "ObsBotaoIncluir", "Incluir", &TFoCadProduto::ObsIncluir);
+    add(pnObs, bs, "ObsBotaoAlterar", "Alterar", &TFoCadProduto::ObsAlterar);
+    add(pnObs, bs, "ObsBotaoExcluir", "Excluir", &TFoCadProduto::ObsExcluir);
+    add(pnObs, bs, "ObsBotaoDigitarTexto", "Digitar Texto", &TFoCadProduto::ObsDigitarTexto);
+    add(pnObs, bs, "ObsBotaoGravar", "Gravar", &TFoCadProduto::ObsGravar);
+    add(pnObs, bs, "ObsBotaoCancelar", "Cancelar", &TFoCadProduto::ObsCancelar);
+    ov->addLayout(gui::buttonRow(bs, true));
+    v->addWidget(pnObs);
+    pnTexto = new QFrame(p);
+    pnTexto->setObjectName(u"pnTexto"_s);
+    auto* tv = new QVBoxLayout(pnTexto);
+    tv->addWidget(new QLabel(u"Informe o texto abaixo para inserir nas observações :"_s, pnTexto));
+    memoTexto = new QPlainTextEdit(pnTexto);
+    memoTexto->setObjectName(u"memoTexto"_s);
+    tv->addWidget(memoTexto);
+    QList<QPushButton*> ts;
+    add(pnTexto, ts, "ObsBotaoGravarTexto", "Gravar Texto", &TFoCadProduto::ObsGravarTexto);
+    auto* limpar = gui::button(pnTexto, u"ObsBotaoLimparTexto"_s, u"Limpar Texto"_s, [this] { memoTexto->clear(); });
+    ts << limpar;
+    add(pnTexto, ts, "ObsBotaoVoltar", "Voltar...", &TFoCadProduto::ObsVoltar);
+    tv->addLayout(gui::buttonRow(ts, true));
+    v->addWidget(pnTexto);
+    pnTexto->setVisible(false);
+    painelObs(false);
+    return p;
+}
+
+// ---------------------------------------------------------------- opening
+
+void TFoCadProduto::formShow()
+{
+    guarda([&] {
+        GravaLogSistema(db_, filial(), u"FoCadProduto"_s, u"A"_s, Run().cUsuario, QString(), u"Acesso Cad Produto "_s);
+        excluirVisivel_ = ParametroBoolean(db_, QString::number(filial()), u"PermiteExcluirProdutos"_s)
+            || (inst() == Instalacao83 && Run().cNomeEmpresa == u"LISTAS DE PRECO"_s);
+        botoes_.value(u"BotaoExcluir"_s)->setVisible(excluirVisivel_);
+        if (inst() == Instalacao7) move(0, 0);
+        lEdicaoLiberada = true;
+        lSenhaEdicaoPendente = true;
+        lRegiaoLiberada = false;
+        PageControl1->showOnly(u"Lista"_s);
+        lPrimeiraPinturaFeita = false;
+
+        // the list names of the branch
+        const NomesListas nomes = LeNomesListas(db_, filial());
+        for (int k = 1; k <= 9; ++k)
+            if (!nomes.descricao[std::size_t(k - 1)].isEmpty())
+                if (auto* lb = findChild<QLabel*>(u"lbLista%1"_s.arg(k))) lb->setText(nomes.descricao[std::size_t(k - 1)]);
+        aComisExtLista = nomes.comisExt;
+        aComisIntLista = nomes.comisInt;
+
+        const bool ordemReferencia = inst() == Instalacao97
+            || um(inst(), {Instalacao74, KLVT, Instalacao207, Instalacao241, Instalacao424});
+        ComboBox1->blockSignals(true);
+        ComboBox1->setCurrentText(inst() == Instalacao160 ? u"Codigo"_s : ordemReferencia ? u"Referencia"_s : u"Nome"_s);
+        ComboBox1->blockSignals(false);
+        for (const OrdemLista& o : OrdensLista())
+            if (o.item == ComboBox1->currentText()) {
+                TEstProma->SetIndexName(o.indice);
+                lbPesquisa->setText(o.rotulo);
+            }
+        AplicaFiltroProdutos(*TEstProma, filial(), FiltroProdutos{});
+
+        const RunState& r = Run();
+        if ((!r.lMatriz && um(inst(), {Instalacao51, Instalacao124}))
+            || (r.lMatriz && inst() == Instalacao51 && r.cNivelUsuario != u"ADM"_s && r.cNivelUsuario != u"SUP"_s)) {
+            incluirBloqueado_ = true;
+            alterarBloqueado_ = true;
+        }
+        if (r.lProdutoUnico && r.nLoja != 0) incluirBloqueado_ = true;
+        ultimoGravado_ = UltimoGravado{};
+        ajustaEstado(Estado::Navegando);
+        EdProduto->setFocus();
+    });
+}
+
+void TFoCadProduto::paintEvent(QPaintEvent* e)
+{
+    Form::paintEvent(e);
+    if (!lPrimeiraPinturaFeita) {
+        lPrimeiraPinturaFeita = true;
+        // after the paint: the password dialog must not run inside it
+        QTimer::singleShot(0, this, [this] { guarda([&] { primeiraPintura(); }); });
+    }
+}
+
+void TFoCadProduto::primeiraPintura()
+{
+    if (AutorizaSenha(db_, 23)) return;
+    if (inst() == Instalacao8) {
+        lEdicaoLiberada = false;
+        lRegiaoLiberada = true;
+        incluirBloqueado_ = true;
+        ajustaEstado(estado_);
+        return;
+    }
+    close();
+}
+
+bool TFoCadProduto::formCloseQuery()
+{
+    // closing during an include or edit is "Cancelar": a reserved code does not stay behind
+    if (estado_ == Estado::Incluindo || estado_ == Estado::Alterando) guarda([&] { BotaoCancelarClick(); });
+    return true;
+}
+
+void TFoCadProduto::formClose()
+{
+    for (db::Table* t : {TTamanho, TAliqBase, TObseProd, TEstProma})
+        if (t->Active()) t->Close();
+}
+
+// ---------------------------------------------------------------- states
+
+bool TFoCadProduto::editando() const
+{
+    return TEstProma->Active() && (TEstProma->State() == db::DsState::Edit || TEstProma->State() == db::DsState::Insert);
+}
+
+int TFoCadProduto::codigoAtual() const
+{
+    if (!TEstProma->Active() || TEstProma->IsEmpty()) return 0;
+    return TEstProma->FieldByName(u"Cod_Reduz"_s).AsInteger();
+}
+
+void TFoCadProduto::ajustaEstado(Estado e)
+{
+    estado_ = e;
+    const bool navegando = e == Estado::Navegando;
+    const bool edicao = e == Estado::Incluindo || e == Estado::Alterando;
+    botoes_.value(u"BotaoIncluir"_s)->setEnabled(navegando && !incluirBloqueado_ && lEdicaoLiberada);
+    botoes_.value(u"BotaoAlterar"_s)->setEnabled(navegando && !alterarBloqueado_);
+    botoes_.value(u"BotaoExcluir"_s)->setEnabled(navegando);
+    botoes_.value(u"BotaoGravar"_s)->setEnabled(edicao);
+    botoes_.value(u"BotaoCancelar"_s)->setEnabled(!navegando);
+    botoes_.value(u"BotaoConsultar"_s)->setEnabled(navegando);
+    botoes_.value(u"BotaoFechar"_s)->setEnabled(navegando);
+    botoes_.value(u"BotaoAtualizar"_s)->setEnabled(navegando);
+    if (navegando) {
+        PageControl1->showOnly(u"Lista"_s);
+        for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
+            if (t->Active()) t->Close();
+        const bool liberado = lEdicaoLiberada;
+        for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
+                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
+                              "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+            botoes_.value(QString::fromLatin1(b))->setEnabled(liberado);
+        return;
+    }
+    // the product's own rows follow it only while one product is shown
+    for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
+        if (!t->Active()) t->Open();
+    PageControl1->setPageVisible(u"Lista"_s, false);
+    for (const QString& pg : kPaginasProduto) PageControl1->setPageVisible(pg, pg != u"Precos"_s || temPrecos());
+    const RunState& r = Run();
+    if (e != Estado::Incluindo
+        && ((r.lOsExec && r.lUsuarioLogado && !PermiteAcao(u"AcessoAltPrecoCadProd"_s, false) && inst() != Instalacao7)
+            || (e == Estado::Alterando && um(inst(), {Instalacao177, Instalacao193}))))
+        PageControl1->setPageVisible(u"ListaPreco"_s, false);
+    if (inst() == Instalacao97 && r.nLoja == 4) {
+        for (const char* pg : {"Secundario", "Estatisticos", "ListaPreco", "RegiaoFiscal", "Tamanho", "Observacoes"})
+            PageControl1->setPageVisible(QString::fromLatin1(pg), false);
+    }
+    if (inst() == Instalacao170 && r.cNivelUsuario == u"USU"_s) {
+        PageControl1->setPageVisible(u"Estatisticos"_s, false);
+        if (e != Estado::Consultando) PageControl1->setPageVisible(u"ListaPreco"_s, false);
+    }
+    if (!PermiteAcao(u"Bloqueia(o)AbaEsttistcProd"_s, false)) PageControl1->setPageVisible(u"Estatisticos"_s, false);
+    if (auto* l1 = findChild<QLineEdit*>(u"edLista1Principal"_s))
+        l1->setEnabled(!(e == Estado::Alterando && (inst() == Instalacao160 || (inst() == Instalacao170 && r.cNivelUsuario == u"USU"_s))));
+    PageControl1->setActivePage(u"Principal"_s);
+    if (e == Estado::Consultando) {
+        for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
+                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
+                              "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+            botoes_.value(QString::fromLatin1(b))->setEnabled(false);
+    }
+}
+
+void TFoCadProduto::localiza(int codigo)
+{
+    if (codigo > 0) TEstProma->Locate(QStringList{u"Filial"_s, u"Cod_Reduz"_s}, QVariantList{filial(), codigo});
+}
+
+void TFoCadProduto::voltaNavegacao(int codigo)
+{
+    ajustaEstado(Estado::Navegando);
+    clone_ = false;
+    AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
+    localiza(codigo);
+}
+
+FiltroProdutos TFoCadProduto::filtroDigitado() const
+{
+    FiltroProdutos f;
+    f.situacao = FiltroProdutos::Situacao(cbSituacao->currentIndex());
+    f.referencia = filtros_.value(u"edFiltroReferencia"_s)->text();
+    f.refFornec = filtros_.value(u"edFiltroRefFornec"_s)->text();
+    f.nome2 = filtros_.value(u"edFiltroNome2"_s)->text();
+    f.nome3 = filtros_.value(u"edFiltroNome3"_s)->text();
+    f.ncm = filtros_.value(u"edFiltroNcm"_s)->text();
+    f.unidade = filtros_.value(u"edFiltroUnidade"_s)->text();
+    f.marca = filtros_.value(u"edFiltroMarca"_s)->text();
+    f.origem = filtros_.value(u"edFiltroOrigem"_s)->text();
+    f.ncmPreenchido = FiltroProdutos::Preenchido(cbNcm->currentIndex());
+    f.cestPreenchido = FiltroProdutos::Preenchido(cbCest->currentIndex());
+    return f;
+}
+
+// ---------------------------------------------------------------- include, edit, cancel
+
+void TFoCadProduto::BotaoIncluirClick()
+{
+    imgProduto->clear();
+    const int lembrado = codigoAtual();
+    if (!PermiteAcao(u"IncProdutos"_s)) return;
+    const ContextoProduto ctx = ContextoDaExecucao();
+    const int proposta = ProximoCodigoProduto(db_, ctx.filial, ctx.fatModNf);
+    const auto digitado = Messages::input(u"Incluir Novo"_s, u"Codigo"_s, QString::number(proposta));
+    if (!digitado) return;
+    bool ok = false;
+    const int codigo = digitado->trimmed().toInt(&ok);
+    if (!ok) return;
+    NovoProduto novo;
+    novo.comisExt = aComisExtLista;
+    novo.simples = FilialSimples(db_, ctx.filial);
+    if (auto r = ReservaProduto(db_, ctx, codigo, novo)) {
+        Messages::show(r->informacao ? MsgKind::Information : MsgKind::Error, r->texto);
+        return;
+    }
+    cModoEdicao = u'I';
+    edReferencia->clear();
+    SemFiltroProdutos(*TEstProma, ctx.filial);
+    localiza(codigo);
+    if (codigoAtual() != codigo || !EditaRegistro(*TEstProma)) {
+        DescartaProdutoNovo(db_, ctx.filial, codigo);
+        voltaNavegacao(lembrado);
+        return;
+    }
+    cNomeAnterior.clear();
+    cProducaoInicial.clear();
+    listasIniciais_ = {};
+    HerdaUltimoGravado(*TEstProma, ultimoGravado_, lCopiaClassFisc, ctx.fatModNf);
+    ajustaEstado(Estado::Incluindo);
+    if (auto* n = findChild<QLineEdit*>(u"edNOME1"_s)) n->setFocus();
+}
+
+void TFoCadProduto::BotaoAlterarClick()
+{
+    cAnoMesSaldo.clear();
+    if (!PermiteAcao(u"EditarProduto"_s)) return;
+    const int codigo = codigoAtual();
+    if (codigo == 0) return;
+    mostraImagem();
+    SemFiltroProdutos(*TEstProma, filial());
+    localiza(codigo);
+    if (um(inst(), {Instalacao86, Instalacao95, Instalacao160, Instalacao239, Instalacao438}) && lSenhaEdicaoPendente)
+        if (AutorizaSenha(db_, 142)) lSenhaEdicaoPendente = false;
+    cProducaoInicial = TEstProma->FieldByName(u"Producao"_s).AsString();
+    edReferencia->clear();
+    if (!TEstProma->CanModify() || !EditaRegistro(*TEstProma)) {
+        voltaNavegacao(codigo);
+        return;
+    }
+    cModoEdicao = u'A';
+    for (int k = 1; k <= 6; ++k) listasIniciais_[std::size_t(k)] = (*TEstProma)[u"LISTA%1"_s.arg(k)].AsFloat();
+    if (um(inst(), {Instalacao8, Instalacao160}))
+        (*TEstProma)[u"QTD_EMP1"_s] = QuantidadeReservadaOrcamentos(db_, filial(), codigo, inst());
+    if ((*TEstProma)[u"ProdutoControlado"_s].IsNull()) (*TEstProma)[u"ProdutoControlado"_s] = false;
+    edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
+    ajustaEstado(Estado::Alterando);
+    mostraFisico();
+    if (RecalculaMarkupAoGravar(inst())) regraPreco([](PrecosProduto& pr) { MarkupDoPreco(pr, inst()); });
+}
+
+void TFoCadProduto::BotaoCancelarClick()
+{
+    const int codigo = codigoAtual();
+    if (TAliqBase->Active() && TAliqBase->State() != db::DsState::Browse) AliqBaseBotaoCancelarClick();
+    if (TTamanho->Active() && TTamanho->State() != db::DsState::Browse) TTamanho->Cancel();
+    if (TObseProd->Active() && TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
+    if (editando()) TEstProma->Cancel();
+    if (estado_ == Estado::Incluindo) {
+        // the price sheet's row goes with the product's other rows
+        DescartaProdutoNovo(db_, filial(), codigo);
+    }
+    voltaNavegacao(codigo);
+}
+
+void TFoCadProduto::BotaoConsultarClick()
+{
+    cAnoMesSaldo.clear();
+    const int codigo = codigoAtual();
+    if (codigo == 0) return;
+    SemFiltroProdutos(*TEstProma, filial());
+    localiza(codigo);
+    cModoEdicao = u'C';
+    edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
+    mostraImagem();
+    ajustaEstado(Estado::Consultando);
+    mostraFisico();
+}
+
+void TFoCadProduto::BotaoAtualizarClick() { TEstProma->Refresh(); }
+
+// ---------------------------------------------------------------- save and delete
+
+void TFoCadProduto::BotaoGravarClick()
+{
+    if (!editando()) return;
+    gui::updateRecord(*TEstProma);
+    const int codigo = codigoAtual();
+    GravacaoProduto g;
+    g.ctx = ContextoDaExecucao();
+    g.modo = cModoEdicao == u'I' ? u'I' : u'A';
+    g.referencia = edReferencia->text();
+    g.producaoInicial = cProducaoInicial;
+    g.nomeAnterior = cNomeAnterior;
+    g.listasIniciais = listasIniciais_;
+    g.permiteInatvProdSaldo = ParametroBoolean(db_, QString::number(filial()), u"PermiteInatvProdSaldo"_s);
+    g.clone = clone_;
+    g.permiteMesmaRef = lPermiteMesmaRef;
+    InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};
+    const ResultadoGravacao r = GravaProduto(db_, *TEstProma, g, ui);
+    if (!r.gravou) {
+        for (const QString& m : r.mensagens) Messages::show(r.erro ? MsgKind::Error : MsgKind::Information, m);
+        if (!r.campo.isEmpty())
+            if (auto* w = findChild<QWidget*>(r.campo == u"edReferencia"_s ? r.campo : u"ed"_s + r.campo)) w->setFocus();
+        return;
+    }
+    if (!r.falhaLog.isEmpty()) Messages::error(r.falhaLog);
+    ultimoGravado_ = r.ultimo;
+    const RunState& run = Run();
+    QStringList falhas;
+    if (CopiaNasLojasFixas(inst())) falhas << CopiaLojasFixas(db_, filial(), codigo, g.modo == u'A', run.nLoja);
+    if (ReplicaNasLojas(inst(), run.lProdutoUnico)) {
+        setWindowTitle(u"Cadastro de produtos gravando lojas: "_s);
+        falhas << ReplicaProdutoLojas(db_, filial(), codigo, g.modo == u'A', inst(), EmpresasDaExecucao(), run.nLoja, run.cDirLoja0);
+        setWindowTitle(u"Cadastro de produtos"_s);
+    }
+    for (const QString& f : falhas) Messages::error(f);
+    voltaNavegacao(codigo);
+}
+
+void TFoCadProduto::BotaoExcluirClick()
+{
+    if (!PermiteAcao(u"ExcluirProduto"_s)) return;
+    const int codigo = codigoAtual();
+    if (codigo == 0) return;
+    const QString recusa = ConfereExclusao(*TEstProma);
+    if (!recusa.isEmpty()) {
+        Messages::error(recusa);
+        return;
+    }
+    if (!Messages::yesNo(u"Confirma exclusao do registro?\n\nNa tela a seguir, informe o motivo da exclusão com no mínimo 10 caracteres..."_s))
+        return;
+    const auto motivo = Messages::input(u"Informe o motivo da exclusão :"_s, u"Motivo :"_s, QString());
+    if (!motivo || !MotivoExclusaoValido(*motivo)) {
+        Messages::error(u"ATENÇÃO : Produto não excluido, você precisa informar o motivo da exclusão... tente novamente!"_s);
+        return;
+    }
+    const auto falha = ExcluiProduto(db_, ContextoDaExecucao(), codigo, (*TEstProma)[u"NOME1"_s].AsString(),
+                                     (*TEstProma)[u"CLAS_FISC"_s].AsString(), *motivo);
+    if (falha) {
+        Messages::info(*falha);
+        return;
+    }
+    TEstProma->Refresh();
+    Messages::info(u"Produto excluido com sucesso!!!"_s);
+}
+
+void TFoCadProduto::ClonarProduto()
+{
+    if (!Messages::yesNo(u"Tem certeza que deseja clonar o registro selecionado?"_s)) return;
+    if (!PermiteAcao(u"IncProdutos"_s) || !PermiteAcao(u"EditarProduto"_s)) return;
+    const Clone c = ClonaProduto(db_, filial(), codigoAtual());
+    if (!c.erro.isEmpty()) {
+        Messages::error(c.erro);
+        return;
+    }
+    ComboBox1->setCurrentText(u"Codigo"_s);
+    TEstProma->Refresh();
+    localiza(c.codigo);
+    if (codigoAtual() != c.codigo) return;
+    Messages::info(u"Registro clonado com sucesso! Clique em GRAVAR na próxima tela para concluir!"_s);
+    BotaoAlterarClick();
+    if (estado_ == Estado::Alterando) {
+        clone_ = true;
+        botoes_.value(u"BotaoCancelar"_s)->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------- list
+
+void TFoCadProduto::ComboBox1Change()
+{
+    const int codigo = codigoAtual();
+    for (const OrdemLista& o : OrdensLista()) {
+        if (o.item != ComboBox1->currentText()) continue;
+        if (!o.rotulo.isNull()) lbPesquisa->setText(o.rotulo);
+        if (!o.indice.isNull() && !MudaIndice(*TEstProma, o.indice)) return;
+    }
+    localiza(codigo);
+    EdProduto->clear();
+    EdProduto->setFocus();
+}
+
+void TFoCadProduto::EdProdutoChange()
+{
+    if (estado_ != Estado::Navegando) return;
+    PesquisaLista(*TEstProma, filial(), ComboBox1->currentText(), EdProduto->text());
+}
+
+void TFoCadProduto::Filtrar()
+{
+    if (um(inst(), {Instalacao86, Instalacao239, Instalacao438}) && !AutorizaSenha(db_, 171)) return;
+    AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
+}
+
+void TFoCadProduto::SemFiltro()
+{
+    for (const char* n : {"edFiltroReferencia", "edFiltroRefFornec", "edFiltroUnidade", "edFiltroNome2", "edFiltroNome3",
+                          "edFiltroNcm", "edFiltroMarca"})
+        filtros_.value(QString::fromLatin1(n))->clear();
+    SemFiltroProdutos(*TEstProma, filial());
+}
+
+void TFoCadProduto::JvGroupHeader1Click()
+{
+    if (PInfoAddItem->height() >= 80) {
+        PInfoAddItem->setFixedHeight(18);
+        return;
+    }
+    PInfoAddItem->setFixedHeight(80);
+    AtualizaInfoAddItem();
+}
+
+void TFoCadProduto::AtualizaInfoAddItem()
+{
+    if (PInfoAddItem->height() < 80 || estado_ != Estado::Navegando) return;
+    const int codigo = codigoAtual();
+    if (codigo == 0) return;
+    const InfoProduto i = LeInfoProduto(db_, filial(), codigo, QDate::currentDate());
+    const double v[] = {i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto};
+    for (int c = 0; c < 6; ++c) gridInfo->setItem(0, c, new QTableWidgetItem(FormatNumber(v[c], 2)));
+    // another user holding the product keeps it as it is: the figures are shown all the same
+    if (GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->Refresh();
+}
+
+QStringList TFoCadProduto::informacoes() const
+{
+    QStringList l;
+    for (int c = 0; c < gridInfo->columnCount(); ++c) l << (gridInfo->item(0, c) ? gridInfo->item(0, c)->text() : QString());
+    return l;
+}
+
+// ---------------------------------------------------------------- prices
+
+void TFoCadProduto::regraPreco(const std::function<void(PrecosProduto&)>& regra)
+{
+    if (!editando()) return;
+    PrecosProduto p;
+    for (int k = 1; k <= 10; ++k) p.Lista[std::size_t(k)] = (*TEstProma)[u"LISTA%1"_s.arg(k)].AsFloat();
+    p.UltimoCusto = (*TEstProma)[u"ULTIMOCUST"_s].AsFloat();
+    p.CustoIntermediario = (*TEstProma)[u"CustoIntermediario"_s].AsFloat();
+    p.CT = (*TEstProma)[u"CT"_s].AsFloat();
+    p.Densidade = (*TEstProma)[u"Densidade"_s].AsFloat();
+    const PrecosProduto antes = p;
+    regra(p);
+    for (int k = 1; k <= 10; ++k)
+        if (p.Lista[std::size_t(k)] != antes.Lista[std::size_t(k)]) (*TEstProma)[u"LISTA%1"_s.arg(k)] = p.Lista[std::size_t(k)];
+}
+
+void TFoCadProduto::atualizaMargens()
+{
+    if (!gbMargem->isVisible() || !TEstProma->Active()) return;
+    PrecosProduto p;
+    for (int k = 1; k <= 10; ++k) p.Lista[std::size_t(k)] = (*TEstProma)[u"LISTA%1"_s.arg(k)].AsFloat();
+    p.UltimoCusto = (*TEstProma)[u"ULTIMOCUST"_s].AsFloat();
+    const auto m = MargensListas(p);
+    for (std::size_t k = 1; k <= 10; ++k) margens_[k]->setText(m[k].toText(2));
+}
+
+void TFoCadProduto::MostraIcmsSt(int lista)
+{
+    if (!TEstProma->Active() || codigoAtual() == 0) return;
+    const double preco = (*TEstProma)[u"LISTA%1"_s.arg(lista)].AsFloat();
+    const ValoresRegiao r = LeRegiao(db_, filial(), codigoAtual(), u"1"_s);
+    if (const auto st = CalculaIcmsSt(preco, r.aliquota, r.mva)) Messages::info(MensagemIcmsSt(*st));
+}
+
+void TFoCadProduto::AplicaCestNcm()
+{
+    if (!TEstProma->Active()) return;
+    if (auto* e = findChild<gui::DBEdit*>(u"edCEST"_s)) e->link().commit(false);
+    const QString ncm = (*TEstProma)[u"CLAS_FISC"_s].AsString();
+    if (!Messages::yesNo(u"Confirma aplicar este CEST em todos os produtos com o NCM "_s + ncm + u"?"_s)) return;
+    const RunState& r = Run();
+    const QStringList falhas =
+        AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
+    for (const QString& f : falhas) Messages::error(f);
+    Messages::info(u"Ok, procedimento concluído!"_s);
+}
+
+void TFoCadProduto::mostraImagem()
+{
+    imgProduto->clear();
+    const QImage img = loadImageFile(ArquivoImagemProduto(Run().cDirImagens, codigoAtual()));
+    if (!img.isNull()) imgProduto->setPixmap(QPixmap::fromImage(img));
+}
+
+void TFoCadProduto::mostraFisico()
+{
+    cAnoMesSaldo = AnoMes(QDate::currentDate());
+    const double f = SaldoFisicoMes(db_, filial(), codigoAtual(), cAnoMesSaldo, inst());
+    for (QLineEdit* e : fisicos_) e->setText(Format(u"%14.6n"_s, {f}));
+}
+
+// ---------------------------------------------------------------- sizes
+
+void TFoCadProduto::painelTamanho(bool aberto)
+{
+    pnTamanho->setVisible(aberto);
+    gbVariosTamanhos->setVisible(!aberto);
+    gridTamanho->setEnabled(!aberto);
+    for (const char* b : {"TamanhoBotaoIncluir", "TamanhoBotaoAlterar", "TamanhoBotaoExcluir"})
+        botoes_.value(QString::fromLatin1(b))->setEnabled(!aberto);
+}
+
+void TFoCadProduto::TamanhoBotaoIncluirClick()
+{
+    const auto t = Messages::input(u"Incluir Novo"_s, u"Tamanho"_s, u"    "_s);
+    if (!t) return;
+    if (auto r = IncluiTamanho(db_, filial(), codigoAtual(), *t)) {
+        Messages::show(r->informacao ? MsgKind::Information : MsgKind::Error, r->texto);
+        return;
+    }
+    TTamanho->Refresh();
+    TTamanho->Locate(u"TAMANHO"_s, t->trimmed());
+    TTamanho->Edit();
+    painelTamanho(true);
+    botoes_.value(u"TamanhoBotaoOK"_s)->setFocus();
+}
+
+void TFoCadProduto::TamanhoBotaoAlterarClick()
+{
+    if (TTamanho->IsEmpty()) return;
+    if (!EditaRegistro(*TTamanho)) return;
+    painelTamanho(true);
+}
+
+void TFoCadProduto::catalogaTamanho(const QString& tamanho)
+{
+    const Catalogo c = CatalogaTamanho(db_, tamanho);
+    if (c.cheio) Messages::error(CatalogoCheio());
+    if (!c.novo) return;
+    const RunState& r = Run();
+    for (const QString& f : ReplicaTamanhosLojas(db_, c.codigo, inst(), EmpresasDaExecucao(), r.nLoja)) Messages::error(f);
+}
+
+void TFoCadProduto::TamanhoBotaoOKClick()
+{
+    const QString t = (*TTamanho)[u"TAMANHO"_s].AsString();
+    if (TTamanho->State() != db::DsState::Browse && !GravaRegistro(*TTamanho)) return;
+    catalogaTamanho(t);
+    painelTamanho(false);
+    botoes_.value(u"TamanhoBotaoIncluir"_s)->setFocus();
+}
+
+void TFoCadProduto::TamanhoBotaoCancelarClick()
+{
+    if (TTamanho->State() != db::DsState::Browse) TTamanho->Cancel();
+    painelTamanho(false);
+}
+
+void TFoCadProduto::TamanhoBotaoExcluirClick()
+{
+    if (TTamanho->IsEmpty()) return;
+    if (!Messages::yesNo(u"Confirma eliminação deste tamanho ?"_s)) return;
+    ExcluiTamanho(db_, filial(), codigoAtual(), (*TTamanho)[u"TAMANHO"_s].AsString());
+    TTamanho->Refresh();
+}
+
+void TFoCadProduto::Button12Click()
+{
+    if (edVariosTamanhos->text().isEmpty()) return;
+    for (const QString& peca : PartesTamanhos(edVariosTamanhos->text())) {
+        if (!TamanhoCabe(peca)) {
+            Messages::info(u"Cada tamanho deve ter no máximo 4 caracteres."_s);
+            continue;
+        }
+        if (auto r = IncluiTamanho(db_, filial(), codigoAtual(), peca)) {
+            Messages::show(r->informacao ? MsgKind::Information : MsgKind::Error, r->texto);
+            continue;
+        }
+        catalogaTamanho(peca);
+    }
+    TTamanho->Refresh();
+    edVariosTamanhos->clear();
+    gridTamanho->setFocus();
+}
+
+// ---------------------------------------------------------------- fiscal regions
+
+void TFoCadProduto::painelRegiao(bool aberto)
+{
+    pnRegiao->setVisible(aberto);
+    gridRegiao->setEnabled(!aberto);
+    for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir"})
+        botoes_.value(QString::fromLatin1(b))->setEnabled(!aberto);
+    botoes_.value(u"AliqBaseBotaoOK"_s)->setEnabled(aberto);
+    botoes_.value(u"AliqBaseBotaoCancelar"_s)->setEnabled(aberto);
+}
+
+void TFoCadProduto::logRegiao(const QString& acao, const QString& prefixo, const ValoresRegiao& v)
+{
+    // "... Produto: 5|Região: ..." or, before and after an edit, "... Produto ATUAL: 5|Região: ..."
+    const QString texto = TextoRegiao(codigoAtual(), v);
+    GravaLogSistema(db_, filial(), u"FoCadProduto"_s, acao, Run().cUsuario, QString(),
+                    prefixo + (prefixo.endsWith(u": "_s) ? texto.mid(9) : texto));
+}
+
+void TFoCadProduto::AliqBaseBotaoIncluirClick()
+{
+    cModoAliqBase = u'I';
+    const QString regiao = TfoConsRegiaoFiscal::escolhe(db_, this);
+    if (regiao.isEmpty()) return;
+    if (auto r = IncluiRegiao(db_, filial(), codigoAtual(), regiao)) {
+        Messages::show(r->informacao ? MsgKind::Information : MsgKind::Error, r->texto);
+        return;
+    }
+    TAliqBase->Refresh();
+    TAliqBase->Locate(u"REGIAOFISC"_s, regiao);
+    TAliqBase->Edit();
+    painelRegiao(true);
+    if (auto* e = findChild<QLineEdit*>(u"edRegiaoALIQUOTA"_s)) e->setFocus();
+}
+
+void TFoCadProduto::AliqBaseBotaoAlterarClick()
+{
+    if (TAliqBase->IsEmpty()) return;
+    regiaoAntes_ = LeRegiao(db_, filial(), codigoAtual(), (*TAliqBase)[u"REGIAOFISC"_s].AsString());
+    cModoAliqBase = u'A';
+    if (!EditaRegistro(*TAliqBase)) return;
+    painelRegiao(true);
+    if (auto* e = findChild<QLineEdit*>(u"edRegiaoALIQUOTA"_s)) e->setFocus();
+}
+
+void TFoCadProduto::AliqBaseBotaoOKClick()
+{
+    if (!AutorizaSenha(db_, 58)) return;
+    gui::updateRecord(*TAliqBase);
+    const QString regiao = (*TAliqBase)[u"REGIAOFISC"_s].AsString();
+    if (TAliqBase->State() != db::DsState::Browse && !GravaRegistro(*TAliqBase)) return;
+    // logged once the row is stored
+    const ValoresRegiao atual = LeRegiao(db_, filial(), codigoAtual(), regiao);
+    if (cModoAliqBase == u'I') {
+        logRegiao(u"I"_s, u"Inclusão região fiscal "_s, atual);
+    } else {
+        logRegiao(u"E"_s, u"Edição de região fiscal Produto ANTERIOR: "_s, regiaoAntes_);
+        logRegiao(u"E"_s, u"Edição de região fiscal Produto ATUAL: "_s, atual);
+    }
+    painelRegiao(false);
+    gridRegiao->setFocus();
+}
+
+void TFoCadProduto::AliqBaseBotaoCancelarClick()
+{
+    const QString regiao = TAliqBase->Active() && !TAliqBase->IsEmpty() ? (*TAliqBase)[u"REGIAOFISC"_s].AsString() : QString();
+    if (TAliqBase->State() != db::DsState::Browse) TAliqBase->Cancel();
+    // a region just included and never confirmed goes: its zero rates were never authorised
+    if (cModoAliqBase == u'I' && !regiao.isEmpty()) {
+        ExcluiRegiao(db_, filial(), codigoAtual(), regiao);
+        TAliqBase->Refresh();
+    }
+    cModoAliqBase = u' ';
+    painelRegiao(false);
+}
+
+void TFoCadProduto::AliqBaseBotaoExcluirClick()
+{
+    if (TAliqBase->IsEmpty()) return;
+    if (!Messages::yesNo(u"Confirma eliminação desta regiao fiscal ?"_s)) return;
+    const QString regiao = (*TAliqBase)[u"REGIAOFISC"_s].AsString();
+    const ValoresRegiao v = LeRegiao(db_, filial(), codigoAtual(), regiao);
+    ExcluiRegiao(db_, filial(), codigoAtual(), regiao);
+    logRegiao(u"X"_s, u"Exclusão de região fiscal "_s, v);
+    TAliqBase->Refresh();
+}
+
+// ---------------------------------------------------------------- observations
+
+void TFoCadProduto::painelObs(bool editandoLinha)
+{
+    pnObs->setFixedHeight(editandoLinha ? 74 : 45);
+    gridObs->setEnabled(!editandoLinha);
+    for (const char* b : {"ObsBotaoIncluir", "ObsBotaoAlterar", "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+        botoes_.value(QString::fromLatin1(b))->setEnabled(!editandoLinha && estado_ != Estado::Consultando);
+    botoes_.value(u"ObsBotaoGravar"_s)->setEnabled(editandoLinha);
+    botoes_.value(u"ObsBotaoCancelar"_s)->setEnabled(editandoLinha);
+    if (auto* e = findChild<QLineEdit*>(u"edObservacao"_s)) {
+        e->setEnabled(editandoLinha);
+        if (editandoLinha) e->setFocus();
+    }
+}
+
+void TFoCadProduto::ObsIncluir()
+{
+    const int seq = UltimaSequenciaObs(db_, filial(), codigoAtual());
+    TObseProd->Append();
+    (*TObseProd)[u"Filial"_s] = filial();
+    (*TObseProd)[u"Cod_Reduz"_s] = codigoAtual();
+    (*TObseProd)[u"Sequencia"_s] = seq + 1;
+    painelObs(true);
+}
+
+void TFoCadProduto::ObsAlterar()
+{
+    if (TObseProd->IsEmpty() || !EditaRegistro(*TObseProd)) return;
+    painelObs(true);
+}
+
+void TFoCadProduto::ObsGravar()
+{
+    gui::updateRecord(*TObseProd);
+    if (TObseProd->State() != db::DsState::Browse && !GravaRegistro(*TObseProd)) return;
+    painelObs(false);
+}
+
+void TFoCadProduto::ObsCancelar()
+{
+    if (TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
+    painelObs(false);
+}
+
+void TFoCadProduto::ObsExcluir()
+{
+    if (TObseProd->IsEmpty()) return;
+    if (Messages::yesNo(u"Confirma exclusão do registro?"_s)) TObseProd->Delete();
+}
+
+void TFoCadProduto::ObsDigitarTexto()
+{
+    pnObs->setEnabled(false);
+    gridObs->setEnabled(false);
+    pnTexto->setVisible(true);
+    memoTexto->setFocus();
+}
+
+void TFoCadProduto::ObsGravarTexto()
+{
+    const QString texto = memoTexto->toPlainText();
+    if (texto.isEmpty()) return;
+    InsereTextoObs(db_, filial(), codigoAtual(), texto);
+    TObseProd->Refresh();
+    ObsVoltar();
+}
+
+void TFoCadProduto::ObsVoltar()
+{
+    pnTexto->setVisible(false);
+    pnObs->setEnabled(true);
+    if (TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
+    painelObs(false);
+    memoTexto->clear();
+}
+
+} // namespace pcp::products

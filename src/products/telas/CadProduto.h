@@ -1,0 +1,192 @@
+#pragma once
+// "Cadastro de Produtos": the list of the branch's products with its orders, search and filters,
+// and the tabs of one product (main, secondary, statistics, price lists, fiscal regions, sizes,
+// observations) with include, edit, consult, save, cancel, delete and clone. The reads and writes
+// are CadProdutoDados' and TamanhosRegioes'; the price rules Precos'.
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/gui/Form.h"
+#include "products/CadProdutoDados.h"
+#include "products/Precos.h"
+#include "products/TamanhosRegioes.h"
+
+#include <QHash>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace pcp::gui {
+class DBEdit;
+class DBGrid;
+class PageControl;
+} // namespace pcp::gui
+
+namespace pcp::products {
+
+class TFoCadProduto : public gui::Form {
+    Q_OBJECT
+public:
+    explicit TFoCadProduto(QWidget* parent = nullptr);
+    explicit TFoCadProduto(db::Database& db, QWidget* parent = nullptr);
+    ~TFoCadProduto() override;
+
+    db::Table& produtos() const { return *TEstProma; }
+    db::Table& tamanhos() const { return *TTamanho; }
+    db::Table& regioes() const { return *TAliqBase; }
+    db::Table& observacoes() const { return *TObseProd; }
+    gui::PageControl* paginas() const { return PageControl1; }
+    gui::DBGrid* lista() const { return DbGrid_FoCadProduto; }
+    QChar modo() const { return cModoEdicao; }
+    QPushButton* botao(const QString& nome) const;
+    QLineEdit* referencia() const { return edReferencia; }
+    // The information panel's figures as shown (Estoque Fisico, Saldo Ped Aberto ...).
+    QStringList informacoes() const;
+
+public Q_SLOTS:
+    void BotaoIncluirClick();
+    void BotaoAlterarClick();
+    void BotaoCancelarClick();
+    void BotaoGravarClick();
+    void BotaoExcluirClick();
+    void BotaoConsultarClick();
+    void BotaoAtualizarClick();
+    void ClonarProduto();
+    void ComboBox1Change();
+    void EdProdutoChange();
+    void Filtrar();
+    void SemFiltro();
+    void AtualizaInfoAddItem();
+    void JvGroupHeader1Click();
+    // sizes
+    void TamanhoBotaoIncluirClick();
+    void TamanhoBotaoAlterarClick();
+    void TamanhoBotaoExcluirClick();
+    void TamanhoBotaoOKClick();
+    void TamanhoBotaoCancelarClick();
+    void Button12Click();
+    // fiscal regions
+    void AliqBaseBotaoIncluirClick();
+    void AliqBaseBotaoAlterarClick();
+    void AliqBaseBotaoExcluirClick();
+    void AliqBaseBotaoOKClick();
+    void AliqBaseBotaoCancelarClick();
+    // observations
+    void ObsIncluir();
+    void ObsAlterar();
+    void ObsExcluir();
+    void ObsGravar();
+    void ObsCancelar();
+    void ObsDigitarTexto();
+    void ObsGravarTexto();
+    void ObsVoltar();
+    // prices
+    void MostraIcmsSt(int lista);
+    void AplicaCestNcm();
+
+protected:
+    void formShow() override;
+    bool formCloseQuery() override;
+    void formClose() override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void monta();
+    QWidget* montaLista();
+    QWidget* montaPrincipal();
+    QWidget* montaSecundario();
+    QWidget* montaEstatisticos();
+    QWidget* montaListaPreco();
+    QWidget* montaRegiao();
+    QWidget* montaTamanho();
+    QWidget* montaObservacoes();
+    gui::DBEdit* campo(QWidget* pai, const QString& campo, const QString& nome = {});
+    void primeiraPintura();
+
+    enum class Estado { Navegando, Incluindo, Alterando, Consultando };
+    void ajustaEstado(Estado e);
+    void voltaNavegacao(int codigo);
+    void localiza(int codigo);
+    bool editando() const;
+    int codigoAtual() const;
+    void regraPreco(const std::function<void(PrecosProduto&)>& regra);
+    void atualizaMargens();
+    void mostraImagem();
+    void mostraFisico();
+    void painelTamanho(bool aberto);
+    void painelRegiao(bool aberto);
+    void painelObs(bool editando);
+    void catalogaTamanho(const QString& tamanho);
+    void logRegiao(const QString& acao, const QString& prefixo, const ValoresRegiao& v);
+    FiltroProdutos filtroDigitado() const;
+
+    db::Database& db_;
+    db::Table* TEstProma = nullptr;
+    db::Table* TTamanho = nullptr;
+    db::Table* TAliqBase = nullptr;
+    db::Table* TObseProd = nullptr;
+
+    gui::PageControl* PageControl1 = nullptr;
+    gui::DBGrid* DbGrid_FoCadProduto = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* lbPesquisa = nullptr;
+    QLineEdit* EdProduto = nullptr;
+    QFrame* PFiltros = nullptr;
+    QHash<QString, QLineEdit*> filtros_;
+    QComboBox* cbSituacao = nullptr;
+    QComboBox* cbNcm = nullptr;
+    QComboBox* cbCest = nullptr;
+    QFrame* PInfoAddItem = nullptr;
+    QTableWidget* gridInfo = nullptr;
+    QLineEdit* edReferencia = nullptr;
+    QList<QLineEdit*> fisicos_;
+    QLabel* imgProduto = nullptr;
+    QGroupBox* gbMargem = nullptr;
+    std::array<QLabel*, 11> margens_{};
+    QHash<QString, QPushButton*> botoes_;
+    // sizes, regions, observations
+    QFrame* pnTamanho = nullptr;
+    QGroupBox* gbVariosTamanhos = nullptr;
+    QLineEdit* edVariosTamanhos = nullptr;
+    gui::DBGrid* gridTamanho = nullptr;
+    QFrame* pnRegiao = nullptr;
+    gui::DBGrid* gridRegiao = nullptr;
+    gui::DBGrid* gridObs = nullptr;
+    QFrame* pnObs = nullptr;
+    QFrame* pnTexto = nullptr;
+    QPlainTextEdit* memoTexto = nullptr;
+
+    // state of the screen
+    QChar cModoEdicao = u' ';
+    QChar cModoAliqBase = u' ';
+    UltimoGravado ultimoGravado_;
+    bool lCopiaClassFisc = false;
+    bool lPermiteMesmaRef = false;
+    QString cProducaoInicial;
+    QString cNomeAnterior;
+    QString cAnoMesSaldo;
+    std::array<double, 7> listasIniciais_{};
+    std::array<double, 5> aComisExtLista{};
+    std::array<double, 5> aComisIntLista{};
+    bool lPrimeiraPinturaFeita = true;
+    bool lEdicaoLiberada = true;
+    bool lSenhaEdicaoPendente = true;
+    bool lRegiaoLiberada = false;
+    bool incluirBloqueado_ = false;
+    bool alterarBloqueado_ = false;
+    bool clone_ = false;
+    bool excluirVisivel_ = false;
+    ValoresRegiao regiaoAntes_;
+    Estado estado_ = Estado::Navegando;
+};
+
+// The screen while it exists (it frees itself on close).
+TFoCadProduto* FoCadProduto();
+
+} // namespace pcp::products

@@ -1,0 +1,288 @@
+// "Cadastro de Produtos" driven by object names offscreen, on both engines: the tabs and buttons
+// of each state, include -> save -> edit -> cancel, a cancelled or closed include, a fiscal
+// region included and cancelled, and the pictures of the tabs.
+#include "core/Instalacoes.h"
+#include "core/LogSys.h"
+#include "core/Parametros.h"
+#include "core/RunState.h"
+#include "data/Tabelas.h"
+#include "data/TabelasProdutos.h"
+#include "platform/db/Table.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/Screens.h"
+#include "platform/gui/Snapshot.h"
+#include "products/telas/CadProduto.h"
+#include "products/telas/ConsRegiaoFiscal.h"
+#include "support/TestDb.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace pcp;
+using namespace pcp::products;
+using namespace pcp::gui;
+using namespace Qt::Literals::StringLiterals;
+
+class TstCadProduto : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<pcptest::TestDb> test_;
+    db::Database* db_ = nullptr;
+    std::shared_ptr<ScriptedResponder> r_;
+
+    TFoCadProduto* abre()
+    {
+        auto* s = Screens::open<TFoCadProduto>(*db_);
+        QCoreApplication::processEvents();
+        return s;
+    }
+    int conta(const QString& sql) { return db_->scalar(sql).toInt(); }
+    void digita(TFoCadProduto* s, const QString& nome, const QString& texto)
+    {
+        auto* e = s->findChild<QLineEdit*>(nome);
+        QVERIFY2(e, qPrintable(nome));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        if (auto* d = qobject_cast<DBEdit*>(e)) d->link().commit(false);
+    }
+    QStringList ligados(TFoCadProduto* s)
+    {
+        QStringList l;
+        for (const char* n : {"BotaoIncluir", "BotaoAlterar", "BotaoExcluir", "BotaoGravar", "BotaoCancelar", "BotaoConsultar", "BotaoFechar"})
+            if (s->botao(QString::fromLatin1(n))->isEnabled()) l << QString::fromLatin1(n).mid(5);
+        return l;
+    }
+    // a product that passes the save's checks, saved through the screen
+    void inclui(TFoCadProduto* s, int codigo, const QString& nome)
+    {
+        r_->answerInput(QString::number(codigo));
+        s->BotaoIncluirClick();
+        QCOMPARE(s->modo(), QChar(u'I'));
+        digita(s, u"edNOME1"_s, nome);
+        digita(s, u"edUNID_PAD"_s, u"PC"_s);
+        digita(s, u"edTipoItemSped"_s, u"04"_s);
+        s->produtos()[u"SUBST_TRIB"_s] = u"N"_s;
+        s->BotaoGravarClick();
+    }
+
+private slots:
+    void initTestCase_data() { pcptest::engineRows(); }
+    void init()
+    {
+        test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
+        db_ = &test_->db();
+        db_->ensureTables({data::ESTPROMA(), data::TAMANHO(), data::ALIQBASE(), data::OBSEPROD(), data::ALIQBASE_IMPORTACAO(),
+                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(),
+                           data::NOMLISTA(), data::ACESSO(), data::ESTADO(), ParametrosEmpresaDef(), LogSysTiposDef()});
+        db_->ensureTables(data::tabelasProdutos());
+        db_->exec(u"INSERT INTO CST_Origem (Codigo, Descricao) VALUES ('0', 'Nacional')"_s);
+        db_->exec(u"INSERT INTO EstProma_TipoProduto (Codigo, Descricao) VALUES ('04', 'Produto acabado')"_s);
+        db_->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
+        db_->exec(u"INSERT INTO NOMLISTA (Filial, Lista, Descricao) VALUES (1, '2', 'ATACADO')"_s);
+        ResetRunState();
+        LiberaParametros();
+        Run().nFilialAtual = 1;
+        Run().cFilialAtual = u"1"_s;
+        Run().nFatModNf = 1;
+        Run().cUsuario = u"ANA"_s;
+        SetLogSysPausas(0, 0);
+        r_ = std::make_shared<ScriptedResponder>();
+        Messages::install(r_);
+        TfoConsRegiaoFiscal::escolha() = {};
+    }
+    void cleanup()
+    {
+        Screens::destroyAll();
+        Messages::install(nullptr);
+        TfoConsRegiaoFiscal::escolha() = {};
+        db_ = nullptr;
+        test_.reset();
+    }
+
+    void abreNaLista()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 1, 'ATIVO', '1'), (1, 2, 'INATIVO', '0'), "
+                  "(2, 3, 'OUTRA FILIAL', '1')"_s);
+        auto* s = abre();
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QCOMPARE(s->produtos().RecordCount(), 1);
+        QCOMPARE(ligados(s), (QStringList{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Consultar"_s, u"Fechar"_s}));
+        QCOMPARE(s->findChild<QLabel*>(u"lbLista2"_s)->text(), u"ATACADO"_s);
+        QVERIFY(!s->botao(u"BotaoExcluir"_s)->isVisible());   // PermiteExcluirProdutos is off
+        QVERIFY(conta(u"SELECT COUNT(*) FROM "_s + LogSysTabela(QDate::currentDate()) + u" WHERE Log = 'Acesso Cad Produto '"_s) == 1);
+    }
+
+    // include -> save -> edit -> cancel leaves the product as saved
+    void incluiGravaAlteraCancela()
+    {
+        auto* s = abre();
+        inclui(s, 7, u"SAPATO"_s);
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QCOMPARE(db_->scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 7"_s).toString(), u"SAPATO"_s);
+        QCOMPARE(db_->scalar(u"SELECT Nivel6 FROM ESTPROMA WHERE Cod_Reduz = 7"_s).toString(), u"000007"_s);
+        s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        QCOMPARE(ligados(s), (QStringList{u"Gravar"_s, u"Cancelar"_s}));
+        QVERIFY(s->paginas()->visiblePages().contains(u"ListaPreco"_s));
+        digita(s, u"edNOME1"_s, u"OUTRO NOME"_s);
+        s->BotaoCancelarClick();
+        QCOMPARE(db_->scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 7"_s).toString(), u"SAPATO"_s);
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        // the next include takes the name of the product saved last
+        r_->answerInput(u"8"_s);
+        s->BotaoIncluirClick();
+        QCOMPARE(s->produtos()[u"NOME1"_s].AsString(), u"SAPATO"_s);
+        s->BotaoCancelarClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 8"_s), 0);
+    }
+
+    void recusaMostraMensagem()
+    {
+        auto* s = abre();
+        r_->answerInput(u"3"_s);
+        s->BotaoIncluirClick();
+        s->BotaoGravarClick();   // no unit
+        QVERIFY(!r_->shown.isEmpty());
+        QCOMPARE(r_->shown.last().text, u"Campo unidade padrão do produto deve ser preenchido!"_s);
+        QCOMPARE(s->modo(), QChar(u'I'));
+        QVERIFY(s->botao(u"BotaoGravar"_s)->isEnabled());
+        s->BotaoCancelarClick();
+    }
+
+    // a cancelled include, or a window closed during it, leaves no row of the code
+    void inclusaoDescartada_data()
+    {
+        QTest::addColumn<bool>("fechando");
+        QTest::newRow("cancelar") << false;
+        QTest::newRow("fechar a janela") << true;
+    }
+    void inclusaoDescartada()
+    {
+        QFETCH(bool, fechando);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        r_->answerInput(u"5"_s);
+        s->BotaoIncluirClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 5"_s), 1);
+        r_->answerInput(u"37"_s);
+        s->TamanhoBotaoIncluirClick();
+        s->TamanhoBotaoOKClick();
+        TfoConsRegiaoFiscal::escolha() = [](db::Database&, QWidget*) { return u"1"_s; };
+        s->AliqBaseBotaoIncluirClick();
+        s->AliqBaseBotaoCancelarClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ALIQBASE"_s), 0);   // a region included and cancelled goes
+        s->AliqBaseBotaoIncluirClick();
+        r_->answer(MsgButton::Yes);
+        s->AliqBaseBotaoOKClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ALIQBASE"_s), 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS WHERE Tamanho = '37'"_s), 1);
+        if (fechando) s->close();
+        else s->BotaoCancelarClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 5"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ALIQBASE"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS"_s), 1);   // the catalogue keeps the size
+        QCOMPARE(ProximoCodigoProduto(*db_, 1, 1), 5);
+    }
+
+    // the tabs of an edit by installation
+    void abasNaEdicao_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<int>("loja");
+        QTest::addColumn<QString>("nivel");
+        QTest::addColumn<QStringList>("abas");
+        const QStringList todas{u"Principal"_s, u"Secundario"_s, u"Estatisticos"_s, u"ListaPreco"_s, u"RegiaoFiscal"_s,
+                                u"Tamanho"_s, u"Observacoes"_s};
+        QTest::newRow("qualquer") << 1 << 0 << u"USU"_s << todas;
+        QTest::newRow("precos 132") << int(instalacao::Instalacao132) << 0 << u"USU"_s
+                                    << QStringList{u"Principal"_s, u"Secundario"_s, u"Estatisticos"_s, u"ListaPreco"_s,
+                                                   u"RegiaoFiscal"_s, u"Tamanho"_s, u"Precos"_s, u"Observacoes"_s};
+        QTest::newRow("177 sem lista") << int(instalacao::Instalacao177) << 0 << u"USU"_s
+                                       << QStringList{u"Principal"_s, u"Secundario"_s, u"Estatisticos"_s, u"RegiaoFiscal"_s,
+                                                      u"Tamanho"_s, u"Observacoes"_s};
+        QTest::newRow("97 loja 4") << int(instalacao::Instalacao97) << 4 << u"USU"_s << QStringList{u"Principal"_s};
+        QTest::newRow("170 usu") << int(instalacao::Instalacao170) << 0 << u"USU"_s
+                                 << QStringList{u"Principal"_s, u"Secundario"_s, u"RegiaoFiscal"_s, u"Tamanho"_s, u"Observacoes"_s};
+        QTest::newRow("170 sup") << int(instalacao::Instalacao170) << 0 << u"SUP"_s << todas;
+    }
+    void abasNaEdicao()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(int, loja);
+        QFETCH(QString, nivel);
+        QFETCH(QStringList, abas);
+        Run().nFatModNf = instalacao;
+        Run().nLoja = loja;
+        Run().cNivelUsuario = nivel;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        QCOMPARE(s->paginas()->visiblePages(), abas);
+        QCOMPARE(s->paginas()->activePage(), u"Principal"_s);
+        s->BotaoCancelarClick();
+    }
+
+    void consulta()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, REFERENCIA) VALUES (1, 4, 'A', '1', 'R4')"_s);
+        db_->exec(u"INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico) VALUES (1, ?, 4, '', 1, 2.5), (1, ?, 4, '', 2, 9)"_s,
+                  {AnoMes(QDate::currentDate()), AnoMes(QDate::currentDate())});
+        auto* s = abre();
+        s->BotaoConsultarClick();
+        QCOMPARE(s->modo(), QChar(u'C'));
+        QCOMPARE(ligados(s), QStringList{u"Cancelar"_s});
+        QCOMPARE(s->referencia()->text(), u"R4"_s);
+        QCOMPARE(s->findChild<QLineEdit*>(u"edFisicoPrincipal"_s)->text().trimmed(), u"2,500000"_s);
+        QVERIFY(!s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled());
+        s->BotaoCancelarClick();
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QVERIFY(s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled());
+    }
+
+    void painelInformacoes()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, ULTIMOCUST, QTD_MIN) VALUES (1, 4, 'A', '1', 3.5, 2)"_s);
+        db_->exec(u"INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico) VALUES (1, ?, 4, '37', 1, 6)"_s,
+                  {AnoMes(QDate::currentDate())});
+        auto* s = abre();
+        s->AtualizaInfoAddItem();
+        QCOMPARE(s->informacoes(), (QStringList{u"6,00"_s, u"0,00"_s, u"2,00"_s, u"0,00"_s, u"0,00"_s, u"3,50"_s}));
+        QCOMPARE(db_->scalar(u"SELECT QTD_FIS FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 6.0);
+    }
+
+    // the tabs as pictures, for the README (PCP_SCREENS_DIR)
+    void telas()
+    {
+        const QString out = qEnvironmentVariable("PCP_SCREENS_DIR");
+        if (out.isEmpty() || pcptest::globalEngine() != u"sqlite"_s) QSKIP("PCP_SCREENS_DIR not set");
+        db::Transaction t(*db_);
+        for (int c = 1; c <= 40; ++c)
+            db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, UNID_PAD, SITUACAO, LISTA1, LISTA2, CLAS_FISC) "
+                      "VALUES (1, ?, ?, ?, 'PR', '1', ?, ?, '64039990')"_s,
+                      {c, u"SAPATO MODELO %1"_s.arg(c, 3, 10, QChar(u'0')), u"REF-%1"_s.arg(c), 89.9 + c, 99.9 + c});
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, LISTA1) VALUES (1, 1, '37', 89.9), (1, 1, '38', 89.9), (1, 1, '39', 92.5)"_s);
+        db_->exec(u"INSERT INTO ALIQBASE (Filial, Cod_Reduz, REGIAOFISC, ALIQUOTA, BASEICMS, PercSubst) VALUES (1, 1, '1', 18, 100, 40)"_s);
+        db_->exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (1, 1, 1, 'Cabedal em couro legitimo')"_s);
+        t.commit();
+        auto* s = abre();
+        s->resize(1028, 708);
+        s->produtos().First();
+        QVERIFY(saveSnapshot(*s, out + u"/TFoCadProduto-lista.png"_s));
+        s->BotaoConsultarClick();
+        for (const char* p : {"Principal", "Secundario", "Estatisticos", "ListaPreco", "RegiaoFiscal", "Tamanho", "Observacoes"}) {
+            s->paginas()->setActivePage(QString::fromLatin1(p));
+            QVERIFY(saveSnapshot(*s, out + u"/TFoCadProduto-"_s + QString::fromLatin1(p).toLower() + u".png"_s));
+        }
+        s->BotaoCancelarClick();
+    }
+};
+
+QTEST_MAIN(TstCadProduto)
+#include "tst_cadproduto.moc"

@@ -7,6 +7,20 @@ namespace pcp::data {
 
 using pcp::db::Database;
 
+namespace {
+
+// An index whose declared fields changed: CREATE INDEX IF NOT EXISTS leaves the old one by its name.
+void refazIndice(Database& db, const pcp::db::TableDef& t, const QString& nome)
+{
+    for (const pcp::db::IndexDef& ix : t.indexes) {
+        if (ix.name != nome) continue;
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + pcp::db::physicalIndexName(t, ix));
+        db.exec(pcp::db::createIndexSql(db.engine(), t, ix));
+    }
+}
+
+} // namespace
+
 const pcp::db::SchemaPlan& esquemaEmpresa()
 {
     // Steps of the versions after the first, in order.
@@ -17,7 +31,10 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            // quantities made currency that their tables declare floating point
                                            {4, [](Database& db) { pcp::db::storeFloatsAsDeclared(db, sharedTables()); }},
                                            // room on the talões' pages for the printed marks
-                                           {5, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, talaoTables()); }}});
+                                           {5, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, talaoTables()); }},
+                                           // the products' name index ends in the code, so the list counts and
+                                           // reads back from a row on the index alone
+                                           {6, [](Database& db) { refazIndice(db, ESTPROMA(), QStringLiteral("Nome")); }}});
     return plan;
 }
 

@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 5;
+inline constexpr int kVersaoEsquema = 6;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

@@ -121,7 +121,7 @@ PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
         "CST_PisCofins:t2 CodEnquadIPI:t3 CEST:t7 EnquadIpiSusp:t3 EnquadIpiImune:t3 PercRedIssqn:f VlrParcelaImpFCI:f "
         "VlrMedVendaItImp:f CodigoContabil:i CEST_Bkp:t7 ",
     keys({"Filial", "Cod_Reduz"}),
-    {ix("Nome", {"Filial", "NOME1"}),
+    {ix("Nome", {"Filial", "NOME1", "Cod_Reduz"}),
      ix("Classificacao", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "Nivel6"}),
      ix("Classificacao_fiscal", {"Filial", "CLAS_FISC"}),
      ix("Marca_do_produto", {"Filial", "MARCA"}),

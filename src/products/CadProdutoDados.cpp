@@ -11,6 +11,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Rounding.h"
 #include "products/Precos.h"
+#include "products/SaldoEstoque.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -196,6 +197,16 @@ double QuantidadeReservadaOrcamentos(Database& db, int filial, int codigo, int f
         "               AND (c.Situacao IS NULL OR c.Situacao NOT IN ("_s + situacoes + u")))"_s,
         {filial, codigo});
     return v.isNull() ? 0 : v.toDouble();
+}
+
+bool AtualizaSaldoMes(Database& db, int filial, int codigo, const QDate& hoje, int fatModNf)
+{
+    try {
+        AtualizaSaldoProduto(db, filial, AnoMes(hoje), codigo, QString(), 1, false, fatModNf);
+    } catch (const db::RecordLocked&) {
+        return false;
+    }
+    return true;
 }
 
 double SaldoFisicoMes(Database& db, int filial, int codigo, const QString& anoMes, int fatModNf)

@@ -68,6 +68,9 @@ void DescartaProdutoNovo(db::Database& db, int filial, int codigo);
 
 // The quantity reserved by open service-order quotes (installations 8 and 160).
 double QuantidadeReservadaOrcamentos(db::Database& db, int filial, int codigo, int fatModNf);
+// Brings the product's balance of the month up to date (empty size, deposit 1, QTD_FIS left
+// alone); false, and nothing written, when another user holds a row it would write.
+bool AtualizaSaldoMes(db::Database& db, int filial, int codigo, const QDate& hoje, int fatModNf);
 // The month's physical balance of the product: deposit 1 (every deposit on installation 176).
 double SaldoFisicoMes(db::Database& db, int filial, int codigo, const QString& anoMes, int fatModNf);
 

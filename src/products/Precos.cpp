@@ -3,6 +3,7 @@
 #include "core/Instalacoes.h"
 #include "platform/text/Format.h"
 #include "platform/text/Rounding.h"
+#include "products/CustoMedio.h"
 
 #include <cmath>
 
@@ -50,13 +51,8 @@ Currency vezes(Currency a, Currency f) { return fixo(__int128(a.raw()) * f.raw()
 // Rounded to cents, then cut to cents (installation 170 keeps both steps).
 double arredondaETrunca(double v) { return TruncaCentavos(QuatroDecimais(Arredonda(2, v))).toDouble(); }
 
-// Placeholder until the stock routines publish theirs: (Preco / Custo - 1) x 100 to four
-// decimals, 0 when the cost or the price is 0.
-double percMarkup(double Custo, double Preco)
-{
-    if (Custo == 0 || Preco == 0) return 0;
-    return Arredonda(4, (Preco / Custo - 1) * 100);
-}
+// The stock routines' markup, on the fields taken to four decimals.
+double percMarkup(double Custo, double Preco) { return PercMarkup(QuatroDecimais(Custo), QuatroDecimais(Preco)).toDouble(); }
 
 const Currency k095 = Currency::fromRaw(9500);
 const Currency k125 = Currency::fromRaw(12500);

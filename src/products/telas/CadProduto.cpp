@@ -891,6 +891,8 @@ void TFoCadProduto::BotaoAlterarClick()
     if ((*TEstProma)[u"ProdutoControlado"_s].IsNull()) (*TEstProma)[u"ProdutoControlado"_s] = false;
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     ajustaEstado(Estado::Alterando);
+    if (!ParametroBoolean(db_, QString::number(filial()), u"NaoAtualizaSaldoProdAltProd"_s))
+        AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     mostraFisico();
     if (RecalculaMarkupAoGravar(inst())) regraPreco([](PrecosProduto& pr) { MarkupDoPreco(pr, inst()); });
 }
@@ -920,6 +922,7 @@ void TFoCadProduto::BotaoConsultarClick()
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     mostraImagem();
     ajustaEstado(Estado::Consultando);
+    AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     mostraFisico();
 }
 
@@ -1062,11 +1065,12 @@ void TFoCadProduto::AtualizaInfoAddItem()
     if (PInfoAddItem->height() < 80 || estado_ != Estado::Navegando) return;
     const int codigo = codigoAtual();
     if (codigo == 0) return;
+    // another user holding a balance row or the product keeps it as it is: the figures show all the same
+    const bool livre = AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     const InfoProduto i = LeInfoProduto(db_, filial(), codigo, QDate::currentDate());
     const double v[] = {i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto};
     for (int c = 0; c < 6; ++c) gridInfo->setItem(0, c, new QTableWidgetItem(FormatNumber(v[c], 2)));
-    // another user holding the product keeps it as it is: the figures are shown all the same
-    if (GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->Refresh();
+    if (livre && GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->Refresh();
 }
 
 QStringList TFoCadProduto::informacoes() const

@@ -76,7 +76,7 @@ private slots:
         test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
         db_ = &test_->db();
         db_->ensureTables({data::ESTPROMA(), data::TAMANHO(), data::ALIQBASE(), data::OBSEPROD(), data::ALIQBASE_IMPORTACAO(),
-                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(),
+                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(), data::NOTAS(), data::NOTAI3(), data::HISTEST(),
                            data::NOMLISTA(), data::ACESSO(), data::ESTADO(), ParametrosEmpresaDef(), LogSysTiposDef()});
         db_->ensureTables(data::tabelasProdutos());
         db_->exec(u"INSERT INTO CST_Origem (Codigo, Descricao) VALUES ('0', 'Nacional')"_s);
@@ -232,14 +232,17 @@ private slots:
     void consulta()
     {
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, REFERENCIA) VALUES (1, 4, 'A', '1', 'R4')"_s);
-        db_->exec(u"INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico) VALUES (1, ?, 4, '', 1, 2.5), (1, ?, 4, '', 2, 9)"_s,
-                  {AnoMes(QDate::currentDate()), AnoMes(QDate::currentDate())});
+        // the month's row of deposit 1 is brought up from the month before; deposit 2 does not count
+        const QString mes = AnoMes(QDate::currentDate()), anterior = AnoMes(QDate::currentDate().addMonths(-1));
+        db_->exec(u"INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico) VALUES "
+                  "(1, ?, 4, '', 1, 2.5), (1, ?, 4, '', 1, 7), (1, ?, 4, '38', 1, 1), (1, ?, 4, '', 2, 9)"_s,
+                  {anterior, mes, mes, mes});
         auto* s = abre();
         s->BotaoConsultarClick();
         QCOMPARE(s->modo(), QChar(u'C'));
         QCOMPARE(ligados(s), QStringList{u"Cancelar"_s});
         QCOMPARE(s->referencia()->text(), u"R4"_s);
-        QCOMPARE(s->findChild<QLineEdit*>(u"edFisicoPrincipal"_s)->text().trimmed(), u"2,500000"_s);
+        QCOMPARE(s->findChild<QLineEdit*>(u"edFisicoPrincipal"_s)->text().trimmed(), u"3,500000"_s);
         QVERIFY(!s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled());
         s->BotaoCancelarClick();
         QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});

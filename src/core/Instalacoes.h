@@ -4,6 +4,8 @@
 // number in its name. Rules that several codes share are named predicates of the subsystem
 // that applies them.
 
+#include <initializer_list>
+
 namespace pcp::instalacao {
 
 enum Codigo : int {
@@ -80,5 +82,13 @@ enum Codigo : int {
     Instalacao424 = 424,
     Instalacao438 = 438,
 };
+
+// Whether the installation is one of the codes a rule names.
+constexpr bool EhUmaDe(int fatModNf, std::initializer_list<int> codigos)
+{
+    for (int c : codigos)
+        if (c == fatModNf) return true;
+    return false;
+}
 
 } // namespace pcp::instalacao

@@ -26,13 +26,6 @@ using db::Dataset;
 
 namespace {
 
-bool um(int fatModNf, std::initializer_list<int> codigos)
-{
-    for (int c : codigos)
-        if (c == fatModNf) return true;
-    return false;
-}
-
 const QString kJanela = u"FoCadProduto"_s;
 
 // The declared columns of a table, for whole-row copies between companies.
@@ -120,7 +113,7 @@ std::optional<RecusaGravacao> ReservaProduto(Database& db, const ContextoProduto
         t[u"Nivel5"_s] = u"000001"_s;
         t[u"TRANSF_ICM"_s] = 100.0;
         t[u"ProdutoControlado"_s] = false;
-        if (um(ctx.fatModNf, {Instalacao51, Instalacao132, Instalacao148, Instalacao177, Instalacao277}))
+        if (EhUmaDe(ctx.fatModNf, {Instalacao51, Instalacao132, Instalacao148, Instalacao177, Instalacao277}))
             t[u"UNID_PAD"_s] = u"PC"_s;
         t[u"TipoComplementoNfe"_s] = 0;
         t[u"DataCadastro"_s] = QVariant(ctx.hoje);
@@ -222,7 +215,7 @@ double SaldoFisicoMes(Database& db, int filial, int codigo, const QString& anoMe
 bool ConfereReferenciaUnica(int fatModNf, bool permiteMesmaRef)
 {
     if (permiteMesmaRef) return false;
-    return !um(fatModNf, {Tolvek, Zuli, Vanx, Instalacao192, Lumitreads, DVMorvenk, Brinor});
+    return !EhUmaDe(fatModNf, {Tolvek, Zuli, Vanx, Instalacao192, Lumitreads, DVMorvenk, Brinor});
 }
 
 bool AceitaReferenciaRepetida(int fatModNf) { return fatModNf == Instalacao90; }
@@ -239,14 +232,14 @@ bool ReferenciaEmUso(Database& db, int filial, int codigo, const QString& refere
 
 bool PedeSenhaProduto(int fatModNf, QChar modo, const QString& nivelUsuario)
 {
-    if (um(fatModNf, {Instalacao51, Instalacao53, Instalacao135, Instalacao8, Instalacao177})) return modo == u'A';
-    if (um(fatModNf, {Instalacao132, Instalacao277})) return nivelUsuario == u"USU"_s;
+    if (EhUmaDe(fatModNf, {Instalacao51, Instalacao53, Instalacao135, Instalacao8, Instalacao177})) return modo == u'A';
+    if (EhUmaDe(fatModNf, {Instalacao132, Instalacao277})) return nivelUsuario == u"USU"_s;
     return true;
 }
 
 QStringList GuardaInativacao(Database& db, int filial, int codigo, const QDate& hoje, int fatModNf)
 {
-    if (um(fatModNf, {Instalacao86, Instalacao239, Instalacao438})) return {};
+    if (EhUmaDe(fatModNf, {Instalacao86, Instalacao239, Instalacao438})) return {};
     const QString mes = AnoMes(hoje);
     const QString anterior = AnoMes(hoje.addMonths(-1));
     double saldo = db.scalar(u"SELECT SUM(Fisico) FROM SLDPR WHERE Filial = ? AND Ano_Mes = ? AND Cod_Reduz = ?"_s,

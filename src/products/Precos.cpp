@@ -13,13 +13,6 @@ using namespace pcp::instalacao;
 
 namespace {
 
-bool um(int fatModNf, std::initializer_list<int> codigos)
-{
-    for (int c : codigos)
-        if (c == fatModNf) return true;
-    return false;
-}
-
 // num / den in ten-thousandths, exact halves to the even neighbour: a fixed-point expression
 // worked out whole and held with four decimals once.
 Currency fixo(__int128 num, __int128 den)
@@ -93,7 +86,7 @@ void ListasDaLista1(PrecosProduto& p, const PercentuaisListas& percentuais, int 
 
 void PrecoDoMarkup(PrecosProduto& p, SaidaMarkup saida, int fatModNf)
 {
-    if (um(fatModNf, {Instalacao160, Instalacao170, Instalacao171}))
+    if (EhUmaDe(fatModNf, {Instalacao160, Instalacao170, Instalacao171}))
         p.Lista[1] = maisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[6])).toDouble();
     if (saida == SaidaMarkup::UltimoCusto && fatModNf == Instalacao160)
         p.Lista[2] = maisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[7])).toDouble();
@@ -105,7 +98,7 @@ void MarkupDoPreco(PrecosProduto& p, int fatModNf)
 {
     if (fatModNf == Instalacao150)
         p.Lista[6] = percMarkup(p.CustoIntermediario, p.Lista[1]);
-    if (um(fatModNf, {Instalacao160, Instalacao170, Instalacao8, Instalacao418}))
+    if (EhUmaDe(fatModNf, {Instalacao160, Instalacao170, Instalacao8, Instalacao418}))
         p.Lista[6] = percMarkup(p.UltimoCusto, p.Lista[1]);
     if (fatModNf == Instalacao170) p.Lista[6] = arredondaETrunca(p.Lista[6]);
 }
@@ -134,11 +127,11 @@ void PrecoDaDensidade(PrecosProduto& p, int fatModNf)
     p.Lista[2] = Arredonda(2, p.CT * p.Densidade);
 }
 
-bool PrecoClienteSegueListas(int fatModNf) { return um(fatModNf, {Instalacao86, Instalacao239, Instalacao438}); }
+bool PrecoClienteSegueListas(int fatModNf) { return EhUmaDe(fatModNf, {Instalacao86, Instalacao239, Instalacao438}); }
 
 bool MostraMargens(int fatModNf, const QString& nivelUsuario)
 {
-    return um(fatModNf, {Instalacao86, Instalacao438}) && nivelUsuario == QLatin1String("SUP");
+    return EhUmaDe(fatModNf, {Instalacao86, Instalacao438}) && nivelUsuario == QLatin1String("SUP");
 }
 
 std::array<Currency, 11> MargensListas(const PrecosProduto& p)
@@ -155,9 +148,9 @@ std::array<Currency, 11> MargensListas(const PrecosProduto& p)
     return m;
 }
 
-bool AvisaMarkupZerado(int fatModNf) { return um(fatModNf, {Instalacao160, Instalacao170, Instalacao81}); }
+bool AvisaMarkupZerado(int fatModNf) { return EhUmaDe(fatModNf, {Instalacao160, Instalacao170, Instalacao81}); }
 
-bool RecalculaMarkupAoGravar(int fatModNf) { return um(fatModNf, {Instalacao150, Instalacao8}); }
+bool RecalculaMarkupAoGravar(int fatModNf) { return EhUmaDe(fatModNf, {Instalacao150, Instalacao8}); }
 
 std::optional<IcmsSt> CalculaIcmsSt(double preco, double aliquota, double mva)
 {

@@ -49,17 +49,10 @@ using gui::MsgKind;
 
 namespace {
 
-bool um(int fatModNf, std::initializer_list<int> codigos)
-{
-    for (int c : codigos)
-        if (c == fatModNf) return true;
-    return false;
-}
-
 int inst() { return Run().nFatModNf; }
 int filial() { return Run().nFilialAtual; }
 
-bool temPrecos() { return um(inst(), {Instalacao132, Instalacao86, Instalacao239, Instalacao277, Instalacao438}); }
+bool temPrecos() { return EhUmaDe(inst(), {Instalacao132, Instalacao86, Instalacao239, Instalacao277, Instalacao438}); }
 
 // A handler of the screen never lets a failure escape the event.
 template <class F> void guarda(F&& f)
@@ -127,6 +120,13 @@ gui::DBEdit* TFoCadProduto::campo(QWidget* pai, const QString& c, const QString&
 
 // ---------------------------------------------------------------- layout
 
+QPushButton* TFoCadProduto::botaoTela(QWidget* pai, const char* nome, const char* texto, void (TFoCadProduto::*slot)())
+{
+    auto* b = gui::button(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
+    botoes_.insert(QString::fromLatin1(nome), b);
+    return b;
+}
+
 void TFoCadProduto::monta()
 {
     auto* v = new QVBoxLayout(this);
@@ -162,18 +162,13 @@ void TFoCadProduto::monta()
         });
     });
 
-    auto add = [this](const char* nome, const QString& texto, void (TFoCadProduto::*slot)()) {
-        auto* b = gui::button(this, QString::fromLatin1(nome), texto, [this, slot] { guarda([&] { (this->*slot)(); }); });
-        botoes_.insert(QString::fromLatin1(nome), b);
-        return b;
-    };
-    QList<QPushButton*> barra{add("BotaoIncluir", u"  Incluir"_s, &TFoCadProduto::BotaoIncluirClick),
-                              add("BotaoAlterar", u"Alterar"_s, &TFoCadProduto::BotaoAlterarClick),
-                              add("BotaoExcluir", u"Excluir"_s, &TFoCadProduto::BotaoExcluirClick),
-                              add("BotaoGravar", u"Gravar"_s, &TFoCadProduto::BotaoGravarClick),
-                              add("BotaoCancelar", u"Cancelar"_s, &TFoCadProduto::BotaoCancelarClick),
-                              add("BotaoConsultar", u"Consultar"_s, &TFoCadProduto::BotaoConsultarClick),
-                              add("BotaoAtualizar", u"Atualizar"_s, &TFoCadProduto::BotaoAtualizarClick)};
+    QList<QPushButton*> barra{botaoTela(this, "BotaoIncluir", "  Incluir", &TFoCadProduto::BotaoIncluirClick),
+                              botaoTela(this, "BotaoAlterar", "Alterar", &TFoCadProduto::BotaoAlterarClick),
+                              botaoTela(this, "BotaoExcluir", "Excluir", &TFoCadProduto::BotaoExcluirClick),
+                              botaoTela(this, "BotaoGravar", "Gravar", &TFoCadProduto::BotaoGravarClick),
+                              botaoTela(this, "BotaoCancelar", "Cancelar", &TFoCadProduto::BotaoCancelarClick),
+                              botaoTela(this, "BotaoConsultar", "Consultar", &TFoCadProduto::BotaoConsultarClick),
+                              botaoTela(this, "BotaoAtualizar", "Atualizar", &TFoCadProduto::BotaoAtualizarClick)};
     auto* fechar = gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { close(); });
     botoes_.insert(u"BotaoFechar"_s, fechar);
     barra << fechar;
@@ -315,7 +310,7 @@ QWidget* TFoCadProduto::montaPrincipal()
             }
         });
     });
-    g.row(inst() == Instalacao51 ? u"Modelo"_s : um(inst(), {Instalacao86, Instalacao239, Instalacao438}) ? u"Cod. Barras"_s : u"Localização"_s,
+    g.row(inst() == Instalacao51 ? u"Modelo"_s : EhUmaDe(inst(), {Instalacao86, Instalacao239, Instalacao438}) ? u"Cod. Barras"_s : u"Localização"_s,
           campo(esq, u"LOCALIZA"_s));
     g.row(u"Marca"_s, campo(esq, u"MARCA"_s));
     auto* lista1 = campo(esq, u"LISTA1"_s, u"edLista1Principal"_s);
@@ -511,15 +506,9 @@ QWidget* TFoCadProduto::montaRegiao()
                                  p);
     gridRegiao->setObjectName(u"gridRegiao"_s);
     v->addWidget(gridRegiao, 1);
-    QList<QPushButton*> bs;
-    auto add = [&](const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
-        auto* b = gui::button(p, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
-        botoes_.insert(QString::fromLatin1(nome), b);
-        bs << b;
-    };
-    add("AliqBaseBotaoIncluir", "Incluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoIncluirClick);
-    add("AliqBaseBotaoAlterar", "Alterar Região Fiscal", &TFoCadProduto::AliqBaseBotaoAlterarClick);
-    add("AliqBaseBotaoExcluir", "Excluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoExcluirClick);
+    const QList<QPushButton*> bs{botaoTela(p, "AliqBaseBotaoIncluir", "Incluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoIncluirClick),
+                                botaoTela(p, "AliqBaseBotaoAlterar", "Alterar Região Fiscal", &TFoCadProduto::AliqBaseBotaoAlterarClick),
+                                botaoTela(p, "AliqBaseBotaoExcluir", "Excluir Região Fiscal", &TFoCadProduto::AliqBaseBotaoExcluirClick)};
     v->addLayout(gui::buttonRow(bs, true));
     pnRegiao = new QFrame(p);
     pnRegiao->setObjectName(u"pnRegiao"_s);
@@ -535,14 +524,8 @@ QWidget* TFoCadProduto::montaRegiao()
         e->setObjectName(u"edRegiao"_s + QString::fromLatin1(c));
         g.row(QString::fromUtf8(t), e);
     }
-    QList<QPushButton*> ok;
-    auto addOk = [&](const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
-        auto* b = gui::button(pnRegiao, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
-        botoes_.insert(QString::fromLatin1(nome), b);
-        ok << b;
-    };
-    addOk("AliqBaseBotaoOK", "OK", &TFoCadProduto::AliqBaseBotaoOKClick);
-    addOk("AliqBaseBotaoCancelar", "Cancelar", &TFoCadProduto::AliqBaseBotaoCancelarClick);
+    const QList<QPushButton*> ok{botaoTela(pnRegiao, "AliqBaseBotaoOK", "OK", &TFoCadProduto::AliqBaseBotaoOKClick),
+                                 botaoTela(pnRegiao, "AliqBaseBotaoCancelar", "Cancelar", &TFoCadProduto::AliqBaseBotaoCancelarClick)};
     g.addRow(QString(), gui::buttonRow(ok, true));
     v->addWidget(pnRegiao);
     pnRegiao->setVisible(false);
@@ -559,15 +542,9 @@ QWidget* TFoCadProduto::montaTamanho()
     gridTamanho = new gui::DBGrid(TTamanho, cols, p);
     gridTamanho->setObjectName(u"gridTamanho"_s);
     v->addWidget(gridTamanho, 1);
-    QList<QPushButton*> bs;
-    auto add = [&](QWidget* pai, QList<QPushButton*>& l, const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
-        auto* b = gui::button(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
-        botoes_.insert(QString::fromLatin1(nome), b);
-        l << b;
-    };
-    add(p, bs, "TamanhoBotaoIncluir", "Incluir", &TFoCadProduto::TamanhoBotaoIncluirClick);
-    add(p, bs, "TamanhoBotaoAlterar", "Alterar", &TFoCadProduto::TamanhoBotaoAlterarClick);
-    add(p, bs, "TamanhoBotaoExcluir", "Excluir", &TFoCadProduto::TamanhoBotaoExcluirClick);
+    const QList<QPushButton*> bs{botaoTela(p, "TamanhoBotaoIncluir", "Incluir", &TFoCadProduto::TamanhoBotaoIncluirClick),
+                                botaoTela(p, "TamanhoBotaoAlterar", "Alterar", &TFoCadProduto::TamanhoBotaoAlterarClick),
+                                botaoTela(p, "TamanhoBotaoExcluir", "Excluir", &TFoCadProduto::TamanhoBotaoExcluirClick)};
     v->addLayout(gui::buttonRow(bs, true));
     gbVariosTamanhos = gui::groupBox(p, u"gbVariosTamanhos"_s, u" Incluir vários de uma só vez "_s);
     auto* gv = new QHBoxLayout(gbVariosTamanhos);
@@ -592,9 +569,8 @@ QWidget* TFoCadProduto::montaTamanho()
         e->setObjectName(u"edTamanho"_s + QString::fromLatin1(c));
         g.row(QString::fromUtf8(t), e);
     }
-    QList<QPushButton*> ok;
-    add(pnTamanho, ok, "TamanhoBotaoOK", "OK", &TFoCadProduto::TamanhoBotaoOKClick);
-    add(pnTamanho, ok, "TamanhoBotaoCancelar", "Cancelar", &TFoCadProduto::TamanhoBotaoCancelarClick);
+    const QList<QPushButton*> ok{botaoTela(pnTamanho, "TamanhoBotaoOK", "OK", &TFoCadProduto::TamanhoBotaoOKClick),
+                                 botaoTela(pnTamanho, "TamanhoBotaoCancelar", "Cancelar", &TFoCadProduto::TamanhoBotaoCancelarClick)};
     g.addRow(QString(), gui::buttonRow(ok, true));
     v->addWidget(pnTamanho);
     pnTamanho->setVisible(false);
@@ -614,18 +590,12 @@ QWidget* TFoCadProduto::montaObservacoes()
     auto* e = new gui::DBEdit(TObseProd, u"Observacao"_s, pnObs);
     e->setObjectName(u"edObservacao"_s);
     ov->addWidget(e);
-    QList<QPushButton*> bs;
-    auto add = [&](QWidget* pai, QList<QPushButton*>& l, const char* nome, const char* texto, void (TFoCadProduto::*slot)()) {
-        auto* b = gui::button(pai, QString::fromLatin1(nome), QString::fromUtf8(texto), [this, slot] { guarda([&] { (this->*slot)(); }); });
-        botoes_.insert(QString::fromLatin1(nome), b);
-        l << b;
-    };
-    add(pnObs, bs, "ObsBotaoIncluir", "Incluir", &TFoCadProduto::ObsIncluir);
-    add(pnObs, bs, "ObsBotaoAlterar", "Alterar", &TFoCadProduto::ObsAlterar);
-    add(pnObs, bs, "ObsBotaoExcluir", "Excluir", &TFoCadProduto::ObsExcluir);
-    add(pnObs, bs, "ObsBotaoDigitarTexto", "Digitar Texto", &TFoCadProduto::ObsDigitarTexto);
-    add(pnObs, bs, "ObsBotaoGravar", "Gravar", &TFoCadProduto::ObsGravar);
-    add(pnObs, bs, "ObsBotaoCancelar", "Cancelar", &TFoCadProduto::ObsCancelar);
+    const QList<QPushButton*> bs{botaoTela(pnObs, "ObsBotaoIncluir", "Incluir", &TFoCadProduto::ObsIncluir),
+                                botaoTela(pnObs, "ObsBotaoAlterar", "Alterar", &TFoCadProduto::ObsAlterar),
+                                botaoTela(pnObs, "ObsBotaoExcluir", "Excluir", &TFoCadProduto::ObsExcluir),
+                                botaoTela(pnObs, "ObsBotaoDigitarTexto", "Digitar Texto", &TFoCadProduto::ObsDigitarTexto),
+                                botaoTela(pnObs, "ObsBotaoGravar", "Gravar", &TFoCadProduto::ObsGravar),
+                                botaoTela(pnObs, "ObsBotaoCancelar", "Cancelar", &TFoCadProduto::ObsCancelar)};
     ov->addLayout(gui::buttonRow(bs, true));
     v->addWidget(pnObs);
     pnTexto = new QFrame(p);
@@ -635,11 +605,9 @@ QWidget* TFoCadProduto::montaObservacoes()
     memoTexto = new QPlainTextEdit(pnTexto);
     memoTexto->setObjectName(u"memoTexto"_s);
     tv->addWidget(memoTexto);
-    QList<QPushButton*> ts;
-    add(pnTexto, ts, "ObsBotaoGravarTexto", "Gravar Texto", &TFoCadProduto::ObsGravarTexto);
-    auto* limpar = gui::button(pnTexto, u"ObsBotaoLimparTexto"_s, u"Limpar Texto"_s, [this] { memoTexto->clear(); });
-    ts << limpar;
-    add(pnTexto, ts, "ObsBotaoVoltar", "Voltar...", &TFoCadProduto::ObsVoltar);
+    const QList<QPushButton*> ts{botaoTela(pnTexto, "ObsBotaoGravarTexto", "Gravar Texto", &TFoCadProduto::ObsGravarTexto),
+                                gui::button(pnTexto, u"ObsBotaoLimparTexto"_s, u"Limpar Texto"_s, [this] { memoTexto->clear(); }),
+                                botaoTela(pnTexto, "ObsBotaoVoltar", "Voltar...", &TFoCadProduto::ObsVoltar)};
     tv->addLayout(gui::buttonRow(ts, true));
     v->addWidget(pnTexto);
     pnTexto->setVisible(false);
@@ -672,7 +640,7 @@ void TFoCadProduto::formShow()
         aComisIntLista = nomes.comisInt;
 
         const bool ordemReferencia = inst() == Instalacao97
-            || um(inst(), {Instalacao74, KLVT, Instalacao207, Instalacao241, Instalacao424});
+            || EhUmaDe(inst(), {Instalacao74, KLVT, Instalacao207, Instalacao241, Instalacao424});
         ComboBox1->blockSignals(true);
         ComboBox1->setCurrentText(inst() == Instalacao160 ? u"Codigo"_s : ordemReferencia ? u"Referencia"_s : u"Nome"_s);
         ComboBox1->blockSignals(false);
@@ -684,7 +652,7 @@ void TFoCadProduto::formShow()
         AplicaFiltroProdutos(*TEstProma, filial(), FiltroProdutos{});
 
         const RunState& r = Run();
-        if ((!r.lMatriz && um(inst(), {Instalacao51, Instalacao124}))
+        if ((!r.lMatriz && EhUmaDe(inst(), {Instalacao51, Instalacao124}))
             || (r.lMatriz && inst() == Instalacao51 && r.cNivelUsuario != u"ADM"_s && r.cNivelUsuario != u"SUP"_s)) {
             incluirBloqueado_ = true;
             alterarBloqueado_ = true;
@@ -777,7 +745,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
     const RunState& r = Run();
     if (e != Estado::Incluindo
         && ((r.lOsExec && r.lUsuarioLogado && !PermiteAcao(u"AcessoAltPrecoCadProd"_s, false) && inst() != Instalacao7)
-            || (e == Estado::Alterando && um(inst(), {Instalacao177, Instalacao193}))))
+            || (e == Estado::Alterando && EhUmaDe(inst(), {Instalacao177, Instalacao193}))))
         PageControl1->setPageVisible(u"ListaPreco"_s, false);
     if (inst() == Instalacao97 && r.nLoja == 4) {
         for (const char* pg : {"Secundario", "Estatisticos", "ListaPreco", "RegiaoFiscal", "Tamanho", "Observacoes"})
@@ -876,7 +844,7 @@ void TFoCadProduto::BotaoAlterarClick()
     mostraImagem();
     SemFiltroProdutos(*TEstProma, filial());
     localiza(codigo);
-    if (um(inst(), {Instalacao86, Instalacao95, Instalacao160, Instalacao239, Instalacao438}) && lSenhaEdicaoPendente)
+    if (EhUmaDe(inst(), {Instalacao86, Instalacao95, Instalacao160, Instalacao239, Instalacao438}) && lSenhaEdicaoPendente)
         if (AutorizaSenha(db_, 142)) lSenhaEdicaoPendente = false;
     cProducaoInicial = TEstProma->FieldByName(u"Producao"_s).AsString();
     edReferencia->clear();
@@ -886,7 +854,7 @@ void TFoCadProduto::BotaoAlterarClick()
     }
     cModoEdicao = u'A';
     for (int k = 1; k <= 6; ++k) listasIniciais_[std::size_t(k)] = (*TEstProma)[u"LISTA%1"_s.arg(k)].AsFloat();
-    if (um(inst(), {Instalacao8, Instalacao160}))
+    if (EhUmaDe(inst(), {Instalacao8, Instalacao160}))
         (*TEstProma)[u"QTD_EMP1"_s] = QuantidadeReservadaOrcamentos(db_, filial(), codigo, inst());
     if ((*TEstProma)[u"ProdutoControlado"_s].IsNull()) (*TEstProma)[u"ProdutoControlado"_s] = false;
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
@@ -1038,7 +1006,7 @@ void TFoCadProduto::EdProdutoChange()
 
 void TFoCadProduto::Filtrar()
 {
-    if (um(inst(), {Instalacao86, Instalacao239, Instalacao438}) && !AutorizaSenha(db_, 171)) return;
+    if (EhUmaDe(inst(), {Instalacao86, Instalacao239, Instalacao438}) && !AutorizaSenha(db_, 171)) return;
     AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
 }
 

@@ -107,6 +107,8 @@ private:
     QWidget* montaTamanho();
     QWidget* montaObservacoes();
     gui::DBEdit* campo(QWidget* pai, const QString& campo, const QString& nome = {});
+    // A button whose click runs the handler, kept by its name.
+    QPushButton* botaoTela(QWidget* pai, const char* nome, const char* texto, void (TFoCadProduto::*slot)());
     void primeiraPintura();
 
     enum class Estado { Navegando, Incluindo, Alterando, Consultando };

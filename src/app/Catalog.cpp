@@ -33,6 +33,7 @@
 #include "shipping/telas/RelProgrEntregaVanx.h"
 #include "shipping/QRRotuloCaixaCorrugada.h"
 #include "shipping/telas/TelasCaixas.h"
+#include "shipping/telas/TelasRemessa.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
@@ -145,6 +146,8 @@ void registerScreens()
     ScreenRegistry::add<talao::TfoRelTalaoFerun>(QStringLiteral("TfoRelTalaoFerun"));
     ScreenRegistry::add<talao::TfoRelTalaoPorPedido>(QStringLiteral("TfoRelTalaoPorPedido"));
     ScreenRegistry::add<talao::TfoRelRemessaPorSetor>(QStringLiteral("TfoRelRemessaPorSetor"));
+    ScreenRegistry::add<shipping::TfoRelRemessa>(QStringLiteral("TfoRelRemessa"));
+    ScreenRegistry::add<shipping::TfoRelRemessa2>(QStringLiteral("TfoRelRemessa2"));
     ScreenRegistry::add<techsheet::TfoRelFichaTecnica>(QStringLiteral("TfoRelFichaTecnica"));
     ScreenRegistry::add<techsheet::TfoRelFichaTecnicaKLVT>(QStringLiteral("TfoRelFichaTecnicaKLVT"));
     ScreenRegistry::add<techsheet::TfoRelComponentesComFicha>(QStringLiteral("TfoRelComponentesComFicha"));

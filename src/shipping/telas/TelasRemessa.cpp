@@ -21,18 +21,6 @@ namespace {
 
 ReportScreen::Botoes botoes() { return {u"Button1"_s, u"Imprimir"_s, u"Button2"_s, u"Fechar"_s}; }
 
-// A step of the run; a failure is said and ends the run.
-bool protegido(const std::function<void()>& passo)
-{
-    try {
-        passo();
-        return true;
-    } catch (const Falha& e) {
-        gui::MostraFalha(e);
-        return false;
-    }
-}
-
 } // namespace
 
 TelaRemessa::TelaRemessa(const QString& nome, ModeloRemessa modelo, db::Database* db, int filial, QWidget* parent)
@@ -76,7 +64,7 @@ void TelaRemessa::executa()
     const bool texto = Run().nFatModNf == instalacao::Tolvek && CheckBox2->isChecked();
 
     Remessa r;
-    if (!ConectaFilial(db_, filial_) || !protegido([&] { r = LeRemessa(*db_, filial_, c); })) return;
+    if (!ConectaFilial(db_, filial_) || !gui::Protegido([&] { r = LeRemessa(*db_, filial_, c); })) return;
     if (texto) {
         Print().cTipoImpressao = u'T';
         Print().cCompressao = kNormal;
@@ -84,7 +72,7 @@ void TelaRemessa::executa()
         RodaRelatorio([&](RelatorioTexto& rel) { EscreveListagemRemessa(rel, r, c); });
     } else {
         report::Document doc;
-        if (!protegido([&] { doc = RelatorioRemessa(r, c, Run().cNomeFilial)->prepare(); })) return;
+        if (!gui::Protegido([&] { doc = RelatorioRemessa(r, c, Run().cNomeFilial)->prepare(); })) return;
         doc.previewWholePage = true;
         report::showPreview(doc, this);
     }

@@ -34,6 +34,7 @@
 #include "shipping/QRRotuloCaixaCorrugada.h"
 #include "shipping/telas/TelasCaixas.h"
 #include "shipping/telas/TelasRemessa.h"
+#include "shipping/telas/EtiqGradeCaixa.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
@@ -168,6 +169,7 @@ void registerScreens()
     ScreenRegistry::add<shipping::TfoRelDistribPedPorGradeCaixa>(QStringLiteral("TfoRelDistribPedPorGradeCaixa"));
     ScreenRegistry::add<shipping::TfoRelResumoCaixaCorrugada>(QStringLiteral("TfoRelResumoCaixaCorrugada"));
     ScreenRegistry::add<shipping::TfoRotuloInteriorCaixa>(QStringLiteral("TfoRotuloInteriorCaixa"));
+    ScreenRegistry::add<shipping::TfoEtiqGradeCaixa>(QStringLiteral("TfoEtiqGradeCaixa"));
 }
 
 } // namespace pcp::app

@@ -354,6 +354,16 @@ void RelatorioTexto::IniciaRelatorio(int colunas, int linhasPag)
     LimpaPagina();
 }
 
+void RelatorioTexto::IniciaEtiquetas(int colunas, int linhasPag)
+{
+    pagina_ = 1;
+    linhasPag_ = linhasPag;
+    colunasPag_ = colunas;
+    nLinhaAtual = 1;
+    AbreImpressao();
+    LimpaPagina();
+}
+
 void RelatorioTexto::LimpaPagina()
 {
     buffer_.clear();

@@ -55,6 +55,12 @@ public:
     // buffer blank.
     void IniciaRelatorio(int colunas);
     void IniciaRelatorio(int colunas, int linhasPag);
+    // The start of a job of pages without a header (labels): page 1 begun, `colunas` columns,
+    // `linhasPag` lines emitted per page, nLinhaAtual 1, the job open and the buffer blank.
+    void IniciaEtiquetas(int colunas, int linhasPag);
+    // Lines emitted per page from the next emitted page on (a label sheet that ends its page on
+    // the line of its last label).
+    void DefineLinhasPag(int linhas) { linhasPag_ = linhas; }
     // Every cell one blank.
     void LimpaPagina();
     // Emits the previous page, clears the buffer and writes the standard header; nLinhaAtual is

@@ -121,13 +121,13 @@ bool ReportScreen::leInteiro(QLineEdit* campo, int* valor)
 
 bool ConfirmaEmissao(const Emissao& e)
 {
-    if (e.perguntaAntes && !gui::Messages::yesNo(e.pergunta)) return false;
-    if (e.textoComprimido) {
+    if (e.perguntaAntes && !e.pergunta.isEmpty() && !gui::Messages::yesNo(e.pergunta)) return false;
+    if (e.textoComprimido || e.textoNormal) {
         Print().cTipoImpressao = QLatin1Char('T');
-        Print().cCompressao = kComprimido;
+        Print().cCompressao = e.textoComprimido ? kComprimido : kNormal;
     }
     EscolheImpressao();
-    if (!e.perguntaAntes && !gui::Messages::yesNo(e.pergunta)) return false;
+    if (!e.perguntaAntes && !e.pergunta.isEmpty() && !gui::Messages::yesNo(e.pergunta)) return false;
     return !e.prepara || e.prepara();
 }
 

@@ -22,8 +22,9 @@ class RelatorioTexto;
 
 // How a report is run from a screen.
 struct Emissao {
-    QString pergunta = QStringLiteral("Confirma Emissao");
+    QString pergunta = QStringLiteral("Confirma Emissao");   // empty: nothing is asked
     bool textoComprimido = false;   // text mode, compressed, proposed to the print dialog
+    bool textoNormal = false;       // text mode, normal pitch, proposed to the print dialog
     bool fechaAoFim = false;        // a report screen closes after a run that did not fail
     bool perguntaAntes = false;     // the question comes before the print dialog
     std::function<bool()> prepara;  // after the question, before the job: false stops

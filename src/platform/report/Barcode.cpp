@@ -47,11 +47,41 @@ void narrowWideElements(Encoded& e)
 
 QString symbologyName(Symbology s)
 {
-    return s == Symbology::Ean13 ? QStringLiteral("EAN-13") : QStringLiteral("ITF");
+    return s == Symbology::Interleaved2of5 ? QStringLiteral("ITF") : QStringLiteral("EAN-13");
+}
+
+// The digits as given, one module a vector unit, every bar the full height.
+Encoded encodeAsGiven(const QString& value)
+{
+    Encoded e;
+    const QString digits = padEan13(value);
+    const QVector<bool> modules = ean13Modules(digits);
+    if (modules.isEmpty()) {
+        e.error = value.trimmed().isEmpty() ? QStringLiteral("Código de barras vazio")
+                                            : QStringLiteral("Código de barras inválido: %1 (EAN-13 de até 13 dígitos)").arg(value.trimmed());
+        return e;
+    }
+    e.modules = int(modules.size());
+    e.unitsPerModule = 1;
+    e.heightUnits = 1;
+    for (int i = 0; i < modules.size();) {
+        if (!modules[i]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < modules.size() && modules[j])
+            ++j;
+        e.bars.append(QRectF(i, 0, j - i, 1));
+        i = j;
+    }
+    return e;
 }
 
 Encoded encode(Symbology s, const QString& value)
 {
+    if (s == Symbology::Ean13AsGiven)
+        return encodeAsGiven(value);
     Encoded e;
     const QString v = value.trimmed();
     if (v.isEmpty()) {
@@ -130,7 +160,48 @@ const Encoded& cachedEncode(Symbology s, const QString& value)
 
 QuietZone quietZone(Symbology s)
 {
-    return s == Symbology::Ean13 ? QuietZone{11, 7} : QuietZone{10, 10};
+    return s == Symbology::Interleaved2of5 ? QuietZone{10, 10} : QuietZone{11, 7};
+}
+
+QVector<bool> ean13Modules(const QString& digits13)
+{
+    if (digits13.size() != 13)
+        return {};
+    for (QChar c : digits13)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    // the left half's codes (odd parity); the right half's are their complement and the even
+    // parity codes the right ones reversed
+    static const char* const kL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                                        "0110001", "0101111", "0111011", "0110111", "0001011"};
+    // parity of digits 2 to 7 by the first digit: 'G' even
+    static const char* const kParity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                             "LGGLLG", "LGGGLG", "LGLGLG", "LGLGGL", "LGGLGL"};
+    QVector<bool> m;
+    m.reserve(95);
+    auto guard = [&m](const char* bits) {
+        for (const char* b = bits; *b; ++b)
+            m.append(*b == '1');
+    };
+    const int first = digits13[0].digitValue();
+    guard("101");
+    for (int i = 1; i <= 6; ++i) {
+        const char* l = kL[digits13[i].digitValue()];
+        if (kParity[first][i - 1] == 'L') {
+            guard(l);
+        } else {
+            for (int k = 6; k >= 0; --k)
+                m.append(l[k] == '0');
+        }
+    }
+    guard("01010");
+    for (int i = 7; i <= 12; ++i) {
+        const char* l = kL[digits13[i].digitValue()];
+        for (int k = 0; k < 7; ++k)
+            m.append(l[k] == '0');
+    }
+    guard("101");
+    return m;
 }
 
 int ean13CheckDigit(const QString& digits)

@@ -7,9 +7,14 @@
 
 namespace pcp::report {
 
-enum class Symbology { Interleaved2of5, Ean13 };
+// Ean13AsGiven draws the 13 digits of a value as they are, the 13th in the check-digit position
+// without calculation, as the old label component did (zint refuses a wrong check digit, so
+// its modules are drawn here): the value trimmed, padded on the left with zeros to 13 digits
+// (padEan13); anything but digits, more than 13 of them or an empty value draws no bars.
+enum class Symbology { Interleaved2of5, Ean13, Ean13AsGiven };
 
-// Quiet zone in modules on each side: 10 for Interleaved 2 of 5, 11 left / 7 right for EAN-13.
+// Quiet zone in modules on each side: 10 for Interleaved 2 of 5, 11 left / 7 right for EAN-13
+// (both modes).
 struct QuietZone { int left = 0, right = 0; };
 QuietZone quietZone(Symbology s);
 
@@ -28,11 +33,15 @@ std::shared_ptr<const BarcodeBars> encodeBarcode(Symbology s, const QString& val
 int barcodeModules(Symbology s, const QString& value);
 
 // A label value as the old EAN-13 component took it: trimmed and padded on the left with zeros
-// to 13 digits. Empty when it holds anything but digits or more than 13 of them. The 13th digit
-// is then checked like any other (a wrong one is reported, not drawn).
+// to 13 digits. Empty when it holds anything but digits or more than 13 of them. Ean13 then
+// checks the 13th digit (a wrong one is reported, not drawn); Ean13AsGiven draws it as it is.
 QString padEan13(const QString& value);
 
 // The EAN-13 check digit of the first 12 digits of a text of digits; -1 when not 12+ digits.
 int ean13CheckDigit(const QString& digits);
+
+// The 95 modules of an EAN-13 of 13 digits as given (true: a bar), guards included; empty when
+// the text is not 13 digits.
+QVector<bool> ean13Modules(const QString& digits13);
 
 } // namespace pcp::report

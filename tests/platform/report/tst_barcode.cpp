@@ -37,6 +37,66 @@ QStringList scan(const QString& pdf, QString* why)
     return r;
 }
 
+// Reads the digits back from the bars of an EAN-13 in a box: the narrowest bar is one module;
+// the first digit comes from the parity of the left half. Empty when the bars are no EAN-13.
+QString decodeEan13(const BarcodeBars& b)
+{
+    if (b.bars.isEmpty())
+        return {};
+    double module = 1e9;
+    for (const QRectF& r : b.bars)
+        module = std::min(module, r.width());
+    const double x0 = b.bars.first().left();
+    QVector<bool> m(95, false);
+    for (const QRectF& r : b.bars) {
+        const long from = std::lround((r.left() - x0) / module), to = std::lround((r.right() - x0) / module);
+        if (from < 0 || to > 95)
+            return {};
+        for (long i = from; i < to; ++i)
+            m[int(i)] = true;
+    }
+    auto bits = [&m](int from) {
+        int v = 0;
+        for (int i = 0; i < 7; ++i)
+            v = v * 2 + (m[from + i] ? 1 : 0);
+        return v;
+    };
+    // odd-parity codes of the left half; even parity and right half follow from them
+    const int odd[10] = {0x0D, 0x19, 0x13, 0x3D, 0x23, 0x31, 0x2F, 0x3B, 0x37, 0x0B};
+    auto reversed = [](int v) {
+        int r = 0;
+        for (int i = 0; i < 7; ++i)
+            r = r * 2 + ((v >> i) & 1);
+        return r;
+    };
+    QString digits, parity;
+    for (int d = 0; d < 6; ++d) {
+        const int v = bits(3 + 7 * d);
+        int found = -1;
+        for (int k = 0; k < 10; ++k) {
+            if (odd[k] == v) { found = k; parity += QLatin1Char('L'); }
+            else if (reversed(odd[k] ^ 0x7F) == v) { found = k; parity += QLatin1Char('G'); }
+        }
+        if (found < 0)
+            return {};
+        digits += QChar(u'0' + found);
+    }
+    for (int d = 0; d < 6; ++d) {
+        const int v = bits(50 + 7 * d);
+        int found = -1;
+        for (int k = 0; k < 10; ++k)
+            if ((odd[k] ^ 0x7F) == v) found = k;
+        if (found < 0)
+            return {};
+        digits += QChar(u'0' + found);
+    }
+    const QStringList parities{"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLG", "LGLGLG", "LGLGGL", "LGGLGL"};
+    const int first = int(parities.indexOf(parity));
+    if (first < 0 || !m[0] || m[1] || !m[2] || m[45] || !m[46] || m[47] || !m[48] || m[49] || !m[92] || m[93] || !m[94])
+        return {};
+    return QChar(u'0' + first) + digits;
+}
+
 } // namespace
 
 class TestReportBarcode : public QObject {
@@ -55,6 +115,9 @@ private slots:
     void itfWideIsTwiceNarrow();
     void padEan13_data();
     void padEan13();
+    void ean13AsGiven_data();
+    void ean13AsGiven();
+    void ean13AsGivenDrawsAsZint();
 };
 
 // The coupon barcode: 24 digits of programme, talão, product and "001" in Interleaved 2 of 5.
@@ -283,6 +346,69 @@ void TestReportBarcode::padEan13()
     QFETCH(QString, value);
     QFETCH(QString, padded);
     QCOMPARE(pcp::report::padEan13(value), padded);
+}
+
+void TestReportBarcode::ean13AsGiven_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("drawn");     // empty: no bars
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("13 digits, last not the check digit") << "1234567801238" << "1234567801238" << true;
+    QTest::newRow("13 digits, last the check digit") << "7891234567895" << "7891234567895" << true;
+    QTest::newRow("12 digits get a leading zero") << "123456700735" << "0123456700735" << true;
+    QTest::newRow("short value padded with zeros") << " 4711 " << "0000000004711" << true;
+    QTest::newRow("a letter draws nothing") << "REF100735" << "" << true;
+    QTest::newRow("14 digits draw nothing") << "12345678012380" << "" << true;
+    QTest::newRow("empty draws nothing, unreported") << "" << "" << false;
+}
+
+// The digits as given: what the bars read back is the value padded to 13, whatever its last
+// digit; a value that is no EAN-13 leaves the box empty and its text is still printed.
+void TestReportBarcode::ean13AsGiven()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, drawn);
+    QFETCH(bool, warned);
+    Report r;
+    auto src = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Bar1")});
+    src->addRow({value});
+    r.setSource(src);
+    auto& d = r.detail(QStringLiteral("etq"), 30);
+    d.addBarcode(QStringLiteral("ean"), {30, 10, 27.5, 7.9}, Symbology::Ean13AsGiven, QStringLiteral("Bar1"));
+    d.addField(QStringLiteral("txt"), {30, 19, 27.5, 3}, QStringLiteral("Bar1"));
+    const Document doc = r.prepare();
+    const DisplayItem* b = doc.pages[0].first(QStringLiteral("ean"));
+    QVERIFY(b && b->barcode);
+    QCOMPARE(b->barcode->symbology, QStringLiteral("EAN-13"));
+    QCOMPARE(decodeEan13(*b->barcode), drawn);
+    QCOMPARE(b->barcode->invalid(), drawn.isEmpty());
+    QCOMPARE(doc.pages[0].texts(QStringLiteral("txt")), value.isEmpty() ? QStringList() : QStringList{value});
+    QCOMPARE(!doc.warnings.isEmpty(), warned && drawn.isEmpty());
+    if (!drawn.isEmpty()) {
+        QCOMPARE(barcodeModules(Symbology::Ean13AsGiven, value), 95);
+        // bars inside the box, out of the quiet zones
+        const double module = 27.5 / (95 + 18);
+        for (const QRectF& bar : b->barcode->bars) {
+            QVERIFY(bar.left() >= 11 * module - 1e-6 && bar.right() <= 27.5 - 7 * module + 1e-6);
+            QCOMPARE(bar.height(), 7.9);
+        }
+    }
+}
+
+// A right check digit draws the same modules in both modes.
+void TestReportBarcode::ean13AsGivenDrawsAsZint()
+{
+    for (const QString& v : {QStringLiteral("7891234567895"), QStringLiteral("0000123450386"), QStringLiteral("4006381333931")}) {
+        const auto ours = encodeBarcode(Symbology::Ean13AsGiven, v, {27.5, 7.9});
+        const auto zint = encodeBarcode(Symbology::Ean13, v, {27.5, 7.9});
+        QVERIFY2(!zint->invalid(), qPrintable(v));
+        QCOMPARE(ours->bars.size(), zint->bars.size());
+        for (int i = 0; i < ours->bars.size(); ++i) {
+            QVERIFY2(std::abs(ours->bars[i].left() - zint->bars[i].left()) < 1e-6, qPrintable(v));
+            QVERIFY2(std::abs(ours->bars[i].width() - zint->bars[i].width()) < 1e-6, qPrintable(v));
+        }
+        QCOMPARE(decodeEan13(*zint), v);
+    }
 }
 
 QTEST_MAIN(TestReportBarcode)

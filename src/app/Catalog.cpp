@@ -25,6 +25,8 @@
 #include "printing/TipoImpr.h"
 #include "products/telas/CadProduto.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "shipping/telas/EtiqGradeCaixa.h"
+#include "shipping/telas/EtiquetasIndividuais.h"
 #include "shipping/telas/GeraArqPedidosPorClienteData.h"
 #include "shipping/telas/GeraArqPedidosPorRemessa.h"
 #include "shipping/telas/RelPedidosPorRemessa.h"
@@ -35,6 +37,7 @@
 #include "shipping/telas/TelasCaixas.h"
 #include "shipping/telas/TelasRemessa.h"
 #include "shipping/telas/EtiqGradeCaixa.h"
+#include "shipping/telas/RotuloCxCorrugXVD.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"
 #include "techsheet/CadCores.h"
@@ -170,6 +173,9 @@ void registerScreens()
     ScreenRegistry::add<shipping::TfoRelResumoCaixaCorrugada>(QStringLiteral("TfoRelResumoCaixaCorrugada"));
     ScreenRegistry::add<shipping::TfoRotuloInteriorCaixa>(QStringLiteral("TfoRotuloInteriorCaixa"));
     ScreenRegistry::add<shipping::TfoEtiqGradeCaixa>(QStringLiteral("TfoEtiqGradeCaixa"));
+    ScreenRegistry::add<shipping::TfoEtiquetaCaixaIndividual>(QStringLiteral("TfoEtiquetaCaixaIndividual"));
+    ScreenRegistry::add<shipping::TfoEtiqCaixaIndivXVD>(QStringLiteral("TfoEtiqCaixaIndivXVD"));
+    ScreenRegistry::add<shipping::TfoRotuloCxCorrugXVD>(QStringLiteral("TfoRotuloCxCorrugXVD"));
 }
 
 } // namespace pcp::app

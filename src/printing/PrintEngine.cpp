@@ -356,12 +356,9 @@ void RelatorioTexto::IniciaRelatorio(int colunas, int linhasPag)
 
 void RelatorioTexto::IniciaEtiquetas(int colunas, int linhasPag)
 {
+    IniciaRelatorio(colunas, linhasPag);
     pagina_ = 1;
-    linhasPag_ = linhasPag;
-    colunasPag_ = colunas;
     nLinhaAtual = 1;
-    AbreImpressao();
-    LimpaPagina();
 }
 
 void RelatorioTexto::LimpaPagina()

@@ -36,7 +36,6 @@
 #include "shipping/QRRotuloCaixaCorrugada.h"
 #include "shipping/telas/TelasCaixas.h"
 #include "shipping/telas/TelasRemessa.h"
-#include "shipping/telas/EtiqGradeCaixa.h"
 #include "shipping/telas/RotuloCxCorrugXVD.h"
 #include "talao/TelasTalao.h"
 #include "techsheet/CadAplicacao.h"

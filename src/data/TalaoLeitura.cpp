@@ -1,7 +1,7 @@
 #include "data/TalaoLeitura.h"
 #include "core/Tamanhos.h"
 #include "platform/db/Database.h"
-#include "platform/db/Statement.h"
+#include "platform/db/Linhas.h"
 #include "platform/text/Convert.h"
 #include <QSet>
 #include <algorithm>
@@ -11,25 +11,7 @@ namespace pcp::data {
 
 using db::FieldKind;
 
-namespace {
-
-// Runs a statement and hands each row to `f` as it is read; `f` runs no statement of its own (a
-// streamed result must be read to its end before anything else is asked), it only keeps values.
-template <class F>
-void cadaLinha(db::Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
-{
-    db::Statement& st = db.statement(sql);
-    st.bindAll(binds);
-    st.exec();
-    QVariantList v(kinds.size());
-    while (st.next()) {
-        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
-        f(std::as_const(v));
-    }
-    st.finish();
-}
-
-} // namespace
+using db::cadaLinha;
 
 const ProdutoTalao& produtoDe(const LeituraTalao& l, int produto)
 {

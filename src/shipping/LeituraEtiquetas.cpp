@@ -1,6 +1,6 @@
 #include "shipping/LeituraEtiquetas.h"
 #include "platform/db/Database.h"
-#include "platform/db/Statement.h"
+#include "platform/db/Linhas.h"
 
 namespace pcp::shipping {
 
@@ -8,23 +8,7 @@ using db::FieldKind;
 
 namespace {
 
-// Each row of a statement as values of the kinds given; the rows are kept, nothing else runs
-// while the statement reads.
-QList<QVariantList> linhas(db::Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds)
-{
-    db::Statement& st = db.statement(sql);
-    st.bindAll(binds);
-    st.exec();
-    QList<QVariantList> out;
-    while (st.next()) {
-        QVariantList v;
-        v.reserve(kinds.size());
-        for (int i = 0; i < kinds.size(); ++i) v << st.value(i, kinds[i]);
-        out << v;
-    }
-    st.finish();
-    return out;
-}
+using db::linhas;
 
 // name, street, number, complement, district, postcode, city, state
 const QList<FieldKind> kEndereco{FieldKind::String, FieldKind::String, FieldKind::Integer, FieldKind::String,

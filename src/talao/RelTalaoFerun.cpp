@@ -1,6 +1,6 @@
 #include "talao/RelTalaoFerun.h"
 #include "platform/db/Database.h"
-#include "platform/db/Statement.h"
+#include "platform/db/Linhas.h"
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "talao/TalaoQuadro.h"
@@ -10,26 +10,7 @@ using Qt::StringLiterals::operator""_s;
 namespace pcp::talao {
 
 using db::FieldKind;
-
-namespace {
-
-// Runs a statement and collects its rows before anything else is asked of the connection.
-QList<QVariantList> linhas(db::Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds)
-{
-    db::Statement& st = db.statement(sql);
-    st.bindAll(binds);
-    st.exec();
-    QList<QVariantList> r;
-    while (st.next()) {
-        QVariantList v;
-        for (int i = 0; i < kinds.size(); ++i) v << st.value(i, kinds[i]);
-        r << v;
-    }
-    st.finish();
-    return r;
-}
-
-} // namespace
+using db::linhas;
 
 std::optional<ControleFerun> LeControleFerun(db::Database& db, int filial, int programa, bool jaImpressos)
 {

@@ -1,0 +1,35 @@
+#pragma once
+// A statement's rows read to the end before anything else asks the connection: a streamed result
+// must be finished first, so the callers only keep values while it reads.
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include <QList>
+#include <QVariantList>
+#include <utility>
+
+namespace pcp::db {
+
+// Hands each row to `f` as values of the kinds given; `f` runs no statement of its own.
+template <class F>
+void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    Statement& st = db.statement(sql);
+    st.bindAll(binds);
+    st.exec();
+    QVariantList v(kinds.size());
+    while (st.next()) {
+        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
+        f(std::as_const(v));
+    }
+    st.finish();
+}
+
+// Every row of the statement, kept.
+inline QList<QVariantList> linhas(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds)
+{
+    QList<QVariantList> r;
+    cadaLinha(db, sql, binds, kinds, [&r](const QVariantList& v) { r << v; });
+    return r;
+}
+
+} // namespace pcp::db

@@ -8,6 +8,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "shipping/ProgrEntregaPorRefData.h"
+#include "shipping/Selecoes.h"
 #include "shipping/telas/TelasExpedicao.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,8 +40,8 @@ void TfoRelProgrEntregaPorRefData::BotaoPesquisaHistoricosClick()
 {
     if (!ConectaFilial(db_, filial_)) return;
     try {
-        SelecaoMultipla(*db_, u"SELECT Est_Hist AS Codigo, DESCR_HIST AS Descricao FROM HISTEST"_s, QString(), QString(), u"Est_Hist"_s,
-                        u"DESCR_HIST"_s, u"Codigo"_s, QString(), Edit1, 9999);
+        const SelecaoLista c = SelecaoHistoricos();
+        SelecaoMultipla(*db_, c.select, c.where, QString(), u"Est_Hist"_s, u"DESCR_HIST"_s, u"Codigo"_s, QString(), Edit1, 9999);
     } catch (const Falha& f) {
         gui::MostraFalha(f);
     }

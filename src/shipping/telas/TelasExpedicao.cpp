@@ -5,6 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "shipping/ArquivoTexto.h"
+#include "shipping/Selecoes.h"
 #include <QEvent>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -77,8 +78,8 @@ void EscolheCliente(db::Database*& db, int& filial, QLineEdit* campo)
 {
     if (!ConectaFilial(db, filial)) return;
     try {
-        SelecaoMultipla(*db, u"SELECT * FROM CLIFOR"_s, u"WHERE Filial = "_s + QString::number(filial), QString(), u"Cod_Clifor"_s,
-                        u"Nome"_s, u"Codigo"_s, QString(), campo, 1);
+        const SelecaoLista c = SelecaoClientes(filial);
+        SelecaoMultipla(*db, c.select, c.where, QString(), u"Cod_Clifor"_s, u"Nome"_s, u"Codigo"_s, QString(), campo, 1);
     } catch (const Falha& f) {
         gui::MostraFalha(f);
     }

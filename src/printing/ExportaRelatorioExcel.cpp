@@ -2,6 +2,7 @@
 #include "core/Layouts.h"
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
+#include "platform/sys/GravaArquivo.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/Format.h"
 #include "printing/JobFile.h"
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -313,13 +313,10 @@ bool TfoExportarRelExcel::Exportar()
     }
     // 1. the marks become the report's layout
     EnsureDir(RelCfgDir());
-    {
-        QSaveFile f(arquivoLayout_);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(marcas.toUtf8() + "\r\n");
-            f.commit();
-        }
-    }
+    // the export goes on with these marks; the user learns they were not kept for the next one
+    QString motivo;
+    if (!GravaArquivo(arquivoLayout_, marcas.toUtf8() + "\r\n", &motivo))
+        gui::Messages::warning(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivoLayout_, motivo));
     // 2. pages of the job
     const QStringList linhas = LeArquivoImpressao(job);
     if (linhas.isEmpty() && !QFileInfo(job).isFile()) {

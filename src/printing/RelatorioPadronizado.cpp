@@ -6,6 +6,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Progress.h"
+#include "platform/sys/GravaArquivo.h"
 #include "platform/sys/Paths.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSettings.h"
@@ -138,18 +139,24 @@ QString ArquivoLayoutRelatorio(const QString& NomeForm)
     return RelCfgDir() + NomeForm + QStringLiteral(".cfg");
 }
 
-bool GravaLayoutRelatorio(const QString& arquivo, const QList<ColunaRelatorio>& colunas)
+bool GravaLayoutRelatorio(const QString& arquivo, const QList<ColunaRelatorio>& colunas, QString* erro)
 {
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    QString motivo;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (erro) *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString());
+        return false;
+    }
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
     out << kCabecalhoLayout << '\n';
     for (const ColunaRelatorio& c : colunas)
         out << limpa(c.field) << '\t' << c.width << '\t' << (c.visible ? 1 : 0) << '\t' << limpa(c.title) << '\n';
     out.flush();
-    return f.commit();
+    if (ConcluiArquivo(f, &motivo)) return true;
+    if (erro) *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, motivo);
+    return false;
 }
 
 QList<ColunaRelatorio> LeLayoutRelatorio(const QString& arquivo, const QList<ColunaRelatorio>& grade,
@@ -225,7 +232,10 @@ void RelatorioPadronizado(const QString& Titulo, db::Dataset& ds, const QList<Co
         if (Hooks().dialogoColunas) Hooks().dialogoColunas(dlg);
         else dlg.exec();
         colunas = dlg.colunas();
-        if (dlg.resposta() == TfoColunasRelPadrao::Confirmar) GravaLayoutRelatorio(layout, colunas);
+        QString erro;
+        // the report goes on with the chosen columns; the user learns they were not kept
+        if (dlg.resposta() == TfoColunasRelPadrao::Confirmar && !GravaLayoutRelatorio(layout, colunas, &erro))
+            gui::Messages::warning(erro);
         else if (dlg.resposta() == TfoColunasRelPadrao::Restaurar) QFile::remove(layout);
     }
     QList<ColunaRelatorio> visiveis;

@@ -47,7 +47,8 @@ private:
 
 // Layout file of the screen's standard report (RelCfg/<NomeForm>.cfg in the program folder).
 QString ArquivoLayoutRelatorio(const QString& NomeForm);
-bool GravaLayoutRelatorio(const QString& arquivo, const QList<ColunaRelatorio>& colunas);
+// False, with the reason in `erro`, when the file could not be written whole (it is then as it was).
+bool GravaLayoutRelatorio(const QString& arquivo, const QList<ColunaRelatorio>& colunas, QString* erro = nullptr);
 // The file's columns, taking from `grade` what the file does not keep (formats, alignment);
 // columns whose field the dataset no longer has are left out. Empty when the file is missing,
 // unreadable or yields no column.

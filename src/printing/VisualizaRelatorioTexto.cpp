@@ -3,12 +3,12 @@
 #include "platform/gui/MessageService.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Preview.h"
+#include "platform/sys/GravaArquivo.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/JobFile.h"
 #include "printing/PrintEngine.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <xlsxwriter.h>
 
 namespace pcp {
@@ -47,10 +47,10 @@ QString rtfEscapa(const QString& s)
 
 bool gravaTexto(const QString& arquivo, const QByteArray& dados, QString* erro)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit()) {
+    QString motivo;
+    if (!GravaArquivo(arquivo, dados, &motivo)) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo);
+            *erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, motivo);
         return false;
     }
     return true;

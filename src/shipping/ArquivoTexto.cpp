@@ -1,11 +1,11 @@
 #include "shipping/ArquivoTexto.h"
+#include "platform/sys/GravaArquivo.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Format.h"
 #include "platform/text/StrUtil.h"
 #include "platform/text/Win1252.h"
 #include <QSaveFile>
 #include <cerrno>
-#include <cstring>
 
 namespace pcp::shipping {
 
@@ -63,10 +63,8 @@ ArquivoTexto::ArquivoTexto(const QString& caminho) : caminho_(caminho), f_(std::
 // Without conclui() the temporary file goes and the file of that name is not touched.
 ArquivoTexto::~ArquivoTexto() = default;
 
-void ArquivoTexto::falhaGravacao(int erroSistema)
+void ArquivoTexto::falhaGravacao(const QString& motivo)
 {
-    // the system's reason when it gave one (the file's own text is often "Unknown error")
-    const QString motivo = erroSistema ? QString::fromLocal8Bit(std::strerror(erroSistema)) : f_->errorString();
     const QString texto = QStringLiteral("Erro ao gravar no Arquivo %1 - %2").arg(int(f_->error())).arg(motivo);
     f_->cancelWriting();
     throw FalhaArquivo(texto);
@@ -78,7 +76,7 @@ void ArquivoTexto::descarrega()
     const QByteArray bytes = ToWin1252(pendente_);
     pendente_.clear();
     errno = 0;
-    if (f_->write(bytes) != bytes.size() || f_->error() != QFileDevice::NoError) falhaGravacao(errno);
+    if (f_->write(bytes) != bytes.size() || f_->error() != QFileDevice::NoError) falhaGravacao(MotivoDaFalha(*f_, errno));
 }
 
 void ArquivoTexto::gravaLinha(const QString& linha)
@@ -91,12 +89,8 @@ void ArquivoTexto::gravaLinha(const QString& linha)
 void ArquivoTexto::conclui()
 {
     descarrega();
-    // commit() puts a file whose last bytes could not be written in place all the same: the
-    // buffer is written and checked first
-    errno = 0;
-    if (!f_->flush() || f_->error() != QFileDevice::NoError) falhaGravacao(errno);
-    errno = 0;
-    if (!f_->commit()) falhaGravacao(errno);
+    QString motivo;
+    if (!ConcluiArquivo(*f_, &motivo)) falhaGravacao(motivo);
 }
 
 } // namespace pcp::shipping

@@ -60,7 +60,7 @@ public:
 
 private:
     void descarrega();
-    [[noreturn]] void falhaGravacao(int erroSistema);
+    [[noreturn]] void falhaGravacao(const QString& motivo);
 
     QString caminho_;
     std::unique_ptr<QSaveFile> f_;

@@ -1,12 +1,11 @@
 #pragma once
 // The orders both order files are written from, and the lines expected of them.
 #include "ExpedicaoFixture.h"
+#include "support/LimiteDeArquivo.h"
 #include <QFile>
 #include <QList>
 #include <QtTest>
 #include <QStringList>
-#include <csignal>
-#include <sys/resource.h>
 #include <initializer_list>
 #include <utility>
 
@@ -115,22 +114,5 @@ inline void grava(const QString& caminho, const QByteArray& b)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(b);
 }
-
-// While it lives, no file of the process grows past `bytes` (writes fail as on a full disk).
-class LimiteDeArquivo {
-public:
-    explicit LimiteDeArquivo(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &antes_);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = antes_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~LimiteDeArquivo() { setrlimit(RLIMIT_FSIZE, &antes_); }
-
-private:
-    rlimit antes_{};
-};
 
 } // namespace pcptest

@@ -1,4 +1,5 @@
 #include "platform/sys/Ini.h"
+#include "platform/sys/GravaArquivo.h"
 
 #include "platform/text/Win1252.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace pcp {
 
@@ -313,9 +313,9 @@ bool IniFile::writeLines()
     for (const QString& l : m_lines)
         text += l + m_eol;
     const QByteArray bytes = (m_win1252 && FitsWin1252(text)) ? ToWin1252(text) : text.toUtf8();
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        m_error = QStringLiteral("Não foi possível gravar o arquivo ") + m_path + QStringLiteral(": ") + f.errorString();
+    QString motivo;
+    if (!GravaArquivo(m_path, bytes, &motivo)) {
+        m_error = QStringLiteral("Não foi possível gravar o arquivo ") + m_path + QStringLiteral(": ") + motivo;
         qWarning("%s", qPrintable(m_error));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "printing/RelatorioPadronizado.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "support/LimiteDeArquivo.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,9 +108,16 @@ QMap<QString, QString> celulas(const QString& xlsx, QString* folha = nullptr)
     return r;
 }
 
+// The file a case writes, and its writing: the failure it said, empty when it said none.
+using ArquivoDoCaso = std::function<QString()>;
+using GravaCaso = std::function<QString(const QString& arquivo)>;
+
 bool temUnzip() { return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(); }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ArquivoDoCaso)
+Q_DECLARE_METATYPE(GravaCaso)
 
 class TestRelatorioTexto : public QObject {
     Q_OBJECT
@@ -171,6 +179,8 @@ private slots:
     void exportCancelled();
     void throughTheTextEngine();
     void standardGridReportWhole();
+    void writeFailureKeepsTheFile_data();
+    void writeFailureKeepsTheFile();
 };
 
 void TestRelatorioTexto::init()
@@ -647,6 +657,71 @@ void TestRelatorioTexto::standardGridReportWhole()
         QVERIFY(!c.contains(QStringLiteral("A205")));
     }
     soltaMotor();
+}
+
+// A file that cannot be written whole (here past a file size limit, as on a full disk; its last
+// bytes fail when it is put in place) is said to have failed and keeps what it had.
+void TestRelatorioTexto::writeFailureKeepsTheFile_data()
+{
+    QTest::addColumn<ArquivoDoCaso>("arquivo");
+    QTest::addColumn<GravaCaso>("grava");
+    auto paginas = [this] {
+        QStringList linhas;
+        for (const auto& p : duasPaginas_) linhas += p;
+        return SeparaPaginasTexto(linhas, QStringLiteral("PCP"));
+    };
+    for (const auto& [nome, formato] : {std::pair{"rich text", FormatoTexto::RichText}, std::pair{"web page", FormatoTexto::PaginaWeb}})
+        QTest::newRow(nome) << ArquivoDoCaso([this, n = QString::fromLatin1(nome)] { return tmp_.filePath(n + QStringLiteral(".txt")); })
+                            << GravaCaso([=, f = formato](const QString& arquivo) {
+                                   QString erro;
+                                   return SalvaPaginasTexto(paginas(), QStringLiteral("T"), f, arquivo, &erro) ? QString() : erro;
+                               });
+    QTest::newRow("standard report layout")
+        << ArquivoDoCaso([] { return ArquivoLayoutRelatorio(QStringLiteral("TfoCores")); }) << GravaCaso([](const QString& arquivo) {
+               QString erro;
+               const QList<ColunaRelatorio> colunas{ColunaRelatorio(QStringLiteral("Codigo"), QStringLiteral("Código"), 60),
+                                                    ColunaRelatorio(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 180)};
+               return GravaLayoutRelatorio(arquivo, colunas, &erro) ? QString() : erro;
+           });
+    // the export's column marks: the export goes on (here the user cancels the save) and says so
+    QTest::newRow("spreadsheet column marks")
+        << ArquivoDoCaso([] { return ArquivoLayoutExcel(kTitulo); }) << GravaCaso([this](const QString&) {
+               HooksExcel().janela = [](TfoExportarRelExcel& w) {
+                   w.eColunasSeparadas->setText(QStringLiteral("@CODIGO @DESCRICAO                     QUANTIDADE@"));
+                   pcptest::LimiteDeArquivo limite(16);
+                   w.btnExportar->click();
+               };
+               gui::ScopedScript script;
+               script->answerFile(std::nullopt);
+               ExportaRelatorioExcel(job_, kTitulo);
+               return script->texts().join(u'|');
+           });
+}
+
+void TestRelatorioTexto::writeFailureKeepsTheFile()
+{
+    QFETCH(ArquivoDoCaso, arquivo);
+    QFETCH(GravaCaso, grava);
+    const QString caminho = arquivo();
+    EnsureDir(QFileInfo(caminho).absolutePath());
+    const QByteArray antes = "o que o arquivo tinha\r\n";
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    }
+    QString erro;
+    {
+        pcptest::LimiteDeArquivo limite(16);
+        erro = grava(caminho);
+    }
+    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": File too large")),
+             qPrintable(erro));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
+    QCOMPARE(QDir(QFileInfo(caminho).absolutePath()).entryList({QFileInfo(caminho).fileName() + u'*'}, QDir::Files),
+             QStringList{QFileInfo(caminho).fileName()});
 }
 
 QTEST_MAIN(TestRelatorioTexto)

@@ -1,18 +1,21 @@
 // The box distribution of orders over a range of programmes: orders of two items, each of five
 // size rows of 6 pairs (three boxes an item), each item with a production order of an upper and a
-// shoe box. The PDCPICX rows exist already (a first run writes them); the second run, timed,
-// reads the order items, works the boxes out, deletes and writes them again. The floor writes
-// the same PDCPICX rows into an empty table in one transaction (prepared insert on SQLite, COPY
-// on PostgreSQL). SQLite always; PostgreSQL too when PCP_TEST_PG is set.
-// Usage: bench_caixas [order-item rows] (default 50,000)
+// shoe box. The PDCPICX rows exist already (a first run writes them); each timed run reads the
+// order items, works the boxes out, deletes and writes them again. The floor reads the same
+// order-item rows in one plain statement and writes the same PDCPICX rows into an empty table in
+// one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is the best of the
+// runs. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// Usage: bench_caixas [order-item rows] [runs] (defaults 50,000 and 5)
 #include "data/CaixasPedido.h"
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/Linhas.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -63,36 +66,64 @@ double segundos(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void run(const char* engine, db::Database& db, db::Database& vazio, int linhas)
+void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, int vezes)
 {
     prepara(db, linhas);
     shipping::ExecutaDistribuicao(db, 1, 0, 999999);
-    // the run's three steps timed apart: read, distribute, delete and write
-    shipping::LeituraDistribuicao l;
-    shipping::Distribuicao d;
-    const double le = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
-    const double distribui = segundos([&] { d = shipping::DistribuiPedidos(l); });
-    const double grava = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
-    const double tempo = le + distribui + grava;
-    QList<QVariantList> linhasCx;
-    for (const shipping::PedidoDistribuido& p : d.pedidos)
-        for (const shipping::CaixaPedido& c : p.caixas) {
-            QVariantList v{1, QStringLiteral("0"), c.pedido, c.cliente, c.sequencia, c.seq2, c.modelo, c.cabedal, c.caixinha};
-            for (int q : c.tam) v << q;
-            v << c.quantTot << c.corrugado;
-            linhasCx << v;
-        }
     vazio.ensureTables({data::PDCPICX()});
-    const double floor = segundos([&] {
-        db::Transaction t(vazio);
-        db::BulkInserter b(vazio, data::PDCPICX());
-        for (const QVariantList& v : linhasCx) b.add(v);
-        b.flush();
-        t.commit();
-    });
+    double le = 1e9, distribui = 1e9, grava = 1e9, tempo = 1e9, leFloor = 1e9, gravaFloor = 1e9, floor = 1e9;
+    qsizetype pedidos = 0, caixas = 0;
+    for (int vez = 0; vez < vezes; ++vez) {
+        // the run's three steps timed apart: read, distribute, delete and write
+        shipping::LeituraDistribuicao l;
+        shipping::Distribuicao d;
+        const double a = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
+        const double b = segundos([&] { d = shipping::DistribuiPedidos(l); });
+        const double c = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
+        le = std::min(le, a);
+        distribui = std::min(distribui, b);
+        grava = std::min(grava, c);
+        tempo = std::min(tempo, a + b + c);
+
+        QList<QVariantList> linhasCx;
+        for (const shipping::PedidoDistribuido& p : d.pedidos)
+            for (const shipping::CaixaPedido& cx : p.caixas) {
+                QVariantList v{1, QStringLiteral("0"), cx.pedido, cx.cliente, cx.sequencia, cx.seq2, cx.modelo, cx.cabedal, cx.caixinha};
+                for (int q : cx.tam) v << q;
+                v << cx.quantTot << cx.corrugado;
+                linhasCx << v;
+            }
+        pedidos = d.pedidos.size();
+        caixas = linhasCx.size();
+        // the floor: the same order-item rows read, the same boxes written into an empty table
+        vazio.dropTable(data::PDCPICX().name);
+        vazio.ensureTables({data::PDCPICX()});
+        qint64 lidas = 0;
+        const double f1 = segundos([&] {
+            db::cadaLinha(db,
+                          QStringLiteral("SELECT Num_Pdcp, Cod_Clifor, Sequencia, TAMANHO, QUANTIDADE, NumOrdServ, Num_Progr FROM PDCPI "
+                                         "WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"),
+                          {1, 0, 999999},
+                          {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::String, db::FieldKind::Float,
+                           db::FieldKind::Integer, db::FieldKind::Integer},
+                          [&](const QVariantList&) { ++lidas; });
+        });
+        const double f2 = segundos([&] {
+            db::Transaction t(vazio);
+            db::BulkInserter ins(vazio, data::PDCPICX());
+            for (const QVariantList& v : linhasCx) ins.add(v);
+            ins.flush();
+            t.commit();
+        });
+        if (lidas != linhas) std::fprintf(stderr, "the floor read %lld rows of %d\n", lidas, linhas);
+        leFloor = std::min(leFloor, f1);
+        gravaFloor = std::min(gravaFloor, f2);
+        floor = std::min(floor, f1 + f2);
+    }
     std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s (read %.3f, distribute %.3f, "
-                "delete and write %.3f)   floor (same boxes, one transaction) %6.3f s   ratio %.2f\n",
-                engine, linhas, qlonglong(d.pedidos.size()), qlonglong(linhasCx.size()), tempo, le, distribui, grava, floor, tempo / floor);
+                "delete and write %.3f)   floor (same rows read, same boxes written, one transaction) %6.3f s (read %.3f, write %.3f)   "
+                "ratio %.2f\n",
+                engine, linhas, qlonglong(pedidos), qlonglong(caixas), tempo, le, distribui, grava, floor, leFloor, gravaFloor, tempo / floor);
 }
 
 } // namespace
@@ -101,11 +132,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int linhas = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
+    const int vezes = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
     {
         QTemporaryDir dir;
         auto db = db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo.db")));
         auto vazio = db::Database::openSqlite(dir.filePath(QStringLiteral("vazio.db")));
-        run("SQLite", *db, *vazio, linhas);
+        run("SQLite", *db, *vazio, linhas, vezes);
     }
     const QString pg = qEnvironmentVariable("PCP_TEST_PG");
     if (!pg.isEmpty()) {
@@ -113,7 +145,7 @@ int main(int argc, char** argv)
         const QString schema2 = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
         auto db = db::Database::openPostgres(pg, schema);
         auto vazio = db::Database::openPostgres(pg, schema2);
-        run("PostgreSQL", *db, *vazio, linhas);
+        run("PostgreSQL", *db, *vazio, linhas, vezes);
         db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         vazio->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema2));
     }

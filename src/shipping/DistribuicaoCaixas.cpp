@@ -3,12 +3,14 @@
 #include "core/Tamanhos.h"
 #include "data/CaixasPedido.h"
 #include "platform/db/BulkInserter.h"
-#include "platform/db/Query.h"
+#include "platform/db/ChavesInteiras.h"
+#include "platform/db/Linhas.h"
 #include "platform/text/Falha.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -16,17 +18,31 @@ namespace pcp::shipping {
 
 namespace {
 
-// The orders with an item in the range, each with its first programme there.
-const QString kPedidosDaFaixa = u"SELECT Num_Pdcp, Cod_Clifor, MIN(Num_Progr) AS Num_Progr FROM PDCPI "
-                                "WHERE Filial = :fil AND SISTEMA = '0' AND Num_Progr >= :ini AND Num_Progr <= :fim "
-                                "GROUP BY Num_Pdcp, Cod_Clifor"_s;
+// Every row of the orders with an item in the range, an order's rows in key order; Num_Progr
+// says which rows are of the range.
+const QString kLinhasDaFaixa =
+    u"SELECT i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, i.Num_Progr, i.Cod_Reduz FROM PDCPI i "
+    "WHERE i.Filial = ? AND i.SISTEMA = '0' AND (i.Num_Pdcp, i.Cod_Clifor) IN "
+    "(SELECT Num_Pdcp, Cod_Clifor FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?) "
+    "ORDER BY i.Filial, i.SISTEMA, i.Num_Pdcp, i.Cod_Clifor, i.Num_Item"_s;
 
-void faixa(db::Query& q, int filial, int ini, int fim)
+const QList<db::FieldKind> kTiposLinha{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::String,
+                                       db::FieldKind::Float,   db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
+
+// One text column of a table by its integer code, for the codes given (read once each).
+QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, const QString& codigo, const QString& nome, int filial,
+                                   const QSet<int>& codigos)
 {
-    q.SetParam(u"fil"_s, filial);
-    q.SetParam(u"ini"_s, ini);
-    q.SetParam(u"fim"_s, fim);
-    q.SetUniDirectional(true);
+    QHash<int, QString> r;
+    if (codigos.isEmpty()) return r;
+    db::ChavesInteiras chaves(1);
+    for (int c : codigos) chaves.add({c});
+    r.reserve(codigos.size());
+    db::cadaLinha(db,
+                  u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND %1 IN ("_s.arg(codigo, nome, tabela) + chaves.sql(db) + u')',
+                  QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
+                  [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
+    return r;
 }
 
 } // namespace
@@ -34,39 +50,71 @@ void faixa(db::Query& q, int filial, int ini, int fim)
 LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fim)
 {
     LeituraDistribuicao l;
-    db::Query q(db, u"SELECT o.Num_Progr, i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, p.REFERENCIA, c.NOME "
-                    "FROM PDCPI i JOIN ("_s + kPedidosDaFaixa +
-                        u") o ON o.Num_Pdcp = i.Num_Pdcp AND o.Cod_Clifor = i.Cod_Clifor "
-                        "LEFT JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "
-                        "LEFT JOIN CLIFOR c ON c.Filial = i.Filial AND c.Cod_Clifor = i.Cod_Clifor "
-                        "WHERE i.Filial = :fil AND i.SISTEMA = '0' "
-                        "ORDER BY o.Num_Progr, i.Num_Pdcp, i.Cod_Clifor, i.Num_Item"_s);
-    faixa(q, filial, ini, fim);
-    for (q.Open(); !q.Eof(); q.Next())
-        l.linhas << LinhaPedidoCaixa{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
-                                     q.Fields(4).AsString(), ParesInteiros(q.Fields(5).AsFloat()), q.Fields(6).AsInteger(),
-                                     q.Fields(7).AsString(), q.Fields(8).AsString()};
-    q.Close();
+    // an order's rows, gathered until its first programme in the range is known
+    struct Pedido {
+        int programa = 0;
+        qsizetype de = 0, ate = 0;   // its rows in `linhas`
+    };
+    QList<LinhaPedidoCaixa> linhas;
+    constexpr int kSemProduto = std::numeric_limits<int>::min();
+    QList<int> produtos;   // each row's product
+    QList<Pedido> pedidos;
+    QSet<int> ordens, codigosProduto, codigosCliente;
+    db::cadaLinha(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) {
+        LinhaPedidoCaixa r{0, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toString(), ParesInteiros(v[4].toDouble()), v[5].toInt(), {}, {}};
+        if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
+            pedidos << Pedido{std::numeric_limits<int>::max(), linhas.size(), linhas.size()};
+            codigosCliente.insert(r.cliente);
+        }
+        Pedido& p = pedidos.last();
+        const int programa = v[6].toInt();
+        if (!v[6].isNull() && programa >= ini && programa <= fim) p.programa = std::min(p.programa, programa);
+        ++p.ate;
+        if (!v[5].isNull()) ordens.insert(r.ordemServico);
+        // a row without product matches no code read
+        const int produto = v[7].isNull() ? kSemProduto : v[7].toInt();
+        if (!v[7].isNull()) codigosProduto.insert(produto);
+        produtos << produto;
+        linhas << std::move(r);
+    });
+    // the products' references and the customers' names, each read once
+    const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
+    const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
+    // the orders by their first programme in the range, then order and customer (their key order)
+    std::stable_sort(pedidos.begin(), pedidos.end(), [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; });
+    l.linhas.reserve(linhas.size());
+    for (const Pedido& p : std::as_const(pedidos)) {
+        const QString nome = clientes.value(linhas[p.de].cliente);
+        for (qsizetype k = p.de; k < p.ate; ++k) {
+            LinhaPedidoCaixa& r = l.linhas.emplace_back(std::move(linhas[k]));
+            r.programa = p.programa;
+            r.modelo = referencias.value(produtos[k]);
+            r.nomeCliente = nome;
+        }
+    }
+    if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
     // the shoe box (the last such line wins)
-    db::Query m(db, u"SELECT s.NumOrdServ, a.DESC_APLIC, s.Componente, e.NOME1 FROM OSI s "
-                    "JOIN APLICA a ON a.Cod_Aplica = s.Aplicacao "
-                    "LEFT JOIN ESTPROMA e ON e.Filial = s.Filial AND e.Cod_Reduz = s.Componente "
-                    "WHERE s.Filial = :fil AND s.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i JOIN ("_s + kPedidosDaFaixa +
-                        u") o ON o.Num_Pdcp = i.Num_Pdcp AND o.Cod_Clifor = i.Cod_Clifor WHERE i.Filial = :fil AND i.SISTEMA = '0') "
-                        "ORDER BY s.NumOrdServ, s.OrdComp"_s);
-    faixa(m, filial, ini, fim);
-    for (m.Open(); !m.Eof(); m.Next()) {
-        MateriaisItem& mi = l.materiais[m.Fields(0).AsInteger()];
-        const QString aplic = m.Fields(1).AsString();
-        if (AplicacaoE(aplic, aplicacao::Cabedal)) {
-            if (!mi.cabedal.isEmpty()) mi.cabedal += u" / "_s;
-            mi.cabedal += m.Fields(3).AsString();
-        } else if (AplicacaoE(aplic, aplicacao::Caixinha)) {
-            mi.caixinha = m.Fields(2).AsInteger();
-        }
-    }
+    db::ChavesInteiras chaves(1);
+    for (int os : std::as_const(ordens)) chaves.add({os});
+    db::cadaLinha(db,
+                  u"SELECT s.NumOrdServ, a.DESC_APLIC, s.Componente, e.NOME1 FROM OSI s "
+                  "JOIN APLICA a ON a.Cod_Aplica = s.Aplicacao "
+                  "LEFT JOIN ESTPROMA e ON e.Filial = s.Filial AND e.Cod_Reduz = s.Componente "
+                  "WHERE s.Filial = ? AND s.NumOrdServ IN ("_s
+                      + chaves.sql(db) + u") ORDER BY s.NumOrdServ, s.OrdComp"_s,
+                  QVariantList{filial} + chaves.binds(db),
+                  {db::FieldKind::Integer, db::FieldKind::String, db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
+                      MateriaisItem& mi = l.materiais[v[0].toInt()];
+                      const QString aplic = v[1].toString();
+                      if (AplicacaoE(aplic, aplicacao::Cabedal)) {
+                          if (!mi.cabedal.isEmpty()) mi.cabedal += u" / "_s;
+                          mi.cabedal += v[3].toString();
+                      } else if (AplicacaoE(aplic, aplicacao::Caixinha)) {
+                          mi.caixinha = v[2].toInt();
+                      }
+                  });
     return l;
 }
 
@@ -137,27 +185,30 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    // the orders' earlier rows: SQLite order by order on the key; PostgreSQL in one statement
-    // over the orders' keys bound as two arrays, each order a look-up of the key
-    if (db.engine() == db::Engine::PostgreSQL) {
-        QStringList pedidos, clientes;
-        for (const PedidoDistribuido& p : d.pedidos) {
-            pedidos << QString::number(p.pedido);
-            clientes << QString::number(p.cliente);
-        }
-        db.exec(u"DELETE FROM PDCPICX x USING (SELECT UNNEST(CAST(? AS INTEGER[])) AS p, UNNEST(CAST(? AS INTEGER[])) AS c) o "
-                "WHERE x.Filial = ? AND x.Sistema = '0' AND x.Num_PdCp = o.p AND x.Cod_Clifor = o.c"_s,
-                {u'{' + pedidos.join(u',') + u'}', u'{' + clientes.join(u',') + u'}', filial});
-    } else {
-        const QString apaga = u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND Num_PdCp = ? AND Cod_Clifor = ?"_s;
-        for (const PedidoDistribuido& p : d.pedidos) db.exec(apaga, {filial, p.pedido, p.cliente});
-    }
+    // the orders' earlier rows in one statement, each order a look-up of the key
+    db::ChavesInteiras chaves(2);
+    for (const PedidoDistribuido& p : d.pedidos) chaves.add({p.pedido, p.cliente});
+    if (!chaves.isEmpty())
+        db.exec(u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND (Num_PdCp, Cod_Clifor) IN ("_s + chaves.sql(db) + u')',
+                QVariantList{filial} + chaves.binds(db));
     db::BulkInserter ins(db, def);
+    // one row's values, the room kept from row to row; the branch and system are every row's
+    QVariantList v(def.fields.size());
+    v[0] = filial;
+    v[1] = u"0"_s;
     for (const PedidoDistribuido& p : d.pedidos)
         for (const CaixaPedido& c : p.caixas) {
-            QVariantList v{filial, u"0"_s, c.pedido, c.cliente, c.sequencia, c.seq2, c.modelo.left(20), c.cabedal.left(250), c.caixinha};
-            for (int q : c.tam) v << q;
-            v << c.quantTot << c.corrugado;
+            v[2] = c.pedido;
+            v[3] = c.cliente;
+            v[4] = c.sequencia;
+            v[5] = c.seq2;
+            v[6] = c.modelo.left(20);
+            v[7] = c.cabedal.left(250);
+            v[8] = c.caixinha;
+            qsizetype k = 9;
+            for (int q : c.tam) v[k++] = q;
+            v[k++] = c.quantTot;
+            v[k++] = c.corrugado;
             ins.add(v);
         }
     ins.flush();

@@ -116,12 +116,12 @@ const std::array<QString, 5>& NiveisZerados()
     return z;
 }
 
-QVariantList ListaDeCodigos(const QString& texto)
+QVariantList ListaDeCodigos(const QString& texto, bool aceitaAspas)
 {
     QVariantList codigos;
     for (QString item : texto.split(u',')) {
         item = item.trimmed();
-        if (item.size() >= 2 && (item.front() == u'\'' || item.front() == u'"') && item.back() == item.front())
+        if (aceitaAspas && item.size() >= 2 && (item.front() == u'\'' || item.front() == u'"') && item.back() == item.front())
             item = item.mid(1, item.size() - 2).trimmed();
         if (item.isEmpty()) continue;
         codigos << QVariant(qlonglong(ToLargeInt(item)));

@@ -31,7 +31,8 @@ const std::array<QString, 5>& NiveisZerados();
 
 // A typed code list as whole numbers: elements separated by ",", each maybe between quotes;
 // ConvertError with the platform's message for an element that is not a whole number.
-QVariantList ListaDeCodigos(const QString& texto);
+// Without `aceitaAspas` an element between quotes is refused too.
+QVariantList ListaDeCodigos(const QString& texto, bool aceitaAspas = true);
 
 // The fields of the items view (a sort column must be one of them, save the calculated total).
 const QList<db::FieldDef>& CamposItensMovimentacao();

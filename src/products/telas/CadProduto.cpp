@@ -20,7 +20,9 @@
 #include "platform/text/Format.h"
 #include "products/Precos.h"
 #include "products/TamanhosRegioes.h"
+#include "products/telas/CadImpostoImportacaoPorOrigem.h"
 #include "products/telas/ConsRegiaoFiscal.h"
+#include "products/telas/ListaPreco11.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -237,6 +239,8 @@ QWidget* TFoCadProduto::montaLista()
     connect(DbGrid_FoCadProduto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
         QMenu m(this);
         m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); });
+        m.addAction(u"Cadastro de Alíquotas de Importação Por Origem"_s, this, [this] { guarda([&] { AbreImpostoImportacao(); }); });
+        m.addAction(u"Lista de Preço Modelo 11"_s, this, [this] { guarda([&] { AbreListaPreco11(); }); });
         m.exec(DbGrid_FoCadProduto->viewport()->mapToGlobal(pt));
     });
     connect(DbGrid_FoCadProduto, &QAbstractItemView::clicked, this, [this] { guarda([&] { AtualizaInfoAddItem(); }); });
@@ -356,6 +360,7 @@ QWidget* TFoCadProduto::montaPrincipal()
     imgProduto->setScaledContents(true);
     imgProduto->setFrameShape(QFrame::Box);
     d.addWide(imgProduto);
+    d.addWide(botaoTela(dir, "BtnImpImportacao", "Imp Importação", &TFoCadProduto::AbreImpostoImportacao));
     d.addStretch();
     h->addWidget(dir);
     return p;
@@ -1082,6 +1087,16 @@ void TFoCadProduto::MostraIcmsSt(int lista)
     const ValoresRegiao r = LeRegiao(db_, filial(), codigoAtual(), u"1"_s);
     if (const auto st = CalculaIcmsSt(preco, r.aliquota, r.mva)) Messages::info(MensagemIcmsSt(*st));
 }
+
+void TFoCadProduto::AbreImpostoImportacao()
+{
+    if (!TEstProma->Active() || codigoAtual() == 0) return;
+    gui::runModal<TFoCadImpostoImportacaoPorOrigem>(
+        db_, ProdutoImportacao{filial(), codigoAtual(), (*TEstProma)[u"NOME1"_s].AsString(), (*TEstProma)[u"REFERENCIA"_s].AsString()},
+        this);
+}
+
+void TFoCadProduto::AbreListaPreco11() { gui::Screens::open<TfoListaPreco11>(db_); }
 
 void TFoCadProduto::AplicaCestNcm()
 {

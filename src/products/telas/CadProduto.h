@@ -88,6 +88,9 @@ public Q_SLOTS:
     void ObsVoltar();
     // prices
     void MostraIcmsSt(int lista);
+    // satellites: the import tax by origin (modal) and the price list model 11 (one instance)
+    void AbreImpostoImportacao();
+    void AbreListaPreco11();
     void AplicaCestNcm();
 
 protected:

@@ -28,14 +28,7 @@ using gui::Messages;
 namespace {
 
 // A handler never lets a failure escape the event.
-template <class F> void guarda(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        gui::MostraFalha(e);
-    }
-}
+void guarda(const std::function<void()>& f) { gui::Protegido(f); }
 
 } // namespace
 
@@ -97,17 +90,17 @@ TFoCadImpostoImportacaoPorOrigem::TFoCadImpostoImportacaoPorOrigem(db::Database&
     hd->addWidget(gui::label(gbDados, u"lbPercImpImportacao"_s, u"% Imp Importação"_s));
     edPercImpImportacao = gui::edit(gbDados, u"edPercImpImportacao"_s, 12);
     hd->addWidget(edPercImpImportacao);
-    BtnGravar = gui::button(gbDados, u"BtnGravar"_s, u"Gravar"_s, [this] { guarda([&] { BtnGravarClick(); }); });
-    BtnCancelar = gui::button(gbDados, u"BtnCancelar"_s, u"Cancelar"_s, [this] { guarda([&] { BtnCancelarClick(); }); });
+    BtnGravar = gui::button(gbDados, u"BtnGravar"_s, u"Gravar"_s, [this] { guarda([this] { BtnGravarClick(); }); });
+    BtnCancelar = gui::button(gbDados, u"BtnCancelar"_s, u"Cancelar"_s, [this] { guarda([this] { BtnCancelarClick(); }); });
     hd->addWidget(BtnGravar);
     hd->addWidget(BtnCancelar);
     v->addWidget(gbDados);
-    connect(edPais, &QLineEdit::editingFinished, this, [this] { guarda([&] { paisDigitado(); }); });
-    connect(cbNomePais, &QComboBox::activated, this, [this](int i) { guarda([&] { nomeEscolhido(i); }); });
+    connect(edPais, &QLineEdit::editingFinished, this, [this] { guarda([this] { paisDigitado(); }); });
+    connect(cbNomePais, &QComboBox::activated, this, [this](int i) { guarda([this, i] { nomeEscolhido(i); }); });
 
-    BtnIncluir = gui::button(this, u"BtnIncluir"_s, u"Incluir"_s, [this] { guarda([&] { BtnIncluirClick(); }); });
-    BtnAlterar = gui::button(this, u"BtnAlterar"_s, u"Alterar"_s, [this] { guarda([&] { BtnAlterarClick(); }); });
-    BtnExcluir = gui::button(this, u"BtnExcluir"_s, u"Excluir"_s, [this] { guarda([&] { BtnExcluirClick(); }); });
+    BtnIncluir = gui::button(this, u"BtnIncluir"_s, u"Incluir"_s, [this] { guarda([this] { BtnIncluirClick(); }); });
+    BtnAlterar = gui::button(this, u"BtnAlterar"_s, u"Alterar"_s, [this] { guarda([this] { BtnAlterarClick(); }); });
+    BtnExcluir = gui::button(this, u"BtnExcluir"_s, u"Excluir"_s, [this] { guarda([this] { BtnExcluirClick(); }); });
     BtnSair = gui::button(this, u"BtnSair"_s, u"Sair"_s, [this] { BtnSairClick(); });
     v->addLayout(gui::buttonRow({BtnIncluir, BtnAlterar, BtnExcluir, BtnSair}));
 

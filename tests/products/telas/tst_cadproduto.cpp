@@ -15,7 +15,11 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
 #include "products/telas/CadProduto.h"
+#include "products/telas/CadImpostoImportacaoPorOrigem.h"
 #include "products/telas/ConsRegiaoFiscal.h"
+#include "products/telas/ListaPreco11.h"
+#include <QApplication>
+#include <QTimer>
 #include "support/TestDb.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +262,32 @@ private slots:
         s->AtualizaInfoAddItem();
         QCOMPARE(s->informacoes(), (QStringList{u"6,00"_s, u"0,00"_s, u"2,00"_s, u"0,00"_s, u"0,00"_s, u"3,50"_s}));
         QCOMPARE(db_->scalar(u"SELECT QTD_FIS FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 6.0);
+    }
+
+    // the register's doors to the import tax by origin (modal, on the current product) and to
+    // the price list model 11 (one instance, shown without blocking)
+    void satelitesImpostoEListaPreco()
+    {
+        db_->ensureTables({data::PAISES()});
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, SITUACAO) VALUES (1, 7, 'BOTA', 'R-7', '1')"_s);
+        auto* s = abre();
+        s->produtos().First();
+        s->BotaoConsultarClick();
+        QString visto;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFoCadImpostoImportacaoPorOrigem*>(w); f && f->isVisible()) {
+                    for (const char* n : {"lbCodigo", "lbNome", "lbReferencia"})
+                        visto += f->findChild<QLabel*>(QString::fromLatin1(n))->text() + u' ';
+                    f->BtnSair->click();
+                }
+        });
+        s->botao(u"BtnImpImportacao"_s)->click();
+        QCOMPARE(visto, u"7 BOTA R-7 "_s);
+        s->BotaoCancelarClick();
+        s->AbreListaPreco11();
+        QVERIFY(Screens::find<TfoListaPreco11>());
+        QVERIFY(Screens::find<TfoListaPreco11>()->isVisible());
     }
 
     // the tabs as pictures, for the README (PCP_SCREENS_DIR)

@@ -7,7 +7,7 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/report/Report.h"
 #include "products/ListaPreco11.h"
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -81,7 +81,7 @@ void mede(const char* motor, db::Database& d, int produtos)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const int produtos = argc > 1 ? std::atoi(argv[1]) : 20000;
     {
         QTemporaryDir dir;

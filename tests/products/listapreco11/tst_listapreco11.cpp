@@ -3,6 +3,7 @@
 // figures of each row, what the report prints ("Página : n de m" by the engine's two passes,
 // also when streamed), and the screen's run from the product register on both engines.
 #include "core/RunState.h"
+#include "core/SelecaoRegistros.h"
 #include "data/Tabelas.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
@@ -236,6 +237,34 @@ private slots:
         QCOMPARE(d.pages[0].texts(u"lbFilial"_s), QStringList{u"007 - LOJA"_s});
         QCOMPARE(d.pages[0].texts(u"lbPagina"_s), QStringList{u"Página : 1 de 1"_s});
         QVERIFY(d.pages[0].texts(u"QRDBReferencia"_s).isEmpty());
+    }
+
+    // the choosers of the filter boxes list the branch's suppliers (system "1"), its products and
+    // its level codes
+    void escolhas_data()
+    {
+        QTest::addColumn<int>("qual");   // 0 suppliers, 1 products, 2 level 1
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("fornecedores") << 0 << QStringList{u"10"_s};
+        QTest::newRow("produtos") << 1 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"6"_s};
+        QTest::newRow("nível 1") << 2 << QStringList{u"01"_s};
+    }
+    void escolhas()
+    {
+        QFETCH(int, qual);
+        QFETCH(QStringList, codigos);
+        db_->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Sistema, NOME) VALUES (1, 10, '1', 'FORNECEDOR'), (1, 11, '0', 'CLIENTE'), "
+                  "(2, 12, '1', 'OUTRA FILIAL')"_s);
+        db_->exec(u"INSERT INTO ESTNIV1 (Filial, Nivel1, Descric1) VALUES (1, '01', 'CALCADOS'), (2, '09', 'OUTRA')"_s);
+        const ConsultaSelecao s = qual == 0 ? SelecaoFornecedoresListaPreco11(1) : qual == 1 ? SelecaoProdutosListaPreco11(1)
+                                                                                             : SelecaoNivelListaPreco11(1, 1);
+        TFoSelecaoMultipla f(*db_);
+        QLineEdit campo;
+        f.configura(s.select, s.where, QString(), u"Codigo"_s, u"Descricao"_s, u"Codigo"_s, QString(), &campo, 1);
+        QStringList vistos;
+        for (f.lista().First(); !f.lista().Eof(); f.lista().Next()) vistos << f.lista()[u"Codigo"_s].AsString();
+        vistos.sort();
+        QCOMPARE(vistos, codigos);
     }
 
     // the screen: a bad code list is said before the question; "Não" reads nothing; "Sim" shows

@@ -24,6 +24,7 @@
 #include "planning/RelProducaoPorRemessa.h"
 #include "printing/TipoImpr.h"
 #include "products/telas/CadProduto.h"
+#include "products/telas/ListaPreco11.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "shipping/telas/EtiqGradeCaixa.h"
 #include "shipping/telas/EtiquetasIndividuais.h"
@@ -98,6 +99,11 @@ void registerScreens()
     StartupRegistry::add(19, QStringLiteral("QRRotuloCaixaCorrugada"), [] {
         if (!shipping::QRRotuloCaixaCorrugada) shipping::QRRotuloCaixaCorrugada = new shipping::TQRRotuloCaixaCorrugada;
         return static_cast<QObject*>(shipping::QRRotuloCaixaCorrugada);
+    });
+    // the price list model 11 reads the open company's products: before a company is open the
+    // product register's list makes it on demand
+    StartupRegistry::add(20, QStringLiteral("foListaPreco11"), [] {
+        return data::Alias::Quarvo().isOpen() ? static_cast<QObject*>(Screens::instance<products::TfoListaPreco11>()) : nullptr;
     });
 
     ScreenRegistry::add<TFoCadFilial>(QStringLiteral("TFoCadFilial"));

@@ -54,8 +54,8 @@ void Shell::create()
         {16, QStringLiteral("MenuFilial"), [] { return MenuFilial = new TMenuFilial; }},
         // 7 foIncFichaTecnica and 17 foCadConsumoGrade work on the open company's database, which
         // start-up has not got yet: the sheet editor makes them when it needs them.
-        // 13 DMAS, 19 QRRotuloCaixaCorrugada and 20 foListaPreco11 belong to the product and label
-        // modules, which this program does not build; nothing here reads them.
+        // 13 DMAS is not built (nothing here reads it); 19 QRRotuloCaixaCorrugada and 20
+        // foListaPreco11 come from the screens' registrations.
     };
     steps << StartupRegistry::entries();
     std::stable_sort(steps.begin(), steps.end(),

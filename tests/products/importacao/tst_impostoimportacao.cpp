@@ -191,6 +191,37 @@ private slots:
         db_ = nullptr;
         test_.reset();
     }
+
+    // another user edits the row: "Alterar" says so and, given up, leaves the screen browsing;
+    // once the other user is done the edit goes through
+    void alteracaoBloqueada_data() { pcptest::engineRows(); }
+    void alteracaoBloqueada()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        db->ensureTables({data::ALIQBASE_IMPORTACAO(), data::PAISES(), LogSysTiposDef()});
+        db->exec(u"INSERT INTO PAISES (CODIGO, NOME) VALUES ('0132', 'ARGENTINA')"_s);
+        db->exec(u"INSERT INTO ALIQBASE_IMPORTACAO (Filial, Cod_Reduz, CodPais, Operacao, PercImpImportacao) VALUES (1, 10, '0132', 'I', 2)"_s);
+        auto outro = db.another();
+        outro->declare(data::ALIQBASE_IMPORTACAO());
+        db::Table dele(*outro, u"ALIQBASE_IMPORTACAO"_s);
+        dele.Open();
+        dele.Edit();
+        SetLogSysPausas(0, 0);
+        gui::ScopedScript r;
+        TFoCadImpostoImportacaoPorOrigem s(*db, {1, 10, u"BOTA"_s, u"REF-1"_s});
+        (*r).answer(gui::MsgButton::Cancel);
+        s.BtnAlterarClick();
+        QCOMPARE(r->texts(), QStringList{u"Existe outro usuário alterando este registro"_s});
+        QCOMPARE(s.aliquotas().State(), db::DsState::Browse);
+        QVERIFY(!s.BtnIncluir->isHidden());
+        dele.Cancel();
+        s.BtnAlterarClick();
+        QCOMPARE(s.operacao(), QChar(u'A'));
+        s.edPercImpImportacao->setText(u"7"_s);
+        s.BtnGravarClick();
+        QCOMPARE(db->scalar(u"SELECT PercImpImportacao FROM ALIQBASE_IMPORTACAO WHERE Cod_Reduz = 10"_s).toDouble(), 7.0);
+    }
 };
 
 QTEST_MAIN(TstImpostoImportacao)

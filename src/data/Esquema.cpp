@@ -34,7 +34,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            {5, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, talaoTables()); }},
                                            // the products' name index ends in the code, so the list counts and
                                            // reads back from a row on the index alone
-                                           {6, [](Database& db) { refazIndice(db, ESTPROMA(), QStringLiteral("Nome")); }}});
+                                           {6, [](Database& db) { refazIndice(db, ESTPROMA(), QStringLiteral("Nome")); }},
+                                           // a product code of more than six digits whole in Nivel6
+                                           {7, [](Database& db) { pcp::db::storeTextsAsWideAsDeclared(db, {ESTPROMA()}); }}});
     return plan;
 }
 

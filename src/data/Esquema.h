@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 6;
+inline constexpr int kVersaoEsquema = 7;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

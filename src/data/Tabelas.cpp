@@ -109,7 +109,7 @@ PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
         "LOCALIZA:t20 MARCA:t20 CONTRCOMOD:t12 OBSERV1:t65 OBSERV2:t65 LISTAPRECO:t1 Cod_For1:i "
         "Cod_For2:i Cod_For3:i Cod_For4:i Cod_For5:i Cod_For6:i Cod_Ult_Fo:i Cod_Ult_Cl:i "
         "Nr_Ult_Nf:i NOME1:t45 Nivel1:t2 Nivel2:t3 Nivel3:t4 Nivel4:t3 Nivel5:t6 "
-        "Nivel6:t6 CLAS_FISC:t8 Multiplicador:f CT:f Classe:t2 Cod_Onu:t4 DATA_L7:d "
+        "Nivel6:t10 CLAS_FISC:t8 Multiplicador:f CT:f Classe:t2 Cod_Onu:t4 DATA_L7:d "
         "DATA_L8:d DATA_L9:d DATA_L10:d LISTA7:f LISTA8:f LISTA9:f LISTA10:f "
         "PER_COMIS7:f PER_COMIS8:f PER_COMIS9:f PER_COMIS10:f Comprimento:f Producao:t1 Lote:t10 "
         "DataLote:d Proporcao:t8 RefFornec:t16 Densidade:f Origem:t1 Margem:f Din:t5 "

@@ -136,7 +136,7 @@ const QList<db::FieldDef>& CamposItensMovimentacao()
         "Filial:i Num_Nota:i Tipo_Nota:i Cod_Clifor:i NOME:t40 DT_ENTRADA:d Num_Item:i Cod_Reduz:i DESCR_PROD:t60 "
         "TAMANHO:t4 QUANTIDADE:f PRECO_UNIT:f BT_ICMS:f BI_ICMS:f BO_ICMS:f AliquotaIPI:f Nat_Oper:i Est_Hist:i "
         "DESCR_HIST:t30 DT_EMISSAO:d REFERENCIA:t20 RefFornec:t16 MARCA:t20 Nivel1:t2 Nivel2:t3 Nivel3:t4 Nivel4:t3 "
-        "Nivel5:t6 Nivel6:t6 Unid_Pad:t3 Parametro:i Aliq_Icms:f Calc_TOTALITEM:c");
+        "Nivel5:t6 Nivel6:t10 Unid_Pad:t3 Parametro:i Aliq_Icms:f Calc_TOTALITEM:c");
     return campos;
 }
 

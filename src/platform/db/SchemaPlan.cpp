@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/text/Currency.h"
 #include <QCryptographicHash>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -186,6 +187,35 @@ void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables)
             alter << QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %1::double precision").arg(f.name, columnType(Engine::PostgreSQL, f));
         }
         // one rewrite of the table for all its columns
+        if (!alter.isEmpty()) db.exec(QStringLiteral("ALTER TABLE %1 ").arg(t.name) + alter.join(QStringLiteral(", ")));
+    }
+}
+
+void storeTextsAsWideAsDeclared(Database& db, const QList<TableDef>& tables)
+{
+    if (db.engine() != Engine::PostgreSQL) return;
+    // one look at the catalogue for the width of every limited text column of the schema
+    QHash<QString, int> largura;
+    {
+        QSqlQuery q(db.sql());
+        q.setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT table_name, column_name, character_maximum_length FROM information_schema.columns "
+                                           "WHERE table_schema = current_schema() AND data_type = 'character varying' "
+                                           "AND character_maximum_length IS NOT NULL");
+        if (!q.exec(sql)) db.raise(q, sql);
+        while (q.next())
+            largura.insert(q.value(0).toString().toLower() + QLatin1Char('.') + q.value(1).toString().toLower(), q.value(2).toInt());
+    }
+    for (const auto& t : tables) {
+        QStringList alter;
+        for (const auto& f : t.fields) {
+            if (f.kind != FieldKind::String || f.size <= 0) continue;
+            const auto tem = largura.constFind(t.name.toLower() + QLatin1Char('.') + f.name.toLower());
+            if (tem == largura.constEnd() || *tem >= f.size) continue;
+            if (!isSafeIdentifier(t.name) || !isSafeIdentifier(f.name))
+                throw DbError(QStringLiteral("Nome de coluna inválido: %1.%2").arg(t.name, f.name));
+            alter << QStringLiteral("ALTER COLUMN %1 TYPE %2").arg(f.name, columnType(Engine::PostgreSQL, f));
+        }
         if (!alter.isEmpty()) db.exec(QStringLiteral("ALTER TABLE %1 ").arg(t.name) + alter.join(QStringLiteral(", ")));
     }
 }

@@ -73,4 +73,9 @@ void storeFloatsAsDeclared(Database& db, const QList<TableDef>& tables);
 // setting: nothing changes there.
 void storeWithDeclaredFillFactor(Database& db, const QList<TableDef>& tables);
 
+// An upgrade step: the text fields of these tables that the database holds narrower than they are
+// declared take the declared width, each value kept (PostgreSQL). SQLite does not limit a text's
+// width, so nothing changes there.
+void storeTextsAsWideAsDeclared(Database& db, const QList<TableDef>& tables);
+
 } // namespace pcp::db

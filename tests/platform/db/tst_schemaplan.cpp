@@ -275,6 +275,41 @@ private slots:
         QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Current));
     }
 
+    // A text held narrower than declared takes the declared width on PostgreSQL, its values and
+    // its index kept; a text as wide as declared is left alone. SQLite never limited the width.
+    void textColumnsWidenedToDeclared_data() { pcptest::engineRows(); }
+    void textColumnsWidenedToDeclared()
+    {
+        QFETCH(QString, engine);
+        const bool pg = engine == u"pg"_s;
+        TestDb db(engine);
+        TableDef v(u"NIVEIS"_s);
+        v.integer(u"Cod"_s).str(u"Nivel"_s, 10).str(u"Nome"_s, 4).key({u"Cod"_s}).index(u"PorNivel"_s, {u"Nivel"_s});
+        const QString estreito = pg ? u"VARCHAR(6)"_s : u"TEXT"_s;
+        const QString nome = pg ? u"VARCHAR(4)"_s : u"TEXT"_s;
+        db->exec(u"CREATE TABLE NIVEIS (Cod INTEGER NOT NULL, Nivel %1, Nome %2, PRIMARY KEY (Cod))"_s.arg(estreito, nome));
+        db->exec(u"CREATE INDEX NIVEIS_PorNivel ON NIVEIS (Nivel)"_s);
+        db->exec(u"INSERT INTO NIVEIS (Cod, Nivel, Nome) VALUES (1, '000042', 'ABCD')"_s);
+        const SchemaPlan p(2, {v}, {{2, [v](Database& d) { storeTextsAsWideAsDeclared(d, {v}); }}});
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Upgraded));
+        if (pg) {
+            auto largura = [&](const QString& col) {
+                return db->scalar(u"SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = "
+                                  "current_schema() AND table_name = 'niveis' AND column_name = ?"_s, {col}).toInt();
+            };
+            QCOMPARE(largura(u"nivel"_s), 10);
+            QCOMPARE(largura(u"nome"_s), 4);
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = 'niveis_pornivel'"_s).toInt(), 1);
+        }
+        db->exec(u"INSERT INTO NIVEIS (Cod, Nivel, Nome) VALUES (2, '2147483647', 'X')"_s);
+        Table t(*db, u"NIVEIS"_s);
+        t.Open();
+        QCOMPARE(t[u"Nivel"_s].AsString(), u"000042"_s);
+        t.Next();
+        QCOMPARE(t[u"Nivel"_s].AsString(), u"2147483647"_s);
+        QCOMPARE(int(applySchema(*db, p, false)), int(SchemaOutcome::Current));
+    }
+
     void currentSchemaWaitsForNoWriter_data() { pcptest::engineRows(); }
     void currentSchemaWaitsForNoWriter()
     {

@@ -322,6 +322,32 @@ private slots:
         QCOMPARE(logs().first(), u"I:Inclusão Produto  |7|SAPATO 7 |Class Fisc  |Producao: "_s);
     }
 
+    // the code in six digits with leading zeros; a longer code whole, never cut to six
+    void nivel6_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("nivel6");
+        QTest::newRow("42") << 42 << u"000042"_s;
+        QTest::newRow("seis digitos") << 999999 << u"999999"_s;
+        QTest::newRow("sete digitos") << 4014509 << u"4014509"_s;
+        QTest::newRow("maior codigo") << 2147483647 << u"2147483647"_s;
+    }
+    void nivel6()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, nivel6);
+        criaProduto(codigo);
+        auto t = abre(codigo);
+        t->Edit();
+        GravacaoProduto g;
+        g.ctx = contexto();
+        g.modo = u'A';
+        g.nomeAnterior = (*t)[u"NOME1"_s].AsString();
+        QVERIFY(GravaProduto(*db_, *t, g, {}).gravou);
+        QCOMPARE(valor(u"SELECT Nivel6 FROM ESTPROMA WHERE Cod_Reduz = ?"_s, {codigo}).toString(), nivel6);
+        QCOMPARE((*t)[u"Nivel6"_s].AsString(), nivel6);
+    }
+
     void senha58_data()
     {
         QTest::addColumn<int>("instalacao");

@@ -269,6 +269,7 @@ void TFoSelecaoMultipla::localizar()
         lista_->ClearParams();
         lista_->SetSQL(p.sql);
         if (p.temCondicao()) lista_->SetParam(u"valor"_s, p.valor);
+        for (auto v = valores_.cbegin(); v != valores_.cend(); ++v) lista_->SetParam(v.key(), v.value());
         lista_->Open();
     } catch (const db::DbError& e) {
         gui::Messages::error(u"Erro na abertura da pesquisa : "_s + e.message());
@@ -439,9 +440,10 @@ bool TFoSelecaoMultipla::eventFilter(QObject* o, QEvent* e)
 
 void SelecaoMultipla(db::Database& Base, const QString& SqlSelect, const QString& SqlWhere, const QString& SqlOrdem,
                      const QString& CampoCodigo, const QString& CampoDescricao, const QString& CampoChave,
-                     const QString& Delimitador, QLineEdit* Edit, int MaxSelecao)
+                     const QString& Delimitador, QLineEdit* Edit, int MaxSelecao, const QVariantMap& ValoresWhere)
 {
     auto* f = new TFoSelecaoMultipla(Base);
+    f->setValoresCondicao(ValoresWhere);
     f->configura(SqlSelect, SqlWhere, SqlOrdem, CampoCodigo, CampoDescricao, CampoChave, Delimitador, Edit, MaxSelecao);
     f->showModal();
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/Form.h"
 #include <QPointer>
+#include <QVariantMap>
 
 class QComboBox;
 class QGroupBox;
@@ -21,6 +22,9 @@ class TFoSelecaoMultipla : public gui::Form {
 public:
     explicit TFoSelecaoMultipla(db::Database& base, QWidget* parent = nullptr);
 
+    // The values of the condition's named parameters (":name"), bound at every search; set
+    // before configura.
+    void setValoresCondicao(const QVariantMap& valores) { valores_ = valores; }
     // Stores the call's arguments, adds the table's columns, opens the query, searches once and
     // preselects the edit's codes. Does not show the dialog.
     void configura(const QString& sqlSelect, const QString& sqlWhere, const QString& sqlOrdem,
@@ -71,6 +75,7 @@ private:
     db::Database& base_;
     QString select_, where_, ordem_, campoCodigo_, campoDescricao_, campoChave_, delimitador_;
     int max_ = 1;
+    QVariantMap valores_;
     QPointer<QLineEdit> edit_;
     bool limpou_ = false;
     bool clicou_ = false;
@@ -89,10 +94,11 @@ private:
     QWidget* botoes_ = nullptr;
 };
 
-// Opens the chooser modally on Base; the edit gets the result when the user confirms.
+// Opens the chooser modally on Base; the edit gets the result when the user confirms. A value the
+// condition needs is bound from ValoresWhere by its parameter's name, never pasted into it.
 void SelecaoMultipla(db::Database& Base, const QString& SqlSelect, const QString& SqlWhere, const QString& SqlOrdem,
                      const QString& CampoCodigo, const QString& CampoDescricao, const QString& CampoChave,
-                     const QString& Delimitador, QLineEdit* Edit, int MaxSelecao);
+                     const QString& Delimitador, QLineEdit* Edit, int MaxSelecao, const QVariantMap& ValoresWhere = {});
 
 // Empties Tabela and appends one row per item of Lista (split at Separador) into its `Codigo`.
 void ListaParaTabela(const QString& Separador, const QString& Lista, db::MemTable& Tabela);

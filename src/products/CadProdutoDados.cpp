@@ -406,6 +406,7 @@ ResultadoGravacao GravaProduto(Database& db, Dataset& p, const GravacaoProduto& 
         }
         falha = PostaRegistro(p);
         if (!falha) {
+            if (g.fci) GravaFciProduto(db, ctx.filial, codigo, *g.fci);
             if (PrecoClienteSegueListas(inst))
                 for (int k = 1; k <= 6; ++k)
                     if (listas[std::size_t(k)] != g.listasIniciais[std::size_t(k)])

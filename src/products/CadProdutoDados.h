@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
+#include "products/CodigosProduto.h"
 
 #include <QDate>
 #include <QList>
@@ -103,6 +104,7 @@ struct GravacaoProduto {
     bool permiteInatvProdSaldo = false;
     bool clone = false;                       // a clone: the reference is checked at save
     bool permiteMesmaRef = false;
+    std::optional<QList<LinhaFci>> fci;       // the FCI rows as the screen leaves them; unset keeps the stored ones
 };
 struct InteracaoGravacao {
     std::function<void(const QString&)> aviso;   // a warning; the save goes on
@@ -118,7 +120,8 @@ struct ResultadoGravacao {
 };
 // "Gravar" on the product in edit: the checks in their order, the password, the inactivation
 // guard, the derived fields, then one transaction that posts the commission row, the product,
-// the customer prices of the lists that changed and the name-change log; the audit log after.
+// its FCI rows, the customer prices of the lists that changed and the name-change log; the
+// audit log after.
 // A refusal leaves the product in edit with what was typed.
 ResultadoGravacao GravaProduto(db::Database& db, db::Dataset& produto, const GravacaoProduto& g,
                                const InteracaoGravacao& ui);

@@ -25,6 +25,7 @@
 #include "products/telas/ListaPreco11.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -39,6 +40,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -109,7 +111,11 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
             if (auto* e = findChild<QLineEdit*>(u"edLista%1"_s.arg(k))) e->setEnabled(false);
 }
 
-TFoCadProduto::~TFoCadProduto() = default;
+TFoCadProduto::~TFoCadProduto()
+{
+    // a box that loses its focus as the window goes must not reach a screen already gone
+    for (QObject* o : findChildren<QObject*>()) o->disconnect(this);
+}
 
 QPushButton* TFoCadProduto::botao(const QString& nome) const { return botoes_.value(nome); }
 
@@ -299,6 +305,11 @@ QWidget* TFoCadProduto::montaPrincipal()
     g.row(u"Unidade"_s, campo(esq, u"UNID_PAD"_s));
     auto* ncm = new QHBoxLayout;
     ncm->addWidget(campo(esq, u"CLAS_FISC"_s, u"DbeNCM"_s));
+    ncm->addWidget(botaoPesquisa(esq, u"CLAS_FISC"_s, u"!"_s));
+    auto* web = gui::button(esq, u"btNcmReceita"_s, u"w"_s, [] { QDesktopServices::openUrl(QUrl(EnderecoConsultaNcm())); });
+    web->setToolTip(u"Consultar tabela no site da receita federal"_s);
+    web->setFixedWidth(28);
+    ncm->addWidget(web);
     g.addRow(u"Class.Fiscal - NCM"_s, ncm);
     g.row(u"Conversão"_s, campo(esq, u"CONVERSAO"_s));
     edReferencia = gui::edit(esq, u"edReferencia"_s, 20);
@@ -324,10 +335,10 @@ QWidget* TFoCadProduto::montaPrincipal()
     g.addRow(u"Lista 1"_s, l1);
     g.row(u"Ref.Fornec."_s, campo(esq, u"RefFornec"_s));
     g.row(u"Unid.Consumo"_s, campo(esq, u"Unid_Consumo"_s));
-    g.row(u"Sit.Trib(Origem)"_s, campo(esq, u"SIT_TRIBUT"_s));
+    g.addRow(u"Sit.Trib(Origem)"_s, codigoComLista(esq, u"SIT_TRIBUT"_s, u"DblOrigem"_s));
     g.row(u"Observ.1"_s, campo(esq, u"OBSERV1"_s));
     g.row(u"Observ.2"_s, campo(esq, u"OBSERV2"_s));
-    g.row(u"Tipo Produto"_s, campo(esq, u"TipoItemSped"_s));
+    g.addRow(u"Tipo Produto"_s, codigoComLista(esq, u"TipoItemSped"_s, u"DblTipoProduto"_s));
     g.row(u"Codigo EAN"_s, campo(esq, u"GTIN_cEAN"_s));
     auto* situacao = new gui::DBComboBox(TEstProma, u"SITUACAO"_s, {}, esq);
     situacao->setObjectName(u"cbSituacaoProduto"_s);
@@ -340,16 +351,19 @@ QWidget* TFoCadProduto::montaPrincipal()
     g.row(u"Aliquota Ipi"_s, campo(esq, u"PER_IPI_S"_s));
     auto* cest = new QHBoxLayout;
     cest->addWidget(campo(esq, u"CEST"_s));
+    cest->addWidget(botaoPesquisa(esq, u"CEST"_s));
     auto* aplica = gui::button(esq, u"btAplicaCest"_s, u"!"_s, [this] { guarda([&] { AplicaCestNcm(); }); });
     aplica->setToolTip(u"Aplicar o Cest escolhido em todos os produtos com o NCM deste produto"_s);
     cest->addWidget(aplica);
     g.addRow(u"CEST"_s, cest);
     g.addStretch();
     h->addWidget(esq, 1);
+    h->addWidget(montaComplemento(), 1);
+    h->addWidget(montaTributacao(), 1);
 
     auto* dir = new QWidget(p);
     gui::FieldGrid d(dir);
-    for (int n = 1; n <= 5; ++n) d.row(u"Nivel %1"_s.arg(n), campo(dir, u"Nivel%1"_s.arg(n)));
+    for (int n = 1; n <= 5; ++n) d.addRow(u"Nivel %1"_s.arg(n), codigoComLista(dir, u"Nivel%1"_s.arg(n), u"DBLookupComboBox%1"_s.arg(n)));
     auto* fisico = gui::edit(dir, u"edFisicoPrincipal"_s);
     fisico->setReadOnly(true);
     fisicos_ << fisico;
@@ -385,7 +399,10 @@ QWidget* TFoCadProduto::montaSecundario()
     g.row(u"Custo Intermed."_s, campo(esq, u"CustoIntermediario"_s));
     g.row(u"Tempo"_s, campo(esq, u"TempoOperacao"_s));
     g.row(u"Cod. Outro Sistema"_s, campo(esq, u"CodOutroSistema"_s));
-    g.row(u"Conta Contabil"_s, campo(esq, u"CodigoContabil"_s));
+    auto* contabil = new QHBoxLayout;
+    contabil->addWidget(campo(esq, u"CodigoContabil"_s));
+    contabil->addWidget(botaoPesquisa(esq, u"CodigoContabil"_s));
+    g.addRow(u"Conta Contabil"_s, contabil);
     auto* fisico = gui::edit(esq, u"edFisicoSecundario"_s);
     fisico->setReadOnly(true);
     fisicos_ << fisico;
@@ -394,9 +411,11 @@ QWidget* TFoCadProduto::montaSecundario()
     h->addWidget(esq, 1);
     auto* forn = gui::groupBox(p, u"gbFornecedores"_s, u"FORNECEDORES"_s);
     gui::FieldGrid f(forn);
-    for (int n = 1; n <= 6; ++n) f.row(u"Fornecedor %1"_s.arg(n), campo(forn, u"Cod_For%1"_s.arg(n)));
+    for (int n = 1; n <= 6; ++n)
+        f.addRow(u"Fornecedor %1"_s.arg(n), codigoComLista(forn, u"Cod_For%1"_s.arg(n), u"DBLookupComboBox%1"_s.arg(n + 5)));
     f.addStretch();
     h->addWidget(forn, 1);
+    h->addWidget(montaSecundarioComplemento(), 1);
     connect(dens, &QLineEdit::editingFinished, this, [this, dens] {
         dens->link().commit(false);
         guarda([&] { regraPreco([](PrecosProduto& pr) { PrecoDaDensidade(pr, inst()); }); });
@@ -735,6 +754,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
         PageControl1->showOnly(u"Lista"_s);
         for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
             if (t->Active()) t->Close();
+        carregaFci(false);
         const bool liberado = lEdicaoLiberada;
         for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
                               "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
@@ -745,6 +765,10 @@ void TFoCadProduto::ajustaEstado(Estado e)
     // the product's own rows follow it only while one product is shown
     for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
         if (!t->Active()) t->Open();
+    // new classes, suppliers and codes show in the look-ups of the product opened
+    recarregaListas();
+    carregaFci(true);
+    mostraPisCofins();
     PageControl1->setPageVisible(u"Lista"_s, false);
     for (const QString& pg : kPaginasProduto) PageControl1->setPageVisible(pg, pg != u"Precos"_s || temPrecos());
     const RunState& r = Run();
@@ -918,6 +942,8 @@ void TFoCadProduto::BotaoGravarClick()
     g.permiteInatvProdSaldo = ParametroBoolean(db_, QString::number(filial()), u"PermiteInatvProdSaldo"_s);
     g.clone = clone_;
     g.permiteMesmaRef = lPermiteMesmaRef;
+    if (pnFci->isVisible()) FciBotaoOKClick();   // a row still open is kept as typed
+    g.fci = LinhasFci(*TFci);
     InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};
     const ResultadoGravacao r = GravaProduto(db_, *TEstProma, g, ui);
     if (!r.gravou) {

@@ -4,6 +4,7 @@
 // observations) with include, edit, consult, save, cancel, delete and clone. The reads and writes
 // are CadProdutoDados' and TamanhosRegioes'; the price rules Precos'.
 #include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/gui/Form.h"
 #include "products/CadProdutoDados.h"
@@ -17,6 +18,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -92,6 +94,13 @@ public Q_SLOTS:
     void AbreImpostoImportacao();
     void AbreListaPreco11();
     void AplicaCestNcm();
+    // code look-ups and import content (FCI)
+    void PesquisaCodigoClick(const QString& campo);
+    void FciBotaoIncluirClick();
+    void FciBotaoAlterarClick();
+    void FciBotaoExcluirClick();
+    void FciBotaoOKClick();
+    void FciBotaoCancelarClick();
 
 protected:
     void formShow() override;
@@ -130,6 +139,17 @@ private:
     void catalogaTamanho(const QString& tamanho);
     void logRegiao(const QString& acao, const QString& prefixo, const ValoresRegiao& v);
     FiltroProdutos filtroDigitado() const;
+    // the register's code fields, tax groups and FCI rows (CadProdutoCampos.cpp)
+    QLayout* codigoComLista(QWidget* pai, const QString& campo, const QString& nomeLista);
+    void confereCodigoDigitado(gui::DBEdit* e);
+    QPushButton* botaoPesquisa(QWidget* pai, const QString& campo, const QString& texto = QStringLiteral("..."));
+    QWidget* montaComplemento();
+    QWidget* montaTributacao();
+    QWidget* montaSecundarioComplemento();
+    void recarregaListas();
+    void mostraPisCofins();
+    void carregaFci(bool produtoAberto);
+    void painelFci(bool aberto);
 
     db::Database& db_;
     db::Table* TEstProma = nullptr;
@@ -189,6 +209,13 @@ private:
     bool excluirVisivel_ = false;
     ValoresRegiao regiaoAntes_;
     Estado estado_ = Estado::Navegando;
+    // code look-ups and FCI rows
+    QHash<QString, db::MemTable*> listas_;
+    QLineEdit* edDescricaoPisCofins = nullptr;
+    db::MemTable* TFci = nullptr;
+    gui::DBGrid* gridFci = nullptr;
+    QFrame* pnFci = nullptr;
+    bool fciInclusao_ = false;
 };
 
 // The screen while it exists (it frees itself on close).

@@ -18,11 +18,12 @@
 #include "products/telas/CadImpostoImportacaoPorOrigem.h"
 #include "products/telas/ConsRegiaoFiscal.h"
 #include "products/telas/ListaPreco11.h"
+#include "core/SelecaoRegistros.h"
 #include <QApplication>
-#include <QTimer>
 #include "support/TestDb.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace pcp;
@@ -83,6 +84,8 @@ private slots:
                            data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(), data::NOTAS(), data::NOTAI3(), data::HISTEST(),
                            data::NOMLISTA(), data::ACESSO(), data::ESTADO(), ParametrosEmpresaDef(), LogSysTiposDef()});
         db_->ensureTables(data::tabelasProdutos());
+        db_->ensureTables({data::CLIFOR(), data::CODENQUADIPI(), data::CODLISTASERVICOS(), data::CONTAS(), data::ESTPROMANCM()});
+        for (int n = 1; n <= 5; ++n) db_->ensureTables({data::ESTNIV(n)});
         db_->exec(u"INSERT INTO CST_Origem (Codigo, Descricao) VALUES ('0', 'Nacional')"_s);
         db_->exec(u"INSERT INTO EstProma_TipoProduto (Codigo, Descricao) VALUES ('04', 'Produto acabado')"_s);
         db_->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
@@ -288,6 +291,163 @@ private slots:
         s->AbreListaPreco11();
         QVERIFY(Screens::find<TfoListaPreco11>());
         QVERIFY(Screens::find<TfoListaPreco11>()->isVisible());
+    }
+
+    // a code typed in its box: the look-up beside it shows the description, or the code's
+    // message comes at once and the code stays for the user to mend
+    void codigoDigitado_data()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("mostra");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("CT") << u"edCodCT"_s << u"DblCT"_s << u"5"_s << u"DUBLAGEM"_s << QString();
+        QTest::newRow("CT desconhecido") << u"edCodCT"_s << u"DblCT"_s << u"9"_s << QString() << u"CT não cadastrado!"_s;
+        QTest::newRow("nivel 1") << u"edNivel1"_s << u"DBLookupComboBox1"_s << u"01"_s << u"CALCADOS"_s << QString();
+        QTest::newRow("nivel de outra filial") << u"edNivel1"_s << u"DBLookupComboBox1"_s << u"02"_s << QString()
+                                               << u"Nivel 1 não cadastrado!"_s;
+        QTest::newRow("origem") << u"edSIT_TRIBUT"_s << u"DblOrigem"_s << u"0"_s << u"Nacional"_s << QString();
+        QTest::newRow("tipo desconhecido") << u"edTipoItemSped"_s << u"DblTipoProduto"_s << u"77"_s << QString()
+                                           << u"Tipo do produto não cadastrado!"_s;
+        QTest::newRow("fornecedor") << u"edCod_For2"_s << u"DBLookupComboBox7"_s << u"10"_s << u"COUROS SUL"_s << QString();
+        QTest::newRow("servico") << u"edCListServ"_s << u"DblCListServ"_s << u"9999"_s << QString()
+                                 << u"Código da lista de serviços não cadastrado!"_s;
+    }
+    void codigoDigitado()
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, lista);
+        QFETCH(QString, codigo);
+        QFETCH(QString, mostra);
+        QFETCH(QString, mensagem);
+        db_->exec(u"INSERT INTO CTDubla (Codigo, Nome) VALUES (5, 'DUBLAGEM')"_s);
+        db_->exec(u"INSERT INTO ESTNIV1 (Filial, Nivel1, Descric1) VALUES (1, '01', 'CALCADOS'), (2, '02', 'OUTRA')"_s);
+        db_->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Nome) VALUES (1, 10, 'COUROS SUL')"_s);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        r_->shown.clear();
+        digita(s, caixa, codigo);
+        auto* e = s->findChild<DBEdit*>(caixa);
+        Q_EMIT e->editingFinished();
+        QCOMPARE(r_->shown.isEmpty() ? QString() : r_->shown.last().text, mensagem);
+        QCOMPARE(s->findChild<DBLookupCombo*>(lista)->currentText(), mostra);
+        QCOMPARE(e->text(), codigo);
+        s->BotaoCancelarClick();
+    }
+
+    // the code buttons: the chosen row into the field; the PIS/COFINS button needs its CST first
+    void botoesDeCodigo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("cst");
+        QTest::addColumn<int>("oferecidos");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("NCM") << u"CLAS_FISC"_s << QString() << 1 << QVariant(u"64039990"_s) << QString();
+        QTest::newRow("IPI imune") << u"EnquadIpiImune"_s << QString() << 1 << QVariant(u"001"_s) << QString();
+        QTest::newRow("IPI isento") << u"CodEnquadIPI"_s << QString() << 2 << QVariant(u"302"_s) << QString();
+        QTest::newRow("CEST") << u"CEST"_s << QString() << 1 << QVariant(u"2800100"_s) << QString();
+        QTest::newRow("conta contabil") << u"CodigoContabil"_s << QString() << 1 << QVariant(120) << QString();
+        QTest::newRow("pis cofins") << u"CodAliqZeroPisCofins"_s << u"06"_s << 2 << QVariant(u"102"_s) << QString();
+        QTest::newRow("pis cofins sem CST") << u"CodAliqZeroPisCofins"_s << QString() << -1 << QVariant()
+                                            << u"Primeiro informe o CST do Pis e Cofins"_s;
+    }
+    void botoesDeCodigo()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, cst);
+        QFETCH(int, oferecidos);
+        QFETCH(QVariant, valor);
+        QFETCH(QString, mensagem);
+        db_->exec(u"INSERT INTO CODENQUADIPI (Codigo, Tipo, DescricaoReduzida) VALUES ('001', 'IMUNE', 'LIVROS'), "
+                  "('101', 'SUSP', 'DRAWBACK'), ('301', 'ISENTO', 'AMOSTRAS'), ('302', 'ISENTO', 'AERONAVES')"_s);
+        db_->exec(u"INSERT INTO ESTPROMANCM (Ncm, Descricao) VALUES ('64039990', 'CALCADOS')"_s);
+        db_->exec(u"INSERT INTO CEST (CEST, Descricao) VALUES ('2800100', 'CALCADOS')"_s);
+        db_->exec(u"INSERT INTO CONTAS (Filial, Cod_Reduz, NOME) VALUES (1, 120, 'ESTOQUES')"_s);
+        db_->exec(u"INSERT INTO EstpromaSitTribPisCofins (Cst, Codigo, Descricao) VALUES ('06', '102', 'ALIQ ZERO'), "
+                  "('06', '103', 'OUTRA'), ('07', '201', 'ISENTA')"_s);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT) "
+                  "VALUES (1, 4, 'A', '1', 'PC', 'N', '04', 1, '0')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        if (!cst.isEmpty()) digita(s, u"edCST_PisCofins"_s, cst);
+        r_->shown.clear();
+        int linhas = -1;
+        QTimer::singleShot(0, [&linhas] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* sel = qobject_cast<TFoSelecaoMultipla*>(w); sel && sel->isVisible()) {
+                    linhas = sel->lista().RecordCount();
+                    sel->lista().First();
+                    sel->adiciona();
+                    sel->confirma();
+                }
+        });
+        s->botao(u"btPesq"_s + campo)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed dialog goes with its query
+        QCOMPARE(linhas, oferecidos);
+        QCOMPARE(r_->shown.isEmpty() ? QString() : r_->shown.last().text, mensagem);
+        if (valor.isValid()) {
+            QCOMPARE(s->produtos()[campo].AsString(), valor.toString());
+            s->BotaoGravarClick();
+            QCOMPARE(db_->scalar(u"SELECT "_s + campo + u" FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toString(), valor.toString());
+        } else {
+            s->BotaoCancelarClick();
+        }
+        if (campo == u"CodAliqZeroPisCofins"_s && valor.isValid()) {
+            s->BotaoConsultarClick();
+            QCOMPARE(s->findChild<QLineEdit*>(u"edDescricaoPisCofins"_s)->text(), u"ALIQ ZERO"_s);
+            s->BotaoCancelarClick();
+        }
+    }
+
+    // the FCI rows of "Secundário": kept on the screen until "Gravar" stores them with the product;
+    // "Cancelar" leaves the stored ones; one row per product
+    void fciComOProduto()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT) "
+                  "VALUES (1, 4, 'A', '1', 'PC', 'N', '04', 1, '0')"_s);
+        auto fcis = [&] { return conta(u"SELECT COUNT(*) FROM ESTPROMA_FCI WHERE Filial = 1 AND Cod_Reduz = 4"_s); };
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        s->FciBotaoIncluirClick();
+        digita(s, u"edFciNumeroFCI"_s, u"B01F70AF-10BF-4B1F-848C-65FF57F616FE"_s);
+        digita(s, u"edFciPercConteudoImportado"_s, u"45,5"_s);
+        s->FciBotaoOKClick();
+        QCOMPARE(fcis(), 0);
+        s->BotaoCancelarClick();
+        QCOMPARE(fcis(), 0);
+
+        s->BotaoAlterarClick();
+        s->FciBotaoIncluirClick();
+        digita(s, u"edFciNumeroFCI"_s, u"B01F70AF"_s);
+        digita(s, u"edFciPercConteudoImportado"_s, u"45,5"_s);
+        // left open: "Gravar" keeps what was typed
+        s->BotaoGravarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QCOMPARE(fcis(), 1);
+        QCOMPARE(db_->scalar(u"SELECT PercConteudoImportado FROM ESTPROMA_FCI WHERE Cod_Reduz = 4"_s).toDouble(), 45.5);
+
+        s->BotaoAlterarClick();
+        r_->shown.clear();
+        s->FciBotaoIncluirClick();
+        QCOMPARE(r_->shown.size(), 1);
+        QVERIFY(r_->shown.last().text.startsWith(u"Registro ja existe"_s));
+        r_->answer(MsgButton::Yes);
+        s->FciBotaoExcluirClick();
+        s->BotaoGravarClick();
+        QCOMPARE(fcis(), 0);
+
+        // in consult the rows are shown, not changed
+        db_->exec(u"INSERT INTO ESTPROMA_FCI (Filial, Cod_Reduz, NumeroFCI) VALUES (1, 4, 'C1')"_s);
+        s->BotaoConsultarClick();
+        QCOMPARE(s->findChild<DBGrid*>(u"gridFci"_s)->dataset()->RecordCount(), 1);
+        QVERIFY(!s->botao(u"FciBotaoIncluir"_s)->isEnabled());
+        QVERIFY(!s->botao(u"FciBotaoExcluir"_s)->isEnabled());
+        s->BotaoCancelarClick();
     }
 
     // the tabs as pictures, for the README (PCP_SCREENS_DIR)

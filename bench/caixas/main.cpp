@@ -4,7 +4,8 @@
 // order items, works the boxes out, deletes and writes them again. The floor reads the same
 // order-item rows in one plain statement and writes the same PDCPICX rows into an empty table in
 // one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is the best of the
-// runs. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite always;
+// PostgreSQL too when PCP_TEST_PG is set.
 // Usage: bench_caixas [order-item rows] [runs] (defaults 50,000 and 5)
 #include "data/CaixasPedido.h"
 #include "data/Tabelas.h"
@@ -80,6 +81,9 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
         const double a = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
         const double b = segundos([&] { d = shipping::DistribuiPedidos(l); });
         const double c = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
+        // between two runs of a live database its autovacuum takes the rows the run deleted away:
+        // back to back, each run would otherwise meet the dead rows of all the runs before it
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
         le = std::min(le, a);
         distribui = std::min(distribui, b);
         grava = std::min(grava, c);

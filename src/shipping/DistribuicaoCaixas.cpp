@@ -56,10 +56,12 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         qsizetype de = 0, ate = 0;   // its rows in `linhas`
     };
     QList<LinhaPedidoCaixa> linhas;
-    constexpr int kSemProduto = std::numeric_limits<int>::min();
+    constexpr int kSem = std::numeric_limits<int>::min();   // a row without product or production order
     QList<int> produtos;   // each row's product
     QList<Pedido> pedidos;
+    // the codes to read; an item's rows mostly repeat the row before
     QSet<int> ordens, codigosProduto, codigosCliente;
+    int ordemAnterior = kSem, produtoAnterior = kSem;
     db::cadaLinha(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) {
         LinhaPedidoCaixa r{0, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toString(), ParesInteiros(v[4].toDouble()), v[5].toInt(), {}, {}};
         if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
@@ -70,10 +72,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         const int programa = v[6].toInt();
         if (!v[6].isNull() && programa >= ini && programa <= fim) p.programa = std::min(p.programa, programa);
         ++p.ate;
-        if (!v[5].isNull()) ordens.insert(r.ordemServico);
+        const int ordem = v[5].isNull() ? kSem : r.ordemServico;
+        if (ordem != kSem && ordem != ordemAnterior) ordens.insert(ordem);
+        ordemAnterior = ordem;
         // a row without product matches no code read
-        const int produto = v[7].isNull() ? kSemProduto : v[7].toInt();
-        if (!v[7].isNull()) codigosProduto.insert(produto);
+        const int produto = v[7].isNull() ? kSem : v[7].toInt();
+        if (produto != kSem && produto != produtoAnterior) codigosProduto.insert(produto);
+        produtoAnterior = produto;
         produtos << produto;
         linhas << std::move(r);
     });

@@ -91,3 +91,7 @@ Distribuicao ExecutaDistribuicao(db::Database& db, int filial, int ini, int fim)
 void EscreveDistribuicao(RelatorioTexto& rel, const Distribuicao& d, bool largo, const QString& remessaIni, const QString& remessaFim);
 
 } // namespace pcp::shipping
+
+// Moved in memory as they are: the row lists grow without copying every row.
+Q_DECLARE_TYPEINFO(pcp::shipping::LinhaPedidoCaixa, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(pcp::shipping::CaixaPedido, Q_RELOCATABLE_TYPE);

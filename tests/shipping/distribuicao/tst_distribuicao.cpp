@@ -168,6 +168,33 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());                  // the user may choose another range
     }
 
+    // The range's orders whole (an item of a programme outside it comes along), by their first
+    // programme in the range, then order and customer, whatever their key order; orders of
+    // another branch or without an item in the range are not read.
+    void leituraDaFaixa_data() { pcptest::engineRows(); }
+    void leituraDaFaixa()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        // branch, order, customer, item row, item, product, programme, size, pairs
+        for (const QVariantList& r : {QVariantList{1, 7, 6, 1, 1, 8, 5, u"37"_s, 3}, QVariantList{1, 7, 6, 2, 2, 7, 2, u"38"_s, 1},
+                                      QVariantList{1, 7, 5, 1, 1, 7, 4, u"39"_s, 2}, QVariantList{2, 10, 5, 1, 1, 7, 3, u"40"_s, 9}})
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, Num_Progr, TAMANHO, "
+                     "QUANTIDADE) VALUES (?, '0', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                     r);
+        const LeituraDistribuicao l = LeDistribuicao(*db, 1, 3, 5);
+        QStringList linhas;
+        for (const LinhaPedidoCaixa& x : l.linhas)
+            linhas << u"%1 %2/%3 %4 %5x%6 %7 %8"_s.arg(x.programa).arg(x.pedido).arg(x.cliente).arg(x.sequencia).arg(x.tamanho).arg(x.pares).arg(
+                x.modelo, x.nomeCliente);
+        QCOMPARE(linhas, (QStringList{u"3 10/5 1 34x20 REF7 LOJA CINCO"_s, u"3 10/5 1 35x10 REF7 LOJA CINCO"_s, u"3 10/5 2 36x2 REF8 LOJA CINCO"_s,
+                                      u"4 7/5 1 39x2 REF7 LOJA CINCO"_s, u"4 11/6 1 34x4 REF7 LOJA SEIS"_s, u"4 11/6 1 35x4 REF7 LOJA SEIS"_s,
+                                      u"5 7/6 1 37x3 REF8 LOJA SEIS"_s, u"5 7/6 2 38x1 REF7 LOJA SEIS"_s}));
+        QCOMPARE(l.materiais.value(500).cabedal, u"COURO PRETO / VERNIZ"_s);
+        QCOMPARE(l.materiais.value(500).caixinha, 801);
+    }
+
     // A run holds PDCPICX from its start: another user's run at the same time is refused at once
     // and writes nothing; once the first ends, it goes through.
     void outroUsuario_data() { pcptest::engineRows(); }

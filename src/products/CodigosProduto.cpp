@@ -24,6 +24,7 @@ const QList<TabelaCodigo>& TabelasCodigo()
             {u"CodANP"_s, u"EstpromaANP"_s, u"Codigo"_s, u"Codigo || '-' || Descrica"_s, false, false,
              u"Código ANP não cadastrado!"_s},
             {u"Cod_Ferramenta"_s, u"Ferramentas"_s, u"Codigo"_s, u"Descricao"_s, false, true, u"Ferramenta não cadastrada!"_s},
+            {u"Codigo_Markup"_s, u"Markup"_s, u"Codigo_Markup"_s, u"Descricao"_s, true, true, u"Markup não cadastrado!"_s},
         };
         for (int n = 1; n <= 5; ++n)
             l << TabelaCodigo{u"Nivel%1"_s.arg(n), u"ESTNIV%1"_s.arg(n), u"Nivel%1"_s.arg(n), u"Descric%1"_s.arg(n), true, false,

@@ -26,7 +26,7 @@ struct TabelaCodigo {
     QString desconhecido;   // the message for a code the table lacks
 };
 // Every code field with a look-up: CT, origin, product type, the five class levels, the service
-// list, ANP, the six suppliers and the tool.
+// list, ANP, the six suppliers, the tool and the markup.
 const QList<TabelaCodigo>& TabelasCodigo();
 // The look-up of a product field; nullptr when it has none.
 const TabelaCodigo* TabelaDoCampo(const QString& campo);

@@ -436,16 +436,22 @@ QWidget* TFoCadProduto::montaEstatisticos()
     g.row(u"Quantidade"_s, campo(esq, u"QTD_ENTR"_s));
     g.row(u"Cliente"_s, campo(esq, u"Cod_Ult_Cl"_s));
     g.row(u"Pedido"_s, campo(esq, u"DATA_PED"_s));
+    g.row(u"Venda"_s, campo(esq, u"DATA_VEND"_s));
+    g.row(u"Preço"_s, campo(esq, u"PRECO_VEND"_s));
+    g.row(u"Qtd. Vendida"_s, campo(esq, u"QTD_VEND"_s));
     g.row(u"Embalagem"_s, campo(esq, u"QTD_EMB"_s));
     g.row(u"Minima"_s, campo(esq, u"QTD_MIN"_s));
     g.row(u"Encomenda"_s, campo(esq, u"QTD_ENC"_s));
+    g.row(u"Pedido"_s, campo(esq, u"QTD_PED"_s));
     g.row(u"Empenho 1"_s, campo(esq, u"QTD_EMP1"_s));
+    g.row(u"Empenho 2"_s, campo(esq, u"QTD_EMP2"_s));
     g.row(u"Pto Encomenda"_s, campo(esq, u"QTD_PTOENC"_s));
     g.row(u"Comprador"_s, campo(esq, u"COMPRADOR"_s));
     g.addStretch();
     h->addWidget(esq, 1);
     auto* dir = new QWidget(p);
     gui::FieldGrid d(dir);
+    d.addRow(u"Markup"_s, codigoComLista(dir, u"Codigo_Markup"_s, u"DblMarkup"_s));
     auto* ultimo = d.row(u"Ultimo Custo"_s, campo(dir, u"ULTIMOCUST"_s));
     auto* custo = d.row(u"Custo"_s, campo(dir, u"Pr_cus_zun"_s));
     auto* markup = d.row(u"Mark up"_s, campo(dir, u"LISTA6"_s, u"edMarkup"_s));
@@ -454,6 +460,8 @@ QWidget* TFoCadProduto::montaEstatisticos()
     auto* venda2 = d.row(u"Preço Venda 2"_s, campo(dir, u"LISTA2"_s, u"edPrecoVenda2"_s));
     markup2->setVisible(inst() == Instalacao160);
     venda2->setVisible(inst() == Instalacao160);
+    for (const char* lb : {"lbedMarkup2", "lbedPrecoVenda2"})
+        if (auto* l = dir->findChild<QLabel*>(QString::fromLatin1(lb))) l->setVisible(inst() == Instalacao160);
     auto* fisico = gui::edit(dir, u"edFisicoEstatisticos"_s);
     fisico->setReadOnly(true);
     fisicos_ << fisico;

@@ -98,6 +98,7 @@ private slots:
         db_->exec(u"INSERT INTO CODLISTASERVICOS (CListServ, Descricao) VALUES ('1401', 'Conserto')"_s);
         db_->exec(u"INSERT INTO EstpromaANP (Codigo, Descrica) VALUES ('320102001', 'GASOLINA'), ('210101001', 'ALCOOL')"_s);
         db_->exec(u"INSERT INTO Ferramentas (Codigo, Descricao) VALUES (3, 'NAVALHA')"_s);
+        db_->exec(u"INSERT INTO Markup (Filial, Codigo_Markup, Descricao) VALUES (1, 2, 'VAREJO'), (2, 4, 'OUTRA')"_s);
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, UNID_PAD, SUBST_TRIB, SIT_TRIBUT, TipoItemSped, CONVERSAO) "
                   "VALUES (1, 7, 'SAPATO', 'PR', 'N', '0', '04', 1)"_s);
     }
@@ -128,6 +129,8 @@ private slots:
         QTest::newRow("servico desconhecido") << u"CListServ"_s << QVariant(u"9999"_s)
                                               << u"Código da lista de serviços não cadastrado!"_s;
         QTest::newRow("ferramenta") << u"Cod_Ferramenta"_s << QVariant(3) << QString();
+        QTest::newRow("markup da filial") << u"Codigo_Markup"_s << QVariant(2) << QString();
+        QTest::newRow("markup de outra filial") << u"Codigo_Markup"_s << QVariant(4) << u"Markup não cadastrado!"_s;
         QTest::newRow("ANP desconhecido") << u"CodANP"_s << QVariant(u"1"_s) << u"Código ANP não cadastrado!"_s;
         QTest::newRow("vazio") << u"CodCT"_s << QVariant() << QString();
         QTest::newRow("aspas") << u"SIT_TRIBUT"_s << QVariant(u"0' OR '1'='1"_s) << u"Origem do produto não cadastrada!"_s;

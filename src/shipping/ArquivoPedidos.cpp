@@ -1,9 +1,11 @@
 #include "shipping/ArquivoPedidos.h"
+#include "platform/db/Linhas.h"
 #include "platform/db/Query.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "shipping/ArquivoTexto.h"
 #include <algorithm>
+#include <vector>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -41,41 +43,52 @@ const QString kLigados = u"LEFT JOIN VENDEDOR v ON v.Filial = s.Filial AND v.Cod
 
 const QString kCabecalho = u"s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor"_s;
 
+// What every row of an order line has of its own: the keys that tell the lines apart, its size
+// and quantity.
+void leChave(db::Query& q, ItemPedido& r)
+{
+    r.programa = q.Fields(0).AsInteger();
+    r.pedido = q.Fields(1).AsInteger();
+    r.cliente = q.Fields(2).AsInteger();
+    r.sequencia = q.Fields(3).AsInteger();
+    r.numItem = q.Fields(4).AsInteger();
+    r.produto = q.Fields(5).AsInteger();
+    r.nome = q.Fields(7).AsString();
+    r.referencia = q.Fields(9).AsString();
+    r.tamanho = q.Fields(11).AsString();
+    r.quantidade = q.Fields(12).AsFloat();
+}
+
+// The rest, which the lines take from their first row.
+void leResto(db::Query& q, ItemPedido& r)
+{
+    r.ordemServico = q.Fields(6).AsInteger();
+    r.fantasia = q.Fields(8).AsString();
+    r.descricao = q.Fields(10).AsString();
+    r.entregue = q.Fields(13).AsFloat();
+    r.precoUnit = q.Fields(14).AsFloat();
+    r.entrega = q.Fields(15).AsDate();
+    r.fatura = q.Fields(16).AsDate();
+    r.comissao = q.Fields(17).AsFloat();
+    r.emissao = q.Fields(18).AsDate();
+    r.representante = q.Fields(19).AsString();
+    r.notaAchada = !q.Fields(20).IsNull();
+    r.nota = q.Fields(20).AsInteger();
+    r.transportador = q.Fields(21).AsString();
+}
+
 QList<ItemPedido> leItens(db::Query& q)
 {
     QList<ItemPedido> itens;
     q.SetUniDirectional(true);
     for (q.Open(); !q.Eof(); q.Next()) {
         ItemPedido r;
-        r.programa = q.Fields(0).AsInteger();
-        r.pedido = q.Fields(1).AsInteger();
-        r.cliente = q.Fields(2).AsInteger();
-        r.sequencia = q.Fields(3).AsInteger();
-        r.numItem = q.Fields(4).AsInteger();
-        r.produto = q.Fields(5).AsInteger();
-        r.nome = q.Fields(7).AsString();
-        r.referencia = q.Fields(9).AsString();
-        r.tamanho = q.Fields(11).AsString();
-        r.quantidade = q.Fields(12).AsFloat();
-        // the rest only where an order line of either file may begin: the lines take them from
-        // their first row
+        leChave(q, r);
+        // the rest only where an order line may begin
         const ItemPedido* a = itens.isEmpty() ? nullptr : &itens.last();
         if (!a || a->programa != r.programa || a->pedido != r.pedido || a->sequencia != r.sequencia || a->produto != r.produto
-            || a->nome != r.nome || a->referencia != r.referencia) {
-            r.ordemServico = q.Fields(6).AsInteger();
-            r.fantasia = q.Fields(8).AsString();
-            r.descricao = q.Fields(10).AsString();
-            r.entregue = q.Fields(13).AsFloat();
-            r.precoUnit = q.Fields(14).AsFloat();
-            r.entrega = q.Fields(15).AsDate();
-            r.fatura = q.Fields(16).AsDate();
-            r.comissao = q.Fields(17).AsFloat();
-            r.emissao = q.Fields(18).AsDate();
-            r.representante = q.Fields(19).AsString();
-            r.notaAchada = !q.Fields(20).IsNull();
-            r.nota = q.Fields(20).AsInteger();
-            r.transportador = q.Fields(21).AsString();
-        }
+            || a->nome != r.nome || a->referencia != r.referencia)
+            leResto(q, r);
         itens.append(std::move(r));
     }
     q.Close();
@@ -145,31 +158,80 @@ std::unique_ptr<db::Query> SelecaoItensPorRemessa(db::Database& db, int filial, 
 
 LeituraRemessas LeItensPorRemessa(db::Database& db, int filial, const QList<int>& programas)
 {
-    QVariantList progs;
-    for (int p : programas) progs << p;
+    using db::FieldKind;
     LeituraRemessas l;
-    l.itens = leItens(*SelecaoItensPorRemessa(db, filial, programas));
+    {
+        // the rows gathered into the file's lines as they come: an order line is the rows of one
+        // programme, order, item line, customer name and reference
+        const auto q = SelecaoItensPorRemessa(db, filial, programas);
+        q->SetUniDirectional(true);
+        LinhaRemessa* a = nullptr;
+        for (q->Open(); !q->Eof(); q->Next()) {
+            const int programa = q->Fields(0).AsInteger(), pedido = q->Fields(1).AsInteger(), sequencia = q->Fields(3).AsInteger();
+            const QString nome = q->Fields(7).AsString(), referencia = q->Fields(9).AsString();
+            if (!a || a->item.programa != programa || a->item.pedido != pedido || a->item.sequencia != sequencia
+                || a->item.nome != nome || a->item.referencia != referencia) {
+                LinhaRemessa n;
+                leChave(*q, n.item);
+                leResto(*q, n.item);
+                n.inicio = n.fim = qsizetype(l.tamanhos.size());
+                l.linhas.append(std::move(n));
+                a = &l.linhas.last();
+            }
+            l.tamanhos.push_back({q->Fields(11).AsString(), q->Fields(12).AsFloat()});
+            a->fim = qsizetype(l.tamanhos.size());
+        }
+        q->Close();
+    }
 
-    // the production-order lines of the items whose application has a column, in the table's key order
+    // the applications that have a column (compared exactly), read whole: the table is small
+    QHash<int, int> colunaDaAplicacao;
+    db::cadaLinha(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA"_s, {}, {FieldKind::Integer, FieldKind::String},
+                  [&](const QVariantList& v) {
+                      const int coluna = ColunaComponente(v[1].toString());
+                      if (coluna != -2) colunaDaAplicacao.insert(v[0].toInt(), coluna);
+                  });
+    if (colunaDaAplicacao.isEmpty()) return l;
     QVariantList aplicacoes;
-    for (auto it = colunasComponente().cbegin(); it != colunasComponente().cend(); ++it) aplicacoes << it.key();
-    db::Query o(db, u"SELECT o.NumOrdServ, a.DESC_APLIC, c.NOME1, c.NOME2 FROM OSI o "
-                    "JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao "
-                    "LEFT JOIN ESTPROMA c ON c.Filial = o.Filial AND c.Cod_Reduz = o.Componente "
-                    "WHERE o.Filial = :fil AND a.DESC_APLIC IN (:aplics) AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i "
-                    "WHERE i.Filial = :fil2 AND i.SISTEMA = '0' AND i.Num_Progr IN (:progs)) ORDER BY o.NumOrdServ, o.OrdComp"_s);
-    o.SetParamList(u"aplics"_s, aplicacoes);
-    o.SetParam(u"fil"_s, filial);
-    o.SetParam(u"fil2"_s, filial);
-    o.SetParamList(u"progs"_s, progs);
-    o.SetUniDirectional(true);
-    for (o.Open(); !o.Eof(); o.Next()) {
-        const int coluna = ColunaComponente(o.Fields(1).AsString());
-        if (coluna == -2) continue;
-        ComponentesOS& c = l.componentes[o.Fields(0).AsInteger()];
-        // a later line of the same application wins
-        if (coluna == -1) c.cor = o.Fields(3).AsString();
-        else c.nomes[size_t(coluna)] = o.Fields(2).AsString();
+    for (auto it = colunaDaAplicacao.cbegin(); it != colunaDaAplicacao.cend(); ++it) aplicacoes << it.key();
+
+    // the component lines of the items' production orders in the table's key order (a later line
+    // of the same application wins), in one statement whatever the number of orders
+    struct Linha {
+        int ordem, coluna, componente;
+        bool temComponente;
+    };
+    std::vector<Linha> linhas;
+    QList<int> componentes;
+    // "?, ?, ?" for a list of values ("NULL" for none, as the queries bind an empty list)
+    auto marcas = [](qsizetype n) { return n ? QStringList(n, u"?"_s).join(u", "_s) : u"NULL"_s; };
+    const QString sql = u"SELECT o.NumOrdServ, o.Aplicacao, o.Componente FROM OSI o WHERE o.Filial = ? AND o.Aplicacao IN (%1) "
+                        "AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i WHERE i.Filial = ? AND i.SISTEMA = '0' "
+                        "AND i.Num_Progr IN (%2)) ORDER BY o.NumOrdServ, o.OrdComp"_s
+                            .arg(marcas(aplicacoes.size()), marcas(programas.size()));
+    QVariantList binds = QVariantList{filial} + aplicacoes;
+    binds << filial;
+    for (int p : programas) binds << p;
+    db::cadaLinha(db, sql, binds, {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer}, [&](const QVariantList& v) {
+        const bool tem = !v[2].isNull();
+        linhas.push_back({v[0].toInt(), colunaDaAplicacao.value(v[1].toInt()), v[2].toInt(), tem});
+        if (tem) componentes << v[2].toInt();
+    });
+    std::sort(componentes.begin(), componentes.end());
+    componentes.erase(std::unique(componentes.begin(), componentes.end()), componentes.end());
+
+    // the names of the components, each sought once by its key
+    QHash<int, std::pair<QString, QString>> nomes;
+    for (int c : std::as_const(componentes))
+        db::cadaLinha(db, u"SELECT NOME1, NOME2 FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"_s, {filial, c},
+                      {FieldKind::String, FieldKind::String},
+                      [&](const QVariantList& v) { nomes.insert(c, {v[0].toString(), v[1].toString()}); });
+
+    for (const Linha& x : linhas) {
+        ComponentesOS& c = l.componentes[x.ordem];
+        const auto n = x.temComponente ? nomes.constFind(x.componente) : nomes.cend();
+        if (x.coluna == -1) c.cor = n == nomes.cend() ? QString() : n->second;
+        else c.nomes[size_t(x.coluna)] = n == nomes.cend() ? QString() : n->first;
     }
     return l;
 }
@@ -189,24 +251,19 @@ void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const
         for (const QString& c : titulosComponentes()) t.coluna(c, 45);
         arq.gravaLinha(t.linha());
     }
-    const auto& itens = l.itens;
-    const int n = int(itens.size());
+    const int n = l.itens();
     static const ComponentesOS semComponentes;
-    for (int i = 0; i < n;) {
-        const ItemPedido& p = itens[i];
+    for (const LinhaRemessa& linhaPedido : l.linhas) {
+        const ItemPedido& p = linhaPedido.item;
         std::array<QString, 9> q;
         qint64 pares = 0;
-        int j = i;
-        for (; j < n; ++j) {
-            const ItemPedido& r = itens[j];
-            if (r.programa != p.programa || r.pedido != p.pedido || r.sequencia != p.sequencia || r.nome != p.nome
-                || r.referencia != p.referencia)
-                break;
+        for (qsizetype j = linhaPedido.inicio; j < linhaPedido.fim; ++j) {
+            const TamanhoItem& r = l.tamanhos[size_t(j)];
             const qint64 inteiro = TruncaInteiro(r.quantidade);
             const int t = int(tamanhos.indexOf(r.tamanho));
             if (t >= 0) q[size_t(t)] = Numero5(inteiro);
             pares += inteiro;
-            if (progresso) progresso(j + 1, n);
+            if (progresso) progresso(int(j) + 1, n);
         }
         const auto c = l.componentes.constFind(p.ordemServico);
         const ComponentesOS& comp = c == l.componentes.constEnd() ? semComponentes : *c;
@@ -217,7 +274,6 @@ void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const
         colunasComuns(linha, Numero5(pares), comuns(p));
         for (const QString& s : comp.nomes) linha.coluna(s, 45);
         arq.gravaLinha(linha.linha());
-        i = j;
     }
 }
 

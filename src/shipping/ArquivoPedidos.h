@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace pcp::db { class Database; class Query; }
 
@@ -58,9 +59,24 @@ struct ComponentesOS {
 // none: compared exactly ("SOLA 1" is SOLA, "DEBRUM/ BIQUEIRA" with its blank).
 int ColunaComponente(const QString& descAplic);
 
+// A size row of an order line.
+struct TamanhoItem {
+    QString tamanho;
+    double quantidade = 0;
+};
+
+// One line of the file by remessa: its first order item row, and where its size rows are.
+struct LinhaRemessa {
+    ItemPedido item;
+    qsizetype inicio = 0, fim = 0;           // in LeituraRemessas::tamanhos
+};
+
 struct LeituraRemessas {
-    QList<ItemPedido> itens;                 // by programme, customer name, reference, order, item
+    QList<LinhaRemessa> linhas;              // by programme, customer name, reference, order, item
+    std::vector<TamanhoItem> tamanhos;       // the size rows of every line, line after line
     QHash<int, ComponentesOS> componentes;   // by production order
+    // The order item rows read.
+    int itens() const { return int(tamanhos.size()); }
 };
 
 // The selection of the file by remessa, bound and not open (the benchmark runs it alone).

@@ -26,7 +26,7 @@ LinhaFixa& LinhaFixa::coluna(const QString& valor, int largura)
     separa();
     linha_ += valor;
     const qsizetype falta = largura - ContaCaracteres(valor);
-    if (falta > 0) linha_.append(QString(falta, u' '));
+    if (falta > 0) linha_.resize(linha_.size() + falta, u' ');
     return *this;
 }
 

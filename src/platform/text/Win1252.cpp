@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace pcp {
 
@@ -69,26 +70,62 @@ size_t utf8Length(const char* p, size_t left)
 
 } // namespace
 
+namespace {
+
+// Below 0x80 and from 0xA0 to 0xFF Windows-1252 is Latin-1: the character is its byte.
+bool mesmoByte(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
+
+} // namespace
+
 QByteArray ToWin1252(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    Iconv cd("WINDOWS-1252", "UTF-8");
-    if (!cd.ok()) {
-        qWarning("Windows-1252 conversion is not available; writing Latin-1");
-        return text.toLatin1();
-    }
-    const QByteArray utf8 = text.toUtf8();
-    return convert(cd, utf8, [](const char* p, size_t left) {
-        const auto b = static_cast<unsigned char>(*p);
-        // C1 controls 81 8D 8F 90 9D have no glyph in Windows-1252 but keep their byte.
-        if (left >= 2 && b == 0xC2) {
-            const auto c = static_cast<unsigned char>(p[1]);
-            if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
-                return std::pair<size_t, QByteArray>(2, QByteArray(1, char(c)));
+    // the codec only sees the runs of other characters (a pair of surrogates stays in one run)
+    std::optional<Iconv> cd;
+    QByteArray out;
+    out.reserve(text.size());
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype j = i;
+        while (j < n && mesmoByte(p[j]))
+            ++j;
+        if (j > i) {
+            const qsizetype base = out.size();
+            out.resize(base + (j - i));
+            char* d = out.data() + base;
+            for (qsizetype k = i; k < j; ++k)
+                *d++ = char(p[k]);
+            i = j;
+            continue;
         }
-        return std::pair<size_t, QByteArray>(utf8Length(p, left), QByteArrayLiteral("?"));
-    });
+        while (j < n && !mesmoByte(p[j]))
+            ++j;
+        if (!cd) {
+            cd.emplace("WINDOWS-1252", "UTF-8");
+            if (!cd->ok())
+                qWarning("Windows-1252 conversion is not available; writing Latin-1");
+        }
+        const QString trecho = text.mid(i, j - i);
+        if (!cd->ok()) {
+            out += trecho.toLatin1();
+        } else {
+            out += convert(*cd, trecho.toUtf8(), [](const char* q, size_t left) {
+                const auto b = static_cast<unsigned char>(*q);
+                // C1 controls 81 8D 8F 90 9D have no glyph in Windows-1252 but keep their byte.
+                if (left >= 2 && b == 0xC2) {
+                    const auto c = static_cast<unsigned char>(q[1]);
+                    if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+                        return std::pair<size_t, QByteArray>(2, QByteArray(1, char(c)));
+                }
+                return std::pair<size_t, QByteArray>(utf8Length(q, left), QByteArrayLiteral("?"));
+            });
+            cd->reset();
+        }
+        i = j;
+    }
+    return out;
 }
 
 QString FromWin1252(const QByteArray& bytes)

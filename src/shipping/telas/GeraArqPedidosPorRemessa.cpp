@@ -73,7 +73,7 @@ void TfoGeraArqPedidosPorRemessa::executa()
     btnOK->setEnabled(false);
     const bool feito = GravaArquivoPedidos(NomeArquivoPedidos(QDate::currentDate()), [&](ArquivoTexto& arq) {
         const LeituraRemessas l = LeItensPorRemessa(*db, filial, programas);
-        ProgressBar1->setRange(0, std::max<int>(1, int(l.itens.size())));
+        ProgressBar1->setRange(0, std::max<int>(1, l.itens()));
         ProgressBar1->setPosition(0);
         int mostrado = 0;
         EscreveArquivoPorRemessa(arq, l, fantasia, [&](int feitos, int total) {

@@ -789,6 +789,9 @@ void TestText::win1252Unmappable()
     QCOMPARE(ToWin1252(text), QByteArray("a?b?c?"));
     QVERIFY(!FitsWin1252(text));
     QCOMPARE(ToWin1252(QString()), QByteArray());
+    // characters of the code page around others keep their places
+    QCOMPARE(ToWin1252(QStringLiteral("\u00E7\u20AC\u0081\u00E3\u0100\u0080z")), QByteArray("\xE7\x80\x81\xE3??z"));
+    QCOMPARE(ToWin1252(QStringLiteral("x") + QChar(0xD800)), QByteArray("x?"));
 }
 
 void TestText::decodeFallback()

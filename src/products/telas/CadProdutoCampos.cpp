@@ -53,6 +53,16 @@ template <class C> C* estreito(C* c)
     return c;
 }
 
+// A column of groups, one under the other, without margins of its own.
+QVBoxLayout* coluna(QWidget*& w, const QString& nome)
+{
+    w = new QWidget;
+    w->setObjectName(nome);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    return v;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- code fields
@@ -181,10 +191,8 @@ QWidget* TFoCadProduto::montaComplemento()
 
 QWidget* TFoCadProduto::montaTributacao()
 {
-    auto* w = new QWidget;
-    w->setObjectName(u"pnTributacao"_s);
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
+    QWidget* w = nullptr;
+    auto* v = coluna(w, u"pnTributacao"_s);
 
     auto* issqn = gui::groupBox(w, u"gbIssqn"_s, u"Tributação Issqn:"_s);
     gui::FieldGrid gi(issqn);
@@ -272,10 +280,8 @@ QWidget* TFoCadProduto::montaTributacao()
 
 QWidget* TFoCadProduto::montaSecundarioComplemento()
 {
-    auto* w = new QWidget;
-    w->setObjectName(u"pnSecundarioComplemento"_s);
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
+    QWidget* w = nullptr;
+    auto* v = coluna(w, u"pnSecundarioComplemento"_s);
     auto* dados = new QWidget(w);
     gui::FieldGrid g(dados);
     g.row(u"Registo MS"_s, campo(dados, u"RegistroMS"_s));

@@ -554,7 +554,8 @@ QWidget* TFoCadProduto::montaRegiao()
     for (const auto& [c, t] : campos) {
         auto* e = new gui::DBEdit(TAliqBase, QString::fromLatin1(c), pnRegiao);
         e->setObjectName(u"edRegiao"_s + QString::fromLatin1(c));
-        g.row(QString::fromUtf8(t), e);
+        if (QLayout* x = botaoLimpaRegiao(pnRegiao, e)) g.addRow(QString::fromUtf8(t), x);
+        else g.row(QString::fromUtf8(t), e);
     }
     const QList<QPushButton*> ok{botaoTela(pnRegiao, "AliqBaseBotaoOK", "OK", &TFoCadProduto::AliqBaseBotaoOKClick),
                                  botaoTela(pnRegiao, "AliqBaseBotaoCancelar", "Cancelar", &TFoCadProduto::AliqBaseBotaoCancelarClick)};

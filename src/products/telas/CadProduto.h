@@ -101,6 +101,7 @@ public Q_SLOTS:
     void FciBotaoExcluirClick();
     void FciBotaoOKClick();
     void FciBotaoCancelarClick();
+    void LimpaRegiaoClick(const QString& campo);
 
 protected:
     void formShow() override;
@@ -150,6 +151,8 @@ private:
     void mostraPisCofins();
     void carregaFci(bool produtoAberto);
     void painelFci(bool aberto);
+    // the " X " beside the region's CST and stamp boxes; nullptr for the other boxes
+    QLayout* botaoLimpaRegiao(QWidget* pai, gui::DBEdit* e);
 
     db::Database& db_;
     db::Table* TEstProma = nullptr;

@@ -421,4 +421,31 @@ void TFoCadProduto::FciBotaoExcluirClick()
     if (Messages::yesNo(u"Confirma exclusão do registro?"_s)) TFci->Delete();
 }
 
+// ---------------------------------------------------------------- "Região Fiscal": clear buttons
+
+QLayout* TFoCadProduto::botaoLimpaRegiao(QWidget* pai, gui::DBEdit* e)
+{
+    const QString c = e->link().fieldName();
+    if (c != u"CstICMS"_s && c != u"CstIcmsNFCe"_s && c != u"COD_CARIMB"_s) return nullptr;
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(e, 1);
+    auto* x = gui::button(pai, u"btLimpa"_s + c, u" X "_s, [this, c] { protegido([&] { LimpaRegiaoClick(c); }); });
+    x->setToolTip(u"Clique aqui para remover o carimbo da região fiscal selecionada"_s);
+    x->setFixedWidth(28);
+    botoes_.insert(u"btLimpa"_s + c, x);
+    linha->addWidget(x);
+    return linha;
+}
+
+void TFoCadProduto::LimpaRegiaoClick(const QString& c)
+{
+    const db::DsState st = TAliqBase->State();
+    if (st != db::DsState::Edit && st != db::DsState::Insert) return;
+    if (c == u"COD_CARIMB"_s
+        && !Messages::yesNo(u"Tem certeza que deseja deixar o carimbo desta região fiscal em branco ?"_s))
+        return;
+    if (c == u"COD_CARIMB"_s) (*TAliqBase)[c].Clear();
+    else (*TAliqBase)[c] = QString();
+}
+
 } // namespace pcp::products

@@ -450,6 +450,38 @@ private slots:
         s->BotaoCancelarClick();
     }
 
+    // the " X " of the fiscal region being edited: the CSTs empty at once, the stamp after a Yes
+    void limpaRegiao_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("pergunta");
+        QTest::addColumn<bool>("sim");
+        QTest::addColumn<QString>("fica");
+        QTest::newRow("CST Icms") << u"CstICMS"_s << false << true << QString();
+        QTest::newRow("CST NFCe") << u"CstIcmsNFCe"_s << false << true << QString();
+        QTest::newRow("carimbo sim") << u"COD_CARIMB"_s << true << true << QString();
+        QTest::newRow("carimbo nao") << u"COD_CARIMB"_s << true << false << u"3"_s;
+    }
+    void limpaRegiao()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, pergunta);
+        QFETCH(bool, sim);
+        QFETCH(QString, fica);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        db_->exec(u"INSERT INTO ALIQBASE (Filial, Cod_Reduz, REGIAOFISC, CstICMS, CstIcmsNFCe, COD_CARIMB) VALUES (1, 4, '1', '00', '40', 3)"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        s->AliqBaseBotaoAlterarClick();
+        r_->shown.clear();
+        if (pergunta) r_->answer(sim ? MsgButton::Yes : MsgButton::No);
+        s->botao(u"btLimpa"_s + campo)->click();
+        QCOMPARE(r_->shown.size(), pergunta ? 1 : 0);
+        s->AliqBaseBotaoOKClick();
+        QCOMPARE(db_->scalar(u"SELECT "_s + campo + u" FROM ALIQBASE WHERE Cod_Reduz = 4"_s).toString(), fica);
+        s->BotaoCancelarClick();
+    }
+
     // the tabs as pictures, for the README (PCP_SCREENS_DIR)
     void telas()
     {

@@ -19,6 +19,16 @@ void refazIndice(Database& db, const pcp::db::TableDef& t, const QString& nome)
     }
 }
 
+// Nivel6 is the product code as text: the column takes the widest code, and the codes of more
+// than six digits that a save had cut to their first six get all their digits (a Nivel6 that is
+// no cut code stays as it is).
+void nivel6Inteiro(Database& db)
+{
+    pcp::db::storeTextsAsWideAsDeclared(db, {ESTPROMA()});
+    db.exec(QStringLiteral("UPDATE ESTPROMA SET Nivel6 = CAST(Cod_Reduz AS TEXT) "
+                           "WHERE Cod_Reduz > 999999 AND Nivel6 = SUBSTR(CAST(Cod_Reduz AS TEXT), 1, 6)"));
+}
+
 } // namespace
 
 const pcp::db::SchemaPlan& esquemaEmpresa()
@@ -36,7 +46,7 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            // reads back from a row on the index alone
                                            {6, [](Database& db) { refazIndice(db, ESTPROMA(), QStringLiteral("Nome")); }},
                                            // a product code of more than six digits whole in Nivel6
-                                           {7, [](Database& db) { pcp::db::storeTextsAsWideAsDeclared(db, {ESTPROMA()}); }}});
+                                           {7, [](Database& db) { nivel6Inteiro(db); }}});
     return plan;
 }
 

@@ -699,6 +699,42 @@ private Q_SLOTS:
         }
     }
 
+    // A company of version 6 kept Nivel6 in six characters and had cut the longer codes to their
+    // first six: at its next open the column takes the widest code and those codes get all their
+    // digits; a six-digit code and a Nivel6 that is no cut code stay as they were.
+    void nivel6CortadoVoltaInteiro_data() { pcptest::engineRows(); }
+    void nivel6CortadoVoltaInteiro()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        {
+            db::ConnectionParams p = c.params(u"ANTIGA"_s);
+            p.mustExist = false;
+            db::Database d(p);
+            QList<db::TableDef> tabelas = data::esquemaEmpresa().tables();
+            for (db::TableDef& t : tabelas) {
+                t.fillFactor = 0;
+                if (t.name == u"ESTPROMA"_s)
+                    for (db::FieldDef& f : t.fields)
+                        if (f.name == u"Nivel6"_s) f.size = 6;
+            }
+            QList<db::SchemaStep> passos;
+            for (int v = 2; v <= 6; ++v) passos << db::SchemaStep{v, [](db::Database&) {}};
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(6, tabelas, passos), true), db::SchemaOutcome::Created);
+            d.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, Nivel6) VALUES (1, 42, '000042'), (1, 1234567, '123456'), "
+                   "(1, 999999, '999999'), (1, 7654321, 'OUTRO')"_s);
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+        QStringList niveis;
+        db::Query q(*db, u"SELECT Cod_Reduz, Nivel6 FROM ESTPROMA ORDER BY Cod_Reduz"_s);
+        q.Open();
+        for (; !q.Eof(); q.Next()) niveis << q.Fields(0).AsString() + u"="_s + q.Fields(1).AsString();
+        QCOMPARE(niveis, (QStringList{u"42=000042"_s, u"999999=999999"_s, u"1234567=1234567"_s, u"7654321=OUTRO"_s}));
+        db->exec(u"UPDATE ESTPROMA SET Nivel6 = '2147483647' WHERE Cod_Reduz = 42"_s);
+        QCOMPARE(db->scalar(u"SELECT Nivel6 FROM ESTPROMA WHERE Cod_Reduz = 42"_s).toString(), u"2147483647"_s);
+    }
+
     // Folders and database files made by the set-up give other users of the machine nothing;
     // the installation's group may share them.
     void filesAreTheInstallations()

@@ -498,6 +498,16 @@ void Dataset::Refresh()
     notifyScrolled();
 }
 
+void Dataset::RefreshRecord()
+{
+    checkBrowse();
+    if (empty_ || !doReread() || !acceptRow()) {
+        Refresh();
+        return;
+    }
+    notifyScrolled();
+}
+
 void Dataset::First()
 {
     checkBrowse();

@@ -99,6 +99,9 @@ public:
     void Close();
     bool Active() const { return state_ != DsState::Inactive; }
     void Refresh();   // re-reads, staying on the current record when it still exists
+    // Re-reads the current record alone (its row changed in the database): the rows around it
+    // are not read again. As Refresh when the row is gone.
+    void RefreshRecord();
 
     // navigation
     void First();

@@ -125,9 +125,11 @@ QString createIndexSql(Engine e, const TableDef& t, const IndexDef& ix, bool tem
         cols << (e == Engine::PostgreSQL && !notNull ? f + QStringLiteral(" NULLS FIRST") : f);
     }
     Q_UNUSED(temporary);
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), physicalIndexName(t, ix), t.name,
-             cols.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), physicalIndexName(t, ix), t.name,
+                           cols.join(QStringLiteral(", ")));
+    if (!ix.where.isEmpty()) sql += QStringLiteral(" WHERE ") + ix.where;
+    return sql;
 }
 
 bool isSafeIdentifier(const QString& s)

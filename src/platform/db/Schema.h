@@ -33,6 +33,10 @@ struct IndexDef {
     QString name;        // unique within the table
     QStringList fields;
     bool unique = false;
+    // A partial index: only the rows meeting this condition (the program's own SQL). The engines
+    // use it for a statement whose conditions hold this text as it stands; no dataset is ordered
+    // on it.
+    QString where = {};
 };
 
 enum class Engine { SQLite, PostgreSQL };

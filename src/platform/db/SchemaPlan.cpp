@@ -20,7 +20,8 @@ QString describe(const TableDef& t)
     parts << QStringLiteral("key:") + t.primaryKey.join(QLatin1Char(',')).toUpper();
     for (const auto& ix : t.indexes)
         parts << QStringLiteral("index:%1:%2:%3").arg(ix.name.toUpper(), ix.fields.join(QLatin1Char(',')).toUpper())
-                     .arg(ix.unique ? 1 : 0);
+                     .arg(ix.unique ? 1 : 0)
+                 + (ix.where.isEmpty() ? QString() : QStringLiteral(":") + ix.where);
     return parts.join(QLatin1Char('|'));
 }
 

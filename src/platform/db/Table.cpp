@@ -71,62 +71,104 @@ static bool nullableField(const TableDef& t, const FieldDef& f, bool rowIdCol)
     return !(f.required || t.primaryKey.contains(f.name, Qt::CaseInsensitive));
 }
 
-Table::Cond Table::keyCompare(const QVariantList& key, int n, const char* opc) const
+int Table::fixedLead(QVariantList* values) const
+{
+    int n = 0;
+    for (; n < orderCols_.size(); ++n) {
+        const int col = orderCols_[n];
+        QVariant v;
+        if (masterActive_ && n < masterValues_.size() && n < indexFields_.size()) {
+            v = masterValues_[n].isNull() ? QVariant() : convertToKind(fieldDef(col).kind, fieldDef(col).size, masterValues_[n]);
+        } else {
+            const int f = fixedCols_.indexOf(col);
+            if (f < 0) break;
+            v = fixedValues_[f];
+        }
+        if (values) *values << v;
+    }
+    return n;
+}
+
+QList<Table::Cond> Table::keyTerms(const QVariantList& key, int n, const char* opc) const
 {
     const QString op = QString::fromLatin1(opc);
     n = std::min<int>(n, std::min<int>(key.size(), orderCols_.size()));
-    Cond c;
-    if (n <= 0) return c;
+    const bool greater = op.startsWith(QLatin1Char('>'));
+    const bool inclusive = op.endsWith(QLatin1Char('='));
+    const QList<Cond> always{Cond{}}, never;
+    if (n <= 0) return always;
+    // the fields every row holds alike (master, field filter) decide alone, or leave the rest
+    QVariantList fixed;
+    const int lead = std::min(n, fixedLead(&fixed));
+    for (int i = 0; i < lead; ++i) {
+        const int c = compareValues(fixed[i], key[i], fieldDef(orderCols_[i]).kind);
+        if (c != 0) return (c > 0) == greater ? always : never;
+    }
+    if (lead == n) return inclusive ? always : never;
+    auto nullable = [&](int i) { return nullableField(def_, fieldDef(orderCols_[i]), rowId_ && orderCols_[i] == physicalCount() - 1); };
     bool anyNullable = false, anyNullValue = false;
-    for (int i = 0; i < n; ++i) {
-        const int col = orderCols_[i];
-        const bool rid = rowId_ && col == physicalCount() - 1;
-        anyNullable = anyNullable || nullableField(def_, fieldDef(col), rid);
+    for (int i = lead; i < n; ++i) {
+        anyNullable = anyNullable || nullable(i);
         anyNullValue = anyNullValue || key[i].isNull();
     }
-    const bool greater = op.startsWith(QLatin1Char('>'));
     if (!anyNullValue && (!anyNullable || greater)) {
+        Cond c;
         QStringList f, q;
-        for (int i = 0; i < n; ++i) {
+        for (int i = lead; i < n; ++i) {
             f << fieldDef(orderCols_[i]).name;
             q << QStringLiteral("?");
             c.binds << db_.toStorage(fieldDef(orderCols_[i]).kind, key[i]);
         }
-        c.sql = n == 1 ? QStringLiteral("%1 %2 ?").arg(f[0], op)
-                       : QStringLiteral("(%1) %2 (%3)").arg(f.join(QStringLiteral(", ")), op, q.join(QStringLiteral(", ")));
-        return c;
+        c.sql = f.size() == 1 ? QStringLiteral("%1 %2 ?").arg(f[0], op)
+                              : QStringLiteral("(%1) %2 (%3)").arg(f.join(QStringLiteral(", ")), op, q.join(QStringLiteral(", ")));
+        return {c};
     }
-    // NULL sorts first: spell the comparison out field by field.
-    const bool inclusive = op.endsWith(QLatin1Char('='));
-    QStringList terms;
-    QVariantList binds;
-    for (int i = 0; i <= n; ++i) {
-        if (i == n && !inclusive) break;
+    // NULL sorts first: field by field, each term the rows that share the key's first fields and
+    // pass it at the next, nearest first; each term on its own seeks the index
+    QList<Cond> terms;
+    for (int i = n; i >= lead; --i) {
+        if (i == n && !inclusive) continue;
+        Cond eq;
         QStringList parts;
-        QVariantList pb;
-        const int upto = std::min(i, n);
-        for (int j = 0; j < upto; ++j) {
+        for (int j = lead; j < i; ++j) {
             const FieldDef& fd = fieldDef(orderCols_[j]);
             if (key[j].isNull()) parts << fd.name + QStringLiteral(" IS NULL");
-            else { parts << fd.name + QStringLiteral(" = ?"); pb << db_.toStorage(fd.kind, key[j]); }
+            else { parts << fd.name + QStringLiteral(" = ?"); eq.binds << db_.toStorage(fd.kind, key[j]); }
         }
-        if (i < n) {
-            const FieldDef& fd = fieldDef(orderCols_[i]);
-            const bool nullable = nullableField(def_, fd, rowId_ && orderCols_[i] == physicalCount() - 1);
-            if (greater) {
-                if (key[i].isNull()) parts << fd.name + QStringLiteral(" IS NOT NULL");
-                else { parts << fd.name + QStringLiteral(" > ?"); pb << db_.toStorage(fd.kind, key[i]); }
-            } else {
-                if (key[i].isNull()) continue;  // nothing sorts before NULL
-                parts << (nullable ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(fd.name) : fd.name + QStringLiteral(" < ?"));
-                pb << db_.toStorage(fd.kind, key[i]);
-            }
+        auto term = [&](const QString& last, const QVariantList& binds) {
+            Cond c = eq;
+            QStringList all = parts;
+            if (!last.isEmpty()) all << last;
+            c.sql = all.isEmpty() ? QStringLiteral("1=1") : all.join(QStringLiteral(" AND "));
+            c.binds << binds;
+            terms << c;
+        };
+        if (i == n) { term({}, {}); continue; }
+        const FieldDef& fd = fieldDef(orderCols_[i]);
+        if (greater) {
+            if (key[i].isNull()) term(fd.name + QStringLiteral(" IS NOT NULL"), {});
+            else term(fd.name + QStringLiteral(" > ?"), {db_.toStorage(fd.kind, key[i])});
+        } else if (!key[i].isNull()) {  // nothing sorts before NULL
+            term(fd.name + QStringLiteral(" < ?"), {db_.toStorage(fd.kind, key[i])});
+            if (nullable(i)) term(fd.name + QStringLiteral(" IS NULL"), {});
         }
-        terms << (parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" AND ")));
-        binds << pb;
     }
-    c.sql = terms.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
-    c.binds = binds;
+    return terms;
+}
+
+Table::Cond Table::keyCompare(const QVariantList& key, int n, const char* op) const
+{
+    const QList<Cond> terms = keyTerms(key, n, op);
+    Cond c;
+    if (terms.isEmpty()) { c.sql = QStringLiteral("1=0"); return c; }
+    if (terms.size() == 1) return terms.first();
+    QStringList sql;
+    for (const Cond& t : terms) {
+        if (t.sql.isEmpty()) return Cond{};
+        sql << t.sql;
+        c.binds << t.binds;
+    }
+    c.sql = QStringLiteral("((") + sql.join(QStringLiteral(") OR (")) + QStringLiteral("))");
     return c;
 }
 
@@ -170,6 +212,14 @@ Table::Cond Table::baseWhere(const QVariantList& from, Dir dir) const
         addCond(keyCompare(rangeStart_, int(rangeStart_.size()), ">="));
     if (!rangeEnd_.isEmpty() && !(back && keyWithin(from, rangeEnd_, false)))
         addCond(keyCompare(rangeEnd_, int(rangeEnd_.size()), "<="));
+    for (int i = 0; i < fixedCols_.size(); ++i) {
+        const FieldDef& fd = fieldDef(fixedCols_[i]);
+        if (fixedValues_[i].isNull()) parts << fd.name + QStringLiteral(" IS NULL");
+        else {
+            parts << fd.name + QStringLiteral(" = ?");
+            c.binds << db_.toStorage(fd.kind, fixedValues_[i]);
+        }
+    }
     if (!sqlFilter_.isEmpty()) {
         parts << QLatin1Char('(') + sqlFilter_ + QLatin1Char(')');
         c.binds << sqlFilterBinds_;
@@ -180,13 +230,25 @@ Table::Cond Table::baseWhere(const QVariantList& from, Dir dir) const
 
 QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra)
 {
+    const char* op = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    // the rows on from the key, term by term (nearest first) until n are read
+    const QList<Cond> terms = key.isEmpty() ? QList<Cond>{Cond{}} : keyTerms(key, int(key.size()), op);
+    QVector<Row> rows;
+    for (const Cond& k : terms) {
+        if (rows.size() >= n) break;
+        rows += fetchTerm(key, dir, k, n - int(rows.size()), extra);
+    }
+    if (dir == Dir::Backward) std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra)
+{
     Cond w = baseWhere(key, dir);
     QStringList where;
     QVariantList binds = w.binds;
     if (!w.sql.isEmpty()) where << w.sql;
-    if (!key.isEmpty()) {
-        const char* op = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-        Cond k = keyCompare(key, int(key.size()), op);
+    if (!k.sql.isEmpty()) {
         where << k.sql;
         binds << k.binds;
     }
@@ -222,7 +284,6 @@ QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int 
         rows.append(std::move(r));
     }
     q.finish();
-    if (dir == Dir::Backward) std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
@@ -382,14 +443,17 @@ int Table::doRowsAfter()
     // counted forward: the comparison keeps the form the engines can seek by
     const Bookmark here = doBookmark();
     if (here.isEmpty()) return -1;
-    Cond w = baseWhere(here, Dir::Forward);
-    const Cond after = keyCompare(here, int(here.size()), ">");
-    QStringList where;
-    if (!w.sql.isEmpty()) where << w.sql;
-    where << after.sql;
-    w.binds << after.binds;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + def_.name + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return db_.scalar(sql, w.binds).toInt();
+    const Cond w = baseWhere(here, Dir::Forward);
+    int n = 0;
+    for (const Cond& after : keyTerms(here, int(here.size()), ">")) {
+        QStringList where;
+        if (!w.sql.isEmpty()) where << w.sql;
+        if (!after.sql.isEmpty()) where << after.sql;
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + def_.name;
+        if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        n += db_.scalar(sql, w.binds + after.binds).toInt();
+    }
+    return n;
 }
 
 bool Table::doReread()
@@ -586,6 +650,20 @@ void Table::CancelRange()
     if (Active()) Restart();
 }
 
+void Table::SetFieldFilter(const QStringList& fields, const QVariantList& values)
+{
+    fixedCols_.clear();
+    fixedValues_.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+        const int c = fieldIndex(fields[i]);
+        if (c < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(def_.name, fields[i]));
+        fixedCols_ << c;
+        const QVariant v = values.value(i);
+        fixedValues_ << (v.isNull() || !v.isValid() ? QVariant() : convertToKind(fieldDef(c).kind, fieldDef(c).size, v));
+    }
+    if (Active()) Restart();
+}
+
 void Table::SetSqlFilter(const QString& where, const QVariantList& binds)
 {
     sqlFilter_ = where;
@@ -629,6 +707,19 @@ bool Table::doLocate(const QStringList& fields, const QVariantList& values, Loca
             try { cv = convertToKind(fd.kind, fd.size, v); } catch (const DbError&) { return false; }
             parts << fd.name + QStringLiteral(" = ?");
             extra.binds << db_.toStorage(fd.kind, cv);
+        }
+    }
+    // a search by the start of the field the order goes by (after the fields every row holds
+    // alike) begins where such texts begin, so that the engines seek the index there; folded, a
+    // text of ASCII characters sorts before every text it finds
+    const int lead = fixedLead();
+    if (fields.size() == 1 && (opts & LoPartialKey) && lead < orderCols_.size() && orderCols_[lead] == fieldIndex(fields[0])
+        && fieldDef(orderCols_[lead]).kind == FieldKind::String && values.value(0).isValid() && !values.value(0).isNull()) {
+        const QString from = (opts & LoCaseInsensitive) ? searchFold(values.value(0).toString()) : values.value(0).toString();
+        const bool least = !(opts & LoCaseInsensitive) || std::all_of(from.begin(), from.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (least && !from.isEmpty()) {
+            parts << fieldDef(orderCols_[lead]).name + QStringLiteral(" >= ?");
+            extra.binds << from;
         }
     }
     extra.sql = parts.join(QStringLiteral(" AND "));

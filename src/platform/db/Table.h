@@ -35,6 +35,10 @@ public:
 
     // A filter evaluated by the engine; the SQL is the program's own, values are bound.
     void SetSqlFilter(const QString& where, const QVariantList& binds = {});
+    // Rows whose fields hold these values (bound; beside the SQL filter), kept when the index
+    // changes. Where such fields lead the current index, a read or count on from a row compares
+    // only the fields after them, so the engines seek the index.
+    void SetFieldFilter(const QStringList& fields, const QVariantList& values);
 
     // Deletes every row of the table (not only the range).
     void EmptyTable();
@@ -79,8 +83,16 @@ private:
     Cond baseWhere(const QVariantList& from = {}, Dir dir = Dir::Forward) const;
     bool keyWithin(const QVariantList& key, const QVariantList& bound, bool after) const;
     Cond keyCompare(const QVariantList& key, int nFields, const char* op) const;
+    // The same comparison as terms that together make it, each one the engines seek the index by,
+    // nearest the key first; none when no row passes, one without SQL when every row does.
+    QList<Cond> keyTerms(const QVariantList& key, int nFields, const char* op) const;
+    // How many leading fields of the order every row holds alike (master, field filter), and
+    // their values.
+    int fixedLead(QVariantList* values = nullptr) const;
     // Fetches up to n rows after (or before) key (empty key = from the start / end).
     QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);
+    // The rows of one term, in the read's direction.
+    QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra);
     QVariantList orderKeyOf(const Row& r) const;
     QVariantList pkOf(const Row& r) const;
     QString lockKey(const Row& r) const;
@@ -97,6 +109,8 @@ private:
     QVariantList rangeStart_, rangeEnd_;
     QVariantList masterValues_;
     bool masterActive_ = false;
+    QList<int> fixedCols_;        // the field filter's fields and values
+    QVariantList fixedValues_;
     QString sqlFilter_;
     QVariantList sqlFilterBinds_;
     int pageSize_ = 256;

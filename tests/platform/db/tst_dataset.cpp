@@ -15,6 +15,7 @@
 #include <limits>
 
 using namespace pcp::db;
+using namespace Qt::StringLiterals;
 using pcptest::TestDb;
 
 namespace {
@@ -285,6 +286,81 @@ private Q_SLOTS:
         t.SetIndexName(QString());
         t.CancelRange();
         QCOMPARE(t.RecordCount(), 5);
+    }
+
+    // A field filter on the fields that lead the index: every move, count and search keeps to
+    // it on each index, NULL first, across page borders both ways, the filter kept when the
+    // index changes.
+    void fieldFilter_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("indice");
+        QTest::addColumn<int>("filial");
+        QTest::addColumn<QStringList>("esperado");
+        for (const QString& e : pcptest::engines()) {
+            const QByteArray n = e.toLatin1();
+            QTest::newRow(n + " primary, 1") << e << QString() << 1
+                                             << QStringList{u"1/1"_s, u"1/2"_s, u"1/3"_s, u"1/4"_s, u"1/5"_s, u"1/6"_s};
+            QTest::newRow(n + " group, 1") << e << u"FilialGrupo"_s << 1
+                                           << QStringList{u"1/1"_s, u"1/3"_s, u"1/4"_s, u"1/6"_s, u"1/2"_s, u"1/5"_s};
+            QTest::newRow(n + " group, 2") << e << u"FilialGrupo"_s << 2 << QStringList{u"2/1"_s, u"2/2"_s};
+            QTest::newRow(n + " group, none") << e << u"FilialGrupo"_s << 3 << QStringList{};
+        }
+    }
+    void fieldFilter()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, indice);
+        QFETCH(int, filial);
+        QFETCH(QStringList, esperado);
+        TestDb db(engine);
+        TableDef d(u"PEDG"_s);
+        d.integer(u"Filial"_s).integer(u"Pedido"_s).str(u"Grupo"_s, 4).key({u"Filial"_s, u"Pedido"_s}).index(u"FilialGrupo"_s, {u"Filial"_s, u"Grupo"_s});
+        db->ensureTable(d);
+        db->exec(u"INSERT INTO PEDG VALUES (1, 1, NULL), (1, 2, 'B'), (1, 3, NULL), (1, 4, ''), (1, 5, 'B'), (2, 1, NULL), "
+                 "(2, 2, 'A'), (1, 6, 'A')"_s);
+        Table t(*db, u"PEDG"_s);
+        t.SetPageSize(2);
+        t.SetFieldFilter({u"Filial"_s}, {filial});
+        t.Open();
+        t.SetIndexName(indice);
+        const auto aqui = [&] { return u"%1/%2"_s.arg(t[u"Filial"_s].AsInteger()).arg(t[u"Pedido"_s].AsInteger()); };
+        QStringList ida, marcas;
+        QList<Bookmark> bs;
+        for (t.First(); !t.Eof(); t.Next()) {
+            ida << aqui();
+            marcas << u"%1 after %2"_s.arg(ida.last()).arg(t.RowsAfter());
+            bs << t.GetBookmark();
+        }
+        QCOMPARE(ida, esperado);
+        QStringList contadas;
+        for (int i = 0; i < esperado.size(); ++i) contadas << u"%1 after %2"_s.arg(esperado[i]).arg(esperado.size() - 1 - i);
+        QCOMPARE(marcas, contadas);
+        QStringList volta;
+        for (t.Last(); !t.Bof(); t.Prior()) volta.prepend(aqui());
+        QCOMPARE(volta, esperado);
+        QCOMPARE(t.RecordCount(), esperado.size());
+        // back from each row to the start, pages read on from it
+        for (int i = 0; i < bs.size(); ++i) {
+            QVERIFY(t.GotoBookmark(bs[i]));
+            QStringList antes;
+            for (t.Prior(); !t.Bof(); t.Prior()) antes.prepend(aqui());
+            QCOMPARE(antes, esperado.mid(0, i));
+        }
+        if (esperado.isEmpty()) return;
+        // a key off the branch: before it the first row, after it the last
+        t.FindNearest({filial - 1});
+        QCOMPARE(aqui(), esperado.first());
+        t.FindNearest({filial + 1});
+        QCOMPARE(aqui(), esperado.last());
+        if (!indice.isEmpty() && filial == 1) {
+            t.FindNearest({1, u"AA"_s});
+            QCOMPARE(aqui(), u"1/2"_s);
+            QVERIFY(t.FindKey({1, u""_s}));
+            QCOMPARE(aqui(), u"1/4"_s);
+        }
+        // another branch's row is not in the list
+        QVERIFY(!t.Locate(u"Filial"_s, filial == 1 ? 2 : 1));
     }
 
     void masterDetail_data() { pcptest::engineRows(); }

@@ -46,7 +46,14 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            // reads back from a row on the index alone
                                            {6, [](Database& db) { refazIndice(db, ESTPROMA(), QStringLiteral("Nome")); }},
                                            // a product code of more than six digits whole in Nivel6
-                                           {7, [](Database& db) { nivel6Inteiro(db); }}});
+                                           {7, [](Database& db) { nivel6Inteiro(db); }},
+                                           // every order of the products' list ends in the code (its twins of the
+                                           // active and inactive products are new, and added by themselves)
+                                           {8, [](Database& db) {
+                                                for (const char* o : {"Classificacao", "Classificacao_fiscal", "Marca_do_produto",
+                                                                      "Nivel_Alfa", "referencia_do_produto", "Ref_Fornec"})
+                                                    refazIndice(db, ESTPROMA(), QString::fromLatin1(o));
+                                            }}});
     return plan;
 }
 

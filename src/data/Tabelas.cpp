@@ -16,6 +16,23 @@
 namespace pcp::data {
 
 
+namespace {
+
+// The orders of the product list, each ending in the code so that a read on from a row seeks
+// the index, and beside each its twins of the active and of the inactive products only, on which
+// the list of either counts and reads.
+QList<pcp::db::IndexDef> ordensProdutos(const QList<pcp::db::IndexDef>& ordens)
+{
+    QList<pcp::db::IndexDef> out = ordens;
+    const pcp::db::IndexDef codigo{QStringLiteral("Codigo"), keys({"Filial", "Cod_Reduz"})};
+    for (const pcp::db::IndexDef& o : QList<pcp::db::IndexDef>{codigo} + ordens)
+        for (const auto& [sufixo, onde] : {std::pair{"_Ativos", &kProdutosAtivos}, std::pair{"_Inativos", &kProdutosInativos}})
+            out << pcp::db::IndexDef{o.name + QLatin1String(sufixo), o.fields, false, *onde};
+    return out;
+}
+
+} // namespace
+
 #define PCP_TABLE(fn, ...) \
     const TableDef& fn() { static const TableDef t = __VA_ARGS__; return t; }
 
@@ -121,13 +138,13 @@ PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
         "CST_PisCofins:t2 CodEnquadIPI:t3 CEST:t7 EnquadIpiSusp:t3 EnquadIpiImune:t3 PercRedIssqn:f VlrParcelaImpFCI:f "
         "VlrMedVendaItImp:f CodigoContabil:i CEST_Bkp:t7 ",
     keys({"Filial", "Cod_Reduz"}),
-    {ix("Nome", {"Filial", "NOME1", "Cod_Reduz"}),
-     ix("Classificacao", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "Nivel6"}),
-     ix("Classificacao_fiscal", {"Filial", "CLAS_FISC"}),
-     ix("Marca_do_produto", {"Filial", "MARCA"}),
-     ix("Nivel_Alfa", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "NOME1"}),
-     ix("referencia_do_produto", {"Filial", "REFERENCIA"}),
-     ix("Ref_Fornec", {"Filial", "RefFornec"})}))
+    ordensProdutos({ix("Nome", {"Filial", "NOME1", "Cod_Reduz"}),
+                    ix("Classificacao", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "Nivel6", "Cod_Reduz"}),
+                    ix("Classificacao_fiscal", {"Filial", "CLAS_FISC", "Cod_Reduz"}),
+                    ix("Marca_do_produto", {"Filial", "MARCA", "Cod_Reduz"}),
+                    ix("Nivel_Alfa", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "NOME1", "Cod_Reduz"}),
+                    ix("referencia_do_produto", {"Filial", "REFERENCIA", "Cod_Reduz"}),
+                    ix("Ref_Fornec", {"Filial", "RefFornec", "Cod_Reduz"})})))
 
 PCP_TABLE(TAMANHO, makeTable(QStringLiteral("TAMANHO"),
         "Filial:s Cod_Reduz:i TAMANHO:t4 LISTA1:f LISTA2:f LISTA3:f LISTA4:f "

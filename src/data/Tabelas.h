@@ -29,6 +29,10 @@ const TableDef& ECF_RENDIMENTOSSOCIOS();
 
 // products and sizes
 const TableDef& ESTPROMA();
+// The products of the lists "Ativos" and "Inativos" (`SITUACAO`) as the indexes of those lists
+// state them: a statement whose conditions hold this text is read on them.
+inline const QString kProdutosAtivos = QStringLiteral("SITUACAO = '1'");
+inline const QString kProdutosInativos = QStringLiteral("(SITUACAO IS NULL OR SITUACAO <> '1')");
 const TableDef& TAMANHO();
 const TableDef& OBSEPROD();
 const TableDef& NOMLISTA();

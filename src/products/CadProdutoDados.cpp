@@ -640,10 +640,12 @@ QStringList AplicaCestPorNcm(Database& db, const QString& ncm, const QString& ce
 
 void AplicaFiltroProdutos(db::Table& produtos, int filial, const FiltroProdutos& f)
 {
-    QStringList onde{u"Filial = ?"_s};
-    QVariantList v{filial};
-    if (f.situacao == FiltroProdutos::Ativos) onde << u"SITUACAO = '1'"_s;
-    else if (f.situacao == FiltroProdutos::Inativos) onde << u"(SITUACAO IS NULL OR SITUACAO <> '1')"_s;
+    // the branch is the field filter, so that reads on from a row seek the list's index; the
+    // situation as its twin indexes state it, so that the list counts and reads on them
+    QStringList onde;
+    QVariantList v;
+    if (f.situacao == FiltroProdutos::Ativos) onde << data::kProdutosAtivos;
+    else if (f.situacao == FiltroProdutos::Inativos) onde << data::kProdutosInativos;
     const std::pair<const QString*, const char*> textos[] = {
         {&f.referencia, "REFERENCIA"}, {&f.refFornec, "RefFornec"}, {&f.nome2, "NOME2"}, {&f.nome3, "NOME3"},
         {&f.ncm, "CLAS_FISC"},         {&f.unidade, "UNID_PAD"},     {&f.marca, "MARCA"}};
@@ -663,6 +665,7 @@ void AplicaFiltroProdutos(db::Table& produtos, int filial, const FiltroProdutos&
     }
     preenchido(f.cestPreenchido, u"CEST"_s);
     produtos.Close();
+    produtos.SetFieldFilter({u"Filial"_s}, {filial});
     produtos.SetSqlFilter(onde.join(u" AND "_s), v);
     produtos.Open();
 }
@@ -670,7 +673,8 @@ void AplicaFiltroProdutos(db::Table& produtos, int filial, const FiltroProdutos&
 void SemFiltroProdutos(db::Table& produtos, int filial)
 {
     produtos.Close();
-    produtos.SetSqlFilter(u"Filial = ?"_s, {filial});
+    produtos.SetFieldFilter({u"Filial"_s}, {filial});
+    produtos.SetSqlFilter(QString());
     produtos.Open();
 }
 

@@ -9,8 +9,9 @@ std::unique_ptr<db::Table> ListaProdutosFilial(db::Database& db, int filial, QOb
                                                      QStringLiteral("NOME1"), QStringLiteral("LISTA1")},
                                          parent);
     t->SetIndexName(kIndiceNome);
-    // every index of the searches leads with the branch; the filter stays when the index changes
-    t->SetSqlFilter(QStringLiteral("Filial = ?"), {filial});
+    // every index of the searches leads with the branch; the filter stays when the index changes,
+    // and reads on from a row seek the index after it
+    t->SetFieldFilter({QStringLiteral("Filial")}, {filial});
     return t;
 }
 

@@ -5,14 +5,17 @@
 #include "data/BaseEmpresa.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
+#include "data/Tabelas.h"
 #include "data/TabelasProdutos.h"
 #include "data/Taloes.h"
+#include "platform/db/Linhas.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
 #include "support/TestDb.h"
 #include <QDir>
 #include <algorithm>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,6 +193,18 @@ void criaEmpresaAntiga(Companies& c, const QString& nome, const QList<double>& v
                {talao, v, d.toStorage(db::FieldKind::Date, QDate(2026, 12, 2))});
     }
     tr.commit();
+}
+
+// The rows of a statement, each its first `colunas` values as text joined by "|".
+QStringList textos(db::Database& d, const QString& sql, const QVariantList& binds, int colunas)
+{
+    QStringList out;
+    for (const QVariantList& l : db::linhas(d, sql, binds, QList<db::FieldKind>(colunas, db::FieldKind::String))) {
+        QStringList v;
+        for (const QVariant& x : l) v << (x.isNull() ? u"<null>"_s : x.toString());
+        out << v.join(u"|"_s);
+    }
+    return out;
 }
 
 // Every value of the talão tables as text, row by row in key order; `semQuantidades` leaves the
@@ -469,6 +484,72 @@ private Q_SLOTS:
         c.create(u"NOVA"_s);
         db::Database nova(c.params(u"NOVA"_s));
         QCOMPARE(opcoes(nova), u"fillfactor=50"_s);
+    }
+
+    // A company of version 7 ordered its product list by indexes without the code at their end
+    // (but the name's), and had no twins of them for the active and the inactive products: its
+    // next open rebuilds and adds them with every product kept, and the counts of either list are
+    // read on its twin.
+    void olderProductsGainTheListOrders_data() { pcptest::engineRows(); }
+    void olderProductsGainTheListOrders()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        QList<db::TableDef> antigas = data::esquemaEmpresa().tables();
+        for (db::TableDef& t : antigas) {
+            if (t.name != u"ESTPROMA"_s) continue;
+            QList<db::IndexDef> ordens;
+            for (db::IndexDef ix : std::as_const(t.indexes)) {
+                if (!ix.where.isEmpty()) continue;
+                if (ix.name != u"Nome"_s) ix.fields.removeAll(u"Cod_Reduz"_s);
+                ordens << ix;
+            }
+            t.indexes = ordens;
+        }
+        const auto campos = [&](db::Database& d, const QString& indice) {
+            const QString sql = c.pg() ? u"SELECT a.attname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                                         "JOIN pg_namespace n ON n.oid = i.relnamespace JOIN pg_attribute a ON a.attrelid = x.indrelid "
+                                         "AND a.attnum = ANY (x.indkey) WHERE n.nspname = current_schema() AND i.relname = lower(?) "
+                                         "ORDER BY array_position(x.indkey::int2[], a.attnum)"_s
+                                       : u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s;
+            return textos(d, sql, {u"ESTPROMA_"_s + indice}, 1).join(u","_s).toUpper();
+        };
+        QStringList antes;
+        {
+            db::ConnectionParams p = c.params(u"ANTIGA"_s);
+            p.mustExist = false;
+            db::Database d(p);
+            QList<db::SchemaStep> passos;
+            for (int v = 2; v <= 7; ++v) passos << db::SchemaStep{v, [](db::Database&) {}};
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(7, antigas, passos), true), db::SchemaOutcome::Created);
+            for (int i = 1; i <= 30; ++i)
+                d.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, MARCA, SITUACAO) VALUES (1, ?, ?, ?, ?)"_s,
+                       {i, u"PRODUTO %1"_s.arg(i % 7), u"M%1"_s.arg(i % 3), i % 4 == 0 ? QVariant() : QVariant(i % 5 == 0 ? u"0"_s : u"1"_s)});
+            QCOMPARE(campos(d, u"Marca_do_produto"_s), u"FILIAL,MARCA"_s);
+            QCOMPARE(campos(d, u"Nome_Ativos"_s), QString());
+            antes = textos(d, u"SELECT Cod_Reduz, NOME1, MARCA, SITUACAO FROM ESTPROMA ORDER BY Cod_Reduz"_s, {}, 4);
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
+        QCOMPARE(textos(*db, u"SELECT Cod_Reduz, NOME1, MARCA, SITUACAO FROM ESTPROMA ORDER BY Cod_Reduz"_s, {}, 4), antes);
+        for (const db::IndexDef& ix : data::ESTPROMA().indexes) {
+            QStringList esperados;
+            for (const QString& f : ix.fields) esperados << f.toUpper();
+            QCOMPARE(ix.name + u": "_s + campos(*db, ix.name), ix.name + u": "_s + esperados.join(u","_s));
+            QVERIFY2(ix.fields.last() == u"Cod_Reduz"_s, qPrintable(ix.name));
+        }
+        // the lists' conditions as the twins state them: the engines count on them
+        db::Transaction tr(*db);
+        if (c.pg()) db->exec(u"SET LOCAL enable_seqscan = off"_s);
+        for (const auto& [onde, twin] : {std::pair{&data::kProdutosAtivos, u"ativos"_s}, std::pair{&data::kProdutosInativos, u"inativos"_s}}) {
+            const QString sql = u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = ? AND "_s + *onde;
+            const QString plano = c.pg() ? textos(*db, u"EXPLAIN "_s + sql, {1}, 1).join(u" "_s)
+                                         : textos(*db, u"EXPLAIN QUERY PLAN "_s + sql, {1}, 4).join(u" "_s);
+            QVERIFY2(QRegularExpression(u"_"_s + twin + u"\\b"_s, QRegularExpression::CaseInsensitiveOption).match(plano).hasMatch(),
+                     qPrintable(plano));
+        }
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = 1 AND "_s + data::kProdutosAtivos).toInt(), 18);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = 1 AND "_s + data::kProdutosInativos).toInt(), 12);
     }
 
     // An upgrade of the talões' quantities that fails part way leaves the company as it was: its

@@ -1078,7 +1078,7 @@ void TFoCadProduto::AtualizaInfoAddItem()
     const InfoProduto i = LeInfoProduto(db_, filial(), codigo, QDate::currentDate());
     const double v[] = {i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto};
     for (int c = 0; c < 6; ++c) gridInfo->setItem(0, c, new QTableWidgetItem(FormatNumber(v[c], 2)));
-    if (livre && GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->Refresh();
+    if (livre && GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->RefreshRecord();
 }
 
 QStringList TFoCadProduto::informacoes() const

@@ -748,6 +748,64 @@ private slots:
         QCOMPARE(t[u"Cod_Reduz"_s].AsInteger(), codigo);
     }
 
+    // The search lands on the first product at or after the typed key in each order of each
+    // situation filter: ties in code order, NULL first, another branch's products and the ones the
+    // filter leaves out skipped, a key past the end on the list's last row; pages of two rows.
+    void pesquisaNaListaFiltrada_data()
+    {
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("ordem");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("codigo");
+        const int A = FiltroProdutos::Ativos, I = FiltroProdutos::Inativos, T = FiltroProdutos::Todos;
+        QTest::newRow("ativos nome empate") << A << u"Nome"_s << u"B"_s << 30;
+        QTest::newRow("todos nome empate") << T << u"Nome"_s << u"B"_s << 20;
+        QTest::newRow("inativos nome") << I << u"Nome"_s << u"C"_s << 50;
+        QTest::newRow("inativos nome depois do fim") << I << u"Nome"_s << u"D"_s << 50;
+        QTest::newRow("ativos nome depois do fim") << A << u"Nome"_s << u"Z"_s << 70;
+        QTest::newRow("ativos codigo") << A << u"Codigo"_s << u"25"_s << 30;
+        QTest::newRow("inativos codigo") << I << u"Codigo"_s << u"25"_s << 50;
+        QTest::newRow("todos codigo") << T << u"Codigo"_s << u"15"_s << 20;
+        QTest::newRow("ativos marca") << A << u"Marca"_s << u"M2"_s << 30;
+        QTest::newRow("todos marca") << T << u"Marca"_s << u"M2"_s << 20;
+        QTest::newRow("ativos marca entre duas") << A << u"Marca"_s << u"M15"_s << 30;
+        QTest::newRow("inativos marca") << I << u"Marca"_s << u"M1"_s << 50;
+        QTest::newRow("ativos ncm") << A << u"Classificação Fiscal"_s << u"6404"_s << 40;
+        QTest::newRow("todos ncm") << T << u"Classificação Fiscal"_s << u"6403"_s << 10;
+        QTest::newRow("ativos referencia") << A << u"Referencia"_s << u"R2"_s << 30;
+        QTest::newRow("todos referencia") << T << u"Referencia"_s << u"R2"_s << 20;
+        QTest::newRow("ativos ref fornecedor") << A << u"Ref. Fornecedor"_s << u"rf2"_s << 30;
+        QTest::newRow("todos ref fornecedor") << T << u"Ref. Fornecedor"_s << u"rf2"_s << 20;
+        QTest::newRow("ativos ref fornecedor minusculas") << A << u"Ref. Fornecedor"_s << u"RF6"_s << 60;
+        QTest::newRow("ativos ref fornecedor acento") << A << u"Ref. Fornecedor"_s << u"rfé"_s << 70;
+        QTest::newRow("ativos classificacao") << A << u"Classificação"_s << u"0200"_s << 40;
+        QTest::newRow("inativos classificacao") << I << u"Classificação"_s << u"0200"_s << 50;
+        QTest::newRow("ativos nivel alfa") << A << u"Nivel / Alfa"_s << u"02001"_s << 40;
+        QTest::newRow("todos nivel alfa") << T << u"Nivel / Alfa"_s << u"01002"_s << 20;
+    }
+    void pesquisaNaListaFiltrada()
+    {
+        QFETCH(int, situacao);
+        QFETCH(QString, ordem);
+        QFETCH(QString, texto);
+        QFETCH(int, codigo);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, RefFornec, MARCA, CLAS_FISC, Nivel1, Nivel2, SITUACAO) VALUES "
+                  "(1, 10, 'ALFA', 'R10', 'rf1', 'M1', '6403', '01', '001', '1'), (1, 20, 'BETA', 'R20', 'RF2', 'M2', NULL, '01', '002', '0'), "
+                  "(1, 30, 'BETA', 'R30', 'RF2b', 'M2', '6403', '01', '002', '1'), (1, 40, NULL, 'R40', NULL, NULL, '6404', '02', '001', '1'), "
+                  "(1, 50, 'CAPA', 'R50', 'RF5', 'M1', '6404', '02', '001', NULL), (2, 15, 'BETA', 'R15', 'RF2', 'M2', '6403', '01', '002', '1'), "
+                  "(1, 60, 'DELTA', 'R60', 'rf6', 'M3', '6405', '02', '003', '1'), (1, 70, 'EPSILON', 'R70', 'RFÉ', 'M3', '6405', '02', '004', '1')"_s);
+        db::Table t(*db_, u"ESTPROMA"_s);
+        t.SetPageSize(2);
+        for (const OrdemLista& o : OrdensLista())
+            if (o.item == ordem && !o.indice.isNull()) t.SetIndexName(o.indice);
+        FiltroProdutos f;
+        f.situacao = FiltroProdutos::Situacao(situacao);
+        AplicaFiltroProdutos(t, kFilial, f);
+        t.Last();
+        PesquisaLista(t, kFilial, ordem, texto);
+        QCOMPARE(t[u"Cod_Reduz"_s].AsInteger(), codigo);
+    }
+
     // the information panel stores QTD_FIS only when nobody holds the product
     void qtdFisComOutroUsuario()
     {

@@ -114,6 +114,7 @@ QPushButton* TFoCadProduto::botaoPesquisa(QWidget* pai, const QString& c, const 
 
 void TFoCadProduto::PesquisaCodigoClick(const QString& c)
 {
+    if (!editando()) return;   // a consulted product is only shown
     std::optional<PesquisaCodigo> p;
     if (c == u"CLAS_FISC"_s) p = PesquisaNcm();
     else if (c == u"CEST"_s) p = PesquisaCest();
@@ -268,8 +269,9 @@ QWidget* TFoCadProduto::montaTributacao()
         cod->link().commit(false);
         protegido([&] { mostraPisCofins(); });
     });
+    // only while one product is shown: moving through the list reads nothing for it
     connect(TEstProma, &db::Dataset::dataSetChanged, this, [this] {
-        if (TEstProma->State() == db::DsState::Browse) protegido([&] { mostraPisCofins(); });
+        if (estado_ != Estado::Navegando && TEstProma->State() == db::DsState::Browse) protegido([&] { mostraPisCofins(); });
     });
     v->addWidget(pis);
     v->addStretch();

@@ -346,14 +346,16 @@ private slots:
         QTest::addColumn<int>("oferecidos");
         QTest::addColumn<QVariant>("valor");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("NCM") << u"CLAS_FISC"_s << QString() << 1 << QVariant(u"64039990"_s) << QString();
-        QTest::newRow("IPI imune") << u"EnquadIpiImune"_s << QString() << 1 << QVariant(u"001"_s) << QString();
-        QTest::newRow("IPI isento") << u"CodEnquadIPI"_s << QString() << 2 << QVariant(u"302"_s) << QString();
-        QTest::newRow("CEST") << u"CEST"_s << QString() << 1 << QVariant(u"2800100"_s) << QString();
-        QTest::newRow("conta contabil") << u"CodigoContabil"_s << QString() << 1 << QVariant(120) << QString();
-        QTest::newRow("pis cofins") << u"CodAliqZeroPisCofins"_s << u"06"_s << 2 << QVariant(u"102"_s) << QString();
+        QTest::addColumn<bool>("consulta");
+        QTest::newRow("NCM") << u"CLAS_FISC"_s << QString() << 1 << QVariant(u"64039990"_s) << QString() << false;
+        QTest::newRow("IPI imune") << u"EnquadIpiImune"_s << QString() << 1 << QVariant(u"001"_s) << QString() << false;
+        QTest::newRow("IPI isento") << u"CodEnquadIPI"_s << QString() << 2 << QVariant(u"302"_s) << QString() << false;
+        QTest::newRow("CEST") << u"CEST"_s << QString() << 1 << QVariant(u"2800100"_s) << QString() << false;
+        QTest::newRow("conta contabil") << u"CodigoContabil"_s << QString() << 1 << QVariant(120) << QString() << false;
+        QTest::newRow("pis cofins") << u"CodAliqZeroPisCofins"_s << u"06"_s << 2 << QVariant(u"102"_s) << QString() << false;
         QTest::newRow("pis cofins sem CST") << u"CodAliqZeroPisCofins"_s << QString() << -1 << QVariant()
-                                            << u"Primeiro informe o CST do Pis e Cofins"_s;
+                                            << u"Primeiro informe o CST do Pis e Cofins"_s << false;
+        QTest::newRow("produto consultado") << u"CLAS_FISC"_s << QString() << -1 << QVariant() << QString() << true;
     }
     void botoesDeCodigo()
     {
@@ -362,6 +364,7 @@ private slots:
         QFETCH(int, oferecidos);
         QFETCH(QVariant, valor);
         QFETCH(QString, mensagem);
+        QFETCH(bool, consulta);
         db_->exec(u"INSERT INTO CODENQUADIPI (Codigo, Tipo, DescricaoReduzida) VALUES ('001', 'IMUNE', 'LIVROS'), "
                   "('101', 'SUSP', 'DRAWBACK'), ('301', 'ISENTO', 'AMOSTRAS'), ('302', 'ISENTO', 'AERONAVES')"_s);
         db_->exec(u"INSERT INTO ESTPROMANCM (Ncm, Descricao) VALUES ('64039990', 'CALCADOS')"_s);
@@ -372,7 +375,8 @@ private slots:
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT) "
                   "VALUES (1, 4, 'A', '1', 'PC', 'N', '04', 1, '0')"_s);
         auto* s = abre();
-        s->BotaoAlterarClick();
+        if (consulta) s->BotaoConsultarClick();
+        else s->BotaoAlterarClick();
         if (!cst.isEmpty()) digita(s, u"edCST_PisCofins"_s, cst);
         r_->shown.clear();
         int linhas = -1;

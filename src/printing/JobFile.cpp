@@ -98,19 +98,44 @@ QStringList LeArquivoImpressao(const QString& caminho)
     return lines;
 }
 
+namespace {
+
+// The page of `n` lines from line `i` on, without the printer prefix (compression + ESC "2").
+QStringList paginaDoArquivo(const QStringList& lines, qsizetype i, qsizetype n)
+{
+    QStringList page = lines.mid(i, n);
+    if (!page.isEmpty()) {
+        QString& first = page.first();
+        if (first.size() >= 3 && first.at(0).unicode() < u' ' && first.at(1).unicode() == 0x1B && first.at(2) == u'2')
+            first.remove(0, 3);
+    }
+    return page;
+}
+
+} // namespace
+
 QList<QStringList> PaginasArquivoImpressao(const QString& caminho, int linhasPorPagina)
 {
     QList<QStringList> pages;
     if (linhasPorPagina < 1) return pages;
     const QStringList lines = LeArquivoImpressao(caminho);
-    for (int i = 0; i < lines.size(); i += linhasPorPagina) {
-        QStringList page = lines.mid(i, linhasPorPagina);
-        QString& first = page.first();
-        // compression + ESC "2"
-        if (first.size() >= 3 && first.at(0).unicode() < u' ' && first.at(1).unicode() == 0x1B && first.at(2) == u'2')
-            first.remove(0, 3);
-        pages.append(page);
+    for (qsizetype i = 0; i < lines.size(); i += linhasPorPagina) pages.append(paginaDoArquivo(lines, i, linhasPorPagina));
+    return pages;
+}
+
+QList<QStringList> PaginasArquivoImpressao(const QString& caminho, const QList<int>& linhasDasPaginas)
+{
+    QList<QStringList> pages;
+    const QStringList lines = LeArquivoImpressao(caminho);
+    qsizetype i = 0;
+    for (int n : linhasDasPaginas) {
+        if (i >= lines.size()) break;
+        if (n < 1) continue;
+        pages.append(paginaDoArquivo(lines, i, n));
+        i += n;
     }
+    // nothing of the file is dropped, even when it holds more than the pages said
+    if (i < lines.size()) pages.append(paginaDoArquivo(lines, i, lines.size() - i));
     return pages;
 }
 

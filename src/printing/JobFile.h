@@ -2,7 +2,9 @@
 // Job files of text reports.
 //
 // A job file is what the engine wrote for one report, page after page:
-//   - each page is exactly nLinhasPag lines; every line ends with CR LF; no form feed;
+//   - each page is exactly the nLinhasPag lines in force when it was emitted (a label sheet may
+//     shorten the pages after its first); every line ends with CR LF; no form feed, so only the
+//     job knows where a page ends (RelatorioTexto::linhasDasPaginas);
 //   - a page begins with its printer prefix (cCompressao followed by ESC "2") directly before
 //     the text of its first line, when the report set a compression;
 //   - a line whose cells were all blank is written as one blank; other lines keep their trailing
@@ -48,5 +50,7 @@ QStringList LeArquivoImpressao(const QString& caminho);
 // Pages of a job file as the engine wrote them: `linhasPorPagina` lines each, the printer
 // prefix (compression + ESC "2") removed from the first line of each page.
 QList<QStringList> PaginasArquivoImpressao(const QString& caminho, int linhasPorPagina);
+// The same with each page's own number of lines; lines past the last page make one more page.
+QList<QStringList> PaginasArquivoImpressao(const QString& caminho, const QList<int>& linhasDasPaginas);
 
 } // namespace pcp

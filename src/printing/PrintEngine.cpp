@@ -256,6 +256,7 @@ void RelatorioTexto::emitePaginaTexto()
             if (PrintDevice* d = DispositivoImpressao()) d->progresso(QStringLiteral("Pagina: %1   Linha: %2").arg(pagina_).arg(l));
         }
     }
+    linhasDasPaginas_.append(linhas);
 }
 
 void RelatorioTexto::emitePaginaGrafica()
@@ -276,6 +277,7 @@ void RelatorioTexto::AbreImpressao()
 
     terminaJob();
     aberto_ = true;
+    linhasDasPaginas_.clear();
     LeDiretoriosImpressao();
 
     const QChar destino = cfg_.cDestinoImpressao;

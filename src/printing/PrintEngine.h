@@ -20,6 +20,7 @@
 #include "printing/PageBuffer.h"
 #include "printing/PrintSettings.h"
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -92,6 +93,9 @@ public:
     int nLinhasPorPagina() const { return cfg_.nLinhasPorPagina; }
     // Lines of the buffer emitted per page, and the page width in columns.
     int nLinhasPag() const { return linhasPag_; }
+    // The lines of each text page the open (or last) job emitted, in order: pages may differ in
+    // length, and the job file has nothing between them.
+    const QList<int>& linhasDasPaginas() const { return linhasDasPaginas_; }
     int nColunasPag() const { return colunasPag_; }
     // Pages started: 0 before the first header, which shows page 1.
     int nPagina() const { return pagina_; }
@@ -115,6 +119,7 @@ private:
     PrintSettings cfg_;
     QString alvoEscolhido_;   // the dialog's target (port or printer path)
     int linhasPag_ = 0;
+    QList<int> linhasDasPaginas_;
     int colunasPag_ = 0;
     int pagina_ = 0;
     QString titulo_;

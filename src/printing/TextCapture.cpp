@@ -35,7 +35,7 @@ CapturaRelatorio::CapturaRelatorio(int linhasPorPagina, const QString& entrada)
         QFile f(t.arquivo);
         if (f.open(QIODevice::ReadOnly)) t.bytes = f.readAll();
         f.close();
-        t.paginas = PaginasArquivoImpressao(t.arquivo, job.nLinhasPag());
+        t.paginas = PaginasArquivoImpressao(t.arquivo, job.linhasDasPaginas());
         QFile::remove(t.arquivo);
         trabalhos.append(t);
     };

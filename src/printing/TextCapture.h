@@ -30,7 +30,7 @@ public:
         QString titulo;           // the job's title at the hand-over
         QString arquivo;          // the job file (already removed)
         QByteArray bytes;         // the job file as written
-        QList<QStringList> paginas;   // its pages, prefix removed, trailing blanks kept
+        QList<QStringList> paginas;   // its pages as the job ended them, prefix removed, trailing blanks kept
     };
     QList<Trabalho> trabalhos;
 

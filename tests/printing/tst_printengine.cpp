@@ -124,6 +124,8 @@ private Q_SLOTS:
     void jobFiles_data();
     void jobFiles();
     void pageBufferClipping();
+    void captureSplitsAtEachPagesEnd_data();
+    void captureSplitsAtEachPagesEnd();
     void oldJobCleanup();
     void nameAndDayPrefix();
     void openFailureIsReported();
@@ -311,6 +313,51 @@ void TestPrintEngine::pageBufferClipping()
     QCOMPARE(b.cell(4, 6), QString());
     b.clear();
     QCOMPARE(b.cell(4, 6), QStringLiteral(" "));
+}
+
+// A label sheet changes its page length between pages; the capture must cut the job where the
+// engine ended each page, not by the length of the last one.
+void TestPrintEngine::captureSplitsAtEachPagesEnd_data()
+{
+    QTest::addColumn<QString>("compressao");
+    QTest::addColumn<QList<int>>("linhas");
+    QTest::newRow("first page longer than the rest") << QString(kNormal) << QList<int>{5, 3, 3};
+    QTest::newRow("last page longer than the rest") << QString(kNormal) << QList<int>{3, 3, 7};
+    QTest::newRow("lengths up and down, no prefix") << QString() << QList<int>{2, 6, 1, 4};
+    QTest::newRow("one page") << QString(kComprimido) << QList<int>{4};
+}
+
+void TestPrintEngine::captureSplitsAtEachPagesEnd()
+{
+    QFETCH(QString, compressao);
+    QFETCH(QList<int>, linhas);
+    gui::ScopedScript script;
+    CapturaRelatorio cap(66);
+    Mini m;
+    m.compressao = compressao;
+    escolheMini(m);
+    QList<QStringList> esperado;
+    {
+        RelatorioTexto rel;
+        rel.IniciaEtiquetas(20, linhas.first());
+        for (int p = 0; p < linhas.size(); ++p) {
+            rel.DefineLinhasPag(linhas[p]);
+            QStringList pagina(linhas[p], QString());
+            pagina.first() = QStringLiteral("INICIO %1").arg(p + 1);
+            if (linhas[p] > 1) pagina.last() = QStringLiteral("FIM %1").arg(p + 1);
+            for (int l = 0; l < pagina.size(); ++l) rel.Escreve(l + 1, 1, pagina[l]);
+            rel.ImprimePagina();
+            rel.LimpaPagina();
+            esperado << pagina;
+        }
+        rel.FechaImpressao();
+    }
+    QCOMPARE(cap.trabalhos.size(), 1);
+    QList<int> lidas;
+    for (const QStringList& p : cap.trabalhos.first().paginas) lidas << int(p.size());
+    QCOMPARE(lidas, linhas);
+    QCOMPARE(cap.paginas(), esperado);
+    QCOMPARE(cap.texto().count(u'\f'), linhas.size() - 1);
 }
 
 void TestPrintEngine::oldJobCleanup()

@@ -165,13 +165,13 @@ LeituraRemessas LeItensPorRemessa(db::Database& db, int filial, const QList<int>
         // programme, order, item line, customer name and reference
         const auto q = SelecaoItensPorRemessa(db, filial, programas);
         q->SetUniDirectional(true);
-        LinhaRemessa* a = nullptr;
+        LinhaArquivoRemessa* a = nullptr;
         for (q->Open(); !q->Eof(); q->Next()) {
             const int programa = q->Fields(0).AsInteger(), pedido = q->Fields(1).AsInteger(), sequencia = q->Fields(3).AsInteger();
             const QString nome = q->Fields(7).AsString(), referencia = q->Fields(9).AsString();
             if (!a || a->item.programa != programa || a->item.pedido != pedido || a->item.sequencia != sequencia
                 || a->item.nome != nome || a->item.referencia != referencia) {
-                LinhaRemessa n;
+                LinhaArquivoRemessa n;
                 leChave(*q, n.item);
                 leResto(*q, n.item);
                 n.inicio = n.fim = qsizetype(l.tamanhos.size());
@@ -253,12 +253,12 @@ void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const
     }
     const int n = l.itens();
     static const ComponentesOS semComponentes;
-    for (const LinhaRemessa& linhaPedido : l.linhas) {
+    for (const LinhaArquivoRemessa& linhaPedido : l.linhas) {
         const ItemPedido& p = linhaPedido.item;
         std::array<QString, 9> q;
         qint64 pares = 0;
         for (qsizetype j = linhaPedido.inicio; j < linhaPedido.fim; ++j) {
-            const TamanhoItem& r = l.tamanhos[size_t(j)];
+            const TamanhoLinhaArquivo& r = l.tamanhos[size_t(j)];
             const qint64 inteiro = TruncaInteiro(r.quantidade);
             const int t = int(tamanhos.indexOf(r.tamanho));
             if (t >= 0) q[size_t(t)] = Numero5(inteiro);

@@ -60,20 +60,20 @@ struct ComponentesOS {
 int ColunaComponente(const QString& descAplic);
 
 // A size row of an order line.
-struct TamanhoItem {
+struct TamanhoLinhaArquivo {
     QString tamanho;
     double quantidade = 0;
 };
 
 // One line of the file by remessa: its first order item row, and where its size rows are.
-struct LinhaRemessa {
+struct LinhaArquivoRemessa {
     ItemPedido item;
     qsizetype inicio = 0, fim = 0;           // in LeituraRemessas::tamanhos
 };
 
 struct LeituraRemessas {
-    QList<LinhaRemessa> linhas;              // by programme, customer name, reference, order, item
-    std::vector<TamanhoItem> tamanhos;       // the size rows of every line, line after line
+    QList<LinhaArquivoRemessa> linhas;       // by programme, customer name, reference, order, item
+    std::vector<TamanhoLinhaArquivo> tamanhos;   // the size rows of every line, line after line
     QHash<int, ComponentesOS> componentes;   // by production order
     // The order item rows read.
     int itens() const { return int(tamanhos.size()); }

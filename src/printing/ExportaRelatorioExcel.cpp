@@ -57,6 +57,14 @@ ExportaExcelHooks& HooksExcel()
     return h;
 }
 
+void AbrePlanilha(const QString& planilha)
+{
+    if (HooksExcel().abrePlanilha)
+        HooksExcel().abrePlanilha(planilha);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(planilha));
+}
+
 QString DetectaColunasExcel(const QString& amostra)
 {
     QString s = amostra, m, anterior;
@@ -345,10 +353,7 @@ bool TfoExportarRelExcel::Exportar()
             return false;
         }
         if (cbVisualizarExcel->isChecked()) {
-            if (HooksExcel().abrePlanilha)
-                HooksExcel().abrePlanilha(destino);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(destino));
+            AbrePlanilha(destino);
         }
     }
     // 9. the job is done either way

@@ -92,5 +92,7 @@ struct ExportaExcelHooks {
     std::function<void(const QString& planilha)> abrePlanilha;
 };
 ExportaExcelHooks& HooksExcel();
+// Opens a saved workbook in the desktop's default application (the hook's in tests).
+void AbrePlanilha(const QString& planilha);
 
 } // namespace pcp

@@ -1,4 +1,5 @@
 #include "platform/gui/DatasetModel.h"
+#include "platform/db/DisplayText.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
 #include "platform/gui/MessageService.h"
@@ -10,24 +11,7 @@ namespace pcp::gui {
 
 using db::FieldKind;
 
-QString displayText(FieldKind k, const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    switch (k) {
-    case FieldKind::Integer:
-    case FieldKind::LargeInt: return QString::number(v.toLongLong());
-    case FieldKind::Float:
-    case FieldKind::Currency: return floatText(v.toDouble());
-    case FieldKind::Boolean: return booleanText(v.toBool());
-    case FieldKind::Date: return dateText(v.toDate());
-    case FieldKind::Time: return timeText(v.toTime());
-    case FieldKind::DateTime: return dateTimeText(v.toDateTime());
-    case FieldKind::Blob: return QStringLiteral("(BLOB)");
-    case FieldKind::Memo: return QStringLiteral("(MEMO)");
-    case FieldKind::String: break;
-    }
-    return v.toString();
-}
+QString displayText(FieldKind k, const QVariant& v) { return db::displayText(k, v); }
 
 DatasetModel::DatasetModel(db::Dataset* ds, QObject* parent) : QAbstractTableModel(parent) { setDataset(ds); }
 

@@ -27,11 +27,12 @@ QWidget* Screens::lookup(std::type_index t)
 void Screens::store(std::type_index t, QWidget* w)
 {
     auto& v = entries();
+    bool novo = true;
     for (auto& s : v)
-        if (s.type == t) { s.widget = w; return; }
-    v.push_back(Slot{t, w});
+        if (s.type == t) { s.widget = w; novo = false; }
+    if (novo) v.push_back(Slot{t, w});
     // A screen that frees itself leaves its slot at once, so the menu can create it again
-    // before the old one is gone.
+    // before the old one is gone (each instance of the class, not only the first).
     if (auto* f = qobject_cast<Form*>(w)) {
         QObject::connect(f, &Form::closed, f, [t, f] {
             if (f->closeAction() != CloseAction::Free) return;

@@ -1,6 +1,7 @@
 #include "products/telas/AbreConsultasEstoque.h"
 #include "core/RunState.h"
 #include "platform/gui/Screens.h"
+#include "products/AberturasCadProduto.h"
 #include "products/telas/ConsFichaEstoque.h"
 #include "products/telas/ConsFichaEstoque2.h"
 #include "products/telas/ConsSaldosPorProduto.h"
@@ -14,17 +15,19 @@ using gui::Screens;
 
 QWidget* AbreConsultaFichaEstoque(db::Database& db, int produto, const QDate& hoje)
 {
-    TelaFicha* t = FichaPorCorTamanho(Run().nFatModNf) ? static_cast<TelaFicha*>(Screens::instance<TfoConsFichaEstoque2>(db))
-                                                       : static_cast<TelaFicha*>(Screens::instance<TFoFichadeEstoque>(db));
-    t->abreEm(produto, hoje);
+    const auto a = AberturaDoComando(ComandoCadastro::ConsultaFichaEstoque, Run().nFatModNf, hoje);
+    TelaFicha* t = a->tela == TelaCadastro::FichaEstoqueCorTamanho ? static_cast<TelaFicha*>(Screens::instance<TfoConsFichaEstoque2>(db))
+                                                                   : static_cast<TelaFicha*>(Screens::instance<TFoFichadeEstoque>(db));
+    t->abreEm(produto, a->mes);
     t->showAndRaise();
     return t;
 }
 
 QWidget* AbreConsultaSaldoProduto(db::Database& db, int produto, const QDate& hoje)
 {
+    const auto a = AberturaDoComando(ComandoCadastro::ConsultaSaldoProduto, Run().nFatModNf, hoje);
     auto* t = Screens::instance<TfoConsSaldosPorProduto>(db);
-    t->abreEm(produto, hoje);
+    t->abreEm(produto, a->mes);
     t->showAndRaise();
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// How the product register opens the stock inquiries on its current product. The permission of
-// each entry is the register's to check before it calls.
+// How the product register opens the stock inquiries on its current product, as the table of
+// AberturasCadProduto says (screen by installation, month box). The permission of each entry is
+// the register's to check before it calls.
 #include <QDate>
 
 class QWidget;

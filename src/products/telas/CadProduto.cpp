@@ -99,6 +99,7 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
     TEstProma->BeforeEdit = [this](db::Dataset& ds) { cNomeAnterior = ds[u"NOME1"_s].AsString(); };
 
     monta();
+    ligaSatelites();
 
     // creation: the parameters and the price blocks
     guarda([&] {
@@ -245,8 +246,10 @@ QWidget* TFoCadProduto::montaLista()
     connect(DbGrid_FoCadProduto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
         QMenu m(this);
         m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); });
-        m.addAction(u"Cadastro de Alíquotas de Importação Por Origem"_s, this, [this] { guarda([&] { AbreImpostoImportacao(); }); });
+        m.addAction(u"Cadastro de Alíquotas de Importação Por Origem"_s, this,
+                    [this] { guarda([&] { AbreComando(ComandoCadastro::ImpostoImportacao); }); });
         m.addAction(u"Lista de Preço Modelo 11"_s, this, [this] { guarda([&] { AbreListaPreco11(); }); });
+        menuSatelites(m);
         m.exec(DbGrid_FoCadProduto->viewport()->mapToGlobal(pt));
     });
     connect(DbGrid_FoCadProduto, &QAbstractItemView::clicked, this, [this] { guarda([&] { AtualizaInfoAddItem(); }); });
@@ -269,6 +272,7 @@ QWidget* TFoCadProduto::montaLista()
             if (auto c = Messages::input(u"Pesquisa"_s, u"Codigo"_s)) EdProduto->setText(*c);
         });
     }));
+    botoesPesquisa(p, busca);
     v->addLayout(busca);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarda([&] { ComboBox1Change(); }); });
     connect(EdProduto, &QLineEdit::textChanged, this, [this] { guarda([&] { EdProdutoChange(); }); });
@@ -375,6 +379,7 @@ QWidget* TFoCadProduto::montaPrincipal()
     imgProduto->setFrameShape(QFrame::Box);
     d.addWide(imgProduto);
     d.addWide(botaoTela(dir, "BtnImpImportacao", "Imp Importação", &TFoCadProduto::AbreImpostoImportacao));
+    botoesPrincipal(dir, d);
     d.addStretch();
     h->addWidget(dir);
     return p;

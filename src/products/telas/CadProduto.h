@@ -7,6 +7,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/gui/Form.h"
+#include "products/AberturasCadProduto.h"
 #include "products/CadProdutoDados.h"
 #include "products/Precos.h"
 #include "products/TamanhosRegioes.h"
@@ -17,6 +18,8 @@
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
+class QMenu;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -26,6 +29,7 @@ class QTableWidget;
 
 namespace pcp::gui {
 class DBEdit;
+class FieldGrid;
 class DBGrid;
 class PageControl;
 } // namespace pcp::gui
@@ -102,6 +106,17 @@ public Q_SLOTS:
     void FciBotaoOKClick();
     void FciBotaoCancelarClick();
     void LimpaRegiaoClick(const QString& campo);
+    // searches, satellites, export and picture (CadProdutoSatelites.cpp)
+    void Button9Click();
+    void BotaoPesquisaObsClick();
+    void DBEdit71DblClick();
+    void ExportarDados();
+    void TrocaImagem();
+    void ExcluirImagem();
+    // An inquiry or satellite register as the register's table of openings says.
+    void AbreComando(ComandoCadastro c);
+    // The satellites' items of the list's pop-up menu.
+    void menuSatelites(QMenu& m);
 
 protected:
     void formShow() override;
@@ -123,6 +138,12 @@ private:
     // A button whose click runs the handler, kept by its name.
     QPushButton* botaoTela(QWidget* pai, const char* nome, const char* texto, void (TFoCadProduto::*slot)());
     void primeiraPintura();
+    // the satellites' controls (CadProdutoSatelites.cpp)
+    void botoesPesquisa(QWidget* pai, QHBoxLayout* busca);
+    void botoesPrincipal(QWidget* pai, gui::FieldGrid& g);
+    void ligaSatelites();
+    void posicionaPesquisado(int codigo);
+    void mostraLogDescricao();
 
     enum class Estado { Navegando, Incluindo, Alterando, Consultando };
     void ajustaEstado(Estado e);

@@ -99,10 +99,10 @@ TfoConsSaldosPorProduto::TfoConsSaldosPorProduto(db::Database& db, QWidget* pare
 
 TfoConsSaldosPorProduto::~TfoConsSaldosPorProduto() { grdSaldos->setDataset(nullptr); }
 
-void TfoConsSaldosPorProduto::abreEm(int produto, const QDate& hoje)
+void TfoConsSaldosPorProduto::abreEm(int produto, const QString& mes)
 {
     produtos_->posicionaCodigo(produto);
-    meMesAno->setText(hoje.toString(u"MM/yyyy"_s));
+    meMesAno->setText(mes);
 }
 
 void TfoConsSaldosPorProduto::formShow() { produtos_->edCodigo()->setFocus(); }

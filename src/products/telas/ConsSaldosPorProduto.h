@@ -21,8 +21,8 @@ public:
     ~TfoConsSaldosPorProduto() override;
 
     PainelProdutos* produtos() const { return produtos_; }
-    // What the opener does: the product's code into the code search, the month of today.
-    void abreEm(int produto, const QDate& hoje);
+    // What the opener does: the product's code into the code search, the month box's text.
+    void abreEm(int produto, const QString& mes);
     void OK();
 
     gui::MaskEdit* meMesAno = nullptr;   // "MM/YYYY"

@@ -157,7 +157,6 @@ TfoConsultaMovProduto::TfoConsultaMovProduto(db::Database& db, QWidget* parent)
     grdItens->setObjectName(u"grdItens"_s);
     grdItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdItens->setItemDelegate(new CorMovimento(grdItens));
-    gui::setKeepsEnter(grdItens);
     connect(grdItens, &gui::DBGrid::titleClicked, this, [this](int, const QString& f) { ordenaPor(f); });
     grdItens->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdItens, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -207,11 +206,9 @@ TfoConsultaMovProduto::TfoConsultaMovProduto(db::Database& db, QWidget* parent)
                                      coluna("DataPagamento", "Data Pagamento", 90), coluna("ValorPago", "ValorPago", 90)},
                                     pgNotas);
     grdDuplicatas->setObjectName(u"grdDuplicatas"_s);
-    for (gui::DBGrid* g : {grdNotas, grdItensNota, grdDuplicatas}) {
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        gui::setKeepsEnter(g);
-    }
-    for (gui::DBGrid* g : grades()) g->installEventFilter(this);
+    for (gui::DBGrid* g : {grdNotas, grdItensNota, grdDuplicatas}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Enter inside a grid goes to the next column, after the last back to the first
+    for (gui::DBGrid* g : grades()) g->setEnterNextColumn(true);
     vn->addWidget(grdNotas, 2);
     vn->addWidget(grdItensNota, 1);
     vn->addWidget(grdDuplicatas, 1);
@@ -228,27 +225,6 @@ TfoConsultaMovProduto::~TfoConsultaMovProduto()
 }
 
 QList<gui::DBGrid*> TfoConsultaMovProduto::grades() const { return {grdItens, grdNotas, grdItensNota, grdDuplicatas}; }
-
-bool TfoConsultaMovProduto::eventFilter(QObject* o, QEvent* e)
-{
-    // Enter inside a grid goes to the next column, after the last back to the first
-    auto* g = qobject_cast<gui::DBGrid*>(o);
-    if (g && e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && g->model() && g->model()->columnCount() > 0) {
-            const QModelIndex i = g->currentIndex();
-            const int n = g->model()->columnCount();
-            int c = i.isValid() ? i.column() : -1;
-            for (int passo = 0; passo < n; ++passo) {
-                c = (c + 1) % n;
-                if (!g->isColumnHidden(c)) break;
-            }
-            g->setCurrentIndex(g->model()->index(qMax(0, i.row()), c));
-            return true;
-        }
-    }
-    return gui::Form::eventFilter(o, e);
-}
 
 void TfoConsultaMovProduto::formShow()
 {

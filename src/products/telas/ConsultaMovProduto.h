@@ -45,7 +45,6 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void seleciona(QLineEdit* campo, const ConsultaSelecao& c, int maximo);

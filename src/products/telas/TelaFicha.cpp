@@ -95,10 +95,10 @@ QLineEdit* TelaFicha::celula(const QString& coluna, int linha) const
     return celulas_.value(coluna + QString::number(linha));
 }
 
-void TelaFicha::abreEm(int produto, const QDate& hoje)
+void TelaFicha::abreEm(int produto, const QString& mes)
 {
     produtos_->posicionaCodigo(produto);
-    meMesAno->setText(hoje.toString(u"MMyyyy"_s));
+    meMesAno->setText(mes);
 }
 
 QString TelaFicha::textoSaldo(int linha, double saldo)

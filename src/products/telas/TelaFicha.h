@@ -29,8 +29,8 @@ public:
 
     // The cell of a column (by its letter) on line 1 to 11.
     QLineEdit* celula(const QString& coluna, int linha) const;
-    // What the opener does: the product's code into the code search, the month of today.
-    void abreEm(int produto, const QDate& hoje);
+    // What the opener does: the product's code into the code search, the month box's text.
+    void abreEm(int produto, const QString& mes);
 
     void Iniciar();
     void Proximo();

@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
+#include "platform/gui/Widgets.h"
 #include "shipping/ArquivoTexto.h"
 #include "shipping/Selecoes.h"
 #include <QEvent>
@@ -54,26 +55,6 @@ void GrupoOpcoes::setItemIndex(int i)
     if (i >= 0 && i < opcoes_.size()) opcoes_[i]->setChecked(true);
 }
 
-namespace {
-
-class DuploClique : public QObject {
-public:
-    DuploClique(QWidget* w, std::function<void()> acao) : QObject(w), acao_(std::move(acao)) { w->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            acao_();
-            return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> acao_;
-};
-
-} // namespace
-
 void EscolheCliente(db::Database*& db, int& filial, QLineEdit* campo)
 {
     if (!ConectaFilial(db, filial)) return;
@@ -85,7 +66,7 @@ void EscolheCliente(db::Database*& db, int& filial, QLineEdit* campo)
     }
 }
 
-void AoDuploClique(QWidget* w, std::function<void()> acao) { new DuploClique(w, std::move(acao)); }
+void AoDuploClique(QWidget* w, std::function<void()> acao) { gui::onDoubleClick(w, std::move(acao)); }
 
 bool GravaArquivoPedidos(const QString& nome, const std::function<void(ArquivoTexto&)>& escreve)
 {

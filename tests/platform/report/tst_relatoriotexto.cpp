@@ -15,6 +15,7 @@
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "support/LimiteDeArquivo.h"
+#include "support/PlanilhaXlsx.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,51 +69,12 @@ void escreveJob(const QString& arquivo, const QList<QStringList>& paginas)
             f.write(l.toUtf8() + "\r\n");
 }
 
-// Cells of the first sheet of an .xlsx: "A1" -> text (numbers as written in the sheet).
-QMap<QString, QString> celulas(const QString& xlsx, QString* folha = nullptr)
-{
-    auto unzip = [&](const QString& parte) {
-        QProcess p;
-        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, parte});
-        p.waitForFinished(30000);
-        return p.readAllStandardOutput();
-    };
-    QStringList compartilhados;
-    QXmlStreamReader ss(unzip(QStringLiteral("xl/sharedStrings.xml")));
-    QString atual;
-    while (!ss.atEnd()) {
-        ss.readNext();
-        if (ss.isStartElement() && ss.name() == QLatin1String("si"))
-            atual.clear();
-        else if (ss.isStartElement() && ss.name() == QLatin1String("t"))
-            atual += ss.readElementText();
-        else if (ss.isEndElement() && ss.name() == QLatin1String("si"))
-            compartilhados << atual;
-    }
-    const QByteArray xml = unzip(QStringLiteral("xl/worksheets/sheet1.xml"));
-    if (folha)
-        *folha = QString::fromUtf8(xml);
-    QMap<QString, QString> r;
-    QXmlStreamReader x(xml);
-    QString ref, tipo;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("c")) {
-            ref = x.attributes().value(QLatin1String("r")).toString();
-            tipo = x.attributes().value(QLatin1String("t")).toString();
-        } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
-            const QString v = x.readElementText();
-            r[ref] = tipo == QLatin1String("s") ? compartilhados.value(v.toInt()) : v;
-        }
-    }
-    return r;
-}
+using pcptest::celulas;
+using pcptest::temUnzip;
 
 // The file a case writes, and its writing: the failure it said, empty when it said none.
 using ArquivoDoCaso = std::function<QString()>;
 using GravaCaso = std::function<QString(const QString& arquivo)>;
-
-bool temUnzip() { return !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty(); }
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/text/Format.h"
 #include "printing/JobFile.h"
+#include "printing/PlanilhaTexto.h"
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -206,21 +207,8 @@ bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const
             passo();
     }
     // fitted to the widest value, as the old export's AutoFit did (merged header rows aside)
-    for (int c = 0; c < colunas.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2, largura[c]) + 1.5, nullptr);
-    QByteArray tituloUtf8 = titulo.toUtf8();
-    char autor[] = "PCP";
-    lxw_doc_properties props{};
-    props.title = tituloUtf8.data();
-    props.author = autor;
-    workbook_set_properties(wb, &props);
-    const lxw_error e = workbook_close(wb);
-    if (e != LXW_NO_ERROR) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(arquivo, QString::fromUtf8(lxw_strerror(e)));
-        return false;
-    }
-    return true;
+    largura.resize(colunas.size());
+    return FechaPlanilha(wb, ws, largura, titulo, arquivo, erro);
 }
 
 // ---- window ---------------------------------------------------------------------------------

@@ -4,7 +4,26 @@
 
 namespace pcp {
 
-PlanilhaTexto::PlanilhaTexto(const QString& arquivo, const QString& titulo) : arquivo_(arquivo), titulo_(titulo.toUtf8())
+bool FechaPlanilha(lxw_workbook* wb, lxw_worksheet* ws, const QVector<int>& larguras, const QString& titulo,
+                   const QString& arquivo, QString* erro)
+{
+    for (int c = 0; c < larguras.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(2, larguras[c]) + 1.5, nullptr);
+    QByteArray tituloUtf8 = titulo.toUtf8();
+    char autor[] = "PCP";
+    lxw_doc_properties props{};
+    props.title = tituloUtf8.data();
+    props.author = autor;
+    workbook_set_properties(wb, &props);
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+        if (erro) *erro = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(arquivo, QString::fromUtf8(lxw_strerror(e)));
+        return false;
+    }
+    return true;
+}
+
+PlanilhaTexto::PlanilhaTexto(const QString& arquivo, const QString& titulo) : arquivo_(arquivo), titulo_(titulo)
 {
     wb_ = workbook_new(QFile::encodeName(arquivo).constData());
     if (!wb_) {
@@ -43,21 +62,11 @@ void PlanilhaTexto::linha(const QStringList& celulas) { escreve(celulas, texto_)
 bool PlanilhaTexto::fecha()
 {
     if (!wb_) return false;
-    for (int c = 0; c < largura_.size(); ++c)
-        worksheet_set_column(ws_, lxw_col_t(c), lxw_col_t(c), std::max(2, largura_[c]) + 1.5, nullptr);
-    char autor[] = "PCP";
-    lxw_doc_properties props{};
-    props.title = titulo_.data();
-    props.author = autor;
-    workbook_set_properties(wb_, &props);
-    const lxw_error e = workbook_close(wb_);
+    lxw_workbook* wb = wb_;
     wb_ = nullptr;
+    const bool ok = FechaPlanilha(wb, ws_, largura_, titulo_, arquivo_, &erro_);
     ws_ = nullptr;
-    if (e != LXW_NO_ERROR) {
-        erro_ = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(arquivo_, QString::fromUtf8(lxw_strerror(e)));
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 } // namespace pcp

@@ -13,6 +13,11 @@ struct lxw_format;
 
 namespace pcp {
 
+// Ends a workbook: each column as wide as its widest text (`larguras`, in characters), the title
+// and author in its properties, the file written. False with the reason in `erro`.
+bool FechaPlanilha(lxw_workbook* wb, lxw_worksheet* ws, const QVector<int>& larguras, const QString& titulo,
+                   const QString& arquivo, QString* erro);
+
 class PlanilhaTexto {
 public:
     // `titulo` goes into the workbook's properties.
@@ -33,7 +38,7 @@ private:
     void escreve(const QStringList& celulas, lxw_format* formato);
 
     QString arquivo_;
-    QByteArray titulo_;
+    QString titulo_;
     lxw_workbook* wb_ = nullptr;
     lxw_worksheet* ws_ = nullptr;
     lxw_format* texto_ = nullptr;

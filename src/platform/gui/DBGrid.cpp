@@ -1,5 +1,4 @@
 #include "platform/gui/DBGrid.h"
-#include "platform/gui/Form.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
@@ -242,25 +241,8 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     Q_EMIT rowActivated(current.row());
 }
 
-void DBGrid::setEnterNextColumn(bool on)
-{
-    enterNextColumn_ = on;
-    setKeepsEnter(this, on);
-}
-
 void DBGrid::keyPressEvent(QKeyEvent* e)
 {
-    if (enterNextColumn_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && model()->columnCount() > 0) {
-        const QModelIndex i = currentIndex();
-        const int n = model()->columnCount();
-        int c = i.isValid() ? i.column() : -1;
-        for (int passo = 0; passo < n; ++passo) {
-            c = (c + 1) % n;
-            if (!isColumnHidden(c)) break;
-        }
-        setCurrentIndex(model()->index(qMax(0, i.row()), c));
-        return;
-    }
     const QString t = e->text();
     if (!searchField_.isEmpty() && !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (!typedAt_.isValid() || typedAt_.elapsed() > 1500) typed_.clear();

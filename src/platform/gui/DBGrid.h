@@ -45,10 +45,6 @@ public:
     void setTitleColor(const QString& field, const QColor& c);
     void setTitleBold(const QString& field, bool bold);
 
-    // Enter goes to the next visible column, after the last back to the first (the grid keeps
-    // its Enter on a form where Enter moves the focus).
-    void setEnterNextColumn(bool on);
-
     // Typing in the grid searches this column (empty: no search).
     void setSearchField(const QString& field) { searchField_ = field; }
     const QString& searchField() const { return searchField_; }
@@ -73,7 +69,6 @@ private:
     QString typed_;
     QElapsedTimer typedAt_;
     bool syncing_ = false;
-    bool enterNextColumn_ = false;
     int structural_ = 0;
     bool widenPending_ = false;   // columns set that the window has not been fitted to
 };

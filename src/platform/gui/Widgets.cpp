@@ -1,6 +1,5 @@
 #include "platform/gui/Widgets.h"
 #include <QApplication>
-#include <QEvent>
 
 namespace pcp::gui {
 
@@ -133,27 +132,5 @@ QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons, bool left)
     if (left) h->addStretch(1);
     return h;
 }
-
-namespace {
-
-class DoubleClick : public QObject {
-public:
-    DoubleClick(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) { w->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonDblClick) {
-            action_();
-            return true;
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-} // namespace
-
-void onDoubleClick(QWidget* w, std::function<void()> action) { new DoubleClick(w, std::move(action)); }
 
 } // namespace pcp::gui

@@ -48,9 +48,6 @@ private:
     int row_ = 0;
 };
 
-// Runs the action when the control is double-clicked (the click itself goes no further).
-void onDoubleClick(QWidget* w, std::function<void()> action);
-
 // Buttons in a row, pushed to the right unless `left` is set.
 QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons, bool left = false);
 

@@ -2,6 +2,7 @@
 // picture file: the controls that open them and their handlers.
 #include "core/PermissoesAviso.h"
 #include "core/RunState.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"

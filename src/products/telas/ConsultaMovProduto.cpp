@@ -2,6 +2,7 @@
 #include "core/Layouts.h"
 #include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -208,7 +209,7 @@ TfoConsultaMovProduto::TfoConsultaMovProduto(db::Database& db, QWidget* parent)
     grdDuplicatas->setObjectName(u"grdDuplicatas"_s);
     for (gui::DBGrid* g : {grdNotas, grdItensNota, grdDuplicatas}) g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Enter inside a grid goes to the next column, after the last back to the first
-    for (gui::DBGrid* g : grades()) g->setEnterNextColumn(true);
+    for (gui::DBGrid* g : grades()) gui::enterNextColumn(g);
     vn->addWidget(grdNotas, 2);
     vn->addWidget(grdItensNota, 1);
     vn->addWidget(grdDuplicatas, 1);

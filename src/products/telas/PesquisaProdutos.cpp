@@ -1,6 +1,7 @@
 #include "products/telas/PesquisaProdutos.h"
 #include "core/Layouts.h"
 #include "core/RunState.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -91,7 +92,7 @@ TfoPesquisaObsProduto::TfoPesquisaObsProduto(db::Database& db, QWidget* parent)
     gridResultado->setObjectName(u"gridResultado"_s);
     gridResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridResultado->setAlternatingRowColors(true);
-    gridResultado->setEnterNextColumn(true);
+    gui::enterNextColumn(gridResultado);
     connect(gridResultado, &QAbstractItemView::doubleClicked, this, [this] { Protegido([&] { BotaoSelecionarClick(); }); });
     connect(gridResultado, &gui::DBGrid::titleClicked, this, [this](int, const QString& f) { Protegido([&] { ordena(f); }); });
     v->addWidget(gridResultado, 1);

@@ -4,7 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
-#include "platform/gui/Widgets.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "shipping/ArquivoTexto.h"
 #include "shipping/Selecoes.h"
 #include <QEvent>

@@ -56,6 +56,8 @@ private:
             QVERIFY(d);
             QVERIFY(d->isShowingModal());
             passo(*d);
+            // a step that failed leaves the dialog open: it closes, so the test goes on to report
+            if (d->isShowingModal()) d->close();
         });
     }
     QLineEdit* busca(TFoCadProduto* s) { return s->findChild<QLineEdit*>(u"EdProduto"_s); }
@@ -66,11 +68,7 @@ private Q_SLOTS:
     {
         test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
         db_ = &test_->db();
-        db_->ensureTables({data::ESTPROMA(), data::TAMANHO(), data::ALIQBASE(), data::OBSEPROD(), data::ALIQBASE_IMPORTACAO(),
-                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(),
-                           data::NOTAS(), data::NOTAI3(), data::HISTEST(), data::NOMLISTA(), data::ACESSO(), data::ESTADO(),
-                           ParametrosEmpresaDef(), LogSysTiposDef()});
-        db_->ensureTables(data::tabelasProdutos());
+        db_->ensureTables(data::sharedTables());
         db_->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, SITUACAO) VALUES "
                   "(1, 5, 'CHINELO', '0005', '1'), (1, 12, 'BOTA D''AGUA', '0012', '1'), (1, 30, 'SAPATO', '030', '1'), "
@@ -134,6 +132,7 @@ private Q_SLOTS:
     void pesquisaPorObservacao()
     {
         auto* s = abre();
+        r_->clear();
         noDialogo<TfoPesquisaObsProduto>([this](TfoPesquisaObsProduto& d) {
             d.edCodigo->setText(u"30,X"_s);
             d.edObservacao->setText(u"'TRATORADA'"_s);
@@ -218,7 +217,6 @@ private Q_SLOTS:
             l->exec(u"INSERT INTO PermissoesPorGrupo (CodGrupoUsuario, Permissao, NomePermissao, DescPermissao) "
                     "VALUES (10, 'S', 'AcessoConsultaSaldoProduto', 'x')"_s);
         }
-        db_->ensureTables(data::sharedTables());
         auto* s = abre();
         Run().cDirLogin = login.path() + u"/"_s;
         Run().cNivelUsuario = u"USU"_s;
@@ -288,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(c.value(u"B3"_s), u"0005"_s);
         QCOMPARE(c.value(u"C4"_s), u"SAPATO"_s);
         QVERIFY(!c.contains(u"A5"_s));
-        QCOMPARE(r_->unscripted, 0);
+        QVERIFY2(r_->unscripted == 0, qPrintable(r_->texts().join(u"\n"_s)));
     }
 
     // "Troca Imagem": a copy that fails is said, with the file named; choosing nothing is no

@@ -76,6 +76,7 @@ enum Codigo : int {
     Instalacao304 = 304,
     Instalacao329 = 329,
     Vesk307 = 307,
+    Instalacao316 = 316,
     Instalacao367 = 367,
     XVD = 409,             // with Velstrandor's talões
     Instalacao418 = 418,

@@ -6,6 +6,7 @@
 #include "data/Tabelas.h"
 #include "data/TabelasProdutos.h"
 #include "platform/db/Errors.h"
+#include "platform/db/Linhas.h"
 #include "platform/db/Query.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Format.h"
@@ -821,6 +822,28 @@ bool GravaQtdFis(Database& db, int filial, int codigo, double quantidade)
     }
     db.unlockRecord(u"ESTPROMA"_s, chave);
     return true;
+}
+
+// ---------------------------------------------------------------- screen helpers
+
+std::optional<std::array<double, 10>> LeComissaoInterna(Database& db, int filial, int codigo)
+{
+    std::optional<std::array<double, 10>> r;
+    db::cadaLinha(db,
+                  u"SELECT Per_ComisInt1, Per_ComisInt2, Per_ComisInt3, Per_ComisInt4, Per_ComisInt5, Per_ComisInt6, "
+                  "Per_ComisInt7, Per_ComisInt8, Per_ComisInt9, Per_ComisInt10 FROM ComissaoProduto "
+                  "WHERE Filial = ? AND Cod_Reduz = ?"_s,
+                  {filial, codigo}, QList<db::FieldKind>(10, db::FieldKind::Float), [&r](const QVariantList& v) {
+                      r.emplace();
+                      for (int i = 0; i < 10; ++i) (*r)[std::size_t(i)] = v[i].toDouble();
+                  });
+    return r;
+}
+
+QString DescricaoClasse5(Database& db, int filial, const QString& nivel5)
+{
+    if (nivel5.isEmpty()) return {};
+    return db.scalar(u"SELECT Descric5 FROM ESTNIV5 WHERE Filial = ? AND Nivel5 = ?"_s, {filial, nivel5}).toString();
 }
 
 } // namespace pcp::products

@@ -220,4 +220,11 @@ QString ArquivoImagemProduto(const QString& dirImagens, int codigo);
 // "YYYYMM" of a date and the month before.
 QString AnoMes(const QDate& d);
 
+// ---------------------------------------------------------------- screen helpers
+
+// The product's internal commissions (Per_ComisInt1 .. 10), or none when it has no row.
+std::optional<std::array<double, 10>> LeComissaoInterna(db::Database& db, int filial, int codigo);
+// The description of a level-5 class of the branch (empty when none).
+QString DescricaoClasse5(db::Database& db, int filial, const QString& nivel5);
+
 } // namespace pcp::products

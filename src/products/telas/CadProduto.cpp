@@ -38,7 +38,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -100,6 +99,7 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
 
     monta();
     ligaSatelites();
+    montaRegras();
 
     // creation: the parameters and the price blocks
     guarda([&] {
@@ -107,9 +107,11 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
         lCopiaClassFisc = ParametroBoolean(db_, f, u"CopiaClassFiscCadNovoProduto"_s);
         lPermiteMesmaRef = ParametroBoolean(db_, f, u"PermiteCadProdMesmaRef"_s);
     });
-    if (inst() == Instalacao102 || !PermiteAcao(u"Bloqueia(o)AltListaPrCadProd"_s, false))
+    if (inst() == Instalacao102 || !PermiteAcao(u"Bloqueia(o)AltListaPrCadProd"_s, false)) {
+        listasBloqueadas_ = true;
         for (int k = 1; k <= 10; ++k)
             if (auto* e = findChild<QLineEdit*>(u"edLista%1"_s.arg(k))) e->setEnabled(false);
+    }
 }
 
 TFoCadProduto::~TFoCadProduto()
@@ -177,6 +179,7 @@ void TFoCadProduto::monta()
                               botaoTela(this, "BotaoGravar", "Gravar", &TFoCadProduto::BotaoGravarClick),
                               botaoTela(this, "BotaoCancelar", "Cancelar", &TFoCadProduto::BotaoCancelarClick),
                               botaoTela(this, "BotaoConsultar", "Consultar", &TFoCadProduto::BotaoConsultarClick),
+                              botaoTela(this, "BotaoImprimir", "Imprimir", &TFoCadProduto::BotaoImprimirClick),
                               botaoTela(this, "BotaoAtualizar", "Atualizar", &TFoCadProduto::BotaoAtualizarClick)};
     auto* fechar = gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { close(); });
     botoes_.insert(u"BotaoFechar"_s, fechar);
@@ -250,6 +253,7 @@ QWidget* TFoCadProduto::montaLista()
                     [this] { guarda([&] { AbreComando(ComandoCadastro::ImpostoImportacao); }); });
         m.addAction(u"Lista de Preço Modelo 11"_s, this, [this] { guarda([&] { AbreListaPreco11(); }); });
         menuSatelites(m);
+        m.addAction(u">> Colunas do Grid - Restaurar Padrão"_s, this, [this] { guarda([&] { RestauraColunasPadrao(DbGrid_FoCadProduto); }); });
         m.exec(DbGrid_FoCadProduto->viewport()->mapToGlobal(pt));
     });
     connect(DbGrid_FoCadProduto, &QAbstractItemView::clicked, this, [this] { guarda([&] { AtualizaInfoAddItem(); }); });
@@ -265,13 +269,7 @@ QWidget* TFoCadProduto::montaLista()
     busca->addWidget(lbPesquisa);
     EdProduto = gui::edit(p, u"EdProduto"_s);
     busca->addWidget(EdProduto, 1);
-    busca->addWidget(gui::button(p, u"BotaoPesquisa"_s, u"Pesquisa"_s, [this] {
-        guarda([&] {
-            if (ComboBox1->currentText() != u"Codigo"_s) EdProduto->clear();
-            ComboBox1->setCurrentText(u"Codigo"_s);
-            if (auto c = Messages::input(u"Pesquisa"_s, u"Codigo"_s)) EdProduto->setText(*c);
-        });
-    }));
+    busca->addWidget(botaoTela(p, "BotaoPesquisa", "Pesquisa", &TFoCadProduto::BotaoPesquisaClick));
     botoesPesquisa(p, busca);
     v->addLayout(busca);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarda([&] { ComboBox1Change(); }); });
@@ -283,14 +281,7 @@ QWidget* TFoCadProduto::montaLista()
     iv->setContentsMargins(0, 0, 0, 0);
     iv->addWidget(gui::button(PInfoAddItem, u"JvGroupHeader1"_s, u"... Informações adicionais do item (Estatístico)"_s,
                               [this] { guarda([&] { JvGroupHeader1Click(); }); }));
-    gridInfo = new QTableWidget(1, 6, PInfoAddItem);
-    gridInfo->setObjectName(u"gridInfo"_s);
-    gridInfo->setHorizontalHeaderLabels({u"Estoque Fisico"_s, u"Saldo Ped Aberto"_s, u"Estoque Minimo"_s,
-                                         u"Ponto de Encomenda"_s, u"Preço de Compra"_s, u"Ult Custo"_s});
-    gridInfo->verticalHeader()->hide();
-    gridInfo->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    gridInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    iv->addWidget(gridInfo);
+    iv->addWidget(montaInfoAddItem(PInfoAddItem));
     PInfoAddItem->setFixedHeight(80);
     v->addWidget(PInfoAddItem);
     return p;
@@ -317,7 +308,6 @@ QWidget* TFoCadProduto::montaPrincipal()
     g.addRow(u"Class.Fiscal - NCM"_s, ncm);
     g.row(u"Conversão"_s, campo(esq, u"CONVERSAO"_s));
     edReferencia = gui::edit(esq, u"edReferencia"_s, 20);
-    edReferencia->setEnabled(inst() != Instalacao51);
     g.row(u"Referencia"_s, edReferencia);
     connect(edReferencia, &QLineEdit::editingFinished, this, [this] {
         guarda([&] {
@@ -329,14 +319,19 @@ QWidget* TFoCadProduto::montaPrincipal()
             }
         });
     });
-    g.row(inst() == Instalacao51 ? u"Modelo"_s : EhUmaDe(inst(), {Instalacao86, Instalacao239, Instalacao438}) ? u"Cod. Barras"_s : u"Localização"_s,
-          campo(esq, u"LOCALIZA"_s));
+    g.row(u"Localização"_s, campo(esq, u"LOCALIZA"_s));
     g.row(u"Marca"_s, campo(esq, u"MARCA"_s));
     auto* lista1 = campo(esq, u"LISTA1"_s, u"edLista1Principal"_s);
     auto* l1 = new QHBoxLayout;
     l1->addWidget(lista1);
+    // the box of list 1 that password 196 opens (Lista 1 itself is only entered)
+    edLista1Liberada = campo(esq, u"LISTA1"_s, u"edLista1Liberada"_s);
+    edLista1Liberada->hide();
+    l1->addWidget(edLista1Liberada);
     l1->addWidget(gui::button(esq, u"btIcmsStPrincipal"_s, u"C"_s, [this] { guarda([&] { MostraIcmsSt(1); }); }));
+    l1->addWidget(botaoTela(esq, "BotaoPrecos", "Preços", &TFoCadProduto::BotaoPrecosClick));
     g.addRow(u"Lista 1"_s, l1);
+    if (auto* lb = qobject_cast<QLabel*>(g.layout()->itemAtPosition(g.layout()->rowCount() - 1, 0)->widget())) lb->setBuddy(lista1);
     g.row(u"Ref.Fornec."_s, campo(esq, u"RefFornec"_s));
     g.row(u"Unid.Consumo"_s, campo(esq, u"Unid_Consumo"_s));
     g.addRow(u"Sit.Trib(Origem)"_s, codigoComLista(esq, u"SIT_TRIBUT"_s, u"DblOrigem"_s));
@@ -368,10 +363,16 @@ QWidget* TFoCadProduto::montaPrincipal()
     auto* dir = new QWidget(p);
     gui::FieldGrid d(dir);
     for (int n = 1; n <= 5; ++n) d.addRow(u"Nivel %1"_s.arg(n), codigoComLista(dir, u"Nivel%1"_s.arg(n), u"DBLookupComboBox%1"_s.arg(n)));
-    auto* fisico = gui::edit(dir, u"edFisicoPrincipal"_s);
+    // the commission and balance panel (shown on some installations)
+    auto* pnComissao = new QFrame(dir);
+    pnComissao->setObjectName(u"pnComissaoFisico"_s);
+    gui::FieldGrid pc(pnComissao);
+    pc.row(u"Comissão"_s, campo(pnComissao, u"PER_COMIS1"_s, u"edComissaoPrincipal"_s));
+    auto* fisico = gui::edit(pnComissao, u"edFisicoPrincipal"_s);
     fisico->setReadOnly(true);
     fisicos_ << fisico;
-    d.row(u"Fisico"_s, fisico);
+    pc.row(u"Fisico"_s, fisico);
+    d.addWide(pnComissao);
     imgProduto = new QLabel(dir);
     imgProduto->setObjectName(u"imgProduto"_s);
     imgProduto->setFixedSize(220, 160);
@@ -391,7 +392,19 @@ QWidget* TFoCadProduto::montaSecundario()
     auto* h = new QHBoxLayout(p);
     auto* esq = new QWidget(p);
     gui::FieldGrid g(esq);
-    g.row(u"Unidade DIPI"_s, campo(esq, u"UNID_DIPI"_s));
+    auto* dipi = new QHBoxLayout;
+    dipi->addWidget(campo(esq, u"UNID_DIPI"_s));
+    // 90 chooses the unit from its list: its first three characters
+    auto* unidades = gui::comboBox(esq, u"ComboBox2"_s,
+                                   {u"CMT - CENTIMETRO"_s, u"CJ  - CONJUNTO"_s, u"KWH - QUILOWATT HORA"_s, u"KGM - QUILOGRAMA"_s,
+                                    u"LTR - LITRO"_s, u"MTR - METRO"_s, u"MTK - METRO QUADRADO"_s, u"PR  - PAR"_s, u"PCE - PECA"_s});
+    unidades->setCurrentIndex(-1);
+    connect(unidades, &QComboBox::activated, this, [this, unidades] {
+        if (editando()) (*TEstProma)[u"UNID_DIPI"_s] = unidades->currentText().left(3);
+    });
+    dipi->addWidget(gui::label(esq, u"lbEancom"_s, u"EANCOM"_s));
+    dipi->addWidget(unidades);
+    g.addRow(u"Unidade DIPI"_s, dipi);
     g.row(u"Peso Liquido"_s, campo(esq, u"PESO"_s));
     g.row(u"Peso Bruto"_s, campo(esq, u"PESOBRUTO"_s));
     g.row(u"Transf.Icms"_s, campo(esq, u"TRANSF_ICM"_s));
@@ -463,10 +476,6 @@ QWidget* TFoCadProduto::montaEstatisticos()
     auto* venda = d.row(u"Preço venda"_s, campo(dir, u"LISTA1"_s, u"edPrecoVenda"_s));
     auto* markup2 = d.row(u"Mark Up 2"_s, campo(dir, u"LISTA7"_s, u"edMarkup2"_s));
     auto* venda2 = d.row(u"Preço Venda 2"_s, campo(dir, u"LISTA2"_s, u"edPrecoVenda2"_s));
-    markup2->setVisible(inst() == Instalacao160);
-    venda2->setVisible(inst() == Instalacao160);
-    for (const char* lb : {"lbedMarkup2", "lbedPrecoVenda2"})
-        if (auto* l = dir->findChild<QLabel*>(QString::fromLatin1(lb))) l->setVisible(inst() == Instalacao160);
     auto* fisico = gui::edit(dir, u"edFisicoEstatisticos"_s);
     fisico->setReadOnly(true);
     fisicos_ << fisico;
@@ -495,7 +504,7 @@ QWidget* TFoCadProduto::montaListaPreco()
     auto* listas = new QWidget(p);
     auto* g = new QGridLayout(listas);
     g->addWidget(new QLabel(u"Data"_s, listas), 0, 3);
-    g->addWidget(new QLabel(u"% Comissão"_s, listas), 0, 4);
+    g->addWidget(gui::label(listas, u"lbComissaoExterna"_s, u"% Comissão"_s), 0, 4);
     for (int k = 1; k <= 10; ++k) {
         auto* lb = gui::label(listas, u"lbLista%1"_s.arg(k), u"Lista %1"_s.arg(k));
         g->addWidget(lb, k, 0);
@@ -520,6 +529,19 @@ QWidget* TFoCadProduto::montaListaPreco()
     g->addWidget(campo(listas, u"LISTAPRECO"_s), 11, 1);
     g->setRowStretch(12, 1);
     h->addWidget(listas, 1);
+    h->addWidget(montaComissaoInterna(p));
+    // list 2 from density (121)
+    auto* pnDensidade = gui::groupBox(p, u"pnPrecoDensidade"_s, QString());
+    gui::FieldGrid pd(pnDensidade);
+    for (const auto& [c, nome, titulo] : {std::tuple{"CT", "edCTPreco", "CT"}, std::tuple{"Densidade", "edDensidadePreco", "Densidade"}}) {
+        auto* e = pd.row(QString::fromLatin1(titulo), campo(pnDensidade, QString::fromLatin1(c), QString::fromLatin1(nome)));
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            e->link().commit(false);
+            guarda([&] { regraPreco([](PrecosProduto& pr) { PrecoDaDensidade(pr, inst()); }); });
+        });
+    }
+    pd.addStretch();
+    h->addWidget(pnDensidade);
     gbMargem = gui::groupBox(p, u"gbMargem"_s, u"Margem"_s);
     auto* mg = new QGridLayout(gbMargem);
     for (int k = 1; k <= 10; ++k) {
@@ -697,8 +719,10 @@ void TFoCadProduto::formShow()
         }
         if (r.lProdutoUnico && r.nLoja != 0) incluirBloqueado_ = true;
         ultimoGravado_ = UltimoGravado{};
+        aplicaAjustesControles();
         ajustaEstado(Estado::Navegando);
         EdProduto->setFocus();
+        restauraPosicao();
     });
 }
 
@@ -734,6 +758,7 @@ bool TFoCadProduto::formCloseQuery()
 
 void TFoCadProduto::formClose()
 {
+    guarda([&] { salvaLayouts(); });
     for (db::Table* t : {TTamanho, TAliqBase, TObseProd, TEstProma})
         if (t->Active()) t->Close();
 }
@@ -764,6 +789,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
     botoes_.value(u"BotaoConsultar"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoFechar"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoAtualizar"_s)->setEnabled(navegando);
+    botoes_.value(u"BotaoImprimir"_s)->setEnabled(navegando);
     if (navegando) {
         PageControl1->showOnly(u"Lista"_s);
         for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
@@ -799,8 +825,11 @@ void TFoCadProduto::ajustaEstado(Estado e)
         if (e != Estado::Consultando) PageControl1->setPageVisible(u"ListaPreco"_s, false);
     }
     if (!PermiteAcao(u"Bloqueia(o)AbaEsttistcProd"_s, false)) PageControl1->setPageVisible(u"Estatisticos"_s, false);
-    if (auto* l1 = findChild<QLineEdit*>(u"edLista1Principal"_s))
-        l1->setEnabled(!(e == Estado::Alterando && (inst() == Instalacao160 || (inst() == Instalacao170 && r.cNivelUsuario == u"USU"_s))));
+    // list 1 of "Principal" is one of the list-price boxes the block closes
+    const bool lista1Fechada = listasBloqueadas_
+        || (e == Estado::Alterando && (inst() == Instalacao160 || (inst() == Instalacao170 && r.cNivelUsuario == u"USU"_s)));
+    for (const char* n : {"edLista1Principal", "edLista1Liberada"})
+        if (auto* l1 = findChild<QLineEdit*>(QString::fromLatin1(n))) l1->setEnabled(!lista1Fechada);
     PageControl1->setActivePage(u"Principal"_s);
     if (e == Estado::Consultando) {
         for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
@@ -818,6 +847,7 @@ void TFoCadProduto::localiza(int codigo)
 void TFoCadProduto::voltaNavegacao(int codigo)
 {
     ajustaEstado(Estado::Navegando);
+    descartaComissao();
     clone_ = false;
     AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
     localiza(codigo);
@@ -875,6 +905,7 @@ void TFoCadProduto::BotaoIncluirClick()
     listasIniciais_ = {};
     HerdaUltimoGravado(*TEstProma, ultimoGravado_, lCopiaClassFisc, ctx.fatModNf);
     ajustaEstado(Estado::Incluindo);
+    preparaComissao();
     if (auto* n = findChild<QLineEdit*>(u"edNOME1"_s)) n->setFocus();
 }
 
@@ -902,6 +933,7 @@ void TFoCadProduto::BotaoAlterarClick()
     if ((*TEstProma)[u"ProdutoControlado"_s].IsNull()) (*TEstProma)[u"ProdutoControlado"_s] = false;
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     ajustaEstado(Estado::Alterando);
+    preparaComissao();
     if (!ParametroBoolean(db_, QString::number(filial()), u"NaoAtualizaSaldoProdAltProd"_s))
         AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     mostraFisico();
@@ -933,6 +965,7 @@ void TFoCadProduto::BotaoConsultarClick()
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     mostraImagem();
     ajustaEstado(Estado::Consultando);
+    preparaComissao();
     AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     mostraFisico();
 }
@@ -958,6 +991,7 @@ void TFoCadProduto::BotaoGravarClick()
     g.permiteMesmaRef = lPermiteMesmaRef;
     if (pnFci->isVisible()) FciBotaoOKClick();   // a row still open is kept as typed
     g.fci = LinhasFci(*TFci);
+    g.comissaoInterna = comissaoDigitada();
     InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};
     const ResultadoGravacao r = GravaProduto(db_, *TEstProma, g, ui);
     if (!r.gravou) {
@@ -1081,16 +1115,8 @@ void TFoCadProduto::AtualizaInfoAddItem()
     // another user holding a balance row or the product keeps it as it is: the figures show all the same
     const bool livre = AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
     const InfoProduto i = LeInfoProduto(db_, filial(), codigo, QDate::currentDate());
-    const double v[] = {i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto};
-    for (int c = 0; c < 6; ++c) gridInfo->setItem(0, c, new QTableWidgetItem(FormatNumber(v[c], 2)));
+    mostraInfo({i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto});
     if (livre && GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->RefreshRecord();
-}
-
-QStringList TFoCadProduto::informacoes() const
-{
-    QStringList l;
-    for (int c = 0; c < gridInfo->columnCount(); ++c) l << (gridInfo->item(0, c) ? gridInfo->item(0, c)->text() : QString());
-    return l;
 }
 
 // ---------------------------------------------------------------- prices

@@ -10,9 +10,11 @@
 #include "products/AberturasCadProduto.h"
 #include "products/CadProdutoDados.h"
 #include "products/Precos.h"
+#include "products/RegrasCadProduto.h"
 #include "products/TamanhosRegioes.h"
 
 #include <QHash>
+#include <QPointer>
 #include <array>
 
 class QComboBox;
@@ -25,7 +27,6 @@ class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace pcp::gui {
 class DBEdit;
@@ -38,6 +39,8 @@ namespace pcp::products {
 
 class TFoCadProduto : public gui::Form {
     Q_OBJECT
+    // kept with the screen's placement
+    Q_PROPERTY(int AlturaInfoAddItem READ alturaInfoAddItem WRITE setAlturaInfoAddItem)
 public:
     explicit TFoCadProduto(QWidget* parent = nullptr);
     explicit TFoCadProduto(db::Database& db, QWidget* parent = nullptr);
@@ -118,6 +121,50 @@ public Q_SLOTS:
     // The satellites' items of the list's pop-up menu.
     void menuSatelites(QMenu& m);
 
+    // ---- control rules, passwords of controls, internal commissions, list print, saved layouts
+    // and the code search (CadProdutoRegras.cpp)
+public:
+    db::MemTable& comissaoInterna() const { return *TComissaoProduto; }
+    gui::DBGrid* gradeInfo() const { return DbGridInfoAddItem; }
+    int alturaInfoAddItem() const;
+    void setAlturaInfoAddItem(int altura);
+public Q_SLOTS:
+    void BotaoImprimirClick();
+    void BotaoPesquisaClick();
+    void BotaoPrecosClick();
+    void RestauraColunasPadrao(gui::DBGrid* grade);
+private:
+    QWidget* montaComissaoInterna(QWidget* pai);
+    QWidget* montaInfoAddItem(QWidget* pai);
+    void montaRegras();
+    void aplicaAjustesControles();
+    void carregaLayouts();
+    void salvaLayouts();
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void entraControle(QWidget* w);
+    void saiControle(QWidget* w, bool adiante);
+    void pedeSenhaControle(QWidget* w, const SenhaControle& s);
+    QChar letraModo() const;
+    bool inst193ListaAberta() const;
+    void restauraPosicao();
+    void marcaDaClasse();
+    void mostraInfo(const std::array<double, 6>& valores);
+    void preparaComissao();
+    void descartaComissao();
+    std::optional<std::array<double, 10>> comissaoDigitada() const;
+    void ajustaComissoes();
+    void voltaLista1Principal();
+
+    db::MemTable* TComissaoProduto = nullptr;
+    db::MemTable* TInfoAddItem = nullptr;
+    gui::DBGrid* DbGridInfoAddItem = nullptr;
+    QGroupBox* gbComissaoInterna = nullptr;
+    gui::DBEdit* edLista1Liberada = nullptr;
+    QPointer<gui::DBEdit> bloqueada_;        // read only while it waits for its password
+    bool lSalvaColunas = true;
+    bool comissaoPreparada_ = false;
+    bool listasBloqueadas_ = false;     // the list-price boxes are closed to this user
+
 protected:
     void formShow() override;
     bool formCloseQuery() override;
@@ -192,7 +239,6 @@ private:
     QComboBox* cbNcm = nullptr;
     QComboBox* cbCest = nullptr;
     QFrame* PInfoAddItem = nullptr;
-    QTableWidget* gridInfo = nullptr;
     QLineEdit* edReferencia = nullptr;
     QList<QLineEdit*> fisicos_;
     QLabel* imgProduto = nullptr;

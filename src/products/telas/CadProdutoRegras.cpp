@@ -248,9 +248,11 @@ void TFoCadProduto::pedeSenhaControle(QWidget* w, const SenhaControle& s)
             if (auto* destino = findChild<QWidget*>(s.recusada); destino && destino->isEnabled()) destino->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (s.liberacao == SenhaControle::Escrita) {
-        if (auto* d = qobject_cast<gui::DBEdit*>(w)) d->link().setReadOnly(false);
-    } else if (s.liberacao == SenhaControle::TrocaEdicao && edLista1Liberada) {
+    if (bloqueada_ && bloqueada_ == w) {
+        bloqueada_->link().setReadOnly(false);
+        bloqueada_ = nullptr;
+    }
+    if (s.liberacao == SenhaControle::TrocaEdicao && edLista1Liberada) {
         w->hide();
         edLista1Liberada->show();
         edLista1Liberada->setFocus(Qt::OtherFocusReason);

@@ -65,6 +65,7 @@ const Salto kSaltos[] = {
     {"edUNID_PAD", "edLista1Principal", loja2Da83},
     {"edUNID_PAD", "DbeNCM", eh172},
     {"edLista1Principal", "edNivel1", loja2Da83},
+    {"edLista1Liberada", "edNivel1", loja2Da83},   // list 1 as password 196 opened it
     {"edNivel3", "BotaoGravar", loja2Da83},
     {"edCONVERSAO", "edSIT_TRIBUT", eh172},
     {"edTipoItemSped", "DblSt", eh172},

@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("unidade 83 loja 1") << 83 << 1 << u"edUNID_PAD"_s << QString();
         QTest::newRow("unidade 172") << 172 << 0 << u"edUNID_PAD"_s << u"DbeNCM"_s;
         QTest::newRow("lista 1 83 loja 2") << 83 << 2 << u"edLista1Principal"_s << u"edNivel1"_s;
+        QTest::newRow("lista 1 aberta 83 loja 2") << 83 << 2 << u"edLista1Liberada"_s << u"edNivel1"_s;
         QTest::newRow("nivel 3 83 loja 2") << 83 << 2 << u"edNivel3"_s << u"BotaoGravar"_s;
         QTest::newRow("nivel 3 172") << 172 << 2 << u"edNivel3"_s << QString();
         QTest::newRow("conversao 172") << 172 << 0 << u"edCONVERSAO"_s << u"edSIT_TRIBUT"_s;

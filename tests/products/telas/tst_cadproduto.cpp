@@ -1,12 +1,8 @@
 // "Cadastro de Produtos" driven by object names offscreen, on both engines: the tabs and buttons
 // of each state, include -> save -> edit -> cancel, a cancelled or closed include, a fiscal
 // region included and cancelled, and the pictures of the tabs.
+#include "BaseCadProduto.h"
 #include "core/Instalacoes.h"
-#include "core/LogSys.h"
-#include "core/Parametros.h"
-#include "core/RunState.h"
-#include "data/Tabelas.h"
-#include "data/TabelasProdutos.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/DBGrid.h"
@@ -45,15 +41,7 @@ private:
         return s;
     }
     int conta(const QString& sql) { return db_->scalar(sql).toInt(); }
-    void digita(TFoCadProduto* s, const QString& nome, const QString& texto)
-    {
-        auto* e = s->findChild<QLineEdit*>(nome);
-        QVERIFY2(e, qPrintable(nome));
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-        if (auto* d = qobject_cast<DBEdit*>(e)) d->link().commit(false);
-    }
+    void digita(TFoCadProduto* s, const QString& nome, const QString& texto) { pcptest::digitaEm(s, nome, texto); }
     QStringList ligados(TFoCadProduto* s)
     {
         QStringList l;
@@ -80,23 +68,8 @@ private slots:
     {
         test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
         db_ = &test_->db();
-        db_->ensureTables({data::ESTPROMA(), data::TAMANHO(), data::ALIQBASE(), data::OBSEPROD(), data::ALIQBASE_IMPORTACAO(),
-                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(), data::NOTAS(), data::NOTAI3(), data::HISTEST(),
-                           data::NOMLISTA(), data::ACESSO(), data::ESTADO(), ParametrosEmpresaDef(), LogSysTiposDef()});
-        db_->ensureTables(data::tabelasProdutos());
-        db_->ensureTables({data::CLIFOR(), data::CODENQUADIPI(), data::CODLISTASERVICOS(), data::CONTAS(), data::ESTPROMANCM()});
-        for (int n = 1; n <= 5; ++n) db_->ensureTables({data::ESTNIV(n)});
-        db_->exec(u"INSERT INTO CST_Origem (Codigo, Descricao) VALUES ('0', 'Nacional')"_s);
-        db_->exec(u"INSERT INTO EstProma_TipoProduto (Codigo, Descricao) VALUES ('04', 'Produto acabado')"_s);
-        db_->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
+        pcptest::baseCadProduto(*db_);
         db_->exec(u"INSERT INTO NOMLISTA (Filial, Lista, Descricao) VALUES (1, '2', 'ATACADO')"_s);
-        ResetRunState();
-        LiberaParametros();
-        Run().nFilialAtual = 1;
-        Run().cFilialAtual = u"1"_s;
-        Run().nFatModNf = 1;
-        Run().cUsuario = u"ANA"_s;
-        SetLogSysPausas(0, 0);
         r_ = std::make_shared<ScriptedResponder>();
         Messages::install(r_);
         TfoConsRegiaoFiscal::escolha() = {};

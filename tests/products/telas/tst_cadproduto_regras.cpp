@@ -2,10 +2,8 @@
 // focus jumps, the passwords of controls (128 NCM, 196 list 1, 58 reserved quantity, 196 of the
 // 193 price button), the brand from the class, the internal commissions of 86 VORL, the list
 // print, the saved layouts and the code search.
+#include "BaseCadProduto.h"
 #include "core/Layouts.h"
-#include "core/LogSys.h"
-#include "core/Parametros.h"
-#include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
 #include "core/Senha.h"
 #include "data/Tabelas.h"
@@ -100,15 +98,7 @@ private:
         if (!w) qWarning("no control %s", qPrintable(nome));
         return w;
     }
-    void digita(TFoCadProduto* s, const QString& nome, const QString& texto)
-    {
-        auto* e = filho<QLineEdit>(s, nome);
-        QVERIFY(e);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, texto);
-        if (auto* d = qobject_cast<DBEdit*>(e)) d->link().commit(false);
-    }
+    void digita(TFoCadProduto* s, const QString& nome, const QString& texto) { pcptest::digitaEm(s, nome, texto); }
     // include of a product that passes the save's checks, left in include
     void comeca(TFoCadProduto* s, int codigo)
     {
@@ -142,25 +132,11 @@ private slots:
     {
         test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
         db_ = &test_->db();
-        db_->ensureTables({data::ESTPROMA(), data::TAMANHO(), data::ALIQBASE(), data::OBSEPROD(), data::ALIQBASE_IMPORTACAO(),
-                           data::ESTPROMA_FCI(), data::PRECOCLI(), data::SLDPR(), data::NOTAI(), data::PDCPI(), data::FILIAL(),
-                           data::NOTAS(), data::NOTAI3(), data::HISTEST(), data::NOMLISTA(), data::ACESSO(), data::ESTADO(),
-                           data::ESTNIV(5), data::ORCAOFIC(), data::ORCAOFII(), ParametrosEmpresaDef(), LogSysTiposDef()});
-        db_->ensureTables(data::tabelasProdutos());
-        db_->exec(u"INSERT INTO CST_Origem (Codigo, Descricao) VALUES ('0', 'Nacional')"_s);
-        db_->exec(u"INSERT INTO EstProma_TipoProduto (Codigo, Descricao) VALUES ('04', 'Produto acabado')"_s);
-        db_->exec(u"INSERT INTO FILIAL (Filial, NOME) VALUES (1, 'MATRIZ')"_s);
-        ResetRunState();
-        LiberaParametros();
+        pcptest::baseCadProduto(*db_, {data::ORCAOFIC(), data::ORCAOFII()});
         pastas_ = std::make_unique<QTemporaryDir>();
         Run().cDirIni = pastas_->filePath(u"ini"_s);
         SetProgramDir(pastas_->filePath(u"programa"_s));
-        Run().nFilialAtual = 1;
-        Run().cFilialAtual = u"1"_s;
-        Run().nFatModNf = 1;
-        Run().cUsuario = u"ANA"_s;
         Run().cNomeFilial = u"MATRIZ"_s;
-        SetLogSysPausas(0, 0);
         r_ = std::make_shared<ScriptedResponder>();
         Messages::install(r_);
         senhas_ = std::make_unique<RespostasSenha>();
@@ -330,6 +306,20 @@ private slots:
             QVERIFY(filho(s, u"edLista1Liberada"_s)->isHidden());
             QVERIFY(!filho(s, u"edLista1Principal"_s)->isHidden());
         }
+        s->BotaoCancelarClick();
+    }
+
+    // a double click on "Fisico" of "Principal" says the month of the balance shown
+    void mesDoFisico()
+    {
+        Run().nFatModNf = 7;   // the box shows there
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        QTest::mouseDClick(filho(s, u"edFisicoPrincipal"_s), Qt::LeftButton);
+        QVERIFY(r_->shown.isEmpty());   // browsing: the box is not shown
+        s->BotaoConsultarClick();
+        QTest::mouseDClick(filho(s, u"edFisicoPrincipal"_s), Qt::LeftButton);
+        QCOMPARE(r_->texts(), QStringList{QDate::currentDate().toString(u"yyyyMM"_s)});
         s->BotaoCancelarClick();
     }
 

@@ -50,7 +50,7 @@ const Regra kRegras[] = {
     {"edReferencia", Efeito::Desabilita, [](const ContextoTela& c) { return c.fatModNf == Instalacao51; }},
     {"edLista1Principal", Efeito::Rotulo, [](const ContextoTela& c) { return c.fatModNf == Instalacao97 && c.loja == 4; }, "Varejo"},
     {"BotaoPrecos", Efeito::SoVisivel, [](const ContextoTela& c) { return c.fatModNf == Instalacao193; }},
-    {"edCod_Ferramenta", Efeito::SoVisivel,
+    {"pnFerramenta", Efeito::SoVisivel,
      [](const ContextoTela& c) { return c.fatModNf == Instalacao95 && c.nomeFilial.contains(u"ZENTRIVA"_s); }},
 };
 

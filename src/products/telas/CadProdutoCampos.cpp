@@ -167,11 +167,9 @@ QWidget* TFoCadProduto::montaComplemento()
     g.row(u"Data"_s, data);
     g.row(u"Lote"_s, campo(w, u"Lote"_s));
     g.row(u"Din"_s, campo(w, u"Din"_s));
-    g.row(Run().nFatModNf == Instalacao121 ? u"M2"_s : u"Largura"_s, campo(w, u"Largura"_s));
+    g.row(u"Largura"_s, campo(w, u"Largura"_s));
     g.row(u"Qtd.Conversão"_s, campo(w, u"Qtd_Conv"_s));
-    auto* grade = g.row(u"Grade Secund."_s, campo(w, u"TIPO"_s));
-    grade->setVisible(Run().nFatModNf == Pelquin);
-    if (auto* lb = w->findChild<QLabel*>(u"lbedTIPO"_s)) lb->setVisible(Run().nFatModNf == Pelquin);
+    g.row(u"Grade Secund."_s, campo(w, u"TIPO"_s));
     g.row(u"Grupo Embalagem"_s, campo(w, u"GrupoEmbalagem"_s));
     g.row(u"Classe de Risco"_s, campo(w, u"ClasseDeRisco"_s));
     auto* complemento = estreito(new gui::DBComboBox(TEstProma, u"TipoComplementoNfe"_s, {}, w));
@@ -306,7 +304,6 @@ QWidget* TFoCadProduto::montaSecundarioComplemento()
     fl->setContentsMargins(0, 0, 0, 0);
     fl->addWidget(gui::label(ferramenta, u"lbFerramenta"_s, u"Ferramenta"_s));
     fl->addLayout(codigoComLista(ferramenta, u"Cod_Ferramenta"_s, u"DblFerramenta"_s), 1);
-    ferramenta->setVisible(Run().nFatModNf == Instalacao95 && Run().cNomeFilial.contains(u"ZENTRIVA"_s));
     g.addWide(ferramenta);
     v->addWidget(dados);
 

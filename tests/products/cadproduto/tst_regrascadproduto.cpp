@@ -63,8 +63,8 @@ private slots:
         QTest::newRow("referencia 51") << 51 << 0 << u"MATRIZ"_s << u"edReferencia"_s << u"desabilitado"_s;
         QTest::newRow("varejo 97 loja 4") << 97 << 4 << u"MATRIZ"_s << u"edLista1Principal"_s << u"rotulo=Varejo"_s;
         QTest::newRow("97 loja 3") << 97 << 3 << u"MATRIZ"_s << u"edLista1Principal"_s << QString();
-        QTest::newRow("ferramenta 95 zentriva") << 95 << 0 << u"ZENTRIVA SUL"_s << u"edCod_Ferramenta"_s << u"visivel"_s;
-        QTest::newRow("ferramenta 95") << 95 << 0 << u"MATRIZ"_s << u"edCod_Ferramenta"_s << u"oculto"_s;
+        QTest::newRow("ferramenta 95 zentriva") << 95 << 0 << u"ZENTRIVA SUL"_s << u"pnFerramenta"_s << u"visivel"_s;
+        QTest::newRow("ferramenta 95") << 95 << 0 << u"MATRIZ"_s << u"pnFerramenta"_s << u"oculto"_s;
         QTest::newRow("precos 193") << 193 << 0 << u"MATRIZ"_s << u"BotaoPrecos"_s << u"visivel"_s;
         QTest::newRow("precos comum") << 1 << 0 << u"MATRIZ"_s << u"BotaoPrecos"_s << u"oculto"_s;
     }

@@ -173,6 +173,12 @@ private slots:
         QTest::newRow("unidade dipi 90") << 90 << 0 << u"ComboBox2"_s << QString() << true << true;
         QTest::newRow("unidade dipi comum") << 1 << 0 << u"ComboBox2"_s << QString() << false << true;
         QTest::newRow("densidade 121") << 121 << 0 << u"pnPrecoDensidade"_s << QString() << true << true;
+        QTest::newRow("largura") << 1 << 0 << u"edLargura"_s << u"Largura"_s << true << true;
+        QTest::newRow("m2 121") << 121 << 0 << u"edLargura"_s << u"M2"_s << true << true;
+        QTest::newRow("altura 224") << 224 << 0 << u"edComprimento"_s << u"Altura"_s << true << true;
+        QTest::newRow("grade secundaria 130") << 130 << 0 << u"edTIPO"_s << u"Grade Secund."_s << true << true;
+        QTest::newRow("grade secundaria comum") << 1 << 0 << u"edTIPO"_s << u"Grade Secund."_s << false << true;
+        QTest::newRow("ferramenta comum") << 95 << 0 << u"pnFerramenta"_s << QString() << false << true;
         QTest::newRow("precos 193") << 193 << 0 << u"BotaoPrecos"_s << QString() << true << true;
         QTest::newRow("precos comum") << 1 << 0 << u"BotaoPrecos"_s << QString() << false << true;
     }

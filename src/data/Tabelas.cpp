@@ -219,7 +219,9 @@ PCP_TABLE(PDCPI, makeTable(QStringLiteral("PDCPI"),
     keys({"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Num_Item"}),
     {ix("Clifor_Pedido_Sequencia", {"Filial", "SISTEMA", "Cod_Clifor", "Num_Pdcp", "Sequencia"}),
      ix("Pedido_Clifor_Sequencia", {"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Sequencia"}),
-     ix("Reduzido_Pedido_Clifor", {"Filial", "Cod_Reduz", "Num_Pdcp", "Cod_Clifor"})}))
+     ix("Reduzido_Pedido_Clifor", {"Filial", "Cod_Reduz", "Num_Pdcp", "Cod_Clifor"}),
+     // the orders with an item in a range of programmes, read on the index alone
+     ix("Programa_Pedido_Clifor", {"Filial", "SISTEMA", "Num_Progr", "Num_Pdcp", "Cod_Clifor"})}))
 
 // ---------------------------------------------------------------- invoices
 

@@ -207,6 +207,17 @@ QStringList textos(db::Database& d, const QString& sql, const QVariantList& bind
     return out;
 }
 
+// The fields of an index in their order, upper case and joined by ",".
+QString camposIndice(db::Database& d, bool pg, const QString& indice)
+{
+    const QString sql = pg ? u"SELECT a.attname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                             "JOIN pg_namespace n ON n.oid = i.relnamespace JOIN pg_attribute a ON a.attrelid = x.indrelid "
+                             "AND a.attnum = ANY (x.indkey) WHERE n.nspname = current_schema() AND i.relname = lower(?) "
+                             "ORDER BY array_position(x.indkey::int2[], a.attnum)"_s
+                           : u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s;
+    return textos(d, sql, {indice}, 1).join(u","_s).toUpper();
+}
+
 // Every value of the talão tables as text, row by row in key order; `semQuantidades` leaves the
 // quantity columns out.
 QStringList conteudoTaloes(db::Database& d, bool semQuantidades)
@@ -506,14 +517,7 @@ private Q_SLOTS:
             }
             t.indexes = ordens;
         }
-        const auto campos = [&](db::Database& d, const QString& indice) {
-            const QString sql = c.pg() ? u"SELECT a.attname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-                                         "JOIN pg_namespace n ON n.oid = i.relnamespace JOIN pg_attribute a ON a.attrelid = x.indrelid "
-                                         "AND a.attnum = ANY (x.indkey) WHERE n.nspname = current_schema() AND i.relname = lower(?) "
-                                         "ORDER BY array_position(x.indkey::int2[], a.attnum)"_s
-                                       : u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s;
-            return textos(d, sql, {u"ESTPROMA_"_s + indice}, 1).join(u","_s).toUpper();
-        };
+        const auto campos = [&](db::Database& d, const QString& indice) { return camposIndice(d, c.pg(), u"ESTPROMA_"_s + indice); };
         QStringList antes;
         {
             db::ConnectionParams p = c.params(u"ANTIGA"_s);
@@ -550,6 +554,43 @@ private Q_SLOTS:
         }
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = 1 AND "_s + data::kProdutosAtivos).toInt(), 18);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = 1 AND "_s + data::kProdutosInativos).toInt(), 12);
+    }
+
+    // A company made before the order items had their index by programme gains it at its next
+    // open, every item kept, and a range of programmes is read on it.
+    void olderOrderItemsGainTheProgrammeIndex_data() { pcptest::engineRows(); }
+    void olderOrderItemsGainTheProgrammeIndex()
+    {
+        QFETCH(QString, engine);
+        Companies c(engine);
+        QList<db::TableDef> antigas = data::esquemaEmpresa().tables();
+        for (db::TableDef& t : antigas)
+            if (t.name == u"PDCPI"_s)
+                t.indexes.removeIf([](const db::IndexDef& ix) { return ix.name == u"Programa_Pedido_Clifor"_s; });
+        const QString itens = u"SELECT Num_Pdcp, Cod_Clifor, Num_Item, Num_Progr, QUANTIDADE FROM PDCPI ORDER BY Num_Pdcp, Num_Item"_s;
+        QStringList antes;
+        {
+            db::ConnectionParams p = c.params(u"ANTIGA"_s);
+            p.mustExist = false;
+            db::Database d(p);
+            QList<db::SchemaStep> passos;
+            for (int v = 2; v <= data::kVersaoEsquema; ++v) passos << db::SchemaStep{v, [](db::Database&) {}};
+            QCOMPARE(db::applySchema(d, db::SchemaPlan(data::kVersaoEsquema, antigas, passos), true), db::SchemaOutcome::Created);
+            for (int i = 1; i <= 12; ++i)
+                d.exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Num_Progr, QUANTIDADE) VALUES (1, '0', ?, 7, ?, ?, ?)"_s,
+                       {1 + i / 4, i, i % 3 == 0 ? QVariant() : QVariant(100 + i), 1.5 * i});
+            QCOMPARE(camposIndice(d, c.pg(), u"PDCPI_Programa_Pedido_Clifor"_s), QString());
+            antes = textos(d, itens, {}, 5);
+        }
+        auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
+        QCOMPARE(textos(*db, itens, {}, 5), antes);
+        QCOMPARE(camposIndice(*db, c.pg(), u"PDCPI_Programa_Pedido_Clifor"_s), u"FILIAL,SISTEMA,NUM_PROGR,NUM_PDCP,COD_CLIFOR"_s);
+        db::Transaction tr(*db);
+        if (c.pg()) db->exec(u"SET LOCAL enable_seqscan = off"_s);
+        const QString sql = u"SELECT Num_Pdcp, Cod_Clifor FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"_s;
+        const QString plano = c.pg() ? textos(*db, u"EXPLAIN "_s + sql, {1, 104, 106}, 1).join(u" "_s)
+                                     : textos(*db, u"EXPLAIN QUERY PLAN "_s + sql, {1, 104, 106}, 4).join(u" "_s);
+        QVERIFY2(plano.contains(u"programa_pedido_clifor"_s, Qt::CaseInsensitive), qPrintable(plano));
     }
 
     // An upgrade of the talões' quantities that fails part way leaves the company as it was: its

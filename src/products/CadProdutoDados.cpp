@@ -411,8 +411,7 @@ ResultadoGravacao GravaProduto(Database& db, Dataset& p, const GravacaoProduto& 
             if (PrecoClienteSegueListas(inst))
                 for (int k = 1; k <= 6; ++k)
                     if (listas[std::size_t(k)] != g.listasIniciais[std::size_t(k)])
-                        db.exec(u"UPDATE PRECOCLI SET PRECO = ? WHERE FILIAL = ? AND COD_REDUZ = ? AND LISTA = ?"_s,
-                                {listas[std::size_t(k)], ctx.filial, codigo, QString::number(k)});
+                        AtualizaPrecoCli(db, ctx.filial, codigo, k, listas[std::size_t(k)]);
             if (nome != g.nomeAnterior) {
                 const QVariant dia = db.toStorage(db::FieldKind::Date, ctx.hoje);
                 db.exec(u"DELETE FROM Sped_AlteraProduto WHERE Filial = ? AND Cod_Reduz = ? AND DataAlteracao = ?"_s,
@@ -800,6 +799,12 @@ void InsereTextoObs(Database& db, int filial, int codigo, const QString& texto)
         db.exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (?, ?, ?, ?)"_s,
                 {filial, codigo, ++seq, linha.left(70)});
     t.commit();
+}
+
+void AtualizaPrecoCli(Database& db, int filial, int codigo, int lista, double valor)
+{
+    db.exec(u"UPDATE PRECOCLI SET PRECO = ? WHERE FILIAL = ? AND COD_REDUZ = ? AND LISTA = ?"_s,
+            {valor, filial, codigo, QString::number(lista)});
 }
 
 bool GravaQtdFis(Database& db, int filial, int codigo, double quantidade)

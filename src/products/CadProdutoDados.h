@@ -198,6 +198,8 @@ struct InfoProduto {
     double saldoPedidos = 0, estoqueFisico = 0, estoqueMinimo = 0, pontoEncomenda = 0, precoCompra = 0, ultimoCusto = 0;
 };
 InfoProduto LeInfoProduto(db::Database& db, int filial, int codigo, const QDate& hoje);
+// The customer prices of one of the product's lists (1 .. 6) take its new value.
+void AtualizaPrecoCli(db::Database& db, int filial, int codigo, int lista, double valor);
 // Stores QTD_FIS of the product unless another user holds it; true when stored.
 bool GravaQtdFis(db::Database& db, int filial, int codigo, double quantidade);
 

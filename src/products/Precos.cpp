@@ -4,6 +4,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Rounding.h"
 #include "products/CustoMedio.h"
+#include "products/PontoFixo.h"
 
 #include <cmath>
 
@@ -13,33 +14,7 @@ using namespace pcp::instalacao;
 
 namespace {
 
-// num / den in ten-thousandths, exact halves to the even neighbour: a fixed-point expression
-// worked out whole and held with four decimals once.
-Currency fixo(__int128 num, __int128 den)
-{
-    if (den < 0) { num = -num; den = -den; }
-    const bool neg = num < 0;
-    if (neg) num = -num;
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (r * 2 > den || (r * 2 == den && q % 2 != 0)) ++q;
-    return Currency::fromRaw(static_cast<std::int64_t>(neg ? -q : q));
-}
-
-constexpr __int128 S = Currency::Scale;
-
-// base + base x perc / 100, in fixed point
-Currency maisPercentual(Currency base, Currency perc)
-{
-    const __int128 b = base.raw();
-    return fixo(b * S * 100 + b * perc.raw(), S * 100);
-}
-
-// a x b / 100, in fixed point
-Currency percentualDe(Currency a, Currency b) { return fixo(__int128(a.raw()) * b.raw(), S * 100); }
-
-// a x f, in fixed point
-Currency vezes(Currency a, Currency f) { return fixo(__int128(a.raw()) * f.raw(), S); }
+constexpr __int128 S = kEscalaFixa;
 
 // Rounded to cents, then cut to cents (installation 170 keeps both steps).
 double arredondaETrunca(double v) { return TruncaCentavos(QuatroDecimais(Arredonda(2, v))).toDouble(); }
@@ -58,11 +33,11 @@ void escadaListas(PrecosProduto& p)
     const Currency custo = QuatroDecimais(p.UltimoCusto);
     const Currency markup = QuatroDecimais(p.Lista[6]);
     // (1 + LISTA6 / 100) x ULTIMOCUST
-    Currency l1 = fixo((S * 100 + markup.raw()) * __int128(custo.raw()), S * 100);
+    Currency l1 = PontoFixo((S * 100 + markup.raw()) * __int128(custo.raw()), S * 100);
     if (l1 < antiga) l1 = antiga;
-    const Currency l2 = vezes(l1, k095);
-    const Currency l3 = vezes(l1, k125);
-    const Currency l4 = vezes(l3, k095);
+    const Currency l2 = Vezes(l1, k095);
+    const Currency l3 = Vezes(l1, k125);
+    const Currency l4 = Vezes(l3, k095);
     p.Lista[1] = Arredonda(2, l1.toDouble());
     p.Lista[2] = Arredonda(2, l2.toDouble());
     p.Lista[3] = Arredonda(2, l3.toDouble());
@@ -87,9 +62,9 @@ void ListasDaLista1(PrecosProduto& p, const PercentuaisListas& percentuais, int 
 void PrecoDoMarkup(PrecosProduto& p, SaidaMarkup saida, int fatModNf)
 {
     if (EhUmaDe(fatModNf, {Instalacao160, Instalacao170, Instalacao171}))
-        p.Lista[1] = maisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[6])).toDouble();
+        p.Lista[1] = MaisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[6])).toDouble();
     if (saida == SaidaMarkup::UltimoCusto && fatModNf == Instalacao160)
-        p.Lista[2] = maisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[7])).toDouble();
+        p.Lista[2] = MaisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[7])).toDouble();
     if (fatModNf == Instalacao170) p.Lista[1] = arredondaETrunca(p.Lista[1]);
     if (fatModNf == Instalacao81) escadaListas(p);
 }
@@ -112,7 +87,7 @@ void MarkupAoEntrarEstatisticos(PrecosProduto& p, int fatModNf)
 void Preco2DoMarkup2(PrecosProduto& p, int fatModNf)
 {
     if (fatModNf != Instalacao160) return;
-    p.Lista[2] = maisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[7])).toDouble();
+    p.Lista[2] = MaisPercentual(QuatroDecimais(p.UltimoCusto), QuatroDecimais(p.Lista[7])).toDouble();
 }
 
 void Markup2DoPreco2(PrecosProduto& p, int fatModNf)
@@ -143,7 +118,7 @@ std::array<Currency, 11> MargensListas(const PrecosProduto& p)
         const Currency lista = QuatroDecimais(p.Lista[i]);
         if (lista.raw() <= 0) continue;
         // (list / cost - 1) x 100
-        m[i] = fixo((__int128(lista.raw()) - custo.raw()) * 100 * S, custo.raw());
+        m[i] = PontoFixo((__int128(lista.raw()) - custo.raw()) * 100 * S, custo.raw());
     }
     return m;
 }
@@ -158,13 +133,13 @@ std::optional<IcmsSt> CalculaIcmsSt(double preco, double aliquota, double mva)
     const Currency a = QuatroDecimais(aliquota);
     const Currency m = QuatroDecimais(mva);
     if (p.raw() <= 0 || a.raw() <= 0 || m.raw() <= 0) return std::nullopt;
-    const Currency icmsProprio = percentualDe(a, p);
-    const Currency baseSt = maisPercentual(p, m);
-    const Currency icmsBaseSt = percentualDe(a, baseSt);
+    const Currency icmsProprio = PercentualDe(a, p);
+    const Currency baseSt = MaisPercentual(p, m);
+    const Currency icmsBaseSt = PercentualDe(a, baseSt);
     const Currency st = icmsBaseSt - icmsProprio;
     const Currency comSt = QuatroDecimais(Arredonda(2, (st + p).toDouble()));
     // (price with ST / price - 1) x 100
-    const Currency aumento = fixo((__int128(comSt.raw()) - p.raw()) * 100 * S, p.raw());
+    const Currency aumento = PontoFixo((__int128(comSt.raw()) - p.raw()) * 100 * S, p.raw());
     return IcmsSt{m, comSt, QuatroDecimais(Arredonda(2, aumento.toDouble()))};
 }
 

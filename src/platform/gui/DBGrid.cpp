@@ -241,6 +241,14 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     Q_EMIT rowActivated(current.row());
 }
 
+void DBGrid::setCellWriter(DatasetModel::CellWriter w)
+{
+    const bool on = bool(w);
+    model_->setCellWriter(std::move(w));
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* e)
 {
     const QString t = e->text();

@@ -45,6 +45,10 @@ public:
     void setTitleColor(const QString& field, const QColor& c);
     void setTitleBold(const QString& field, bool bold);
 
+    // Cells typed in, stored by the writer (see DatasetModel::setCellWriter); a double click, F2
+    // or a key typed on a cell opens its editor.
+    void setCellWriter(DatasetModel::CellWriter w);
+
     // Typing in the grid searches this column (empty: no search).
     void setSearchField(const QString& field) { searchField_ = field; }
     const QString& searchField() const { return searchField_; }

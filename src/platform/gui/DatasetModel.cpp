@@ -570,6 +570,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return displayText(index.row(), index.column());
+    if (role == Qt::EditRole) {
+        // the value as typed, without the column's display format
+        const int f = colIdx_.value(index.column(), -1);
+        if (f < 0) return {};
+        return gui::displayText(ds_->fieldDef(f).kind, value(index.row(), cols_[index.column()].field));
+    }
     if (role == Qt::TextAlignmentRole) {
         const ColumnSpec& c = cols_[index.column()];
         if (c.alignment) return int(c.alignment | Qt::AlignVCenter);
@@ -586,6 +592,25 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!writer_ || !index.isValid() || !ds_ || !ds_->CanModify()) return f;
+    const int i = colIdx_.value(index.column(), -1);
+    if (i < 0 || ds_->isCalcField(i) || cols_[index.column()].readOnly) return f;
+    return f | Qt::ItemIsEditable;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    if (!moveTo(index.row())) return false;
+    const QString field = cols_[index.column()].field;
+    // an unchanged cell writes nothing
+    if (data(index, Qt::EditRole).toString() == value.toString()) return false;
+    return writer_(field, value.toString());
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const

@@ -19,6 +19,8 @@ struct ColumnSpec {
     bool visible = true;
     // Display text of a value (empty function: the field's usual text).
     std::function<QString(const QVariant&)> format = {};
+    // Never typed in, in a grid whose cells are typed in (setCellWriter).
+    bool readOnly = false;
 
     ColumnSpec() = default;
     ColumnSpec(QString f, QString t = {}, int w = 64, Qt::Alignment a = {}, bool vis = true)
@@ -47,6 +49,13 @@ public:
     QColor titleColor(int column) const { return titleColors_.value(column); }
     void setTitleBold(int column, bool bold);
 
+    // Cells typed in: the writer stores the text typed in a field of the dataset's current record
+    // (the model moves the dataset to the cell's row first) and says whether it took it. Without
+    // a writer (the default) no cell is typed in; calculated fields and read-only columns never.
+    using CellWriter = std::function<bool(const QString& field, const QString& text)>;
+    void setCellWriter(CellWriter w) { writer_ = std::move(w); }
+    bool cellsEditable() const { return bool(writer_); }
+
     // Rows read per chunk.
     void setChunkSize(int n) { chunk_ = qMax(1, n); }
     // Rows held now (a window of the list when the dataset counts cheaply, else its start).
@@ -70,6 +79,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
@@ -132,6 +143,7 @@ private:
     int cur_ = -1;
     int chunk_ = 64;
     bool busy_ = false;
+    CellWriter writer_;
     QHash<int, QColor> titleColors_;
     QSet<int> titleBold_;
 };

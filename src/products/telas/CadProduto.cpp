@@ -18,9 +18,11 @@
 #include "platform/gui/Widgets.h"
 #include "platform/sys/Photo.h"
 #include "platform/text/Format.h"
+#include "products/PlanilhaPrecos.h"
 #include "products/Precos.h"
 #include "products/TamanhosRegioes.h"
 #include "products/telas/CadImpostoImportacaoPorOrigem.h"
+#include "products/telas/AbaPrecos.h"
 #include "products/telas/ConsRegiaoFiscal.h"
 #include "products/telas/ListaPreco11.h"
 
@@ -55,7 +57,7 @@ namespace {
 int inst() { return Run().nFatModNf; }
 int filial() { return Run().nFilialAtual; }
 
-bool temPrecos() { return EhUmaDe(inst(), {Instalacao132, Instalacao86, Instalacao239, Instalacao277, Instalacao438}); }
+bool temPrecos() { return TemPlanilhaPrecos(inst()); }
 
 // A handler of the screen never lets a failure escape the event.
 template <class F> void guarda(F&& f)
@@ -111,6 +113,7 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
         listasBloqueadas_ = true;
         for (int k = 1; k <= 10; ++k)
             if (auto* e = findChild<QLineEdit*>(u"edLista%1"_s.arg(k))) e->setEnabled(false);
+        abaPrecos_->bloqueia();
     }
 }
 
@@ -151,12 +154,15 @@ void TFoCadProduto::monta()
     PageControl1->addPage(u"ListaPreco"_s, u"Lista de Preço"_s, montaListaPreco());
     PageControl1->addPage(u"RegiaoFiscal"_s, u"Região Fiscal"_s, montaRegiao());
     PageControl1->addPage(u"Tamanho"_s, u"Tamanho"_s, montaTamanho());
-    PageControl1->addPage(u"Precos"_s, u"Preços"_s, new QWidget);
+    PageControl1->addPage(u"Precos"_s, u"Preços"_s, montaPrecos());
     PageControl1->addPage(u"Observacoes"_s, u"Observações"_s, montaObservacoes());
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         guarda([&] {
             const QString p = PageControl1->activePage();
-            if (p == u"ListaPreco"_s) {
+            if (p == u"Precos"_s && abaPrecos_->aberta() && TEstProma->Active()) {
+                abaPrecos_->mostra({filial(), codigoAtual(), editando()}, (*TEstProma)[u"NOME1"_s].AsString(),
+                                   (*TEstProma)[u"MARCA"_s].AsString());
+            } else if (p == u"ListaPreco"_s) {
                 atualizaMargens();
                 if (auto* e = findChild<QLineEdit*>(u"edLista1"_s); e && e->isEnabled()) e->setFocus();
             } else if (p == u"Estatisticos"_s && estado_ == Estado::Alterando) {
@@ -469,7 +475,11 @@ QWidget* TFoCadProduto::montaEstatisticos()
     h->addWidget(esq, 1);
     auto* dir = new QWidget(p);
     gui::FieldGrid d(dir);
-    d.addRow(u"Markup"_s, codigoComLista(dir, u"Codigo_Markup"_s, u"DblMarkup"_s));
+    auto* linhaMarkup = codigoComLista(dir, u"Codigo_Markup"_s, u"DblMarkup"_s);
+    auto* cadMarkup = botaoTela(dir, "BotaoMarkup", "$", &TFoCadProduto::BotaoMarkupClick);
+    cadMarkup->setToolTip(u"Acesso ao Cadastro de Markup"_s);
+    linhaMarkup->addWidget(cadMarkup);
+    d.addRow(u"Markup"_s, linhaMarkup);
     auto* ultimo = d.row(u"Ultimo Custo"_s, campo(dir, u"ULTIMOCUST"_s));
     auto* custo = d.row(u"Custo"_s, campo(dir, u"Pr_cus_zun"_s));
     auto* markup = d.row(u"Mark up"_s, campo(dir, u"LISTA6"_s, u"edMarkup"_s));
@@ -496,6 +506,26 @@ QWidget* TFoCadProduto::montaEstatisticos()
     liga(venda2, [](PrecosProduto& pr) { Markup2DoPreco2(pr, inst()); });
     return p;
 }
+
+QWidget* TFoCadProduto::montaPrecos()
+{
+    abaPrecos_ = new AbaPrecos(db_, this);
+    // the sheet's cost and lists of the product in edit go into its record; another product's
+    // record (or this one's while it is only viewed) is written by the sheet and re-read here
+    abaPrecos_->noProdutoEmEdicao = [this](const EfeitoProduto& e) {
+        if (!editando()) return;
+        if (e.ultimoCusto) (*TEstProma)[u"ULTIMOCUST"_s] = *e.ultimoCusto;
+        if (e.lista1) (*TEstProma)[u"LISTA1"_s] = *e.lista1;
+        if (e.lista2) (*TEstProma)[u"LISTA2"_s] = *e.lista2;
+    };
+    abaPrecos_->produtoGravado = [this] {
+        if (!editando()) TEstProma->Refresh();
+    };
+    abaPrecos_->aoGravar = [this] { PageControl1->setActivePage(u"Principal"_s); };
+    return abaPrecos_;
+}
+
+void TFoCadProduto::BotaoMarkupClick() { AbreComando(ComandoCadastro::CadastroMarkup); }
 
 QWidget* TFoCadProduto::montaListaPreco()
 {
@@ -710,6 +740,7 @@ void TFoCadProduto::formShow()
                 lbPesquisa->setText(o.rotulo);
             }
         AplicaFiltroProdutos(*TEstProma, filial(), FiltroProdutos{});
+        if (temPrecos()) abaPrecos_->abre(filial(), inst());
 
         const RunState& r = Run();
         if ((!r.lMatriz && EhUmaDe(inst(), {Instalacao51, Instalacao124}))
@@ -761,6 +792,7 @@ void TFoCadProduto::formClose()
     guarda([&] { salvaLayouts(); });
     for (db::Table* t : {TTamanho, TAliqBase, TObseProd, TEstProma})
         if (t->Active()) t->Close();
+    abaPrecos_->fecha();
 }
 
 // ---------------------------------------------------------------- states

@@ -37,6 +37,8 @@ class PageControl;
 
 namespace pcp::products {
 
+class AbaPrecos;
+
 class TFoCadProduto : public gui::Form {
     Q_OBJECT
     // kept with the screen's placement
@@ -120,6 +122,7 @@ public Q_SLOTS:
     void AbreComando(ComandoCadastro c);
     // The satellites' items of the list's pop-up menu.
     void menuSatelites(QMenu& m);
+    void BotaoMarkupClick();
 
     // ---- control rules, passwords of controls, internal commissions, list print, saved layouts
     // and the code search (CadProdutoRegras.cpp)
@@ -178,6 +181,7 @@ private:
     QWidget* montaSecundario();
     QWidget* montaEstatisticos();
     QWidget* montaListaPreco();
+    QWidget* montaPrecos();
     QWidget* montaRegiao();
     QWidget* montaTamanho();
     QWidget* montaObservacoes();
@@ -239,6 +243,7 @@ private:
     QComboBox* cbNcm = nullptr;
     QComboBox* cbCest = nullptr;
     QFrame* PInfoAddItem = nullptr;
+    AbaPrecos* abaPrecos_ = nullptr;
     QLineEdit* edReferencia = nullptr;
     QList<QLineEdit*> fisicos_;
     QLabel* imgProduto = nullptr;

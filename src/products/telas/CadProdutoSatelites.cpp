@@ -13,6 +13,7 @@
 #include "products/ExportaProdutos.h"
 #include "products/ImagemProduto.h"
 #include "products/PesquisaProdutos.h"
+#include "products/telas/CadMarkup.h"
 #include "products/telas/AbreConsultasEstoque.h"
 #include "products/telas/CadProduto.h"
 #include "products/telas/PesquisaProdutos.h"
@@ -137,7 +138,12 @@ void TFoCadProduto::AbreComando(ComandoCadastro c)
     case TelaCadastro::ObsFornecedores: AbreObsFornecedores(db_, Run().nFilialAtual, codigo); break;
     case TelaCadastro::LogDescricao: mostraLogDescricao(); break;
     case TelaCadastro::ImpostoImportacao: AbreImpostoImportacao(); break;
-    case TelaCadastro::Markup: break;
+    case TelaCadastro::Markup: {
+        auto* t = new TfoCadMarkup(db_, this);
+        t->setWindowFlag(Qt::Window);
+        t->showModal();
+        break;
+    }
     }
 }
 

@@ -10,8 +10,10 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
+#include "products/telas/AbaPrecos.h"
 #include "products/telas/CadProduto.h"
 #include "products/telas/CadImpostoImportacaoPorOrigem.h"
+#include "products/telas/CadMarkup.h"
 #include "products/telas/ConsRegiaoFiscal.h"
 #include "products/telas/ListaPreco11.h"
 #include "core/SelecaoRegistros.h"
@@ -456,6 +458,56 @@ private slots:
         QCOMPARE(r_->shown.size(), pergunta ? 1 : 0);
         s->AliqBaseBotaoOKClick();
         QCOMPARE(db_->scalar(u"SELECT "_s + campo + u" FROM ALIQBASE WHERE Cod_Reduz = 4"_s).toString(), fica);
+        s->BotaoCancelarClick();
+    }
+
+    // The "Preços" tab of 132: the product's sheet row put in with its name; in edit the cost and
+    // list 1 go into the record (stored by "Gravar"); while only viewed they are written at once.
+    void planilhaDePrecos()
+    {
+        Run().nFatModNf = instalacao::Instalacao132;
+        Run().cNivelUsuario = u"SUP"_s;   // the save asks no password
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, MARCA, SITUACAO, UNID_PAD, SUBST_TRIB, CONVERSAO, SIT_TRIBUT, TipoItemSped) "
+                  "VALUES (1, 4, 'TENIS', 'XX', '1', 'PC', 'N', 1, '0', '04')"_s);
+        auto* s = abre();
+        auto* aba = s->findChild<AbaPrecos*>();
+        QVERIFY(aba && aba->aberta());
+        s->BotaoAlterarClick();
+        s->paginas()->setActivePage(u"Precos"_s);
+        QCOMPARE(db_->scalar(u"SELECT Descricao || '/' || Marca FROM PRECOS WHERE Filial = 1 AND Cod_Reduz = 4"_s).toString(), u"TENIS/XX"_s);
+        QCOMPARE(aba->linhas()[u"Cod_Reduz"_s].AsInteger(), 4);
+        QVERIFY(aba->escreve(u"PrecoCompra"_s, u"80"_s));
+        QVERIFY(aba->escreve(u"PrecoVarejo"_s, u"99,999"_s));
+        QCOMPARE(s->produtos()[u"ULTIMOCUST"_s].AsFloat(), 80.0);
+        QCOMPARE(s->produtos()[u"LISTA1"_s].AsFloat(), 99.99);
+        QCOMPARE(db_->scalar(u"SELECT ULTIMOCUST FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 0.0);
+        s->BotaoGravarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        QCOMPARE(db_->scalar(u"SELECT ULTIMOCUST FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 80.0);
+        QCOMPARE(db_->scalar(u"SELECT LISTA1 FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 99.99);
+        s->BotaoConsultarClick();
+        s->paginas()->setActivePage(u"Precos"_s);
+        QVERIFY(aba->escreve(u"PrecoVarejo"_s, u"50"_s));
+        QCOMPARE(db_->scalar(u"SELECT LISTA1 FROM ESTPROMA WHERE Cod_Reduz = 4"_s).toDouble(), 50.0);
+        QCOMPARE(s->produtos()[u"LISTA1"_s].AsFloat(), 50.0);
+        s->BotaoCancelarClick();
+    }
+
+    // "$" of "Estatísticos" opens the markup register over the register.
+    void abreMarkup()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        bool aberto = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* m = s->findChild<TfoCadMarkup*>()) {
+                aberto = m->isShowingModal() && m->windowTitle() == u"Cadastro e Consulta de Markup :"_s;
+                m->close();
+            }
+        });
+        s->botao(u"BotaoMarkup"_s)->click();
+        QVERIFY(aberto);
         s->BotaoCancelarClick();
     }
 

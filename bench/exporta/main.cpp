@@ -75,6 +75,9 @@ void preenche(db::Database& d, int itens)
     o.flush();
     it.flush();
     tr.commit();
+    // tables of long standing: the server knows their statistics
+    if (d.engine() == db::Engine::PostgreSQL)
+        for (const char* t : {"PDCPS", "NOTAS", "OSI", "PDCPI"}) d.exec(QStringLiteral("VACUUM ANALYZE ") + QLatin1String(t));
 }
 
 double mediana(std::vector<double> v)

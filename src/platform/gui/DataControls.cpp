@@ -6,6 +6,7 @@
 #include "platform/gui/MostraFalha.h"
 #include "platform/text/Dates.h"
 #include "platform/text/StrUtil.h"
+#include <QAbstractItemView>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -534,6 +535,13 @@ void DBLookupCombo::reloadList()
         }
         setCurrentIndex(indexOfKey(keep));
     }
+}
+
+void DBLookupCombo::showPopup()
+{
+    Q_EMIT droppedDown();
+    view()->setMinimumWidth(dropDownWidth_);
+    QComboBox::showPopup();
 }
 
 int DBLookupCombo::indexOfKey(const QVariant& key) const

@@ -161,6 +161,9 @@ private:
 // of the chosen row into the bound field. Reloads when the list dataset changes.
 class DBLookupCombo : public QComboBox {
     Q_OBJECT
+Q_SIGNALS:
+    // The list is about to drop down (a screen may re-read it first).
+    void droppedDown();
 public:
     explicit DBLookupCombo(QWidget* parent = nullptr);
     DBLookupCombo(db::Dataset* ds, const QString& field, db::Dataset* list, const QString& keyField,
@@ -172,8 +175,12 @@ public:
     QVariant keyValue() const;
     void setKeyValue(const QVariant& key);
     void reloadList();
+    // The dropped-down list is at least this wide, whatever the box's width (0: the box's).
+    void setDropDownWidth(int w) { dropDownWidth_ = w; }
+    void showPopup() override;
 private:
     void setup();
+    int dropDownWidth_ = 0;
     int indexOfKey(const QVariant& key) const;
     FieldLink link_;
     QPointer<db::Dataset> list_;

@@ -414,7 +414,7 @@ QWidget* TFoCadProduto::montaSecundario()
     g.row(u"Peso Liquido"_s, campo(esq, u"PESO"_s));
     g.row(u"Peso Bruto"_s, campo(esq, u"PESOBRUTO"_s));
     g.row(u"Transf.Icms"_s, campo(esq, u"TRANSF_ICM"_s));
-    g.row(u"Contr.Qualidade"_s, campo(esq, u"CONTRCOMOD"_s));
+    g.row(u"Contrato\nContr.Qualidade"_s, campo(esq, u"CONTRCOMOD"_s));
     g.row(u"Produção"_s, campo(esq, u"Producao"_s));
     auto* dens = g.row(u"Densidade"_s, campo(esq, u"Densidade"_s));
     g.row(u"Origem"_s, campo(esq, u"Origem"_s));

@@ -81,6 +81,16 @@ QLayout* TFoCadProduto::codigoComLista(QWidget* pai, const QString& c, const QSt
         lc->setObjectName(nomeLista);
         linha->addWidget(lc, 1);
         protegido([&] { LeListaCodigo(db_, *t, filialAtual(), *lista); });
+        if (c.startsWith(u"Nivel"_s)) {
+            // classes another user just made appear when the list drops down
+            connect(lc, &gui::DBLookupCombo::droppedDown, this, [this, t, lista] {
+                protegido([&] { LeListaCodigo(db_, *t, filialAtual(), *lista); });
+            });
+        } else if (c.startsWith(u"Cod_For"_s)) {
+            // suppliers' names are long: the list opens wide, the box keeps its width
+            lc->setFixedWidth(232);
+            lc->setDropDownWidth(360);
+        }
         connect(e, &QLineEdit::editingFinished, this, [this, e] { protegido([&] { confereCodigoDigitado(e); }); });
     }
     return linha;

@@ -12,6 +12,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
+#include "platform/gui/Snapshot.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "products/telas/CadProduto.h"
 #include "products/telas/ConsFichaEstoque.h"
@@ -313,6 +314,30 @@ private Q_SLOTS:
         r_->answer(MsgButton::Yes);
         s->botao(u"BotaoExcluirImagem"_s)->click();
         QCOMPARE(r_->texts(), QStringList{u"Deseja excluir a imagem do produto?"_s});
+    }
+
+    // the two search dialogs as pictures, for the README (PCP_SCREENS_DIR)
+    void telas()
+    {
+        const QString out = qEnvironmentVariable("PCP_SCREENS_DIR");
+        if (out.isEmpty() || pcptest::globalEngine() != u"sqlite"_s) QSKIP("PCP_SCREENS_DIR not set");
+        auto* s = abre();
+        busca(s)->setText(u"BOTA"_s);
+        bool avancada = false, obs = false;
+        noDialogo<TfoPesqAvancadaProdutos>([&](TfoPesqAvancadaProdutos& d) {
+            avancada = saveSnapshot(d, out + u"/TfoPesqAvancadaProdutos.png"_s);
+            d.Button1->click();
+        });
+        s->botao(u"Button9"_s)->click();
+        noDialogo<TfoPesquisaObsProduto>([&](TfoPesquisaObsProduto& d) {
+            d.edCodigo->setText(u"30"_s);
+            d.BotaoPesquisar->click();
+            obs = saveSnapshot(d, out + u"/TfoPesquisaObsProduto.png"_s);
+            d.BotaoCancelar->click();
+        });
+        s->BotaoPesquisaObsClick();
+        QVERIFY(avancada);
+        QVERIFY(obs);
     }
 };
 

@@ -313,6 +313,35 @@ private slots:
         s->BotaoCancelarClick();
     }
 
+    // a class made by another user since the screen opened is in its level's list once it drops
+    // down; the suppliers' list opens wider than its box
+    void listasAoAbrir()
+    {
+        db_->exec(u"INSERT INTO ESTNIV1 (Filial, Nivel1, Descric1) VALUES (1, '01', 'CALCADOS')"_s);
+        db_->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Nome) VALUES (1, 10, 'COUROS SUL DO BRASIL INDUSTRIA LTDA')"_s);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        db_->exec(u"INSERT INTO ESTNIV1 (Filial, Nivel1, Descric1) VALUES (1, '02', 'BOLSAS')"_s);
+        auto* nivel = s->findChild<DBLookupCombo*>(u"DBLookupComboBox1"_s);
+        QCOMPARE(nivel->count(), 1);
+        s->paginas()->setActivePage(u"Principal"_s);
+        s->show();
+        nivel->showPopup();
+        QCOMPARE(nivel->count(), 2);
+        QVERIFY(nivel->findText(u"BOLSAS"_s) >= 0);
+        nivel->hidePopup();
+
+        s->paginas()->setActivePage(u"Secundario"_s);
+        auto* forn = s->findChild<DBLookupCombo*>(u"DBLookupComboBox6"_s);
+        QCOMPARE(forn->width(), 232);
+        forn->showPopup();
+        QVERIFY2(forn->view()->width() >= 360, qPrintable(QString::number(forn->view()->width())));
+        forn->hidePopup();
+        QCOMPARE(forn->width(), 232);
+        s->BotaoCancelarClick();
+    }
+
     // the code buttons: the chosen row into the field; the PIS/COFINS button needs its CST first
     void botoesDeCodigo_data()
     {

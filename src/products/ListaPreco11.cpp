@@ -195,6 +195,7 @@ std::unique_ptr<report::Report> RelatorioListaPreco11(const QList<LinhaListaPrec
 {
     auto rep = std::make_unique<Report>(u"QRListaPreco11"_s);
     rep->title = u"Relatório Lista de Preços Modelo 11"_s;
+    rep->previewSavesRtf = true;
     rep->setPaper(Paper::A4);
     rep->setOrientation(Orientation::Portrait);
     rep->setMargins(10, 10, 10, 10);

@@ -173,6 +173,7 @@ std::unique_ptr<report::Report> RelatorioFichaProducao(const FichaProducaoImpres
     using namespace report;
     auto r = std::make_unique<Report>(u"rlFichaProducao"_s);
     r->title = u"Ficha de Produção"_s;
+    r->previewSavesRtf = true;
     r->setPaper(Paper::A4);
     r->setMargins(10, 10, 10, 10);
     r->font.family = u"Arial"_s;

@@ -101,6 +101,7 @@ struct Document {
     QList<Page> pages;
     QStringList warnings;     // problems found while laying out (a wrong barcode, ...)
     bool previewWholePage = false;   // the preview opens zoomed to show a whole page
+    bool previewSavesRtf = false;    // the preview saves it as rich text too, besides PDF
 
     int pageCount() const { return int(pages.size()); }
 };

@@ -42,6 +42,7 @@ public:
     {
         doc.title = d.title;
         doc.format = d.format;
+        doc.previewSavesRtf = d.previewSavesRtf;
     }
     void page(Page&& p) override { doc.pages.append(std::move(p)); }
     void end(const QStringList& w) override { doc.warnings = w; }
@@ -140,6 +141,7 @@ void LayoutEngine::run()
     Document header;
     header.title = r_.title;
     header.format = r_.format;
+    header.previewSavesRtf = r_.previewSavesRtf;
     sink_.begin(header);
 
     RowSource* src = r_.source_;

@@ -1,5 +1,6 @@
 #include "platform/report/Preview.h"
 #include "platform/gui/MessageService.h"
+#include "platform/report/Rtf.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -114,7 +115,9 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : QDialog(parent), d
     button(QStringLiteral("+"), QStringLiteral("btnZoomMais"), [this] { setZoom(zoom_ * 1.25); });
     button(QStringLiteral("Largura"), QStringLiteral("btnLargura"), [this] { fitWidth(); });
     button(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), [this] { doPrint(); });
-    button(QStringLiteral("Salvar PDF"), QStringLiteral("btnSalvarPdf"), [this] { askSavePdf(); });
+    button(QStringLiteral("Salvar PDF"), QStringLiteral("btnSalvarPdf"), [this] { askSave(SaveAs::Pdf); });
+    if (doc_.previewSavesRtf)
+        button(QStringLiteral("Formato RichText"), QStringLiteral("btnSalvarRtf"), [this] { askSave(SaveAs::Rtf); });
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("lbPagina"));
     tools_->addWidget(pageLabel_);
@@ -221,6 +224,11 @@ bool PreviewWindow::savePdf(const QString& path, QString* error)
     return writePdf(doc_, path, error);
 }
 
+bool PreviewWindow::saveRtf(const QString& path, QString* error)
+{
+    return writeRtf(doc_, path, error);
+}
+
 void PreviewWindow::doPrint()
 {
     QString err;
@@ -232,27 +240,30 @@ void PreviewWindow::doPrint()
     Q_EMIT printed();
 }
 
-void PreviewWindow::askSavePdf()
+void PreviewWindow::askSave(SaveAs as)
 {
+    const bool rtf = as == SaveAs::Rtf;
     QString name = doc_.title;
     for (QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':'), QLatin1Char('.'), QLatin1Char(';')})
         name.remove(c);
     if (name.trimmed().isEmpty())
         name = QStringLiteral("relatorio");
-    const auto path = pcp::gui::Messages::file(pcp::gui::FileDialogKind::Save, QStringLiteral("Salvar como PDF"),
-                                               name.trimmed() + QStringLiteral(".pdf"),
-                                               QStringLiteral("Documento PDF (*.pdf)"));
+    const QString ext = rtf ? QStringLiteral(".rtf") : QStringLiteral(".pdf");
+    const auto path = pcp::gui::Messages::file(pcp::gui::FileDialogKind::Save,
+                                               rtf ? QStringLiteral("Formato RichText") : QStringLiteral("Salvar como PDF"),
+                                               name.trimmed() + ext,
+                                               rtf ? QStringLiteral("Formato RichText (*.rtf)") : QStringLiteral("Documento PDF (*.pdf)"));
     if (!path || path->isEmpty())
         return;
     QString file = *path;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        file += QStringLiteral(".pdf");
+    if (!file.endsWith(ext, Qt::CaseInsensitive))
+        file += ext;
     QString err;
-    if (!savePdf(file, &err)) {
+    if (!(rtf ? saveRtf(file, &err) : savePdf(file, &err))) {
         pcp::gui::Messages::error(err);
         return;
     }
-    // a PDF saved from the preview is the document given out, as a print is
+    // a file saved from the preview is the document given out, as a print is
     printed_ = true;
     Q_EMIT printed();
 }

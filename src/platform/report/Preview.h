@@ -1,6 +1,6 @@
 #pragma once
 // The preview of a laid-out report: page by page, zoom, print on the current printer, save
-// as PDF. Modal (returns when closed) or detached (a window of its own that outlives the
+// as PDF, and as rich text for the documents that ask for it (previewSavesRtf). Modal (returns when closed) or detached (a window of its own that outlives the
 // screen that opened it). Tests install a hook that receives the documents instead.
 #include "platform/report/DisplayList.h"
 #include "platform/report/Printer.h"
@@ -51,7 +51,7 @@ class PageView;
 class PreviewWindow : public QDialog {
     Q_OBJECT
 Q_SIGNALS:
-    // The document went to the printer, or into a PDF file, from this window.
+    // The document went to the printer, or into a PDF or rich-text file, from this window.
     void printed();
 public:
     explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
@@ -72,16 +72,18 @@ public:
     QPushButton* addButton(const QString& text, const QString& objectName, std::function<void()> onClick);
 
     bool printAll(QString* error = nullptr);
-    // True once the user printed from this window or saved it as PDF.
+    // True once the user printed from this window or saved it as PDF or rich text.
     bool wasPrinted() const { return printed_; }
     bool savePdf(const QString& path, QString* error = nullptr);
+    bool saveRtf(const QString& path, QString* error = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
-    void askSavePdf();
+    enum class SaveAs { Pdf, Rtf };
+    void askSave(SaveAs as);
     void doPrint();
     void refresh();
 
@@ -98,10 +100,10 @@ private:
 };
 
 // A modal preview (or the hook); returns when it is closed: true when the user printed from it
-// (or saved it as PDF).
+// (or saved it as PDF or rich text).
 bool showPreview(const Document& doc, QWidget* parent = nullptr);
 // A detached preview, maximised, freed when closed; nullptr when a hook took the document.
-// `onPrinted` runs each time the user prints from it or saves it as PDF.
+// `onPrinted` runs each time the user prints from it or saves it as PDF or rich text.
 PreviewWindow* showPreviewDetached(const Document& doc, std::function<void()> onPrinted = {});
 
 // The same for a report, laid out first (every page is kept: the preview shows them all).

@@ -310,6 +310,7 @@ public:
 
     QString name;
     QString title;                    // preview caption and PDF title
+    bool previewSavesRtf = false;     // its preview saves rich text too, besides PDF
     PageFormat format;
     bool printIfEmpty = true;         // false: no rows, no pages
     int columns = 1;                  // columns of the detail-like bands

@@ -75,6 +75,7 @@ private slots:
     void prepareShowsNothing();
     void previewPagesThrough();
     void previewSavesPdfAndPrints();
+    void previewSavesRtfWhenAsked();
     void savedPdfCountsAsPrinted_data();
     void savedPdfCountsAsPrinted();
     void modalPreviewReturnsWhenClosed();
@@ -252,24 +253,61 @@ void TestReportOutput::previewSavesPdfAndPrints()
     QCOMPARE(cap.last().pageCount(), 1);
 }
 
-void TestReportOutput::savedPdfCountsAsPrinted_data()
+// Only a document that asks for it is offered as rich text, under the text preview's words.
+void TestReportOutput::previewSavesRtfWhenAsked()
 {
-    QTest::addColumn<QString>("arquivo");   // empty: the dialog cancelled; "/" start: under a missing folder
-    QTest::addColumn<bool>("impresso");
-    QTest::newRow("saved") << QStringLiteral("talao") << true;
-    QTest::newRow("cancelled") << QString() << false;
-    QTest::newRow("not written") << QStringLiteral("/pasta-que-nao-existe/talao") << false;
-}
-
-// A PDF saved from the preview is the document given out: the window counts it as printed, as
-// the modal and the detached previews tell their callers; a cancelled or failed save does not.
-void TestReportOutput::savedPdfCountsAsPrinted()
-{
-    QFETCH(QString, arquivo);
-    QFETCH(bool, impresso);
     QTemporaryDir dir;
     Report r;
     buildTaloes(r, 2);
+    {
+        PreviewWindow w(r.prepare());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnSalvarRtf")));
+    }
+    r.previewSavesRtf = true;
+    PreviewWindow w(r.prepare());
+    auto* b = w.findChild<QPushButton*>(QStringLiteral("btnSalvarRtf"));
+    QVERIFY(b);
+    QCOMPARE(b->text(), QStringLiteral("Formato RichText"));
+    pcp::gui::ScopedScript script;
+    const QString path = dir.filePath(QStringLiteral("salvo"));
+    script->answerFile(path);
+    b->click();
+    QFile f(path + QStringLiteral(".rtf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.contains("TAL\\u195?O: "));
+    QCOMPARE(script->shown.size(), 1);
+    QCOMPARE(script->shown[0].caption, QStringLiteral("Formato RichText"));
+    QCOMPARE(script->shown[0].text, QStringLiteral("Talões.rtf"));
+}
+
+void TestReportOutput::savedPdfCountsAsPrinted_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("arquivo");   // empty: the dialog cancelled; "/" start: under a missing folder
+    QTest::addColumn<bool>("impresso");
+    for (const QString& b : {QStringLiteral("btnSalvarPdf"), QStringLiteral("btnSalvarRtf")}) {
+        const char* f = b == QLatin1String("btnSalvarPdf") ? "PDF" : "rich text";
+        QTest::addRow("%s saved", f) << b << QStringLiteral("talao") << true;
+        QTest::addRow("%s cancelled", f) << b << QString() << false;
+        QTest::addRow("%s not written", f) << b << QStringLiteral("/pasta-que-nao-existe/talao") << false;
+    }
+}
+
+// A PDF or rich text saved from the preview is the document given out: the window counts it as
+// printed, as the modal and the detached previews tell their callers; a cancelled or failed save
+// does not.
+void TestReportOutput::savedPdfCountsAsPrinted()
+{
+    QFETCH(QString, botao);
+    QFETCH(QString, arquivo);
+    QFETCH(bool, impresso);
+    const QString ext = botao == QLatin1String("btnSalvarPdf") ? QStringLiteral(".pdf") : QStringLiteral(".rtf");
+    QTemporaryDir dir;
+    Report r;
+    buildTaloes(r, 2);
+    r.previewSavesRtf = true;
     pcp::gui::ScopedScript script;
     if (arquivo.isEmpty())
         script->answerFile(std::nullopt);
@@ -278,10 +316,10 @@ void TestReportOutput::savedPdfCountsAsPrinted()
     int avisos = 0;
     PreviewWindow* w = showPreviewDetached(r.prepare(), [&] { ++avisos; });
     QVERIFY(w);
-    click(*w, "btnSalvarPdf");
+    click(*w, qPrintable(botao));
     QCOMPARE(w->wasPrinted(), impresso);
     QCOMPARE(avisos, impresso ? 1 : 0);
-    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("talao.pdf"))), impresso);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("talao") + ext)), impresso);
     w->close();
 
     // the modal preview returns it the same way
@@ -289,9 +327,9 @@ void TestReportOutput::savedPdfCountsAsPrinted()
         script->answerFile(std::nullopt);
     else
         script->answerFile(arquivo.startsWith(QLatin1Char('/')) ? arquivo : dir.filePath(QStringLiteral("modal")));
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [botao] {
         if (auto* m = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget())) {
-            click(*m, "btnSalvarPdf");
+            click(*m, qPrintable(botao));
             m->close();
         }
     });

@@ -307,6 +307,10 @@ private slots:
         QCOMPARE(cap.last().pages[0].texts(u"QRDBPrecoUnit"_s), QStringList{u"50,00"_s});
         QCOMPARE(cap.last().pages[0].texts(u"lbUsuario"_s), QStringList{u"Usuário : ANA - "_s});
         QVERIFY(imprimir->isEnabled());
+        // its preview saves the list as PDF and as rich text
+        report::PreviewWindow preview(cap.last());
+        QVERIFY(preview.findChild<QPushButton*>(u"btnSalvarPdf"_s));
+        QVERIFY(preview.findChild<QPushButton*>(u"btnSalvarRtf"_s));
     }
 };
 

@@ -292,6 +292,10 @@ private slots:
             QCOMPARE(cap.documents.size(), 1);
             QCOMPARE(texto(cap.last().pages[0], u"lbProduto"_s), u"COD.: 100  -  REF.: S-100  -  DESCR.: SAPATO"_s);
             QCOMPARE(texto(cap.last().pages[0], u"sumTotal"_s), u"4,00"_s);
+            // its preview saves the sheet as PDF and as rich text
+            report::PreviewWindow preview(cap.last());
+            QVERIFY(preview.findChild<QPushButton*>(u"btnSalvarPdf"_s));
+            QVERIFY(preview.findChild<QPushButton*>(u"btnSalvarRtf"_s));
         }
 
         // deletion: No, a wrong password and the right one

@@ -1,0 +1,16 @@
+#pragma once
+// A laid-out document as rich text: each page a page of the file, each item where the layout
+// put it (texts and pictures in frames fixed to the page, lines and boxes as drawing objects),
+// so a word processor opens the report as it prints.
+#include "platform/report/DisplayList.h"
+#include <QByteArray>
+
+namespace pcp::report {
+
+// The whole file; texts of any content keep the file's structure (escaped, non-ASCII as \uN).
+QByteArray rtfDocument(const Document& doc);
+
+// Writes it whole or not at all; false and the reason in `error` in the system's words.
+bool writeRtf(const Document& doc, const QString& path, QString* error = nullptr);
+
+} // namespace pcp::report

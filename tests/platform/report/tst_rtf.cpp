@@ -1,0 +1,516 @@
+// Laid-out documents as rich text, read back by a small reader of the words the writer uses.
+#include "platform/report/Barcode.h"
+#include "platform/report/Rtf.h"
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QtTest>
+#include <cctype>
+#include <climits>
+
+using namespace pcp::report;
+
+namespace {
+
+int tw(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
+
+using Words = QHash<QString, int>;
+
+struct Para {
+    int page = 0;
+    Words words;          // paragraph and character properties in force at its end
+    QString text;
+};
+struct Shape {
+    int page = 0;
+    QList<QPair<QString, int>> words;   // in order: a line has two \dpptx
+    int value(const QString& w, int nth = 0) const
+    {
+        for (const auto& p : words)
+            if (p.first == w && nth-- == 0)
+                return p.second;
+        return INT_MIN;
+    }
+    bool has(const QString& w) const { return value(w) != INT_MIN; }
+};
+struct Picture {
+    int page = 0;
+    Words words;          // of the \pict group
+    Words frame;          // of the paragraph holding it
+    QByteArray data;
+};
+
+struct Parsed {
+    QString problem;      // empty: well formed
+    int pageBreaks = 0;
+    Words header;         // document words before the first paragraph
+    QList<Para> paras;
+    QList<Shape> shapes;
+    QList<Picture> pictures;
+    QHash<int, QString> fonts;
+
+    QList<const Para*> withText() const
+    {
+        QList<const Para*> r;
+        for (const auto& p : paras)
+            if (!p.text.isEmpty())
+                r.append(&p);
+        return r;
+    }
+    const Para* find(const QString& text) const
+    {
+        for (const auto& p : paras)
+            if (p.text == text)
+                return &p;
+        return nullptr;
+    }
+};
+
+// Groups, control words and symbols, \uN with one fallback character, hex pictures, drawing
+// objects and the font table; everything else in a starred or known table group is skipped.
+Parsed parse(const QByteArray& rtf)
+{
+    enum class Dest { Body, Skip, Fonts, Pict, Do };
+    struct State {
+        Dest dest = Dest::Body;
+        bool fresh = true;    // no word read yet in this group
+        bool starred = false;
+    };
+    Parsed r;
+    QList<State> stack;
+    Words props;
+    QString text;
+    int page = 0;
+    int skip = 0;             // fallback characters still to drop after \u
+    bool body = false;        // a paragraph word was seen: the header is over
+    Shape shape;
+    Picture pict;
+    QString fontName;
+    int fontIndex = -1;
+    if (!rtf.startsWith("{\\rtf1"))
+        r.problem = QStringLiteral("does not start with {\\rtf1");
+
+    auto put = [&](QChar c) {
+        if (skip > 0) {
+            --skip;
+            return;
+        }
+        if (stack.isEmpty())
+            return;
+        if (stack.last().dest == Dest::Body)
+            text += c;
+        else if (stack.last().dest == Dest::Fonts) {
+            if (c == u';') {
+                r.fonts.insert(fontIndex, fontName.trimmed());
+                fontName.clear();
+            } else {
+                fontName += c;
+            }
+        }
+    };
+    auto word = [&](const QString& w, int value, bool hasValue) {
+        State& s = stack.last();
+        const bool first = s.fresh;
+        s.fresh = false;
+        if (first && s.dest == Dest::Body) {
+            if (w == QLatin1String("fonttbl")) { s.dest = Dest::Fonts; return; }
+            if (w == QLatin1String("colortbl") || w == QLatin1String("info") || w == QLatin1String("stylesheet")) { s.dest = Dest::Skip; return; }
+            if (w == QLatin1String("pict")) { s.dest = Dest::Pict; pict = Picture{page, {}, props, {}}; return; }
+            if (w == QLatin1String("do") && s.starred) { s.dest = Dest::Do; shape = Shape{page, {}}; return; }
+            if (s.starred) { s.dest = Dest::Skip; return; }
+        }
+        if (s.dest == Dest::Fonts) {
+            if (w == QLatin1String("f")) fontIndex = value;
+            return;
+        }
+        if (s.dest == Dest::Pict) { pict.words.insert(w, hasValue ? value : 1); return; }
+        if (s.dest == Dest::Do) { shape.words.append({w, hasValue ? value : 1}); return; }
+        if (s.dest != Dest::Body) return;
+        if (w == QLatin1String("u")) {
+            put(QChar(char16_t(quint16(qint16(value)))));
+            skip = 1;
+        } else if (w == QLatin1String("par")) {
+            r.paras.append({page, props, text});
+            text.clear();
+        } else if (w == QLatin1String("page")) {
+            ++r.pageBreaks;
+            ++page;
+        } else if (w == QLatin1String("line")) {
+            put(u'\n');
+        } else if (w == QLatin1String("tab")) {
+            put(u'\t');
+        } else {
+            if (w == QLatin1String("pard")) {
+                props.clear();
+                body = true;
+            }
+            if (!body) r.header.insert(w, hasValue ? value : 1);
+            else props.insert(w, hasValue ? value : 1);
+        }
+    };
+
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            stack.append(stack.isEmpty() ? State{} : State{stack.last().dest == Dest::Body ? Dest::Body : stack.last().dest == Dest::Fonts ? Dest::Fonts : Dest::Skip});
+            continue;
+        }
+        if (c == '}') {
+            if (stack.isEmpty()) {
+                r.problem = QStringLiteral("a '}' closes no group at %1").arg(i);
+                return r;
+            }
+            const Dest d = stack.last().dest;
+            stack.removeLast();
+            if (d == Dest::Pict) {
+                pict.data = QByteArray::fromHex(pict.data);
+                r.pictures.append(pict);
+            } else if (d == Dest::Do) {
+                r.shapes.append(shape);
+            }
+            if (stack.isEmpty() && i + 1 < rtf.size() && !rtf.mid(i + 1).trimmed().isEmpty())
+                r.problem = QStringLiteral("text after the document's group at %1").arg(i);
+            continue;
+        }
+        if (stack.isEmpty()) {
+            if (!QChar(c).isSpace())
+                r.problem = QStringLiteral("text outside the document's group at %1").arg(i);
+            continue;
+        }
+        if (c == '\\') {
+            if (++i >= rtf.size()) {
+                r.problem = QStringLiteral("a backslash ends the file");
+                return r;
+            }
+            const char n = rtf[i];
+            if (QChar(n).isLetter() && n >= 'a' && n <= 'z') {
+                QString w;
+                while (i < rtf.size() && rtf[i] >= 'a' && rtf[i] <= 'z')
+                    w += QChar(rtf[i++]);
+                QByteArray digits;
+                if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(uchar(rtf[i]))))
+                    digits += rtf[i++];
+                while (i < rtf.size() && std::isdigit(uchar(rtf[i])))
+                    digits += rtf[i++];
+                if (i < rtf.size() && rtf[i] != ' ')
+                    --i;       // the delimiter belongs to what follows; a space is eaten
+                word(w, digits.toInt(), !digits.isEmpty());
+            } else if (n == '*') {
+                stack.last().starred = true;
+            } else if (n == '\'') {
+                put(QChar(uchar(rtf.mid(i + 1, 2).toInt(nullptr, 16))));
+                i += 2;
+            } else if (n == '\\' || n == '{' || n == '}') {
+                put(QChar(n));
+            } else if (n == '\n' || n == '\r') {
+                word(QStringLiteral("par"), 0, false);
+            } else {
+                r.problem = QStringLiteral("unknown control symbol \\%1").arg(QChar(n));
+            }
+            continue;
+        }
+        if (c == '\n' || c == '\r')
+            continue;
+        if (uchar(c) > 0x7e) {
+            r.problem = QStringLiteral("a byte past ASCII at %1").arg(i);
+            continue;
+        }
+        if (!stack.isEmpty() && stack.last().dest == Dest::Pict) {
+            pict.data += c;
+            continue;
+        }
+        put(QChar(c));
+    }
+    if (!stack.isEmpty() && r.problem.isEmpty())
+        r.problem = QStringLiteral("%1 groups left open").arg(stack.size());
+    return r;
+}
+
+DisplayItem textItem(const QString& text, QRectF rect, int align = Qt::AlignLeft, FontSpec font = {QStringLiteral("Liberation Sans"), 10})
+{
+    DisplayItem it;
+    it.kind = ItemKind::Text;
+    it.text = text;
+    it.rect = rect;
+    it.align = align;
+    it.font = font;
+    it.lineHeight = 4.5;
+    return it;
+}
+
+QImage solid(QSize size, QColor c)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// Two pages: texts of every alignment, a line, a filled box and a picture on the first; a
+// barcode and a picture larger than its box on the second.
+Document sample()
+{
+    Document d;
+    d.title = QStringLiteral("Lista {de} Preços");
+    d.format.margins = {10, 15, 10, 20};
+    Page p1;
+    p1.number = 1;
+    FontSpec bold{QStringLiteral("Liberation Sans"), 12, true};
+    p1.items.append(textItem(QStringLiteral("Preço {total} C:\\pasta"), {20, 30, 80, 5}, Qt::AlignLeft, bold));
+    FontSpec mono{QStringLiteral("Liberation Mono"), 9, false, true};
+    p1.items.append(textItem(QStringLiteral("Ção\n€ 10,00"), {120, 30, 60, 9}, Qt::AlignRight, mono));
+    p1.items.append(textItem(QStringLiteral("Centro"), {60, 100, 90, 5}, Qt::AlignHCenter));
+    DisplayItem line;
+    line.kind = ItemKind::Line;
+    line.rect = QRectF(QPointF(10, 50), QPointF(200, 50));
+    line.penWidth = 0.5;
+    p1.items.append(line);
+    DisplayItem box;
+    box.kind = ItemKind::Rect;
+    box.rect = {15, 60, 100, 20};
+    box.penWidth = 0.2;
+    box.fill = QColor(200, 210, 220);
+    p1.items.append(box);
+    DisplayItem img;
+    img.kind = ItemKind::Image;
+    img.rect = {150, 60, 40, 20};
+    img.image = solid({20, 10}, Qt::red);
+    img.fit = ImageFit::Stretch;
+    p1.items.append(img);
+    Page p2;
+    p2.number = 2;
+    p2.items.append(textItem(QStringLiteral("Página 2"), {20, 20, 40, 5}));
+    DisplayItem bc;
+    bc.kind = ItemKind::Barcode;
+    bc.rect = {20, 40, 50, 15};
+    bc.barcode = encodeBarcode(Symbology::Interleaved2of5, QStringLiteral("123456"), bc.rect.size());
+    p2.items.append(bc);
+    DisplayItem big;
+    big.kind = ItemKind::Image;
+    big.rect = {100, 40, 20, 20};
+    big.image = solid({378, 189}, Qt::blue);   // 100 x 50 mm at its own size
+    big.fit = ImageFit::Natural;
+    big.center = false;
+    p2.items.append(big);
+    d.pages = {p1, p2};
+    return d;
+}
+
+} // namespace
+
+class TestRtf : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesTextsAndPositions();
+    void linesBoxesAndPictures();
+    void textsKeepTheStructure_data();
+    void textsKeepTheStructure();
+    void paper_data();
+    void paper();
+    void emptyDocument();
+    void writesTheFile();
+    void failedWriteLeavesNoFile();
+};
+
+void TestRtf::pagesTextsAndPositions()
+{
+    const Parsed r = parse(rtfDocument(sample()));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.pageBreaks, 1);
+    QStringList texts;
+    for (const Para* p : r.withText())
+        texts << QStringLiteral("%1:%2").arg(p->page).arg(p->text);
+    QCOMPARE(texts, QStringList({QStringLiteral("0:Preço {total} C:\\pasta"), QStringLiteral("0:Ção\n€ 10,00"),
+                                 QStringLiteral("0:Centro"), QStringLiteral("1:Página 2")}));
+
+    // placed on the page, at the item's corner; the frame at least as wide as the box
+    const Para* left = r.find(QStringLiteral("Preço {total} C:\\pasta"));
+    QVERIFY(left->words.contains(QStringLiteral("pvpg")) && left->words.contains(QStringLiteral("phpg")));
+    QCOMPARE(left->words.value(QStringLiteral("posx")), tw(20));
+    QCOMPARE(left->words.value(QStringLiteral("posy")), tw(30));
+    QVERIFY(left->words.value(QStringLiteral("absw")) >= tw(80));
+    QVERIFY(left->words.contains(QStringLiteral("ql")));
+    QCOMPARE(left->words.value(QStringLiteral("fs")), 24);
+    QVERIFY(left->words.contains(QStringLiteral("b")));
+    QVERIFY(!left->words.contains(QStringLiteral("i")));
+    QCOMPARE(r.fonts.value(left->words.value(QStringLiteral("f"))), QStringLiteral("Arial"));
+
+    // right-aligned: the frame keeps the box's right side
+    const Para* right = r.find(QStringLiteral("Ção\n€ 10,00"));
+    QVERIFY(right->words.contains(QStringLiteral("qr")));
+    QVERIFY(qAbs(right->words.value(QStringLiteral("posx")) + right->words.value(QStringLiteral("absw")) - tw(180)) <= 1);
+    QCOMPARE(right->words.value(QStringLiteral("sl")), -tw(4.5));
+    QCOMPARE(right->words.value(QStringLiteral("fs")), 18);
+    QVERIFY(right->words.contains(QStringLiteral("i")));
+    QVERIFY(!right->words.contains(QStringLiteral("b")));
+    QCOMPARE(r.fonts.value(right->words.value(QStringLiteral("f"))), QStringLiteral("Courier New"));
+
+    // centred: the frame keeps the box's centre
+    const Para* centre = r.find(QStringLiteral("Centro"));
+    QVERIFY(centre->words.contains(QStringLiteral("qc")));
+    QVERIFY(qAbs(2 * centre->words.value(QStringLiteral("posx")) + centre->words.value(QStringLiteral("absw")) - 2 * tw(105)) <= 2);
+
+    // the document's words do not leak into the text: the title sits in the info group
+    for (const Para* p : r.withText())
+        QVERIFY2(!p->text.contains(QStringLiteral("Lista")), qPrintable(p->text));
+}
+
+void TestRtf::linesBoxesAndPictures()
+{
+    const Parsed r = parse(rtfDocument(sample()));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.shapes.size(), 2);
+    const Shape& line = r.shapes[0];
+    QCOMPARE(line.page, 0);
+    QVERIFY(line.has(QStringLiteral("dpline")) && line.has(QStringLiteral("dobxpage")) && line.has(QStringLiteral("dobypage")));
+    QCOMPARE(line.value(QStringLiteral("dpx")), tw(10));
+    QCOMPARE(line.value(QStringLiteral("dpy")), tw(50));
+    QCOMPARE(line.value(QStringLiteral("dpptx"), 1) - line.value(QStringLiteral("dpptx"), 0), tw(190));
+    QCOMPARE(line.value(QStringLiteral("dplinew")), tw(0.5));
+    const Shape& box = r.shapes[1];
+    QVERIFY(box.has(QStringLiteral("dprect")));
+    QCOMPARE(box.value(QStringLiteral("dpx")), tw(15));
+    QCOMPARE(box.value(QStringLiteral("dpy")), tw(60));
+    QCOMPARE(box.value(QStringLiteral("dpxsize")), tw(100));
+    QCOMPARE(box.value(QStringLiteral("dpysize")), tw(20));
+    QCOMPARE(box.value(QStringLiteral("dpfillpat")), 1);
+    QCOMPARE(box.value(QStringLiteral("dpfillfgcb")), 220);
+
+    QCOMPARE(r.pictures.size(), 3);
+    // the picture, stretched over its box
+    const Picture& pic = r.pictures[0];
+    QCOMPARE(pic.page, 0);
+    QVERIFY(pic.words.contains(QStringLiteral("pngblip")));
+    QCOMPARE(pic.words.value(QStringLiteral("picwgoal")), tw(40));
+    QCOMPARE(pic.words.value(QStringLiteral("pichgoal")), tw(20));
+    QCOMPARE(pic.frame.value(QStringLiteral("posx")), tw(150));
+    QCOMPARE(pic.frame.value(QStringLiteral("posy")), tw(60));
+    const QImage red = QImage::fromData(pic.data, "PNG");
+    QCOMPARE(red.size(), QSize(20, 10));
+    QCOMPARE(red.pixelColor(5, 5), QColor(Qt::red));
+
+    // the barcode's bars as a picture of its box
+    const Picture& bars = r.pictures[1];
+    QCOMPARE(bars.page, 1);
+    QCOMPARE(bars.words.value(QStringLiteral("picwgoal")), tw(50));
+    QCOMPARE(bars.frame.value(QStringLiteral("posx")), tw(20));
+    QCOMPARE(bars.frame.value(QStringLiteral("posy")), tw(40));
+    const QImage code = QImage::fromData(bars.data, "PNG").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!code.isNull());
+    bool black = false, white = false;
+    for (int x = 0; x < code.width(); ++x) {
+        const QRgb px = code.pixel(x, code.height() / 2);
+        black |= qGray(px) < 64;
+        white |= qGray(px) > 192;
+    }
+    QVERIFY(black && white);
+
+    // a picture at its own size, larger than its box: only what the box shows
+    const Picture& cut = r.pictures[2];
+    QCOMPARE(cut.words.value(QStringLiteral("picwgoal")), tw(20));
+    QCOMPARE(cut.words.value(QStringLiteral("pichgoal")), tw(20));
+    const QImage part = QImage::fromData(cut.data, "PNG");
+    QVERIFY2(qAbs(part.width() - 76) <= 1 && qAbs(part.height() - 76) <= 1, qPrintable(QStringLiteral("%1x%2").arg(part.width()).arg(part.height())));
+}
+
+void TestRtf::textsKeepTheStructure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("braces") << QStringLiteral("{\\rtf1 }}}{");
+    QTest::newRow("control words as text") << QStringLiteral("\\page\\par\\b x\\u65?");
+    QTest::newRow("accents and euro") << QStringLiteral("Ação Ç é ü €");
+    QTest::newRow("beyond 16 bits") << QStringLiteral("Sapato \U0001F45F");
+    QTest::newRow("leading blank and digits after an accent") << QStringLiteral(" ã123");
+    QTest::newRow("lines") << QStringLiteral("primeira\nsegunda\n\nquarta");
+    QTest::newRow("tab kept, other control codes dropped") << QStringLiteral("a\tb\x01\x1b\rc");
+}
+
+// Values in a report are the user's data: whatever they hold, the file keeps its structure and
+// gives them back.
+void TestRtf::textsKeepTheStructure()
+{
+    QFETCH(QString, text);
+    Document d;
+    d.title = text;
+    Page p;
+    p.items.append(textItem(text, {10, 10, 50, 5}));
+    d.pages = {p};
+    const Parsed r = parse(rtfDocument(d));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.pageBreaks, 0);
+    QString expected = text;
+    expected.remove(QRegularExpression(QStringLiteral("[\\x01-\\x08\\x0b-\\x1f]")));
+    QCOMPARE(r.withText().size(), 1);
+    QCOMPARE(r.withText()[0]->text, expected);
+}
+
+void TestRtf::paper_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::newRow("A4") << int(Paper::A4) << int(Orientation::Portrait) << 210.0 << 297.0;
+    QTest::newRow("A4 landscape") << int(Paper::A4) << int(Orientation::Landscape) << 297.0 << 210.0;
+    QTest::newRow("letter") << int(Paper::Letter) << int(Orientation::Portrait) << 215.9 << 279.4;
+    QTest::newRow("label 100 x 50 mm") << int(Paper::Custom) << int(Orientation::Portrait) << 100.0 << 50.0;
+}
+
+void TestRtf::paper()
+{
+    QFETCH(int, paper);
+    QFETCH(int, orientation);
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    Document d;
+    d.format.paper = Paper(paper);
+    d.format.customMm = {100, 50};
+    d.format.orientation = Orientation(orientation);
+    d.format.margins = {5, 7, 9, 11};
+    d.pages = {Page{}, Page{}, Page{}};
+    const Parsed r = parse(rtfDocument(d));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.pageBreaks, 2);
+    QCOMPARE(r.header.value(QStringLiteral("paperw")), tw(widthMm));
+    QCOMPARE(r.header.value(QStringLiteral("paperh")), tw(heightMm));
+    QCOMPARE(r.header.value(QStringLiteral("pgwsxn")), tw(widthMm));
+    QCOMPARE(r.header.value(QStringLiteral("pghsxn")), tw(heightMm));
+    QCOMPARE(r.header.contains(QStringLiteral("landscape")), orientation == int(Orientation::Landscape));
+    QCOMPARE(r.header.value(QStringLiteral("margl")), tw(5));
+    QCOMPARE(r.header.value(QStringLiteral("margt")), tw(7));
+    QCOMPARE(r.header.value(QStringLiteral("margr")), tw(9));
+    QCOMPARE(r.header.value(QStringLiteral("margb")), tw(11));
+}
+
+void TestRtf::emptyDocument()
+{
+    const Parsed r = parse(rtfDocument(Document{}));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.pageBreaks, 0);
+    QVERIFY(r.withText().isEmpty());
+}
+
+void TestRtf::writesTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.rtf"));
+    QString err = QStringLiteral("antes");
+    QVERIFY(writeRtf(sample(), path, &err));
+    QVERIFY(err.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), rtfDocument(sample()));
+}
+
+void TestRtf::failedWriteLeavesNoFile()
+{
+    const QString path = QStringLiteral("/pasta-que-nao-existe/lista.rtf");
+    QString err;
+    QVERIFY(!writeRtf(sample(), path, &err));
+    const QString start = QStringLiteral("Não foi possível gravar o arquivo /pasta-que-nao-existe/lista.rtf: ");
+    QVERIFY2(err.startsWith(start) && err.size() > start.size(), qPrintable(err));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestRtf)
+#include "tst_rtf.moc"

@@ -88,7 +88,7 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
     QList<LinhaLida> r;
     const auto naFaixa = [&](const LinhaLida& x) { return x.programa != kSem && x.programa >= ini && x.programa <= fim; };
     if (!leFilialInteira(db, filial, ini, fim)) {
-        db::cadaLinha(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
         return r;
     }
     db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
@@ -113,8 +113,8 @@ QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, cons
     db::ChavesInteiras chaves(1);
     for (int c : codigos) chaves.add({c});
     r.reserve(codigos.size());
-    db::cadaLinha(db,
-                  u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND %1 IN ("_s.arg(codigo, nome, tabela) + chaves.sql(db) + u')',
+    db::cadaLinhaAvulsa(db,
+                  u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND "_s.arg(codigo, nome, tabela) + chaves.contem(db, codigo),
                   QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
                   [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
     return r;
@@ -183,9 +183,9 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     QSet<int> aplicacoes;
     db::ChavesInteiras chaves(1);
     for (int os : std::as_const(ordens)) chaves.add({os});
-    db::cadaLinha(db,
-                  u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND NumOrdServ IN ("_s + chaves.sql(db)
-                      + u") ORDER BY NumOrdServ, OrdComp"_s,
+    db::cadaLinhaAvulsa(db,
+                  u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND "_s + chaves.contem(db, u"NumOrdServ"_s)
+                      + u" ORDER BY NumOrdServ, OrdComp"_s,
                   QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer},
                   [&](const QVariantList& v) {
                       if (v[1].isNull()) return;   // no application: it matches none
@@ -199,7 +199,7 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     {
         db::ChavesInteiras codigos(1);
         for (int a : std::as_const(aplicacoes)) codigos.add({a});
-        db::cadaLinha(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA WHERE Cod_Aplica IN ("_s + codigos.sql(db) + u')', codigos.binds(db),
+        db::cadaLinhaAvulsa(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA WHERE "_s + codigos.contem(db, u"Cod_Aplica"_s), codigos.binds(db),
                       {db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
                           const QString aplic = v[1].toString();
                           tipos.insert(v[0].toInt(), AplicacaoE(aplic, aplicacao::Cabedal)    ? Tipo::Cabedal
@@ -295,7 +295,7 @@ namespace {
 // a NULL) never passes for the one the run would write.
 const QString kCaixasGuardadas =
     u"SELECT Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, Tam4, Tam5, Tam6, Tam7, Tam8, Tam9, "
-    "Tam10, QuantTot, Corrugado FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND (Num_PdCp, Cod_Clifor) IN ("_s;
+    "Tam10, QuantTot, Corrugado FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND "_s;
 
 QList<db::FieldKind> tiposGuardados()
 {
@@ -328,21 +328,27 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    db::ChavesInteiras chaves(2);
+    // the stored rows are read by order number (an order of the same number and another
+    // customer is passed over): one condition the server matches on the key or a hash
+    db::ChavesInteiras numeros(1);
+    QSet<int> vistos;
     QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
     porPedido.reserve(d.pedidos.size());
     const auto chave = [](int pedido, int cliente) { return (quint64(quint32(pedido)) << 32) | quint32(cliente); };
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         const PedidoDistribuido& p = d.pedidos[k];
-        chaves.add({p.pedido, p.cliente});
+        if (!vistos.contains(p.pedido)) {
+            vistos.insert(p.pedido);
+            numeros.add({p.pedido});
+        }
         porPedido.insert(chave(p.pedido, p.cliente), k);
     }
     // A rerun mostly finds its orders' rows as it would write them: an order whose stored rows
     // are exactly its boxes is left as it is, the others are deleted and written again.
     QList<qsizetype> guardadas(d.pedidos.size(), 0);
     QList<bool> muda(d.pedidos.size(), false);
-    if (!chaves.isEmpty())
-        db::cadaLinha(db, kCaixasGuardadas + chaves.sql(db) + u')', QVariantList{filial} + chaves.binds(db), tiposGuardados(),
+    if (!numeros.isEmpty())
+        db::cadaLinhaAvulsa(db, kCaixasGuardadas + numeros.contem(db, u"Num_PdCp"_s), QVariantList{filial} + numeros.binds(db), tiposGuardados(),
                       [&](const QVariantList& v) {
                           const auto it = porPedido.constFind(chave(v[0].toInt(), v[1].toInt()));
                           if (it == porPedido.cend()) return;

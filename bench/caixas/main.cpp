@@ -1,13 +1,13 @@
 // The box distribution of orders over a range of programmes: orders of two items, each of five
 // size rows of 6 pairs (three boxes an item), each item with a production order of an upper and a
 // shoe box. The PDCPICX rows exist already (a first run writes them); each timed run reads the
-// order items, works the boxes out and writes those orders whose stored rows differ (a rerun of
-// an unchanged range finds none). A second figure times the write after every order's stored
-// rows were changed (outside the timing), so each order is deleted and written again. The floor reads the same
-// order-item rows in one plain statement and writes the same PDCPICX rows into an empty table in
-// one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is the best of the
-// runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite always;
-// PostgreSQL too when PCP_TEST_PG is set.
+// order items, works the boxes out and writes the orders whose stored rows differ (a rerun of an
+// unchanged range finds none). A second figure times the write after every order's stored rows
+// were changed (outside the timing), so that each order is deleted and written again. The floor
+// reads the same order-item rows in one plain statement and writes the same PDCPICX rows into an
+// empty table in one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is
+// the best of the runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite
+// always; PostgreSQL too when PCP_TEST_PG is set.
 // Usage: bench_caixas [order-item rows] [runs] (defaults 50,000 and 5)
 #include "data/CaixasPedido.h"
 #include "data/Tabelas.h"
@@ -78,7 +78,7 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
     double regrava = 1e9, tempoMudado = 1e9;
     qsizetype pedidos = 0, caixas = 0;
     for (int vez = 0; vez < vezes; ++vez) {
-        // the run's three steps timed apart: read, distribute, delete and write
+        // the run's three steps timed apart: read, distribute, compare and write
         shipping::LeituraDistribuicao l;
         shipping::Distribuicao d;
         const double a = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -26,8 +27,8 @@ namespace {
 // Every row of the orders with an item in the range, an order's rows in key order; Num_Progr
 // says which rows are of the range.
 const QString kLinhasDaFaixa =
-    u"SELECT i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, i.Num_Progr, i.Cod_Reduz, i.Num_Item FROM PDCPI i "
-    "WHERE i.Filial = ? AND i.SISTEMA = '0' AND (i.Num_Pdcp, i.Cod_Clifor) IN "
+    u"SELECT i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, i.Num_Progr, i.Cod_Reduz, i.Num_Item "
+    "FROM PDCPI i WHERE i.Filial = ? AND i.SISTEMA = '0' AND (i.Num_Pdcp, i.Cod_Clifor) IN "
     "(SELECT Num_Pdcp, Cod_Clifor FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?) "
     "ORDER BY i.Filial, i.SISTEMA, i.Num_Pdcp, i.Cod_Clifor, i.Num_Item"_s;
 
@@ -52,7 +53,8 @@ struct LinhaLida {
 LinhaLida linhaLida(const QVariantList& v)
 {
     const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
-    return {v[0].toInt(), v[1].toInt(), v[8].toInt(), v[2].toInt(), v[3].toString(), ParesInteiros(v[4].toDouble()), ou(v[5]), ou(v[6]), ou(v[7])};
+    return {v[0].toInt(), v[1].toInt(), v[8].toInt(), v[2].toInt(), v[3].toString(),
+            ParesInteiros(v[4].toDouble()), ou(v[5]), ou(v[6]), ou(v[7])};
 }
 
 // The server's estimate of a statement's rows, from its plan (no row is read).
@@ -113,10 +115,9 @@ QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, cons
     db::ChavesInteiras chaves(1);
     for (int c : codigos) chaves.add({c});
     r.reserve(codigos.size());
-    db::cadaLinhaAvulsa(db,
-                  u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND "_s.arg(codigo, nome, tabela) + chaves.contem(db, codigo),
-                  QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
-                  [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
+    db::cadaLinhaAvulsa(db, u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND "_s.arg(codigo, nome, tabela) + chaves.contem(db, codigo),
+                        QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
+                        [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
     return r;
 }
 
@@ -184,14 +185,14 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     db::ChavesInteiras chaves(1);
     for (int os : std::as_const(ordens)) chaves.add({os});
     db::cadaLinhaAvulsa(db,
-                  u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND "_s + chaves.contem(db, u"NumOrdServ"_s)
-                      + u" ORDER BY NumOrdServ, OrdComp"_s,
-                  QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer},
-                  [&](const QVariantList& v) {
-                      if (v[1].isNull()) return;   // no application: it matches none
-                      linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
-                      aplicacoes.insert(v[1].toInt());
-                  });
+                        u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND "_s + chaves.contem(db, u"NumOrdServ"_s)
+                            + u" ORDER BY NumOrdServ, OrdComp"_s,
+                        QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer},
+                        [&](const QVariantList& v) {
+                            if (v[1].isNull()) return;   // no application: it matches none
+                            linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
+                            aplicacoes.insert(v[1].toInt());
+                        });
     if (linhasOS.isEmpty()) return l;
     // what each application is: an upper, a shoe box or neither; a code APLICA lacks is none
     enum class Tipo { Outra, Cabedal, Caixinha };
@@ -199,13 +200,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     {
         db::ChavesInteiras codigos(1);
         for (int a : std::as_const(aplicacoes)) codigos.add({a});
-        db::cadaLinhaAvulsa(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA WHERE "_s + codigos.contem(db, u"Cod_Aplica"_s), codigos.binds(db),
-                      {db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
-                          const QString aplic = v[1].toString();
-                          tipos.insert(v[0].toInt(), AplicacaoE(aplic, aplicacao::Cabedal)    ? Tipo::Cabedal
-                                                     : AplicacaoE(aplic, aplicacao::Caixinha) ? Tipo::Caixinha
-                                                                                              : Tipo::Outra);
-                      });
+        db::cadaLinhaAvulsa(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA WHERE "_s + codigos.contem(db, u"Cod_Aplica"_s),
+                            codigos.binds(db), {db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
+                                const QString aplic = v[1].toString();
+                                tipos.insert(v[0].toInt(), AplicacaoE(aplic, aplicacao::Cabedal)    ? Tipo::Cabedal
+                                                           : AplicacaoE(aplic, aplicacao::Caixinha) ? Tipo::Caixinha
+                                                                                                    : Tipo::Outra);
+                            });
     }
     QSet<int> cabedais;
     for (const LinhaOS& x : std::as_const(linhasOS))
@@ -297,29 +298,26 @@ const QString kCaixasGuardadas =
     u"SELECT Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, Tam4, Tam5, Tam6, Tam7, Tam8, Tam9, "
     "Tam10, QuantTot, Corrugado FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND "_s;
 
-QList<db::FieldKind> tiposGuardados()
-{
-    QList<db::FieldKind> k{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer,
-                           db::FieldKind::String,  db::FieldKind::String,  db::FieldKind::Float};
-    for (int c = 0; c < ColunasDistribuicao + 1; ++c) k << db::FieldKind::Float;
-    k << db::FieldKind::String;
-    return k;
-}
-
-bool numeroIgual(const QVariant& v, int n) { return !v.isNull() && v.toDouble() == double(n); }
-bool textoIgual(const QVariant& v, const QString& t) { return !v.isNull() && v.toString() == t; }
-
 // What the run writes for a box: the texts cut to their fields' sizes.
 QString modeloGravado(const CaixaPedido& c) { return c.modelo.left(20); }
 QString cabedalGravado(const CaixaPedido& c) { return c.cabedal.left(250); }
 
-// The stored row (read by kCaixasGuardadas) is the box as the run would write it.
-bool mesmaCaixa(const QVariantList& v, const CaixaPedido& c)
+// The stored row (read by kCaixasGuardadas, its columns read as far as they decide) is the box
+// as the run would write it.
+bool mesmaCaixa(db::Statement& st, const CaixaPedido& c)
 {
-    if (!textoIgual(v[4], modeloGravado(c)) || !textoIgual(v[5], cabedalGravado(c)) || !numeroIgual(v[6], c.caixinha)) return false;
+    const auto numero = [&](int i, int n) {
+        const QVariant v = st.value(i, db::FieldKind::Float);
+        return !v.isNull() && v.toDouble() == double(n);
+    };
+    const auto texto = [&](int i, const QString& t) {
+        const QVariant v = st.value(i, db::FieldKind::String);
+        return !v.isNull() && v.toString() == t;
+    };
+    if (!numero(6, c.caixinha) || !numero(7 + ColunasDistribuicao, c.quantTot)) return false;
     for (int k = 0; k < ColunasDistribuicao; ++k)
-        if (!numeroIgual(v[7 + k], k < c.tam.size() ? c.tam[k] : 0)) return false;
-    return numeroIgual(v[7 + ColunasDistribuicao], c.quantTot) && textoIgual(v[8 + ColunasDistribuicao], c.corrugado);
+        if (!numero(7 + k, k < c.tam.size() ? c.tam[k] : 0)) return false;
+    return texto(8 + ColunasDistribuicao, c.corrugado) && texto(4, modeloGravado(c)) && texto(5, cabedalGravado(c));
 }
 
 } // namespace
@@ -347,22 +345,28 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     // are exactly its boxes is left as it is, the others are deleted and written again.
     QList<qsizetype> guardadas(d.pedidos.size(), 0);
     QList<bool> muda(d.pedidos.size(), false);
-    if (!numeros.isEmpty())
-        db::cadaLinhaAvulsa(db, kCaixasGuardadas + numeros.contem(db, u"Num_PdCp"_s), QVariantList{filial} + numeros.binds(db), tiposGuardados(),
-                      [&](const QVariantList& v) {
-                          const auto it = porPedido.constFind(chave(v[0].toInt(), v[1].toInt()));
-                          if (it == porPedido.cend()) return;
-                          const qsizetype k = *it;
-                          ++guardadas[k];
-                          if (muda[k]) return;
-                          // the boxes are in key order: item, then box
-                          const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-                          const int seq = v[2].toInt(), seq2 = v[3].toInt();
-                          const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
-                              return std::pair{a.sequencia, a.seq2} < b;
-                          });
-                          if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2 || !mesmaCaixa(v, *c)) muda[k] = true;
-                      });
+    if (!numeros.isEmpty()) {
+        // planned with the list at each run (see db::cadaLinhaAvulsa); a row of an order already
+        // found changed is only counted
+        const std::unique_ptr<db::Statement> st = db.newStatement(kCaixasGuardadas + numeros.contem(db, u"Num_PdCp"_s), false);
+        st->bindAll(QVariantList{filial} + numeros.binds(db));
+        st->exec();
+        while (st->next()) {
+            const int pedido = st->value(0, db::FieldKind::Integer).toInt(), cliente = st->value(1, db::FieldKind::Integer).toInt();
+            const auto it = porPedido.constFind(chave(pedido, cliente));
+            if (it == porPedido.cend()) continue;
+            const qsizetype k = *it;
+            ++guardadas[k];
+            if (muda[k]) continue;
+            // the boxes are in key order: item, then box
+            const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
+            const int seq = st->value(2, db::FieldKind::Integer).toInt(), seq2 = st->value(3, db::FieldKind::Integer).toInt();
+            const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
+                                            [](const CaixaPedido& a, std::pair<int, int> b) { return std::pair{a.sequencia, a.seq2} < b; });
+            if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2 || !mesmaCaixa(*st, *c)) muda[k] = true;
+        }
+        st->finish();
+    }
     db::ChavesInteiras trocar(2);
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         // a stored row that is none of the boxes, or a box not stored, shows in the count

@@ -1,11 +1,13 @@
 // The box distribution of orders over a range of programmes: orders of two items, each of five
 // size rows of 6 pairs (three boxes an item), each item with a production order of an upper and a
 // shoe box. The PDCPICX rows exist already (a first run writes them); each timed run reads the
-// order items, works the boxes out, deletes and writes them again. The floor reads the same
-// order-item rows in one plain statement and writes the same PDCPICX rows into an empty table in
-// one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is the best of the
-// runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite always;
-// PostgreSQL too when PCP_TEST_PG is set.
+// order items, works the boxes out and writes the orders whose stored rows differ (a rerun of an
+// unchanged range finds none). A second figure times the write after every order's stored rows
+// were changed (outside the timing), so that each order is deleted and written again. The floor
+// reads the same order-item rows in one plain statement and writes the same PDCPICX rows into an
+// empty table in one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is
+// the best of the runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite
+// always; PostgreSQL too when PCP_TEST_PG is set.
 // Usage: bench_caixas [order-item rows] [runs] (defaults 50,000 and 5)
 #include "data/CaixasPedido.h"
 #include "data/Tabelas.h"
@@ -73,9 +75,10 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
     shipping::ExecutaDistribuicao(db, 1, 0, 999999);
     vazio.ensureTables({data::PDCPICX()});
     double le = 1e9, distribui = 1e9, grava = 1e9, tempo = 1e9, leFloor = 1e9, gravaFloor = 1e9, floor = 1e9;
+    double regrava = 1e9, tempoMudado = 1e9;
     qsizetype pedidos = 0, caixas = 0;
     for (int vez = 0; vez < vezes; ++vez) {
-        // the run's three steps timed apart: read, distribute, delete and write
+        // the run's three steps timed apart: read, distribute, compare and write
         shipping::LeituraDistribuicao l;
         shipping::Distribuicao d;
         const double a = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
@@ -84,6 +87,13 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
         // between two runs of a live database its autovacuum takes the rows the run deleted away:
         // back to back, each run would otherwise meet the dead rows of all the runs before it
         if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+        // the same run after every order changed: each order's rows deleted and written again
+        db.exec(QStringLiteral("UPDATE PDCPICX SET Corrugado = '-'"));
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+        const double c2 = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+        regrava = std::min(regrava, c2);
+        tempoMudado = std::min(tempoMudado, a + b + c2);
         le = std::min(le, a);
         distribui = std::min(distribui, b);
         grava = std::min(grava, c);
@@ -125,9 +135,10 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
         floor = std::min(floor, f1 + f2);
     }
     std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s (read %.3f, distribute %.3f, "
-                "delete and write %.3f)   floor (same rows read, same boxes written, one transaction) %6.3f s (read %.3f, write %.3f)   "
-                "ratio %.2f\n",
-                engine, linhas, qlonglong(pedidos), qlonglong(caixas), tempo, le, distribui, grava, floor, leFloor, gravaFloor, tempo / floor);
+                "compare and write %.3f)   floor (same rows read, same boxes written, one transaction) %6.3f s (read %.3f, write %.3f)   "
+                "ratio %.2f\n%-10s every order changed: %6.3f s (delete and write %.3f)   ratio %.2f\n",
+                engine, linhas, qlonglong(pedidos), qlonglong(caixas), tempo, le, distribui, grava, floor, leFloor, gravaFloor, tempo / floor,
+                engine, tempoMudado, regrava, tempoMudado / floor);
 }
 
 } // namespace

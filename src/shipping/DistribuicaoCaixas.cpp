@@ -8,9 +8,15 @@
 #include "platform/text/Falha.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -21,13 +27,84 @@ namespace {
 // Every row of the orders with an item in the range, an order's rows in key order; Num_Progr
 // says which rows are of the range.
 const QString kLinhasDaFaixa =
-    u"SELECT i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, i.Num_Progr, i.Cod_Reduz FROM PDCPI i "
-    "WHERE i.Filial = ? AND i.SISTEMA = '0' AND (i.Num_Pdcp, i.Cod_Clifor) IN "
+    u"SELECT i.Num_Pdcp, i.Cod_Clifor, i.Sequencia, i.TAMANHO, i.QUANTIDADE, i.NumOrdServ, i.Num_Progr, i.Cod_Reduz, i.Num_Item "
+    "FROM PDCPI i WHERE i.Filial = ? AND i.SISTEMA = '0' AND (i.Num_Pdcp, i.Cod_Clifor) IN "
     "(SELECT Num_Pdcp, Cod_Clifor FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?) "
     "ORDER BY i.Filial, i.SISTEMA, i.Num_Pdcp, i.Cod_Clifor, i.Num_Item"_s;
 
+// The same columns of every row of the branch, in the table's own order.
+const QString kLinhasDaFilial =
+    u"SELECT Num_Pdcp, Cod_Clifor, Sequencia, TAMANHO, QUANTIDADE, NumOrdServ, Num_Progr, Cod_Reduz, Num_Item FROM PDCPI "
+    "WHERE Filial = ? AND SISTEMA = '0'"_s;
+
 const QList<db::FieldKind> kTiposLinha{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::String,
-                                       db::FieldKind::Float,   db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
+                                       db::FieldKind::Float,   db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer,
+                                       db::FieldKind::Integer};
+
+constexpr int kSem = std::numeric_limits<int>::min();   // a row without product, production order or programme
+
+// One order-item row as read.
+struct LinhaLida {
+    int pedido, cliente, numItem, sequencia;
+    QString tamanho;
+    int pares, ordemServico, programa, produto;   // kSem when NULL
+};
+
+LinhaLida linhaLida(const QVariantList& v)
+{
+    const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
+    return {v[0].toInt(), v[1].toInt(), v[8].toInt(), v[2].toInt(), v[3].toString(),
+            ParesInteiros(v[4].toDouble()), ou(v[5]), ou(v[6]), ou(v[7])};
+}
+
+// The server's estimate of a statement's rows, from its plan (no row is read).
+double linhasEstimadas(db::Database& db, const QString& sql, const QVariantList& binds)
+{
+    const QJsonDocument plano = QJsonDocument::fromJson(db.scalar(u"EXPLAIN (FORMAT JSON) "_s + sql, binds).toString().toUtf8());
+    return plano.array().at(0).toObject().value(u"Plan"_s).toObject().value(u"Plan Rows"_s).toDouble();
+}
+
+// When the range holds at least half of the branch's rows, one plain read of the branch costs
+// less than seeking each order's rows. SQLite counts on the indexes, at most about three times
+// the range's rows, so a short range of a large branch stays cheap; PostgreSQL would read the
+// table to count, so its planner's estimates decide.
+bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
+{
+    const QString faixa = u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"_s;
+    if (db.engine() == db::Engine::PostgreSQL) {
+        const double naFaixa = linhasEstimadas(db, faixa, {filial, ini, fim});
+        return naFaixa > 0 && 2 * naFaixa >= linhasEstimadas(db, u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0'"_s, {filial});
+    }
+    const qint64 linhas = db.scalar(u"SELECT COUNT(*) FROM ("_s + faixa + u") t"_s, {filial, ini, fim}).toLongLong();
+    if (linhas == 0) return false;
+    const qint64 limite = 2 * linhas + 1;
+    const qint64 filialAte = db.scalar(u"SELECT COUNT(*) FROM (SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' LIMIT ?) t"_s,
+                                       {filial, limite})
+                                 .toLongLong();
+    return filialAte < limite;
+}
+
+// The rows of the orders with a row in the range, in key order.
+QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
+{
+    QList<LinhaLida> r;
+    const auto naFaixa = [&](const LinhaLida& x) { return x.programa != kSem && x.programa >= ini && x.programa <= fim; };
+    if (!leFilialInteira(db, filial, ini, fim)) {
+        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+        return r;
+    }
+    db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+    const auto chave = [](const LinhaLida& x) { return (quint64(quint32(x.pedido)) << 32) | quint32(x.cliente); };
+    QSet<quint64> pedidos;
+    for (const LinhaLida& x : std::as_const(r))
+        if (naFaixa(x)) pedidos.insert(chave(x));
+    r.removeIf([&](const LinhaLida& x) { return !pedidos.contains(chave(x)); });
+    // the key's order (the key is unique and never NULL)
+    std::sort(r.begin(), r.end(), [](const LinhaLida& a, const LinhaLida& b) {
+        return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
+    });
+    return r;
+}
 
 // One text column of a table by its integer code, for the codes given (read once each).
 QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, const QString& codigo, const QString& nome, int filial,
@@ -38,10 +115,9 @@ QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, cons
     db::ChavesInteiras chaves(1);
     for (int c : codigos) chaves.add({c});
     r.reserve(codigos.size());
-    db::cadaLinha(db,
-                  u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND %1 IN ("_s.arg(codigo, nome, tabela) + chaves.sql(db) + u')',
-                  QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
-                  [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
+    db::cadaLinhaAvulsa(db, u"SELECT %1, %2 FROM %3 WHERE Filial = ? AND "_s.arg(codigo, nome, tabela) + chaves.contem(db, codigo),
+                        QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::String},
+                        [&](const QVariantList& v) { r.insert(v[0].toInt(), v[1].toString()); });
     return r;
 }
 
@@ -56,32 +132,31 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         qsizetype de = 0, ate = 0;   // its rows in `linhas`
     };
     QList<LinhaPedidoCaixa> linhas;
-    constexpr int kSem = std::numeric_limits<int>::min();   // a row without product or production order
     QList<int> produtos;   // each row's product
     QList<Pedido> pedidos;
     // the codes to read; an item's rows mostly repeat the row before
     QSet<int> ordens, codigosProduto, codigosCliente;
     int ordemAnterior = kSem, produtoAnterior = kSem;
-    db::cadaLinha(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) {
-        LinhaPedidoCaixa r{0, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toString(), ParesInteiros(v[4].toDouble()), v[5].toInt(), {}, {}};
+    const QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
+    linhas.reserve(lidas.size());
+    produtos.reserve(lidas.size());
+    for (const LinhaLida& x : lidas) {
+        LinhaPedidoCaixa r{0, x.pedido, x.cliente, x.sequencia, x.tamanho, x.pares, x.ordemServico == kSem ? 0 : x.ordemServico, {}, {}};
         if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
             pedidos << Pedido{std::numeric_limits<int>::max(), linhas.size(), linhas.size()};
             codigosCliente.insert(r.cliente);
         }
         Pedido& p = pedidos.last();
-        const int programa = v[6].toInt();
-        if (!v[6].isNull() && programa >= ini && programa <= fim) p.programa = std::min(p.programa, programa);
+        if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
-        const int ordem = v[5].isNull() ? kSem : r.ordemServico;
-        if (ordem != kSem && ordem != ordemAnterior) ordens.insert(ordem);
-        ordemAnterior = ordem;
+        if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
+        ordemAnterior = x.ordemServico;
         // a row without product matches no code read
-        const int produto = v[7].isNull() ? kSem : v[7].toInt();
-        if (produto != kSem && produto != produtoAnterior) codigosProduto.insert(produto);
-        produtoAnterior = produto;
-        produtos << produto;
+        if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.insert(x.produto);
+        produtoAnterior = x.produto;
+        produtos << x.produto;
         linhas << std::move(r);
-    });
+    }
     // the products' references and the customers' names, each read once
     const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
     const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
@@ -100,26 +175,55 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
-    // the shoe box (the last such line wins)
+    // the shoe box (the last such line wins); the applications and the uppers' names are read
+    // once per code, not joined to each line
+    struct LinhaOS {
+        int ordem, aplicacao, componente;
+    };
+    QList<LinhaOS> linhasOS;
+    QSet<int> aplicacoes;
     db::ChavesInteiras chaves(1);
     for (int os : std::as_const(ordens)) chaves.add({os});
-    db::cadaLinha(db,
-                  u"SELECT s.NumOrdServ, a.DESC_APLIC, s.Componente, e.NOME1 FROM OSI s "
-                  "JOIN APLICA a ON a.Cod_Aplica = s.Aplicacao "
-                  "LEFT JOIN ESTPROMA e ON e.Filial = s.Filial AND e.Cod_Reduz = s.Componente "
-                  "WHERE s.Filial = ? AND s.NumOrdServ IN ("_s
-                      + chaves.sql(db) + u") ORDER BY s.NumOrdServ, s.OrdComp"_s,
-                  QVariantList{filial} + chaves.binds(db),
-                  {db::FieldKind::Integer, db::FieldKind::String, db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
-                      MateriaisItem& mi = l.materiais[v[0].toInt()];
-                      const QString aplic = v[1].toString();
-                      if (AplicacaoE(aplic, aplicacao::Cabedal)) {
-                          if (!mi.cabedal.isEmpty()) mi.cabedal += u" / "_s;
-                          mi.cabedal += v[3].toString();
-                      } else if (AplicacaoE(aplic, aplicacao::Caixinha)) {
-                          mi.caixinha = v[2].toInt();
-                      }
-                  });
+    db::cadaLinhaAvulsa(db,
+                        u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND "_s + chaves.contem(db, u"NumOrdServ"_s)
+                            + u" ORDER BY NumOrdServ, OrdComp"_s,
+                        QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer},
+                        [&](const QVariantList& v) {
+                            if (v[1].isNull()) return;   // no application: it matches none
+                            linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
+                            aplicacoes.insert(v[1].toInt());
+                        });
+    if (linhasOS.isEmpty()) return l;
+    // what each application is: an upper, a shoe box or neither; a code APLICA lacks is none
+    enum class Tipo { Outra, Cabedal, Caixinha };
+    QHash<int, Tipo> tipos;
+    {
+        db::ChavesInteiras codigos(1);
+        for (int a : std::as_const(aplicacoes)) codigos.add({a});
+        db::cadaLinhaAvulsa(db, u"SELECT Cod_Aplica, DESC_APLIC FROM APLICA WHERE "_s + codigos.contem(db, u"Cod_Aplica"_s),
+                            codigos.binds(db), {db::FieldKind::Integer, db::FieldKind::String}, [&](const QVariantList& v) {
+                                const QString aplic = v[1].toString();
+                                tipos.insert(v[0].toInt(), AplicacaoE(aplic, aplicacao::Cabedal)    ? Tipo::Cabedal
+                                                           : AplicacaoE(aplic, aplicacao::Caixinha) ? Tipo::Caixinha
+                                                                                                    : Tipo::Outra);
+                            });
+    }
+    QSet<int> cabedais;
+    for (const LinhaOS& x : std::as_const(linhasOS))
+        if (x.componente != kSem && tipos.value(x.aplicacao) == Tipo::Cabedal) cabedais.insert(x.componente);
+    // a component the products lack gives an empty name
+    const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
+    for (const LinhaOS& x : std::as_const(linhasOS)) {
+        const auto t = tipos.constFind(x.aplicacao);
+        if (t == tipos.cend()) continue;
+        MateriaisItem& mi = l.materiais[x.ordem];
+        if (*t == Tipo::Cabedal) {
+            if (!mi.cabedal.isEmpty()) mi.cabedal += u" / "_s;
+            if (x.componente != kSem) mi.cabedal += nomes.value(x.componente);
+        } else if (*t == Tipo::Caixinha) {
+            mi.caixinha = x.componente == kSem ? 0 : x.componente;
+        }
+    }
     return l;
 }
 
@@ -186,36 +290,115 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     return d;
 }
 
+namespace {
+
+// A stored row's columns read back: the numbers as read, so a value no run writes (a fraction,
+// a NULL) never passes for the one the run would write.
+const QString kCaixasGuardadas =
+    u"SELECT Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, Tam4, Tam5, Tam6, Tam7, Tam8, Tam9, "
+    "Tam10, QuantTot, Corrugado FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND "_s;
+
+// What the run writes for a box: the texts cut to their fields' sizes.
+QString modeloGravado(const CaixaPedido& c) { return c.modelo.left(20); }
+QString cabedalGravado(const CaixaPedido& c) { return c.cabedal.left(250); }
+
+// The stored row (read by kCaixasGuardadas, its columns read as far as they decide) is the box
+// as the run would write it.
+bool mesmaCaixa(db::Statement& st, const CaixaPedido& c)
+{
+    const auto numero = [&](int i, int n) {
+        const QVariant v = st.value(i, db::FieldKind::Float);
+        return !v.isNull() && v.toDouble() == double(n);
+    };
+    const auto texto = [&](int i, const QString& t) {
+        const QVariant v = st.value(i, db::FieldKind::String);
+        return !v.isNull() && v.toString() == t;
+    };
+    if (!numero(6, c.caixinha) || !numero(7 + ColunasDistribuicao, c.quantTot)) return false;
+    for (int k = 0; k < ColunasDistribuicao; ++k)
+        if (!numero(7 + k, k < c.tam.size() ? c.tam[k] : 0)) return false;
+    return texto(8 + ColunasDistribuicao, c.corrugado) && texto(4, modeloGravado(c)) && texto(5, cabedalGravado(c));
+}
+
+} // namespace
+
 void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    // the orders' earlier rows in one statement, each order a look-up of the key
-    db::ChavesInteiras chaves(2);
-    for (const PedidoDistribuido& p : d.pedidos) chaves.add({p.pedido, p.cliente});
-    if (!chaves.isEmpty())
-        db.exec(u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND (Num_PdCp, Cod_Clifor) IN ("_s + chaves.sql(db) + u')',
-                QVariantList{filial} + chaves.binds(db));
+    // the stored rows are read by order number (an order of the same number and another
+    // customer is passed over): one condition the server matches on the key or a hash
+    db::ChavesInteiras numeros(1);
+    QSet<int> vistos;
+    QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
+    porPedido.reserve(d.pedidos.size());
+    const auto chave = [](int pedido, int cliente) { return (quint64(quint32(pedido)) << 32) | quint32(cliente); };
+    for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
+        const PedidoDistribuido& p = d.pedidos[k];
+        if (!vistos.contains(p.pedido)) {
+            vistos.insert(p.pedido);
+            numeros.add({p.pedido});
+        }
+        porPedido.insert(chave(p.pedido, p.cliente), k);
+    }
+    // A rerun mostly finds its orders' rows as it would write them: an order whose stored rows
+    // are exactly its boxes is left as it is, the others are deleted and written again.
+    QList<qsizetype> guardadas(d.pedidos.size(), 0);
+    QList<bool> muda(d.pedidos.size(), false);
+    if (!numeros.isEmpty()) {
+        // planned with the list at each run (see db::cadaLinhaAvulsa); a row of an order already
+        // found changed is only counted
+        const std::unique_ptr<db::Statement> st = db.newStatement(kCaixasGuardadas + numeros.contem(db, u"Num_PdCp"_s), false);
+        st->bindAll(QVariantList{filial} + numeros.binds(db));
+        st->exec();
+        while (st->next()) {
+            const int pedido = st->value(0, db::FieldKind::Integer).toInt(), cliente = st->value(1, db::FieldKind::Integer).toInt();
+            const auto it = porPedido.constFind(chave(pedido, cliente));
+            if (it == porPedido.cend()) continue;
+            const qsizetype k = *it;
+            ++guardadas[k];
+            if (muda[k]) continue;
+            // the boxes are in key order: item, then box
+            const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
+            const int seq = st->value(2, db::FieldKind::Integer).toInt(), seq2 = st->value(3, db::FieldKind::Integer).toInt();
+            const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
+                                            [](const CaixaPedido& a, std::pair<int, int> b) { return std::pair{a.sequencia, a.seq2} < b; });
+            if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2 || !mesmaCaixa(*st, *c)) muda[k] = true;
+        }
+        st->finish();
+    }
+    db::ChavesInteiras trocar(2);
+    for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
+        // a stored row that is none of the boxes, or a box not stored, shows in the count
+        if (guardadas[k] != d.pedidos[k].caixas.size()) muda[k] = true;
+        if (muda[k] && guardadas[k] > 0) trocar.add({d.pedidos[k].pedido, d.pedidos[k].cliente});
+    }
+    // the changed orders' earlier rows in one statement, each order a look-up of the key
+    if (!trocar.isEmpty())
+        db.exec(u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND (Num_PdCp, Cod_Clifor) IN ("_s + trocar.sql(db) + u')',
+                QVariantList{filial} + trocar.binds(db));
     db::BulkInserter ins(db, def);
     // one row's values, the room kept from row to row; the branch and system are every row's
     QVariantList v(def.fields.size());
     v[0] = filial;
     v[1] = u"0"_s;
-    for (const PedidoDistribuido& p : d.pedidos)
-        for (const CaixaPedido& c : p.caixas) {
+    for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
+        if (!muda[k]) continue;
+        for (const CaixaPedido& c : d.pedidos[k].caixas) {
             v[2] = c.pedido;
             v[3] = c.cliente;
             v[4] = c.sequencia;
             v[5] = c.seq2;
-            v[6] = c.modelo.left(20);
-            v[7] = c.cabedal.left(250);
+            v[6] = modeloGravado(c);
+            v[7] = cabedalGravado(c);
             v[8] = c.caixinha;
-            qsizetype k = 9;
-            for (int q : c.tam) v[k++] = q;
-            v[k++] = c.quantTot;
-            v[k++] = c.corrugado;
+            qsizetype n = 9;
+            for (int q : c.tam) v[n++] = q;
+            v[n++] = c.quantTot;
+            v[n++] = c.corrugado;
             ins.add(v);
         }
+    }
     ins.flush();
     t.commit();
 }

@@ -79,7 +79,8 @@ struct Distribuicao {
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l);
 
 // Replaces the PDCPICX rows of the distribution's orders by its boxes, in one transaction that
-// holds the table, so a second run at the same time is refused (db::RecordLocked).
+// holds the table, so a second run at the same time is refused (db::RecordLocked). An order whose
+// stored rows are already exactly its boxes is left as it is.
 void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d);
 
 // Read, distribute and store; a distribution that cannot be made raises Falha with its text

@@ -43,6 +43,13 @@ QString ChavesInteiras::sql(const Database& db) const
     return QStringLiteral("SELECT %1 FROM json_each(?)").arg(cols.join(QStringLiteral(", ")));
 }
 
+QString ChavesInteiras::contem(const Database& db, const QString& coluna) const
+{
+    if (colunas_ != 1) throw DbError(QStringLiteral("ChavesInteiras: a condition of %1 columns").arg(colunas_));
+    if (db.engine() == Engine::PostgreSQL) return coluna + QStringLiteral(" = ANY(CAST(? AS INTEGER[]))");
+    return coluna + QStringLiteral(" IN (") + sql(db) + QLatin1Char(')');
+}
+
 QVariantList ChavesInteiras::binds(const Database& db) const
 {
     QVariantList r;

@@ -21,6 +21,10 @@ public:
     // "SELECT ... AS c1, ..." yielding the rows; its placeholders take binds(), in order.
     QString sql(const Database& db) const;
     QVariantList binds(const Database& db) const;
+    // One column only: the condition "`coluna` is one of the keys", taking binds(). PostgreSQL
+    // matches it on an index or a hash of the array, without gathering the array's rows first
+    // as an IN of the subquery does.
+    QString contem(const Database& db, const QString& coluna) const;
 
 private:
     int colunas_;

@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 #include <QList>
 #include <QVariantList>
+#include <memory>
 #include <utility>
 
 namespace pcp::db {
@@ -22,6 +23,24 @@ void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, cons
         f(std::as_const(v));
     }
     st.finish();
+}
+
+// The same, by a statement of its own that is not kept: PostgreSQL plans it at each run with
+// the values bound. For a statement whose best plan depends on them (a long list of keys bound
+// as one array): a kept statement is planned at length once for any list, and such a plan may
+// search the list row by row.
+template <class F>
+void cadaLinhaAvulsa(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    const std::unique_ptr<Statement> st = db.newStatement(sql, false);
+    st->bindAll(binds);
+    st->exec();
+    QVariantList v(kinds.size());
+    while (st->next()) {
+        for (int i = 0; i < kinds.size(); ++i) v[i] = st->value(i, kinds[i]);
+        f(std::as_const(v));
+    }
+    st->finish();
 }
 
 // Every row of the statement, kept.

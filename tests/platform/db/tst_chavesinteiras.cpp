@@ -1,5 +1,6 @@
 // Many keys bound as a few values on both engines: the rows of the keys given are reached (and
-// no other), whatever their number, in one or two columns; an empty list reaches none.
+// no other), whatever their number, in one or two columns, by the subquery or (one column) the
+// condition; an empty list reaches none.
 #include "platform/db/ChavesInteiras.h"
 #include "platform/db/Linhas.h"
 #include "support/TestDb.h"
@@ -39,13 +40,18 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<Chaves>("chaves");
-        Chaves muitas;
+        QTest::addColumn<bool>("condicao");
+        Chaves muitas, muitasDeUma;
         for (int a = 0; a < 1200; a += 2) muitas << QList<int>{a, 1 + (a / 2) % 2};
+        for (int a = -3; a < 1200; a += 3) muitasDeUma << QList<int>{a};
         for (const QString& e : pcptest::engines()) {
-            QTest::addRow("%s one column", qPrintable(e)) << e << Chaves{{5}, {-3}, {7}, {5}};
-            QTest::addRow("%s two columns", qPrintable(e)) << e << Chaves{{5, 2}, {-3, 1}, {1199, 2}, {8, 3}};
-            QTest::addRow("%s many keys", qPrintable(e)) << e << muitas;
-            QTest::addRow("%s none", qPrintable(e)) << e << Chaves{};
+            QTest::addRow("%s one column", qPrintable(e)) << e << Chaves{{5}, {-3}, {7}, {5}} << false;
+            QTest::addRow("%s two columns", qPrintable(e)) << e << Chaves{{5, 2}, {-3, 1}, {1199, 2}, {8, 3}} << false;
+            QTest::addRow("%s many keys", qPrintable(e)) << e << muitas << false;
+            QTest::addRow("%s none", qPrintable(e)) << e << Chaves{} << false;
+            QTest::addRow("%s condition", qPrintable(e)) << e << Chaves{{5}, {-3}, {7}, {5}} << true;
+            QTest::addRow("%s condition, many keys", qPrintable(e)) << e << muitasDeUma << true;
+            QTest::addRow("%s condition, none", qPrintable(e)) << e << Chaves{} << true;
         }
     }
 
@@ -54,6 +60,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(Chaves, chaves);
+        QFETCH(bool, condicao);
         TestDb db(engine);
         preenche(*db);
         const int colunas = chaves.isEmpty() ? 1 : int(chaves[0].size());
@@ -70,8 +77,10 @@ private slots:
             }
         }
         QCOMPARE(k.size(), chaves.size());
-        const QString onde = colunas == 1 ? QStringLiteral("A IN (") : QStringLiteral("(A, B) IN (");
-        db->exec(QStringLiteral("DELETE FROM CHAVES WHERE ") + onde + k.sql(*db) + u')', k.binds(*db));
+        const QString onde = condicao       ? k.contem(*db, QStringLiteral("A"))
+                             : colunas == 1 ? QStringLiteral("A IN (") + k.sql(*db) + u')'
+                                            : QStringLiteral("(A, B) IN (") + k.sql(*db) + u')';
+        db->exec(QStringLiteral("DELETE FROM CHAVES WHERE ") + onde, k.binds(*db));
         QCOMPARE(restantes(*db), esperado);
     }
 
@@ -80,6 +89,8 @@ private slots:
         ChavesInteiras k(2);
         QVERIFY_THROWS_EXCEPTION(DbError, k.add({1}));
         QVERIFY(k.isEmpty());
+        TestDb db(QStringLiteral("sqlite"));
+        QVERIFY_THROWS_EXCEPTION(DbError, k.contem(*db, QStringLiteral("A")));   // a condition is of one column
     }
 };
 

@@ -52,6 +52,17 @@ QStringList caixasGravadas(db::Database& db)
                              "Corrugado FROM PDCPICX ORDER BY Num_PdCp, Cod_Clifor, Sequencia, Seq2"_s);
 }
 
+// Every column of every box row, a NULL and a fraction shown as such.
+QStringList caixasCompletas(db::Database& db)
+{
+    QStringList cols{u"Filial"_s, u"Sistema"_s, u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s};
+    for (const char* t : {"Modelo", "Cabedal", "Corrugado"}) cols << u"COALESCE(%1, 'NULO')"_s.arg(QLatin1String(t));
+    QStringList numeros{u"Caixinha"_s, u"QuantTot"_s};
+    for (int k = 1; k <= 10; ++k) numeros << u"Tam%1"_s.arg(k);
+    for (const QString& n : numeros) cols << u"COALESCE(CAST(%1 * 10 AS INTEGER), -1)"_s.arg(n);
+    return pcptest::rows(db, u"SELECT %1 FROM PDCPICX ORDER BY Filial, Num_PdCp, Cod_Clifor, Sequencia, Seq2"_s.arg(cols.join(u", "_s)));
+}
+
 } // namespace
 
 class TstDistribuicao : public QObject {
@@ -170,13 +181,30 @@ private Q_SLOTS:
 
     // The range's orders whole (an item of a programme outside it comes along), by their first
     // programme in the range, then order and customer, whatever their key order; orders of
-    // another branch or without an item in the range are not read.
-    void leituraDaFaixa_data() { pcptest::engineRows(); }
+    // another branch or without an item in the range are not read. The same when the range is
+    // most of the branch and when it is a small part of it.
+    void leituraDaFaixa_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("outras");   // rows of orders of other programmes
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s, range most of the branch", qPrintable(e)) << e << 0;
+            QTest::addRow("%s, range a small part of the branch", qPrintable(e)) << e << 60;
+        }
+    }
     void leituraDaFaixa()
     {
         QFETCH(QString, engine);
+        QFETCH(int, outras);
         pcptest::TestDb db(engine);
         pedidos(*db);
+        for (int k = 0; k < outras; ++k)
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, Num_Progr, TAMANHO, "
+                     "QUANTIDADE) VALUES (1, '0', ?, 5, 1, 1, 7, ?, '34', 1)"_s,
+                     {20 + k, 6 + k % 2 * 4});   // programmes 6 and 10, on either side of the range
+        if (outras > 0) db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, TAMANHO, "
+                                 "QUANTIDADE) VALUES (1, '0', 19, 5, 1, 1, 7, '34', 1)"_s);   // no programme
+        db->exec(u"ANALYZE PDCPI"_s);   // the statistics of a company in use
         // branch, order, customer, item row, item, product, programme, size, pairs
         for (const QVariantList& r : {QVariantList{1, 7, 6, 1, 1, 8, 5, u"37"_s, 3}, QVariantList{1, 7, 6, 2, 2, 7, 2, u"38"_s, 1},
                                       QVariantList{1, 7, 5, 1, 1, 7, 4, u"39"_s, 2}, QVariantList{2, 10, 5, 1, 1, 7, 3, u"40"_s, 9}})
@@ -193,6 +221,50 @@ private Q_SLOTS:
                                       u"5 7/6 1 37x3 REF8 LOJA SEIS"_s, u"5 7/6 2 38x1 REF7 LOJA SEIS"_s}));
         QCOMPARE(l.materiais.value(500).cabedal, u"COURO PRETO / VERNIZ"_s);
         QCOMPARE(l.materiais.value(500).caixinha, 801);
+    }
+
+    // A rerun's rows are the first run's, whatever an order's stored rows became in between:
+    // a column changed or NULL, a fraction, a box missing or one too many.
+    void reexecucao_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("mudanca");
+        const QString caixa = u" WHERE Num_PdCp = 10 AND Sequencia = 1 AND Seq2 = 2"_s;
+        const QString insere = u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, "
+                               "Tam1, Tam2, Tam3, Tam4, Tam5, Tam6, Tam7, Tam8, Tam9, Tam10, QuantTot, Corrugado) VALUES "_s;
+        const QList<std::pair<const char*, QString>> casos{
+            {"as written", QString()},
+            {"model", u"UPDATE PDCPICX SET Modelo = 'REF7 '"_s + caixa},
+            {"upper", u"UPDATE PDCPICX SET Cabedal = 'COURO PRETO'"_s + caixa},
+            {"empty upper NULL", u"UPDATE PDCPICX SET Cabedal = NULL WHERE Num_PdCp = 11"_s},
+            {"shoe box", u"UPDATE PDCPICX SET Caixinha = 0"_s + caixa},
+            {"shoe box NULL", u"UPDATE PDCPICX SET Caixinha = NULL WHERE Num_PdCp = 11"_s},
+            {"size column", u"UPDATE PDCPICX SET Tam2 = 5"_s + caixa},
+            {"size column fraction", u"UPDATE PDCPICX SET Tam1 = 8.4"_s + caixa},
+            {"tenth column NULL", u"UPDATE PDCPICX SET Tam10 = NULL"_s + caixa},
+            {"pairs", u"UPDATE PDCPICX SET QuantTot = 13"_s + caixa},
+            {"corrugated number", u"UPDATE PDCPICX SET Corrugado = '2/4'"_s + caixa},
+            {"corrugated NULL", u"UPDATE PDCPICX SET Corrugado = NULL"_s + caixa},
+            {"box missing", u"DELETE FROM PDCPICX"_s + caixa},
+            {"last box missing", u"DELETE FROM PDCPICX WHERE Num_PdCp = 10 AND Sequencia = 2"_s},
+            {"a box too many", insere + u"(1, '0', 11, 6, 1, 2, 'REF7', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '1/1')"_s},
+            {"an item too many", insere + u"(1, '0', 11, 6, 0, 1, 'REF7', '', 0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 8, '1/1')"_s},
+            {"every row gone", u"DELETE FROM PDCPICX WHERE Num_PdCp IN (10, 11)"_s},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const auto& [nome, sql] : casos) QTest::addRow("%s, %s", qPrintable(e), nome) << e << sql;
+    }
+    void reexecucao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, mudanca);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        ExecutaDistribuicao(*db, 1, 3, 5);
+        const QStringList primeira = caixasCompletas(*db);
+        if (!mudanca.isEmpty()) db->exec(mudanca);
+        ExecutaDistribuicao(*db, 1, 3, 5);
+        QCOMPARE(caixasCompletas(*db), primeira);
     }
 
     // A run holds PDCPICX from its start: another user's run at the same time is refused at once

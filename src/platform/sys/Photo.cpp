@@ -44,7 +44,8 @@ Listing list(const QString& dir, const QDateTime& stamp)
 
 // The entry of a folder whose name equals `name` whatever the case; empty when none.
 // Listings are kept while the folder's time of change stays; that time is coarse (a few ms),
-// so a miss on a listing taken right after a change lists the folder again.
+// so a listing taken right after a change is checked again: on a miss it is taken again, and a
+// hit is checked on disk.
 QString entryNoCase(const QString& dir, const QString& name)
 {
     const QFileInfo di(dir);
@@ -60,9 +61,11 @@ QString entryNoCase(const QString& dir, const QString& name)
     }
     const QString key = name.toLower();
     auto found = it->byLower.constFind(key);
-    if (found != it->byLower.constEnd())
+    // a hit on a listing taken within the same coarse time may name an entry removed since
+    const bool recente = it->stamp.msecsTo(it->listed) < 2000;
+    if (found != it->byLower.constEnd() && (!recente || QFileInfo::exists(QDir(dir).filePath(*found))))
         return *found;
-    if (it->stamp.msecsTo(it->listed) < 2000) {
+    if (recente) {
         *it = list(dir, stamp);
         return it->byLower.value(key);
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <jpeglib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +74,7 @@ private slots:
     void lookup_data();
     void lookup();
     void foldersFoundWhateverTheirCase();
+    void removedFileNotFoundWithinTheFoldersTime();
     void decodedSize_data();
     void decodedSize();
     void colourAndGrey();
@@ -130,6 +133,21 @@ void TestPhoto::foldersFoundWhateverTheirCase()
     QCOMPARE(pcp::findFileNoCase(dir_.path() + QStringLiteral("\\dados\\FOTOS\\SOLA.jpg")), want);
     QCOMPARE(pcp::findPhoto(dir_.path() + QStringLiteral("/dados/fotos/"), QStringLiteral("sola")), want);
     QCOMPARE(pcp::findFileNoCase(dir_.filePath(QStringLiteral("Dados/Outra/Sola.JPG"))), QString());
+}
+
+// A file removed within the coarse time of the folder's change leaves the folder's time as it
+// was: the name found before must not be handed out again (deleting it then failed).
+void TestPhoto::removedFileNotFoundWithinTheFoldersTime()
+{
+    const QString dir = dir_.filePath(QStringLiteral("fotos"));
+    write(dir + QStringLiteral("/000007.JPG"), makeJpeg(8, 8, Qt::red));
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(dir).constData(), &before), 0);
+    QCOMPARE(pcp::findFileNoCase(dir + QStringLiteral("/000007.jpg")), dir + QStringLiteral("/000007.JPG"));
+    QVERIFY(QFile::remove(dir + QStringLiteral("/000007.JPG")));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir).constData(), times, 0), 0);
+    QCOMPARE(pcp::findFileNoCase(dir + QStringLiteral("/000007.jpg")), QString());
 }
 
 void TestPhoto::decodedSize_data()

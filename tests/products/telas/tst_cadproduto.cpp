@@ -564,6 +564,22 @@ private slots:
             QVERIFY(saveSnapshot(*s, out + u"/TFoCadProduto-"_s + QString::fromLatin1(p).toLower() + u".png"_s));
         }
         s->BotaoCancelarClick();
+        Screens::destroyAll();
+        // the purchase price sheet's tab, on an installation that keeps one
+        Run().nFatModNf = instalacao::Instalacao132;
+        db_->exec(u"INSERT INTO MARGENS (Margem1, Margem2, Margem3, Margem4, Margem5, Margem6, Margem7) "
+                  "VALUES (0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5)"_s);
+        s = abre();
+        s->resize(1028, 708);
+        s->produtos().First();
+        s->BotaoConsultarClick();
+        s->paginas()->setActivePage(u"Precos"_s);
+        auto* aba = s->findChild<AbaPrecos*>();
+        QVERIFY(aba && aba->aberta());
+        QVERIFY(aba->escreve(u"PrecoCompra"_s, u"52,40"_s));
+        QVERIFY(aba->escreve(u"PrecoVarejo"_s, u"89,90"_s));
+        QVERIFY(saveSnapshot(*s, out + u"/TFoCadProduto-precos.png"_s));
+        s->BotaoCancelarClick();
     }
 };
 

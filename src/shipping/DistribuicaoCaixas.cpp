@@ -43,6 +43,9 @@ const QList<db::FieldKind> kTiposLinha{db::FieldKind::Integer, db::FieldKind::In
 
 constexpr int kSem = std::numeric_limits<int>::min();   // a row without product, production order or programme
 
+// An order's key (number and customer) as one number, for sets and hashes.
+quint64 chavePedido(int pedido, int cliente) { return (quint64(quint32(pedido)) << 32) | quint32(cliente); }
+
 // One order-item row as read.
 struct LinhaLida {
     int pedido, cliente, numItem, sequencia;
@@ -94,7 +97,7 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
         return r;
     }
     db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
-    const auto chave = [](const LinhaLida& x) { return (quint64(quint32(x.pedido)) << 32) | quint32(x.cliente); };
+    const auto chave = [](const LinhaLida& x) { return chavePedido(x.pedido, x.cliente); };
     QSet<quint64> pedidos;
     for (const LinhaLida& x : std::as_const(r))
         if (naFaixa(x)) pedidos.insert(chave(x));
@@ -332,14 +335,13 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     QSet<int> vistos;
     QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
     porPedido.reserve(d.pedidos.size());
-    const auto chave = [](int pedido, int cliente) { return (quint64(quint32(pedido)) << 32) | quint32(cliente); };
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         const PedidoDistribuido& p = d.pedidos[k];
         if (!vistos.contains(p.pedido)) {
             vistos.insert(p.pedido);
             numeros.add({p.pedido});
         }
-        porPedido.insert(chave(p.pedido, p.cliente), k);
+        porPedido.insert(chavePedido(p.pedido, p.cliente), k);
     }
     // A rerun mostly finds its orders' rows as it would write them: an order whose stored rows
     // are exactly its boxes is left as it is, the others are deleted and written again.
@@ -353,7 +355,7 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         st->exec();
         while (st->next()) {
             const int pedido = st->value(0, db::FieldKind::Integer).toInt(), cliente = st->value(1, db::FieldKind::Integer).toInt();
-            const auto it = porPedido.constFind(chave(pedido, cliente));
+            const auto it = porPedido.constFind(chavePedido(pedido, cliente));
             if (it == porPedido.cend()) continue;
             const qsizetype k = *it;
             ++guardadas[k];

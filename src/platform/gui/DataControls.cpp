@@ -1,4 +1,5 @@
 #include "platform/gui/DataControls.h"
+#include "platform/db/DisplayText.h"
 #include "platform/db/FieldRange.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DatasetScan.h"
@@ -36,23 +37,12 @@ bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::Ti
 
 // ---------------------------------------------------------------- conversions
 
+// As a grid shows the value, but a memo is edited as its text and a blob shows nothing.
 QString fieldEditText(FieldKind k, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (k) {
-    case FieldKind::String:
-    case FieldKind::Memo: return v.toString();
-    case FieldKind::Integer:
-    case FieldKind::LargeInt: return QString::number(v.toLongLong());
-    case FieldKind::Float:
-    case FieldKind::Currency: return floatText(v.toDouble());
-    case FieldKind::Boolean: return booleanText(v.toBool());
-    case FieldKind::Date: return dateText(v.toDate());
-    case FieldKind::Time: return timeText(v.toTime());
-    case FieldKind::DateTime: return dateTimeText(v.toDateTime());
-    case FieldKind::Blob: return {};
-    }
-    return v.toString();
+    if (k == FieldKind::Blob || !v.isValid() || v.isNull()) return {};
+    if (k == FieldKind::Memo) return v.toString();
+    return db::displayText(k, v);
 }
 
 std::optional<QVariant> parseFieldText(FieldKind k, const QString& text, QString* message)

@@ -80,12 +80,11 @@ QLayout* TFoCadProduto::codigoComLista(QWidget* pai, const QString& c, const QSt
         auto* lc = estreito(new gui::DBLookupCombo(TEstProma, c, lista, u"Codigo"_s, u"Descricao"_s, pai));
         lc->setObjectName(nomeLista);
         linha->addWidget(lc, 1);
-        protegido([&] { LeListaCodigo(db_, *t, filialAtual(), *lista); });
+        const auto le = [this, t, lista] { protegido([&] { LeListaCodigo(db_, *t, filialAtual(), *lista); }); };
+        le();
         if (c.startsWith(u"Nivel"_s)) {
             // classes another user just made appear when the list drops down
-            connect(lc, &gui::DBLookupCombo::droppedDown, this, [this, t, lista] {
-                protegido([&] { LeListaCodigo(db_, *t, filialAtual(), *lista); });
-            });
+            connect(lc, &gui::DBLookupCombo::droppedDown, this, le);
         } else if (c.startsWith(u"Cod_For"_s)) {
             // suppliers' names are long: the list opens wide, the box keeps its width
             lc->setFixedWidth(232);

@@ -1,6 +1,7 @@
 #include "data/NovaInstalacao.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
+#include "data/ListasPublicas.h"
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
 #include "platform/db/PastaPrivada.h"
@@ -122,6 +123,7 @@ void criaEmpresa(const AliasConfig& cfg, const NovaEmpresa& e, const ComoCriar& 
         return;
     }
     for (const NovaFilial& f : e.filiais) criaFilial(*db, f);
+    preencheListasPublicas(*db);
     if (como.preenche) como.preenche(*db, e);
     tr.commit();
 }

@@ -4,6 +4,7 @@
 #include "data/Esquema.h"
 #include "data/Grade.h"
 #include "data/Instalacao.h"
+#include "data/ListasPublicas.h"
 #include "data/NovaInstalacao.h"
 #include "data/Tabelas.h"
 #include "data/TabelasPlanejamento.h"
@@ -11,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
 #include "platform/text/Rounding.h"
+#include "core/Parametros.h"
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -114,6 +116,31 @@ const Line kLines[] = {{1, -1, 1, 0.1250, true}, {2, 2, 1, 0.1100, true}, {3, 3,
                        {4, 4, 4, 1, false},      {5, 5, 3, 1, false},     {7, 7, 3, 0.0200, false},
                        {6, 6, 7, 1, false}};
 
+// Stock history codes: below 50 an entry, 50 no effect, above 50 an exit.
+struct Historico {
+    int codigo;
+    const char* nome;
+    int param;
+};
+constexpr int kHistCompra = 1, kHistProducao = 3, kHistAprovacao = 50, kHistVenda = 51;
+const Historico kHistoricos[] = {{kHistCompra, "COMPRA", 2},
+                                 {kHistProducao, "ENTRADA DA PRODUCAO", 1},
+                                 {kHistAprovacao, "REMESSA PARA APROVACAO", 50},
+                                 {kHistVenda, "VENDA", 60}};
+int paramDe(int historico)
+{
+    for (const auto& h : kHistoricos)
+        if (h.codigo == historico) return h.param;
+    return 0;
+}
+// Operation codes of the invoices: entries below 5000, exits above.
+constexpr int kCfopCompra = 1101, kCfopProducao = 1151, kCfopVenda = 5101, kCfopAprovacao = 5912;
+// The supplier of the materials.
+constexpr int kFornecedor = 201;
+// How many months of invoices the demo holds, the current one included; the stock's processing
+// date is the first day of the earliest.
+constexpr int kMesesDeNotas = 4;
+
 struct Setor {
     int codigo;
     const char* nome;
@@ -121,7 +148,10 @@ struct Setor {
 };
 // The stock room the order items ship from.
 constexpr int kDepositoPrincipal = 1;
-const Setor kSetores[] = {{kDepositoPrincipal, "PRINCIPAL", false}, {DemoSetorProducao, "PRODUCAO", true}, {3, "RETRABALHO", false}};
+// The showroom keeps a pair of each size for the approval shipments.
+constexpr int kDepositoMostruario = 4;
+const Setor kSetores[] = {{kDepositoPrincipal, "PRINCIPAL", false}, {DemoSetorProducao, "PRODUCAO", true}, {3, "RETRABALHO", false},
+                          {kDepositoMostruario, "MOSTRUARIO", false}};
 
 // Two shifts a weekday, 44 hours a week.
 struct Turno {
@@ -161,8 +191,10 @@ int componenteDe(const Line& l, int produto)
 QStringList sizesOf(int produto, bool bolsas)
 {
     if (bolsas) return {QStringLiteral("U")};
+    // odd products 33-40, even ones 34-41: a programme holds nine sizes, every one in the
+    // remessa's columns 33 to 41 and within the ten the box distribution walks
     QStringList s;
-    const int from = (produto % 2) ? 33 : 37;
+    const int from = (produto % 2) ? 33 : 34;
     for (int t = from; t < from + 8; ++t) s << QString::number(t);
     return s;
 }
@@ -174,14 +206,8 @@ void fillSharedRows(Database& db)
         aplica.add({a.codigo, QString::fromUtf8(a.desc), QString::fromUtf8(a.saiTalao),
                     a.codigo == 1 ? QStringLiteral("S") : QStringLiteral("N"), QStringLiteral("S"),
                     QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")});
-    Rows estado(db, ESTADO(), cols("ESTADO DESCRICAO REGIAOFISC"));
-    estado.add({QStringLiteral("RS"), QStringLiteral("RIO GRANDE DO SUL"), QStringLiteral("1")});
-    estado.add({QStringLiteral("SC"), QStringLiteral("SANTA CATARINA"), QStringLiteral("1")});
-    estado.add({QStringLiteral("SP"), QStringLiteral("SAO PAULO"), QStringLiteral("2")});
-    estado.add({QStringLiteral("MG"), QStringLiteral("MINAS GERAIS"), QStringLiteral("2")});
     Rows hist(db, HISTEST(), cols("Est_Hist DESCR_HIST Param_Hist"));
-    hist.add({1, QStringLiteral("COMPRA"), 2});
-    hist.add({51, QStringLiteral("VENDA"), 60});
+    for (const auto& h : kHistoricos) hist.add({h.codigo, QString::fromUtf8(h.nome), h.param});
 }
 
 // Every rail works two shifts each weekday, from the day the demo is made for the weeks to come.
@@ -219,13 +245,102 @@ NovaFilial branchRecord(const Branch& b)
     return f;
 }
 
+QDate primeiroMesDeNotas(const QDate& hoje)
+{
+    const QDate m = hoje.addMonths(-(kMesesDeNotas - 1));
+    return QDate(m.year(), m.month(), 1);
+}
+
+// The pairs of size i of a sales order's line, a bell over the grid as orders come.
+double paresDoPedido(bool bolsas, int pedido, int seq, int i, int tamanhos)
+{
+    const int mid = tamanhos / 2;
+    return bolsas ? 24.0 * seq : double(qMax(2, 18 - 4 * qAbs(i - mid)) * (1 + pedido % 2));
+}
+
+int produtoDoPedido(int pedido, int seq, int comGrade)
+{
+    return 1 + ((pedido - 1) * 2 + seq - 1) % comGrade;
+}
+
+// A few months of invoices from the processing date on. Each month: a purchase of the
+// materials, an entry of one order's production into the main stock and the showroom, the sale
+// of that order (the boxes of the corrugated labels and their summary) and a shipment on
+// approval from the showroom. The current month's fall on today at the latest.
+void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bolsas, int comGrade)
+{
+    if (opt.pedidos <= 0 || comGrade <= 0) return;
+    const QDate hoje = QDate::currentDate();
+    Rows nota(db, NOTAS(), cols("Filial Num_Nota Tipo_Nota Cod_Clifor DT_ENTRADA DT_EMISSAO Nat_Oper Est_Hist SISTEMA VLR_NOTA"));
+    Rows item(db, NOTAI(), cols("Filial Num_Nota Tipo_Nota Cod_Clifor DT_ENTRADA Num_Item Parametro Cod_Reduz Cod_Deposi "
+                                "Ord_Compra ANO_MES DESCR_PROD TAMANHO QUANTIDADE PRECO_UNIT CUSTO_INF BT_ICMS Unid_Pad Nat_Oper"));
+    struct Linha {
+        int produto;
+        QString tamanho;
+        double quantidade;
+        double preco;
+        int deposito;
+        QString descricao;
+        QString unidade;
+        int pedido;
+    };
+    int numero = 1000;
+    auto emite = [&](const QDate& dia, int clifor, int cfop, int hist, const QList<Linha>& linhas) {
+        ++numero;
+        double total = 0;
+        for (const Linha& l : linhas) total += l.quantidade * l.preco;
+        nota.add({b.filial, numero, 1, clifor, dia, dia, cfop, hist, QStringLiteral("0"), total});
+        int n = 0;
+        for (const Linha& l : linhas)
+            item.add({b.filial, numero, 1, clifor, dia, ++n, paramDe(hist), l.produto, l.deposito, l.pedido,
+                      dia.toString(QStringLiteral("yyyyMM")), l.descricao, l.tamanho, l.quantidade, l.preco, l.preco,
+                      l.quantidade * l.preco, l.unidade, cfop});
+    };
+    auto nomeDe = [&](int p) {
+        return (bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6])) + QLatin1Char(' ')
+               + QString::fromUtf8(kCores[(p - 1) % 4]);
+    };
+    const QDate primeiro = primeiroMesDeNotas(hoje);
+    for (int k = 0; k < kMesesDeNotas; ++k) {
+        const QDate mes = primeiro.addMonths(k);
+        auto dia = [&](int d) { return qMin(mes.addDays(d - 1), hoje); };
+        QList<Linha> compra;
+        for (const auto& m : kMaterials)
+            compra << Linha{m.codigo, kVazio, 50, m.custo, kDepositoPrincipal, QString::fromUtf8(m.nome), QString::fromUtf8(m.unid), 0};
+        emite(dia(3), kFornecedor, kCfopCompra, kHistCompra, compra);
+
+        const int pedido = 1 + k % opt.pedidos;
+        const Customer& c = kCustomers[(pedido - 1) % 5];
+        QList<Linha> producao, venda, aprovacao;
+        for (int seq = 1; seq <= 2; ++seq) {
+            const int p = produtoDoPedido(pedido, seq, comGrade);
+            const QStringList sizes = sizesOf(p, bolsas);
+            for (int i = 0; i < sizes.size(); ++i) {
+                const double pares = paresDoPedido(bolsas, pedido, seq, i, sizes.size());
+                producao << Linha{p, sizes[i], pares + 6, 45.0 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"), 0};
+                producao << Linha{p, sizes[i], 1, 45.0 + p, kDepositoMostruario, nomeDe(p), QStringLiteral("PR"), 0};
+                venda << Linha{p, sizes[i], pares, 89.9 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"), pedido};
+                if (seq == 1 && i < 2)
+                    aprovacao << Linha{p, sizes[i], 1, 89.9 + p, kDepositoMostruario, nomeDe(p), QStringLiteral("PR"), 0};
+            }
+        }
+        emite(dia(5), kFornecedor, kCfopProducao, kHistProducao, producao);
+        emite(dia(10), c.codigo, kCfopVenda, kHistVenda, venda);
+        emite(dia(12), c.codigo, kCfopAprovacao, kHistAprovacao, aprovacao);
+    }
+}
+
 // What the demo adds to a branch that the installation made.
 void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bolsas, int produtos)
 {
     const QDate hoje = QDate::currentDate();
+    const QDate processamento = primeiroMesDeNotas(hoje);
     db.exec(QStringLiteral("UPDATE FILIAL SET DATAPROCES = ?, PERCENT_L2 = ? WHERE Filial = ?"),
-            {db.toStorage(FieldKind::Date, hoje.addDays(-30)), 5.0, b.filial});
-    db.exec(QStringLiteral("UPDATE ESTOQCFG SET Data = ? WHERE Filial = ?"), {db.toStorage(FieldKind::Date, hoje), b.filial});
+            {db.toStorage(FieldKind::Date, processamento), 5.0, b.filial});
+    db.exec(QStringLiteral("UPDATE ESTOQCFG SET Data = ? WHERE Filial = ?"), {db.toStorage(FieldKind::Date, processamento), b.filial});
+    // "Excluir" of the product register shows
+    Rows(db, pcp::ParametrosEmpresaDef(), cols("Filial CodParametro DescParametro NomeParametro ValorBoolean"))
+        .add({b.filial, 1, QStringLiteral("PermiteExcluirProdutos"), QStringLiteral("PermiteExcluirProdutos"), true});
     Rows(db, LIMITCOD(), cols("Filial Cod_IniCli Cod_FimCli UltCod_Cli")).add({b.filial, 100, 9999, 105});
     // Postings in production count against the forecast's balance; rework and the stock room do not.
     Rows setor(db, DEPOSITO(), cols("Filial Cod_Deposi DESC_DEPOS AbateSaldo"));
@@ -252,17 +367,24 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
                  QString::fromUtf8(c.estado), QStringLiteral("AV. DO COMERCIO"), 40000 + c.codigo,
                  QStringLiteral("CENTRO"), QStringLiteral("90000000"),
                  QStringLiteral("98765432000%1").arg(c.codigo), 1, true, hoje.addYears(-2)});
+    cli.add({b.filial, kFornecedor, QStringLiteral("F"), QStringLiteral("CURTUME VALE DO SINOS LTDA"), QStringLiteral("CURTUME VALE"),
+             QStringLiteral("ESTANCIA VELHA"), QStringLiteral("RS"), QStringLiteral("RUA DO COURO"), 500, QStringLiteral("CENTRO"),
+             QStringLiteral("93600000"), QStringLiteral("87654321000199"), 1, true, hoje.addYears(-3)});
 
     const QStringList prodCols = cols("Filial Cod_Reduz NOME1 NOME2 UNID_PAD GRADE SITUACAO REFERENCIA Nivel1 Nivel2 "
-                                      "Nivel3 ULTIMOCUST LISTA1 PESO Producao DataCadastro");
+                                      "Nivel3 ULTIMOCUST LISTA1 PESO Producao DataCadastro CONVERSAO SUBST_TRIB SIT_TRIBUT TipoItemSped");
     Rows prod(db, ESTPROMA(), prodCols);
     for (const auto& m : kMaterials)
         prod.add({b.filial, m.codigo, QString::fromUtf8(m.nome), QString::fromUtf8(m.cor), QString::fromUtf8(m.unid),
                   QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("MP-%1").arg(m.codigo), QStringLiteral("20"),
                   QStringLiteral("001"), QStringLiteral("0001"), m.custo, m.custo * 1.4, 0.0, QStringLiteral("N"),
-                  hoje.addYears(-1)});
+                  hoje.addYears(-1), 1.0, QStringLiteral("N"), QString::fromLatin1(OrigemNacional),
+                  QString::fromLatin1(QByteArray(m.unid) == "UN" && QByteArray(m.nome).startsWith("CAIXA") ? TipoEmbalagem
+                                                                                                           : TipoMateriaPrima)});
 
     Rows tam(db, TAMANHO(), cols("Filial Cod_Reduz TAMANHO ParesTalao LISTA1"));
+    Rows obs(db, OBSEPROD(), cols("Filial Cod_Reduz Sequencia Observacao"));
+    int seqObs = 0;
     Rows ficha(db, FICHATEC(), cols("Filial Cod_Reduz COMPLFICHA REFERENCIA COR FORMA DATACAD Trilhos OBSERV1 UltimoCusto"));
     Rows item(db, FICHATIT(), cols("Filial Cod_Reduz COMPLFICHA OrdComp Componente QUANTIDADE APLICACAO Setor TipoItem "
                                    "OrdemImpressao"));
@@ -274,7 +396,11 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         const QString ref = referenciaDe(p, bolsas);
         prod.add({b.filial, p, modelo, cor, QStringLiteral("PR"), grade && !bolsas ? QStringLiteral("1") : QStringLiteral("0"),
                   QStringLiteral("1"), ref, QStringLiteral("10"), QStringLiteral("%1").arg(1 + (p - 1) % 6, 3, 10, QLatin1Char('0')),
-                  QStringLiteral("0001"), 0.0, 89.9 + p, 0.8, QStringLiteral("S"), hoje.addDays(-p)});
+                  QStringLiteral("0001"), 0.0, 89.9 + p, 0.8, QStringLiteral("S"), hoje.addDays(-p), 1.0, QStringLiteral("N"),
+                  QString::fromLatin1(OrigemNacional), QString::fromLatin1(TipoProdutoAcabado)});
+        if (p == 1)
+            for (const char* o : {"CABEDAL EM COURO NAPA LEGITIMO", "SOLADO COSTURADO, PALMILHA EM EVA"})
+                obs.add({b.filial, p, ++seqObs, QString::fromUtf8(o)});
         if (!grade) continue;
         const QStringList sizes = sizesOf(p, bolsas);
         for (const QString& t : sizes) tam.add({b.filial, p, t, 12, 89.9 + p});
@@ -301,7 +427,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
                                "SITUACAO Tipo ORDCOMPCLI VLR_PDCP ImprimiuTalao"));
     Rows pdi(db, PDCPI(), cols("Filial SISTEMA Num_Pdcp Cod_Clifor Num_Item Cod_Reduz Sequencia Cod_Deposi TAMANHO "
                                "QUANTIDADE QT_CANCELA QT_ENTREGE PRECO_UNIT DT_ENTITEM DT_ENTINI DT_ENTPREV DESCR_PROD "
-                               "DESCR_PRO2 COMPLFICHA GEROU_LOTE Saldo Num_Progr Unid_Pad NumOrdServ"));
+                               "DESCR_PRO2 COMPLFICHA GEROU_LOTE Saldo Num_Progr Unid_Pad NumOrdServ Quantid2 Unid2"));
     Rows os(db, OS(), cols("Filial NumOrdServ Item Pedido Cod_Clifor Cod_Reduz Num_Progr Dt_Produca Referencia Cor "
                            "ClassiCli Navalha Carimbo Observ1 Observ2 Observ3 Observ4 Situacao Posicao"));
     Rows osi(db, OSI(), cols("Filial NumOrdServ OrdComp Cod_Clifor Pedido Item Cod_Reduz Componente Quantidade Qtd_Operar "
@@ -316,20 +442,18 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         double total = 0;
         int numItem = 0;
         for (int seq = 1; seq <= 2; ++seq) {
-            const int p = 1 + ((n - 1) * 2 + seq - 1) % comGrade;
+            const int p = produtoDoPedido(n, seq, comGrade);
             const QStringList sizes = sizesOf(p, bolsas);
             ++numOrdServ;
             for (int i = 0; i < sizes.size(); ++i) {
-                // A bell of pairs over the grid, as orders come.
-                const int mid = sizes.size() / 2;
-                const double pares = bolsas ? 24.0 * seq : double(qMax(2, 18 - 4 * qAbs(i - mid)) * (1 + n % 2));
+                const double pares = paresDoPedido(bolsas, n, seq, i, sizes.size());
                 const double preco = 89.9 + p;
                 total += pares * preco;
                 pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, kDepositoPrincipal, sizes[i], pares, 0.0,
                          0.0, preco, emissao.addDays(45), emissao.addDays(30), emissao.addDays(40),
                          bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]),
                          QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, programa,
-                         QStringLiteral("PR"), numOrdServ});
+                         QStringLiteral("PR"), numOrdServ, pares, QStringLiteral("PR")});
             }
             os.add({b.filial, numOrdServ, seq, n, c.codigo, p, programa, emissao.addDays(40), referenciaDe(p, bolsas),
                     QString::fromUtf8(kCores[(p - 1) % 4]), kVazio, kVazio, kVazio, QStringLiteral("FICHA DE DEMONSTRACAO"),
@@ -344,6 +468,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         ped.add({b.filial, QStringLiteral("0"), n, c.codigo, programa, 1, emissao, emissao.addDays(30), emissao.addDays(45),
                  QStringLiteral("2"), QStringLiteral("REP"), QStringLiteral("OC-%1").arg(1000 + n), total, false});
     }
+    fillInvoices(db, b, opt, bolsas, comGrade);
 }
 
 // The size-grid register holds every size the company's products use, numbers in their order

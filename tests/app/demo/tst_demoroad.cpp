@@ -11,6 +11,10 @@
 #include "planning/ProgramaPedidosDados.h"
 #include "planning/ProgramadorBanco.h"
 #include "planning/TalaoRun.h"
+#include "products/FichaEstoque.h"
+#include "shipping/DistribuicaoCaixas.h"
+#include "shipping/ResumoCaixas.h"
+#include "shipping/RotuloCorrugado.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "support/BaseNoServidor.h"
@@ -18,6 +22,7 @@
 #include "techsheet/ConsumoGeral.h"
 #include "techsheet/OrdensProducao.h"
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -121,6 +126,85 @@ class TstDemoRoad : public QObject {
 
 private Q_SLOTS:
     void cleanupTestCase() { demos_.clear(); }
+
+    // The shoes' sizes fit every chapter: each programme's sizes are ten at most (the box
+    // distribution takes no more) and within the remessa reports' columns 33 to 41.
+    void tamanhosQueCadaCapituloToma_data() { ramos(); }
+    void tamanhosQueCadaCapituloToma()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, empresa);
+        QFETCH(int, filial);
+        db::Database& db = demo(engine).empresa(empresa);
+        QStringList tamanhos;
+        db::Query q(db, u"SELECT DISTINCT TAMANHO FROM PDCPI WHERE Filial = :f AND Num_Progr = :p"_s);
+        q.SetParam(u"f"_s, filial);
+        q.SetParam(u"p"_s, data::DemoPrograma);
+        for (q.Open(); !q.Eof(); q.Next()) tamanhos << q.Fields(0).AsString().trimmed();
+        QVERIFY(!tamanhos.isEmpty());
+        QVERIFY2(tamanhos.size() <= 10, qPrintable(tamanhos.join(u' ')));
+        if (empresa == u"BOLSAS"_s) return;
+        for (const QString& t : tamanhos) QVERIFY2(t.toInt() >= 33 && t.toInt() <= 41, qPrintable(t));
+
+        // the box distribution of the demo programme is accepted and packs every pair
+        const shipping::Distribuicao d = shipping::DistribuiPedidos(shipping::LeDistribuicao(db, filial, data::DemoPrograma, data::DemoPrograma));
+        QVERIFY2(d.erro.isEmpty(), qPrintable(d.erro));
+        QVERIFY(!d.pedidos.isEmpty());
+        int pares = 0;
+        for (const auto& p : d.pedidos)
+            for (const auto& c : p.caixas) pares += c.quantTot;
+        QCOMPARE(pares, d.pares);
+        QCOMPARE(double(pares), db.scalar(u"SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr = ?"_s,
+                                          {filial, data::DemoPrograma}).toDouble());
+    }
+
+    // A few months of invoices after the processing date: the stock card of the current month
+    // opens without the processing-date warning and shows lines in two deposits, and the box
+    // chapter and the delivery programme find their data.
+    void notasDeAlgunsMeses_data() { ramos(); }
+    void notasDeAlgunsMeses()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, empresa);
+        QFETCH(int, filial);
+        QFETCH(int, instalacao);
+        db::Database& db = demo(engine).empresa(empresa);
+        const QDate hoje = demo(engine).dia();
+        const QDate mes(hoje.year(), hoje.month(), 1);
+        const int meses = db.scalar(u"SELECT COUNT(DISTINCT ANO_MES) FROM NOTAI WHERE Filial = ?"_s, {filial}).toInt();
+        QVERIFY2(meses >= 3, qPrintable(QString::number(meses)));
+        const QDate processamento = db.fromStorage(db::FieldKind::Date, db.scalar(u"SELECT Data FROM ESTOQCFG WHERE Filial = ?"_s, {filial})).toDate();
+        QVERIFY(db.scalar(u"SELECT COUNT(*) FROM NOTAS WHERE Filial = ? AND DT_ENTRADA < ?"_s,
+                          {filial, db.toStorage(db::FieldKind::Date, processamento)}).toInt() == 0);
+        // entries, exits and a shipment that moves no stock
+        for (const char* faixa : {"p.Param_Hist < 50", "p.Param_Hist = 50", "p.Param_Hist > 50"})
+            QVERIFY2(db.scalar(u"SELECT COUNT(*) FROM NOTAS n JOIN HISTEST p ON p.Est_Hist = n.Est_Hist WHERE n.Filial = ? AND "_s
+                                   + QLatin1String(faixa), {filial}).toInt() > 0, faixa);
+
+        const int produto = db.scalar(u"SELECT MIN(Cod_Reduz) FROM NOTAI WHERE Filial = ? AND ANO_MES = ? AND TAMANHO <> ''"_s,
+                                      {filial, mes.toString(u"yyyyMM"_s)}).toInt();
+        QVERIFY(produto > 0);
+        QStringList avisos;
+        const products::FichaEstoque f = products::FichaEstoqueDoMes(db, filial, produto, mes, {}, instalacao, &avisos);
+        QCOMPARE(avisos, QStringList{});
+        QVERIFY(!f.linhas.isEmpty());
+        QSet<int> depositos;
+        for (const auto& l : f.linhas) depositos << l.deposito;
+        QVERIFY(depositos.size() >= 2);
+        QCOMPARE(f.notasFaltando, QStringList{});
+
+        // the corrugated labels list the exits, the summary finds their boxes
+        QVERIFY(!shipping::LeNotasRotulo(db, filial).isEmpty());
+        const QList<shipping::NotaResumo> resumo = shipping::LeResumoCaixas(db, filial, processamento, hoje, 0, 999999);
+        QVERIFY(!resumo.isEmpty());
+        QVERIFY(!resumo.first().linhas.isEmpty());
+        QVERIFY(!resumo.first().nomeCliente.isEmpty());
+        // the delivery programme prints the second quantity of the order items
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = ? AND (Quantid2 IS NULL OR Quantid2 <= 0)"_s, {filial}).toInt(), 0);
+        // "Excluir" of the product register shows
+        QVERIFY(db.scalar(u"SELECT ValorBoolean FROM ParametrosEmpresa WHERE Filial = ? AND NomeParametro = 'PermiteExcluirProdutos'"_s,
+                          {filial}).toBool());
+    }
 
     // Every order line has its production order, as "Regravar Ordens de Produção" writes it from
     // the sheet: the rebuild over every programme leaves the orders exactly as the demo made them.

@@ -1,6 +1,10 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
+#include <QLabel>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 
 namespace pcp::gui {
 
@@ -115,9 +119,59 @@ bool EditMask::isComplete(const QString& shown) const
     return true;
 }
 
-MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+namespace {
 
-MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
+// The caption of the label that names the box, without its accelerator and colon.
+QString legendaDe(const QWidget& e)
+{
+    const QWidget* w = e.window();
+    if (!w) return {};
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy() == &e) {
+            QString c = l->text();
+            c.remove(u'&');
+            c = c.trimmed();
+            while (c.endsWith(u':')) c.chop(1);
+            return c.trimmed();
+        }
+    return {};
+}
+
+// A click into a box with nothing typed puts the cursor at its first position, where typing
+// begins (past the blanks it would take nothing).
+class CliqueNoInicio : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // the press has placed the cursor where the click fell; a plain release leaves it there
+        if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        auto* m = static_cast<MaskEdit*>(o);
+        if (m->editMask().isEmpty() || !m->isBlank() || m->hasSelectedText()) return false;
+        int first = 0;
+        const EditMask& mask = m->parsedMask();
+        while (first < mask.cells.size() && !mask.cells[first].isNull()) ++first;
+        m->setCursorPosition(first);
+        return false;
+    }
+};
+
+QObject* cliqueNoInicio()
+{
+    static QPointer<CliqueNoInicio> f;
+    if (!f) f = new CliqueNoInicio(qApp);
+    return f;
+}
+
+} // namespace
+
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) { installEventFilter(cliqueNoInicio()); }
+
+MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent)
+{
+    installEventFilter(cliqueNoInicio());
+    setEditMask(mask);
+}
 
 void MaskEdit::setEditMask(const QString& mask)
 {
@@ -134,7 +188,8 @@ bool MaskEdit::isComplete() const { return mask_.isEmpty() || mask_.isComplete(d
 template <class T> std::optional<T> MaskEdit::fail(const QString& msg, bool report)
 {
     if (report) {
-        Messages::error(msg);
+        const QString c = legendaDe(*this);
+        Messages::error(c.isEmpty() ? msg : c + QStringLiteral(": ") + msg);
         setFocus(Qt::OtherFocusReason);
         selectAll();
     }

@@ -3,6 +3,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "support/ZonaHoraria.h"
+#include "platform/gui/Widgets.h"
 #include <QtTest>
 
 using namespace pcp;
@@ -28,6 +29,9 @@ private slots:
     void floats_data();
     void floats();
     void conversionMessageFocusesTheEdit();
+    void conversionMessageNamesTheCaption();
+    void clickIntoBlankBoxTypesFromTheStart_data();
+    void clickIntoBlankBoxTypesFromTheStart();
     void valuesWrittenInTheMaskShape();
 };
 
@@ -271,6 +275,57 @@ void TstMasks::conversionMessageFocusesTheEdit()
     e->setText(u"15"_s);
     QCOMPARE(*e->integer(), 15);
     QCOMPARE(script->shown.size(), 1);
+}
+
+void TstMasks::conversionMessageNamesTheCaption()
+{
+    QWidget w;
+    gui::FieldGrid g(&w);
+    auto* e = new MaskEdit(u"9999;0; "_s, &w);
+    g.row(u"Pares p/ Talão"_s, e);
+    w.show();
+    ScopedScript script;
+    QVERIFY(!e->integer());
+    QCOMPARE(script->texts(), QStringList{u"Pares p/ Talão: '' não é um valor inteiro válido"_s});
+}
+
+// A click anywhere into a box with nothing typed, then the digits typed, as a user does.
+void TstMasks::clickIntoBlankBoxTypesFromTheStart_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("4 optional digits") << u"9999;0; "_s << u"12"_s << u"12"_s;
+    QTest::newRow("6 optional digits") << u"999999;0; "_s << u"3"_s << u"3"_s;
+    QTest::newRow("date") << u"!99/99/0000"_s << u"17122026"_s << u"17/12/2026"_s;
+}
+
+void TstMasks::clickIntoBlankBoxTypesFromTheStart()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QWidget w;
+    auto* other = new QLineEdit(&w);
+    auto* e = new MaskEdit(mask, &w);
+    e->setGeometry(0, 30, 200, 24);
+    other->setGeometry(0, 0, 200, 24);
+    w.resize(220, 60);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    other->setFocus();
+    for (const QPoint at : {QPoint(100, 12), QPoint(190, 12), QPoint(3, 12)}) {
+        e->clear();
+        other->setFocus();
+        QTest::mouseClick(e, Qt::LeftButton, {}, at);
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->maskText().trimmed(), value);
+    }
+    // a box with something typed keeps the cursor where the click puts it
+    e->clear();
+    QTest::keyClicks(e, typed.left(1));
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 2, 12));
+    QVERIFY(e->cursorPosition() > 0);
 }
 
 void TstMasks::valuesWrittenInTheMaskShape()

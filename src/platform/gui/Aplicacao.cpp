@@ -3,6 +3,7 @@
 #include "platform/gui/Placement.h"
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QHash>
 #include <QTranslator>
 
 namespace pcp::gui {
@@ -26,8 +27,34 @@ bool Aplicacao::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
+namespace {
+
+// Qt's Portuguese catalogue lacks the kinds its file dialog shows ("Folder", "File" ...).
+class TiposDeArquivo : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexto, const char* fonte, const char*, int) const override
+    {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0 || !fonte) return {};
+        static const QHash<QByteArray, QString> t{{"Folder", QStringLiteral("Pasta")},
+                                                  {"File", QStringLiteral("Arquivo")},
+                                                  {"%1 File", QStringLiteral("Arquivo %1")},
+                                                  {"Drive", QStringLiteral("Unidade")},
+                                                  {"Shortcut", QStringLiteral("Atalho")},
+                                                  {"Alias", QStringLiteral("Atalho")},
+                                                  {"Computer", QStringLiteral("Computador")},
+                                                  {"Trashcan", QStringLiteral("Lixeira")},
+                                                  {"Network", QStringLiteral("Rede")}};
+        return t.value(QByteArray(fonte));
+    }
+};
+
+} // namespace
+
 bool CarregaTraducoesQt(QCoreApplication& app)
 {
+    QCoreApplication::installTranslator(new TiposDeArquivo(&app));
     const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     // qtbase holds the widgets' and print dialogs' texts; "qt" is the older catalogue that

@@ -1,4 +1,10 @@
 #include "platform/gui/MessageService.h"
+#include "platform/gui/PastasDosDialogos.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace pcp::gui {
@@ -47,6 +53,47 @@ std::optional<QString> Messages::input(const QString& c, const QString& p, const
 {
     if (auto r = current()) return r->input(c, p, v);
     return v;
+}
+
+namespace {
+
+// The kind of file a dialog is for: the extension of the name it proposes or of its filter's
+// first pattern; folder dialogs are one kind.
+QString tipoDeArquivo(FileDialogKind k, const QString& nome, const QString& filtro)
+{
+    if (k == FileDialogKind::Folder) return QStringLiteral("pasta");
+    QString ext = QFileInfo(nome).suffix();
+    if (ext.isEmpty()) {
+        const auto m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filtro);
+        if (m.hasMatch()) ext = m.captured(1);
+    }
+    return ext.isEmpty() ? QStringLiteral("arquivo") : ext.toLower();
+}
+
+QSettings& pastasUsadas()
+{
+    static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pcp"), QStringLiteral("pastas"));
+    return s;
+}
+
+} // namespace
+
+QString PastaInicialDoDialogo(FileDialogKind k, const QString& dir, const QString& filtro)
+{
+    if (!dir.isEmpty() && QFileInfo(dir).isAbsolute()) return dir;
+    QString pasta = pastasUsadas().value(QStringLiteral("ultima/") + tipoDeArquivo(k, dir, filtro)).toString();
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) pasta = QDir::homePath();
+    return dir.isEmpty() ? pasta : QDir(pasta).filePath(dir);
+}
+
+void LembraPastaDoDialogo(FileDialogKind k, const QString& dir, const QString& filtro, const QString& escolhido)
+{
+    if (escolhido.isEmpty()) return;
+    const QFileInfo e(escolhido);
+    pastasUsadas().setValue(QStringLiteral("ultima/") + tipoDeArquivo(k, dir, filtro),
+                            k == FileDialogKind::Folder ? e.absoluteFilePath() : e.absolutePath());
+    pastasUsadas().sync();
 }
 
 std::optional<QString> Messages::file(FileDialogKind k, const QString& c, const QString& d, const QString& f)

@@ -17,6 +17,21 @@ QPointer<QWidget>& barra()
     return b;
 }
 
+// The windows shown or activated, the latest last: the one a dialog without a parent belongs to
+// when no window is active (as without a window manager).
+QList<QPointer<QWidget>>& recentes()
+{
+    static QList<QPointer<QWidget>> l;
+    return l;
+}
+
+void lembra(QWidget* w)
+{
+    auto& l = recentes();
+    l.removeIf([w](const QPointer<QWidget>& p) { return !p || p == w; });
+    l.append(w);
+}
+
 // Windows of their own: menus, tool tips and the splash screen go where they go.
 bool janela(const QWidget& w)
 {
@@ -88,15 +103,22 @@ class PlacementFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Show || e->spontaneous() || !o->isWidgetType()) return false;
+        if (!o->isWidgetType()) return false;
+        if (e->type() == QEvent::WindowActivate) {
+            auto* w = static_cast<QWidget*>(o);
+            if (janela(*w)) lembra(w);
+            return false;
+        }
+        if (e->type() != QEvent::Show || e->spontaneous()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!janela(*w)) return false;
+        lembra(w);
         if (auto* f = qobject_cast<Form*>(w)) {
             Placement::place(*w, f->opener(), f->centered());
         } else {
             // a modal dialog without a parent belongs to the window it was opened from
             QWidget* dono = nullptr;
-            if (!w->parentWidget() && w->isModal() && QApplication::activeWindow() != w) dono = QApplication::activeWindow();
+            if (!w->parentWidget() && w->isModal()) dono = Placement::dialogOwner(w);
             Placement::place(*w, dono);
         }
         return false;
@@ -106,6 +128,17 @@ public:
 } // namespace
 
 void Placement::setMenuBar(QWidget* bar) { barra() = bar; }
+
+QWidget* Placement::dialogOwner(const QWidget* except)
+{
+    auto serve = [except](QWidget* w) { return w && w != except && w->isVisible() && !w->isMinimized() && janela(*w); };
+    if (QWidget* m = QApplication::activeModalWidget(); serve(m)) return m;
+    if (QWidget* a = QApplication::activeWindow(); serve(a)) return a;
+    const auto& l = recentes();
+    for (auto it = l.crbegin(); it != l.crend(); ++it)
+        if (serve(it->data())) return it->data();
+    return serve(barra()) ? barra().data() : nullptr;
+}
 
 QWidget* Placement::menuBar() { return barra(); }
 

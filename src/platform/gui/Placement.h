@@ -28,6 +28,10 @@ public:
     // Places every top-level window of the application as it is shown (installed once).
     static void ensureInstalled();
 
+    // The window a dialog opened now belongs to: the modal or active window, else the one shown
+    // or activated last that is still visible, else the menu bar; never `except`.
+    static QWidget* dialogOwner(const QWidget* except = nullptr);
+
     // The placing of one window about to be shown. `owner` is the window a dialog belongs to
     // (nullptr: its parent's window, or none); `centred` puts it in the middle of the desktop.
     static void place(QWidget& w, QWidget* owner = nullptr, bool centred = false);

@@ -1,7 +1,14 @@
 #include "platform/gui/QtResponder.h"
+#include "platform/gui/PastasDosDialogos.h"
+#include "platform/gui/Placement.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QTimer>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,7 +67,7 @@ QString QtResponder::buttonText(MsgButton b)
 
 std::unique_ptr<QMessageBox> QtResponder::buildBox(const ShownMessage& m, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
+    auto box = std::make_unique<QMessageBox>(parent ? parent : Placement::dialogOwner());
     box->setObjectName(u"pcpMessageBox"_s);
     box->setWindowTitle(m.caption);
     // messages break lines with a carriage return alone, as the old message boxes did
@@ -101,7 +108,7 @@ MsgButton QtResponder::message(const ShownMessage& m)
 
 std::optional<QString> QtResponder::input(const QString& caption, const QString& prompt, const QString& value)
 {
-    QInputDialog dlg(QApplication::activeWindow());
+    QInputDialog dlg(Placement::dialogOwner());
     dlg.setObjectName(u"pcpInputBox"_s);
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
@@ -112,18 +119,57 @@ std::optional<QString> QtResponder::input(const QString& caption, const QString&
     return dlg.textValue();
 }
 
+QString DataEmPortugues::texto(const QModelIndex& index) const
+{
+    QModelIndex i = index;
+    const QAbstractItemModel* m = index.model();
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(m)) {
+        i = proxy->mapToSource(i);
+        m = proxy->sourceModel();
+    }
+    const auto* fs = qobject_cast<const QFileSystemModel*>(m);
+    if (!fs) return index.data().toString();
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(fs->lastModified(i), u"dd/MM/yyyy HH:mm"_s);
+}
+
+void DataEmPortugues::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = texto(index);
+}
+
+void DatasEmPortugues(QFileDialog& d)
+{
+    // the file system model writes the day of a change in the system's language
+    if (auto* v = d.findChild<QTreeView*>(u"treeView"_s); v && !dynamic_cast<DataEmPortugues*>(v->itemDelegateForColumn(3)))
+        v->setItemDelegateForColumn(3, new DataEmPortugues(v));
+}
+
 std::optional<QString> QtResponder::file(FileDialogKind kind, const QString& caption, const QString& dir,
                                          const QString& filter)
 {
-    QWidget* parent = QApplication::activeWindow();
-    QString r;
-    switch (kind) {
-    case FileDialogKind::Open: r = QFileDialog::getOpenFileName(parent, caption, dir, filter); break;
-    case FileDialogKind::Save: r = QFileDialog::getSaveFileName(parent, caption, dir, filter); break;
-    case FileDialogKind::Folder: r = QFileDialog::getExistingDirectory(parent, caption, dir); break;
+    QFileDialog d(Placement::dialogOwner(), caption, QString(), filter);
+    d.setObjectName(u"pcpFileDialog"_s);
+    const QString lugar = PastaInicialDoDialogo(kind, dir, filter);
+    const QFileInfo inicio(lugar);
+    if (inicio.isDir()) {
+        d.setDirectory(lugar);
+    } else {
+        d.setDirectory(inicio.absolutePath());
+        d.selectFile(inicio.fileName());
     }
-    if (r.isEmpty()) return std::nullopt;
-    return r;
+    switch (kind) {
+    case FileDialogKind::Open: d.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogKind::Save: d.setAcceptMode(QFileDialog::AcceptSave); break;
+    case FileDialogKind::Folder:
+        d.setFileMode(QFileDialog::Directory);
+        d.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    QTimer::singleShot(0, &d, [&d] { DatasEmPortugues(d); });
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().first().isEmpty()) return std::nullopt;
+    LembraPastaDoDialogo(kind, dir, filter, d.selectedFiles().first());
+    return d.selectedFiles().first();
 }
 
 void installQtResponder() { Messages::install(std::make_shared<QtResponder>()); }

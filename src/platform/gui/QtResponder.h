@@ -2,8 +2,10 @@
 // The desktop's answer to the message service: Qt dialogs with the given caption and the
 // Portuguese button texts ("Sim", "Não", "OK", "Cancelar" ...).
 #include "platform/gui/MessageService.h"
+#include <QStyledItemDelegate>
 #include <memory>
 
+class QFileDialog;
 class QMessageBox;
 class QWidget;
 
@@ -21,6 +23,20 @@ public:
     // Builds the box (not shown), so tests can look at it.
     static std::unique_ptr<QMessageBox> buildBox(const ShownMessage& m, QWidget* parent = nullptr);
 };
+
+// The day a file changed, in the file dialog's list, as "17/12/2026 05:30" whatever the
+// system's language.
+class DataEmPortugues : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString texto(const QModelIndex& index) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// Gives the file dialog's detailed list its days in Portuguese.
+void DatasEmPortugues(QFileDialog& d);
 
 // Installs the Qt responder for the whole program.
 void installQtResponder();

@@ -2,6 +2,9 @@
 // screens opened one after another in a cascade, nothing over the bar.
 #include "platform/gui/Form.h"
 #include "platform/gui/Placement.h"
+#include "platform/gui/QtResponder.h"
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QDialog>
 #include <QScreen>
 #include <QTimer>
@@ -47,6 +50,8 @@ private slots:
     void dialogCentredOnItsParent();
     void modalDialogCentredOnTheWindowItCameFrom();
     void maximisedWindowFillsTheDesktopBelowTheBar();
+    void messagesAndInputsCentredOnTheirWindow_data();
+    void messagesAndInputsCentredOnTheirWindow();
     void shownAgainStaysWhereItWas();
     void centredScreenClearOfTheBar();
 };
@@ -124,6 +129,44 @@ void TstPlacement::modalDialogCentredOnTheWindowItCameFrom()
         dlg.setModalResult(mrOk);
     });
     QCOMPARE(dlg.showModal(), int(mrOk));
+    QVERIFY(std::abs(got.center().x() - editor.frameGeometry().center().x()) <= 1);
+    QVERIFY(std::abs(got.center().y() - editor.frameGeometry().center().y()) <= 1);
+}
+
+void TstPlacement::messagesAndInputsCentredOnTheirWindow_data()
+{
+    QTest::addColumn<bool>("entrada");
+    QTest::newRow("message box") << false;
+    QTest::newRow("input box") << true;
+}
+
+// The boxes of the message service open over the window the user works in, also when another
+// window was shown after it and is gone again.
+void TstPlacement::messagesAndInputsCentredOnTheirWindow()
+{
+    QFETCH(bool, entrada);
+    Messages::install(std::make_shared<QtResponder>());
+    Form editor;
+    editor.setGeometry(300, 250, 420, 360);
+    shows(editor);
+    {
+        Form passageira;
+        passageira.resize(200, 100);
+        shows(passageira);
+        passageira.hide();
+    }
+    QCOMPARE(Placement::dialogOwner(), &editor);
+    QRect got;
+    QTimer::singleShot(0, &editor, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        got = box->frameGeometry();
+        if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    if (entrada) Messages::input(u"Incluir Novo"_s, u"Código :"_s);
+    else Messages::info(u"Produto excluido com sucesso!!!"_s);
+    Messages::install(nullptr);
+    QVERIFY(got.isValid());
     QVERIFY(std::abs(got.center().x() - editor.frameGeometry().center().x()) <= 1);
     QVERIFY(std::abs(got.center().y() - editor.frameGeometry().center().y()) <= 1);
 }

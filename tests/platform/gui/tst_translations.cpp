@@ -1,6 +1,12 @@
 // Qt's own dialogs speak Brazilian Portuguese once the program's application object exists,
 // whatever the system's language (the tests run in the C locale).
 #include "platform/gui/Aplicacao.h"
+#include "platform/gui/QtResponder.h"
+#include <QAbstractFileIconProvider>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -21,6 +27,7 @@ private slots:
     void standardButtons_data();
     void standardButtons();
     void printPreviewTitle();
+    void fileDialogKindsAndDays();
 };
 
 void TstTranslations::standardButtons_data()
@@ -46,6 +53,29 @@ void TstTranslations::printPreviewTitle()
 {
     QPrintPreviewDialog d;
     QCOMPARE(d.windowTitle(), u"Visualizar impressão"_s);
+}
+
+// The file dialog names a folder "Pasta" and writes the days of its list as 17/12/2026 05:30.
+void TstTranslations::fileDialogKindsAndDays()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(u"relatorio.pdf"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(dir.path())), u"Pasta"_s);
+    QFileDialog d(nullptr, u"Salvar como PDF"_s, dir.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    d.show();
+    pcp::gui::DatasEmPortugues(d);
+    auto* v = d.findChild<QTreeView*>(u"treeView"_s);
+    QVERIFY(v);
+    auto* datas = dynamic_cast<pcp::gui::DataEmPortugues*>(v->itemDelegateForColumn(3));
+    QVERIFY(datas);
+    QModelIndex i;
+    QTRY_VERIFY((i = v->model()->index(0, 3, v->rootIndex())).isValid());
+    QVERIFY2(QRegularExpression(u"^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"_s).match(datas->texto(i)).hasMatch(),
+             qPrintable(datas->texto(i)));
 }
 
 int main(int argc, char** argv)

@@ -68,6 +68,22 @@ QString RemovePrefixoCompressao(const QString& linha)
     return l;
 }
 
+QString SemCodigosImpressora(const QString& linha)
+{
+    QString l;
+    l.reserve(linha.size());
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha[i];
+        if (c == u'\x1B') {
+            ++i;   // ESC and the letter of its command ("2", "G", "H" ...)
+            continue;
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+        l += c;
+    }
+    return l;
+}
+
 QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& modulo)
 {
     QList<PaginaTexto> paginas;
@@ -259,8 +275,9 @@ bool MostraArquivoTexto(const QString& arquivo, const QString& titulo)
         return false;
     }
     QStringList linhas = LeArquivoImpressao(arquivo);
+    // the printer's codes of any pitch mean nothing on the screen
     for (QString& l : linhas)
-        l = RemovePrefixoCompressao(l);
+        l = SemCodigosImpressora(RemovePrefixoCompressao(l));
     TfoImprimeRelTxtGrafico janela(SeparaPaginasTexto(linhas, Run().cModulo), titulo);
     janela.Preview();
     return true;

@@ -25,6 +25,9 @@ QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& 
 
 // The page text without the compressed-print prefix (#15 ESC "2"), as the preview reads it.
 QString RemovePrefixoCompressao(const QString& linha);
+// The line without the printer's control codes: control characters (pitch #15, #18 ...) and
+// ESC with the letter that follows it.
+QString SemCodigosImpressora(const QString& linha);
 
 // The preview report: one record per page (memo fields TextoCabecalho, TextoPag), a page
 // header band in bold "Courier New" and a detail band in "Courier New", both growing with

@@ -128,6 +128,8 @@ private slots:
     void pageSplit_data();
     void pageSplit();
     void compressedPrefix();
+    void previewDropsPrinterCodes_data();
+    void previewDropsPrinterCodes();
     void previewShowsPagesWithBoldHeaders();
     void previewOfMissingFile();
     void saveFormats();
@@ -239,6 +241,24 @@ void TestRelatorioTexto::pageSplit()
 void TestRelatorioTexto::compressedPrefix()
 {
     QCOMPARE(RemovePrefixoCompressao(kPrefixo + QStringLiteral("PCP:X") + kPrefixo), QStringLiteral("PCP:X") + kPrefixo);
+}
+
+void TestRelatorioTexto::previewDropsPrinterCodes_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("vista");
+    QTest::newRow("normal pitch") << QStringLiteral("\x12\x1B" "2PCP: LISTAGEM") << QStringLiteral("PCP: LISTAGEM");
+    QTest::newRow("compressed") << QStringLiteral("\x0F\x1B" "2PCP: LISTAGEM") << QStringLiteral("PCP: LISTAGEM");
+    QTest::newRow("double strike") << QStringLiteral("\x1BGTOTAL\x1BH 12") << QStringLiteral("TOTAL 12");
+    QTest::newRow("pitch inside a line") << QStringLiteral("A\x0F" "B\x12" "C") << QStringLiteral("ABC");
+    QTest::newRow("plain text") << QStringLiteral("  33  34  35") << QStringLiteral("  33  34  35");
+}
+
+void TestRelatorioTexto::previewDropsPrinterCodes()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, vista);
+    QCOMPARE(SemCodigosImpressora(RemovePrefixoCompressao(linha)), vista);
 }
 
 void TestRelatorioTexto::previewShowsPagesWithBoldHeaders()

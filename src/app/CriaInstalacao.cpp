@@ -36,7 +36,9 @@ const Opcao kOpcoes[] = {
                             "sem ele, SQLite"},
 };
 
-QString uso(const QString& installDir)
+} // namespace
+
+QString usoCriaInstalacao(const QString& installDir)
 {
     QString s = QStringLiteral("Uso: pcp %1 --empresa \"NOME\" --instalacao CÓDIGO [opções]\n").arg(QLatin1String(kOpcaoCriaInstalacao));
     for (const Opcao& o : kOpcoes) {
@@ -46,6 +48,10 @@ QString uso(const QString& installDir)
     }
     return s;
 }
+
+namespace {
+
+QString uso(const QString& installDir) { return usoCriaInstalacao(installDir); }
 
 bool conhecida(const QString& nome)
 {

@@ -15,6 +15,9 @@ inline constexpr const char* kOpcaoCriaInstalacao = "--cria-instalacao";
 // 2 when nothing was made (settings refused, or data there already).
 int criaInstalacao(const QString& installDir, const QStringList& args, QTextStream& out, QTextStream& err);
 
+// How the option is typed, each of its settings on its lines (%1 of a default: installDir).
+QString usoCriaInstalacao(const QString& installDir);
+
 // The program's entry for the option (a console run).
 int criaInstalacaoMain(int argc, char** argv);
 

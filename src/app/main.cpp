@@ -1,3 +1,4 @@
+#include "app/Ajuda.h"
 #include "app/CopiaServidor.h"
 #include "app/CriaInstalacao.h"
 #include "app/Startup.h"
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     // the storage layer's own tooling runs without a screen
+    if (argc > 1 && pcp::app::pedeAjuda(argv[1])) return pcp::app::ajudaMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], pcp::app::kOpcaoCopiaParaPostgreSQL) == 0)
         return pcp::app::copiaParaPostgreSQLMain(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], pcp::app::kOpcaoCriaInstalacao) == 0)

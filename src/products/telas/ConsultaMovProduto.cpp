@@ -27,6 +27,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace pcp::products {
 
+QString PaginaAjuda(const QString& tela)
+{
+    const QString nome = u"ajuda/Hlp_"_s + tela + u".html"_s;
+    for (const QString& pasta : {QCoreApplication::applicationDirPath(), ProgramDir()}) {
+        const QString p = QDir(pasta).filePath(nome);
+        if (!pasta.isEmpty() && QFileInfo(p).isFile()) return p;
+    }
+    return {};
+}
+
 namespace {
 
 const QString kNome = u"TfoConsultaMovProduto"_s;
@@ -139,12 +149,14 @@ TfoConsultaMovProduto::TfoConsultaMovProduto(db::Database& db, QWidget* parent)
     btListar->setToolTip(u"Permite imprimir a lista de notas desta consulta"_s);
     btListar->setEnabled(false);
     btFechar = gui::button(this, u"btFechar"_s, u"Fechar"_s, [this] { close(); });
-    btAjuda = gui::button(this, u"btAjuda"_s, u"Ajuda?"_s, [] {
-        // the maker's help pages, kept in the "ajuda" folder beside the program
-        const QString pagina = QDir(ProgramDir()).filePath(u"ajuda/Hlp_"_s + kNome + u".html"_s);
-        if (!QFileInfo::exists(pagina) || !QDesktopServices::openUrl(QUrl::fromLocalFile(pagina)))
-            gui::Messages::info(u"Página de ajuda não encontrada: "_s + pagina);
+    // the help page ships beside the program (or the program folder of the installation); without
+    // one the button is not offered
+    const QString pagina = PaginaAjuda(kNome);
+    btAjuda = gui::button(this, u"btAjuda"_s, u"Ajuda?"_s, [this, pagina] {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pagina)))
+            gui::Messages::info(u"Não foi possível abrir a página de ajuda: "_s + QDir::toNativeSeparators(pagina), windowTitle());
     });
+    btAjuda->setVisible(!pagina.isEmpty());
     raiz->addLayout(gui::buttonRow({btConsultar, btListar, btFechar, btAjuda}));
 
     pcConsultas = new gui::PageControl(this);

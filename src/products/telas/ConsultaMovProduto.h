@@ -13,6 +13,10 @@ namespace pcp::gui { class DBGrid; class MaskEdit; class PageControl; }
 
 namespace pcp::products {
 
+// The help page of a screen ("ajuda/Hlp_" + its class + ".html") beside the program, else in the
+// installation's program folder; empty when neither has it.
+QString PaginaAjuda(const QString& tela);
+
 class TfoConsultaMovProduto : public gui::Form {
     Q_OBJECT
 public:

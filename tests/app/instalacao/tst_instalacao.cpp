@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QProcess>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -37,8 +39,8 @@ struct Saida {
     QString out, err;
 };
 
-// The program run with the set-up option, as a user runs it from a shell.
-Saida rodaPcp(const QStringList& args, const QString& home)
+// The program run as a user runs it from a shell.
+Saida rodaPrograma(const QStringList& args, const QString& home)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,7 +51,7 @@ Saida rodaPcp(const QStringList& args, const QString& home)
     env.remove(u"PCP_INSTALL_DIR"_s);
     env.remove(u"PCP_PROGRAM_DIR"_s);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PCP_BINARY), QStringList{QString::fromLatin1(app::kOpcaoCriaInstalacao)} + args);
+    p.start(QStringLiteral(PCP_BINARY), args);
     Saida s;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -61,6 +63,12 @@ Saida rodaPcp(const QStringList& args, const QString& home)
     s.out = QString::fromUtf8(p.readAllStandardOutput());
     s.err = QString::fromUtf8(p.readAllStandardError());
     return s;
+}
+
+// The program run with the set-up option.
+Saida rodaPcp(const QStringList& args, const QString& home)
+{
+    return rodaPrograma(QStringList{QString::fromLatin1(app::kOpcaoCriaInstalacao)} + args, home);
 }
 
 // A temporary place for installations; on PostgreSQL each company folder names a fresh schema,
@@ -146,6 +154,30 @@ private Q_SLOTS:
 
     // The set-up makes the installation; the program started on it opens the company at once
     // (the only one) and offers its branch, whose choice opens the menu bar of its installation.
+    // "pcp --ajuda" lists every way of starting the program and every setting of the set-up,
+    // without a display and whether or not a program runs already
+    void ajudaListaTodasAsOpcoes_data()
+    {
+        QTest::addColumn<QString>("opcao");
+        QTest::newRow("--ajuda") << u"--ajuda"_s;
+        QTest::newRow("-h") << u"-h"_s;
+        QTest::newRow("--help") << u"--help"_s;
+    }
+    void ajudaListaTodasAsOpcoes()
+    {
+        QFETCH(QString, opcao);
+        QTemporaryDir home;
+        const Saida s = rodaPrograma({opcao}, home.path());
+        QCOMPARE(s.codigo, 0);
+        for (const QString& o : {u"Os_Exec"_s, u"--cria-instalacao"_s, u"--copia-para-postgresql"_s, u"--ajuda"_s, u"--empresa"_s,
+                                 u"--instalacao"_s, u"--codigo"_s, u"--diretorio"_s, u"--filial"_s, u"--nome-filial"_s,
+                                 u"--fantasia"_s, u"--cnpj"_s, u"--pasta"_s, u"--dados"_s, u"--servidor"_s})
+            QVERIFY2(s.out.contains(o), qPrintable(o));
+        QCOMPARE(s.err, QString());
+        // the help page of the movement inquiry ships beside the program
+        QVERIFY(QFileInfo::exists(QFileInfo(QStringLiteral(PCP_BINARY)).dir().filePath(u"ajuda/Hlp_TfoConsultaMovProduto.html"_s)));
+    }
+
     void criaEAbre_data()
     {
         QTest::addColumn<QString>("engine");

@@ -18,6 +18,9 @@
 #include "support/Notas.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +183,31 @@ private Q_SLOTS:
         w->resultado().First();
         QCOMPARE(w->resultado().FieldByName(u"NumeroNota"_s).AsInteger(), 112);
         delete w;
+    }
+
+    // "Ajuda?" is offered only where its page is: beside the program or in its folder
+    void ajudaComPagina_data()
+    {
+        QTest::addColumn<bool>("pagina");
+        QTest::newRow("sem página") << false;
+        QTest::newRow("com página") << true;
+    }
+    void ajudaComPagina()
+    {
+        QFETCH(bool, pagina);
+        const QString arquivo = QDir(programa_.path()).filePath(u"ajuda/Hlp_TfoConsultaMovProduto.html"_s);
+        QFile::remove(arquivo);
+        if (pagina) {
+            QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html></html>");
+        }
+        auto* w = new TfoConsultaMovProduto(db());
+        QCOMPARE(!w->findChild<QPushButton*>(u"btAjuda"_s)->isHidden(), pagina);
+        QCOMPARE(PaginaAjuda(u"TfoConsultaMovProduto"_s).isEmpty(), !pagina);
+        delete w;
+        QFile::remove(arquivo);
     }
 
     void movimentacao()

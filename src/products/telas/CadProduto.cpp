@@ -1399,7 +1399,8 @@ void TFoCadProduto::AliqBaseBotaoExcluirClick()
 
 void TFoCadProduto::painelObs(bool editandoLinha)
 {
-    pnObs->setFixedHeight(editandoLinha ? 74 : 45);
+    // as tall as its edit box and buttons need in this style: a fixed height cut them
+    pnObs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     gridObs->setEnabled(!editandoLinha);
     for (const char* b : {"ObsBotaoIncluir", "ObsBotaoAlterar", "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
         botoes_.value(QString::fromLatin1(b))->setEnabled(!editandoLinha && estado_ != Estado::Consultando);

@@ -540,6 +540,36 @@ private slots:
         s->BotaoCancelarClick();
     }
 
+    // the observation lines' edit box and buttons get the height they need, browsing and editing
+    void observacoesSemCorte()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, UNID_PAD, SITUACAO) VALUES (1, 1, 'SAPATO', 'PR', '1')"_s);
+        auto* s = abre();
+        s->resize(1028, 708);
+        s->show();
+        s->produtos().First();
+        s->BotaoConsultarClick();
+        s->paginas()->setActivePage(u"Observacoes"_s);
+        auto confere = [&] {
+            QCoreApplication::processEvents();
+            for (const char* n : {"ObsBotaoIncluir", "ObsBotaoAlterar", "ObsBotaoExcluir", "ObsBotaoDigitarTexto", "ObsBotaoGravar",
+                                  "ObsBotaoCancelar"}) {
+                QPushButton* b = s->botao(QString::fromLatin1(n));
+                QVERIFY2(b->height() >= b->sizeHint().height(), n);
+            }
+            auto* e = s->findChild<QLineEdit*>(u"edObservacao"_s);
+            QVERIFY(e->height() >= e->sizeHint().height());
+        };
+        confere();
+        s->BotaoCancelarClick();
+        s->BotaoAlterarClick();
+        s->paginas()->setActivePage(u"Observacoes"_s);
+        s->botao(u"ObsBotaoIncluir"_s)->click();
+        confere();
+        s->botao(u"ObsBotaoCancelar"_s)->click();
+        s->BotaoCancelarClick();
+    }
+
     // the tabs as pictures, for the README (PCP_SCREENS_DIR)
     void telas()
     {

@@ -251,7 +251,6 @@ CopiaEmpresa copiaEmpresaParaPostgreSQL(const QString& raiz, const QString& past
     CopiaEmpresa r;
     r.pasta = pasta;
     r.esquema = pasta.toLower();
-    // the schema made for this copy goes again when the copy fails
     std::unique_ptr<Database> destino;
     bool esquemaNovo = false;
     try {
@@ -273,12 +272,15 @@ CopiaEmpresa copiaEmpresaParaPostgreSQL(const QString& raiz, const QString& past
             destino = std::make_unique<Database>(pd);
         } catch (const pcp::db::MissingDatabase&) {
             pd.mustExist = false;
+            pd.schemaInTransaction = true;
             destino = std::make_unique<Database>(pd);
             esquemaNovo = true;
         }
-        // the source is read in one snapshot while the server's side lands in one transaction
+        // the source is read in one snapshot while the server's side lands in one transaction,
+        // the schema too: a copy that fails or is killed leaves no empty schema behind
         pcp::db::Transaction leitura(*origem);
         pcp::db::Transaction tr(*destino);
+        if (esquemaNovo) destino->exec(QStringLiteral("CREATE SCHEMA %1").arg(r.esquema));
         pcp::db::applySchema(*destino, esquemaEmpresa(), true);
         for (const TabelaACopiar& t : tabelas)
             if (t.mensal) t.mensal->abre(*destino, t.def.name);
@@ -315,13 +317,6 @@ CopiaEmpresa copiaEmpresaParaPostgreSQL(const QString& raiz, const QString& past
         r.ok = false;
         r.contagens.clear();
         r.erro = e.message();
-        // rolled back by now: the schema this copy made is empty, and only then dropped
-        if (esquemaNovo && destino) {
-            try {
-                destino->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 RESTRICT").arg(r.esquema));
-            } catch (const DbError&) {
-            }
-        }
         diz(QStringLiteral("Empresa %1 não copiada: %2").arg(pasta, e.message()));
     }
     return r;

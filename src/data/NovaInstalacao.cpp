@@ -22,6 +22,33 @@ using pcp::db::FieldKind;
 
 namespace {
 
+// What a set-up that died before its commit (killed, the machine down) leaves of a company's
+// SQLite file: no bytes, or the page or two the engine writes when it first opens a file, with no
+// tables in it, since a company's tables and rows are made in one transaction. Such a file is made
+// again. A company's schema alone fills hundreds of pages, so no other file is even opened here.
+bool sobraDeCriacao(const QString& arquivo)
+{
+    constexpr qint64 kMaiorSobra = 8192;
+    if (QFileInfo(arquivo).size() > kMaiorSobra) return false;
+    ConnectionParams p;
+    p.file = arquivo;
+    p.mustExist = true;
+    try {
+        Database db(p);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).toInt() == 0;
+    } catch (const pcp::db::MissingDatabase&) {
+        return true;   // a file of no bytes
+    } catch (const DbError&) {
+        return false;  // not ours to judge: it stays, and the set-up says it is there
+    }
+}
+
+// The file is there, and is not a set-up's unfinished leftover.
+bool arquivoFeito(const QString& arquivo)
+{
+    return QFileInfo::exists(arquivo) && !sobraDeCriacao(arquivo);
+}
+
 // What a failed creation takes away again, newest first; nothing once it is done.
 class Desfaz {
 public:
@@ -42,7 +69,7 @@ public:
     // keep beside it.
     void arquivoNovo(const QString& arquivo)
     {
-        if (QFileInfo::exists(arquivo)) return;
+        if (arquivoFeito(arquivo)) return;
         add([arquivo] {
             const QString travas = pcp::db::RecordLocks::lockDatabaseOf(arquivo);
             for (const QString& base : {arquivo, travas})
@@ -154,7 +181,7 @@ QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, c
         const ConnectionParams p = companyParams(cfg, e.diretorio);
         bool existe = false;
         if (cfg.engine == Engine::SQLite) {
-            existe = QFileInfo::exists(p.file);
+            existe = arquivoFeito(p.file);
         } else if (auto db = esquemaExistente(p)) {
             existe = temTabelas(*db);
         }

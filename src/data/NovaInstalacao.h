@@ -51,7 +51,8 @@ struct ComoCriar {
 
 // What is there already where these companies would go, one text each (empty: nothing): the
 // company file or "Quarvo.ini" of the install folder, a company's database file, a schema with
-// tables. Reading a server can throw db::DbError.
+// tables. What a set-up that died half-way left of a company (a file without tables, an empty
+// schema) is not counted: the set-up makes it again. Reading a server can throw db::DbError.
 QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, const QList<NovaEmpresa>& empresas);
 
 // Makes each company's database (folder and file, or schema) with every table, its branches and

@@ -9,6 +9,7 @@
 #include "platform/text/Dates.h"
 #include <QAbstractEventDispatcher>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <libpq-fe.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -61,6 +63,8 @@ namespace {
 constexpr int kKeepaliveIdle = 60;
 constexpr int kKeepaliveInterval = 10;
 constexpr int kKeepaliveCount = 6;
+// How often the server checks, while a statement runs, that the client is still there (ms).
+constexpr int kClientCheckMs = 1000;
 
 int nextConnection()
 {
@@ -83,6 +87,13 @@ bool onNetworkShare(const QString& path)
     default:
         return false;
     }
+}
+
+bool onReadOnlyMount(const QString& file)
+{
+    struct statvfs st{};
+    const QByteArray p = QFile::encodeName(QFileInfo(file).absolutePath());
+    return statvfs(p.constData(), &st) == 0 && (st.f_flag & ST_RDONLY);
 }
 
 // One value of a row: from the statement's row in hand, or from the rows it kept aside.
@@ -489,12 +500,22 @@ Database::Database(const ConnectionParams& p) : params_(p)
 {
     name_ = QStringLiteral("pcp_db_%1").arg(nextConnection());
     owner_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (p.engine == Engine::SQLite) {
-        openSqlite();
-        recordLocks_ = RecordLocks::lockFile(QFileInfo(p.file).absoluteFilePath(), owner_, p.company);
-    } else {
-        openPg();
-        recordLocks_ = RecordLocks::advisory(*this);
+    try {
+        if (p.engine == Engine::SQLite) {
+            openSqlite();
+            recordLocks_ = RecordLocks::lockFile(QFileInfo(p.file).absoluteFilePath(), owner_, p.company);
+        } else {
+            openPg();
+            recordLocks_ = RecordLocks::advisory(*this);
+        }
+    } catch (...) {
+        // an opening refused lets go of the file or the server at once, not at the program's end
+        cache_.clear();
+        stmts_.clear();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw;
     }
     if (auto* loop = QAbstractEventDispatcher::instance()) {
         idle_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
@@ -506,6 +527,9 @@ Database::Database(const ConnectionParams& p) : params_(p)
 Database::~Database()
 {
     QObject::disconnect(idle_);
+    // a file moved away meanwhile keeps its -wal at the path, which the next opening there
+    // would apply to whatever file is put in its place
+    try { fileGone(); } catch (...) {}
     try { recordLocks_.reset(); } catch (...) {}
     cache_.clear();
     stmts_.clear();
@@ -550,7 +574,7 @@ void Database::openSqlite()
         db_.setDatabaseName(params_.file);
         db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     }
-    if (!db_.open()) throw DbError(db_.lastError().text());
+    if (!db_.open()) raise(db_.lastError().nativeErrorCode(), db_.lastError().databaseText());
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) lite_ = *static_cast<sqlite3* const*>(h.constData());
     if (!registerSqliteFold(lite_)) throw DbError(QStringLiteral("Não foi possível preparar a pesquisa de textos em %1").arg(params_.file));
@@ -560,6 +584,7 @@ void Database::openSqlite()
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     exec(QStringLiteral("PRAGMA busy_timeout=15000"));
     exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    noteFileState();
 }
 
 void Database::openPg()
@@ -590,11 +615,22 @@ void Database::openPg()
         if (!given) extra << k + QLatin1Char('=') + v;
     }
     db_.setConnectOptions(extra.join(QLatin1Char(';')));
-    if (!db_.open()) throw DbError(db_.lastError().text());
+    if (!db_.open()) {
+        const QSqlError e = db_.lastError();
+        throw connectFailure(params_, e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
     exec(QStringLiteral("SELECT set_config('tcp_keepalives_idle', ?, false), set_config('tcp_keepalives_interval', ?, false), "
                         "set_config('tcp_keepalives_count', ?, false), set_config('tcp_user_timeout', ?, false)"),
          {QString::number(kKeepaliveIdle), QString::number(kKeepaliveInterval), QString::number(kKeepaliveCount),
           QString::number((kKeepaliveIdle + kKeepaliveInterval * kKeepaliveCount) * 1000)});
+    // A client killed while its statement runs: the server looks at the client's socket while it
+    // works and ends the session, so the statement stops and its holds go with it (it would
+    // otherwise run to its end first). Servers before 14 lack the setting.
+    try {
+        exec(QStringLiteral("SELECT set_config('client_connection_check_interval', ?, false)"),
+             {QString::number(kClientCheckMs)});
+    } catch (const DbError&) {
+    }
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
         pg_ = *static_cast<void* const*>(h.constData());
@@ -602,12 +638,64 @@ void Database::openPg()
     if (params_.mustExist) {
         if (scalar(QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = ?"), {params_.schema}).toInt() == 0)
             throw MissingDatabase(QStringLiteral("Banco de dados não encontrado: esquema %1").arg(params_.schema));
-    } else {
+        // a schema the user may not enter: the server's refusal, not a company reported missing
+        if (!scalar(QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')"), {params_.schema}).toBool())
+            exec(QStringLiteral("SELECT 1 FROM %1.pcp_acesso").arg(params_.schema));
+    } else if (!params_.schemaInTransaction) {
         exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(params_.schema));
     }
     exec(QStringLiteral("SET search_path TO %1").arg(params_.schema));
     pgIcu_ = scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_collation WHERE collname = 'und-x-icu' "
                                    "AND collprovider = 'i'")).toInt() > 0;
+    // what the driver and this connection set for the session (dates, encoding, search path,
+    // keepalives), to set again in a new session
+    Statement& st = statement(QStringLiteral("SELECT name, setting FROM pg_catalog.pg_settings WHERE source IN ('session', 'client')"));
+    st.exec();
+    while (st.next()) pgSettings_.append({st.value(0, FieldKind::String).toString(), st.value(1, FieldKind::String).toString()});
+    st.finish();
+}
+
+namespace {
+std::function<void(const QString&)>& reconnectNotice()
+{
+    static std::function<void(const QString&)> n;
+    return n;
+}
+} // namespace
+
+void Database::setReconnectNotice(std::function<void(const QString&)> notice)
+{
+    reconnectNotice() = std::move(notice);
+}
+
+void Database::pgReconnect()
+{
+    auto* c = static_cast<PGconn*>(pg_);
+    // Qt's statements and the scans belonged to the old session
+    cache_.clear();
+    streaming_ = nullptr;
+    copying_ = nullptr;
+    forget_.clear();
+    PQreset(c);
+    if (PQstatus(c) != CONNECTION_OK)
+        throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, QString::fromUtf8(PQerrorMessage(c)));
+    pgLost_ = false;
+    ++pgSession_;
+    try {
+        PQsetClientEncoding(c, "UTF8");
+        for (const auto& [name, value] : std::as_const(pgSettings_))
+            exec(QStringLiteral("SELECT set_config(?, ?, false)"), {name, value});
+    } catch (...) {
+        pgLost_ = true;   // a session without its settings is not used: the next action starts again
+        throw;
+    }
+    // the session's record locks ended with it: taken again, but for those another user took since
+    for (const QString& id : QSet<QString>(locks_)) {
+        const int sep = id.indexOf(QChar(0x1f));
+        if (!recordLocks_->acquire(id.left(sep), id.mid(sep + 1))) locks_.remove(id);
+    }
+    if (reconnectNotice())
+        reconnectNotice()(QStringLiteral("A conexão com o banco de dados %1 foi restabelecida.").arg(describeDatabase(params_)));
 }
 
 void Database::clearDeadLocks()
@@ -646,25 +734,35 @@ void Database::raise(const QString& code, const QString& text) const
         if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
         // a connection that broke before the server could say why
         if (code.isEmpty() && pg_ && PQstatus(static_cast<PGconn*>(pg_)) == CONNECTION_BAD) kindCode = QStringLiteral("08006");
-    } else if (moved_ || code.toInt() == SQLITE_READONLY_DBMOVED) {
-        throw databaseMoved(params_);
+        if (engineFailureKind(params_.engine, kindCode, text) == EngineFailure::Kind::ConnectionLost
+            || (pg_ && PQstatus(static_cast<PGconn*>(pg_)) == CONNECTION_BAD))
+            pgLost_ = true;
+    } else if (moved_ || code.toInt() == SQLITE_READONLY_DBMOVED || const_cast<Database*>(this)->fileGone()) {
+        // a file written over fails as busy or damaged before any commit: the failure is the move
+        throw databaseMoved(params_, setAside_);
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
     } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {
         throw DatabaseBusy();
     }
-    if (const auto kind = engineFailureKind(params_.engine, kindCode, text)) throw engineFailure(*kind, params_, text);
+    if (auto kind = engineFailureKind(params_.engine, kindCode, text)) {
+        // the engine cannot make its files beside the company's there, and says only that it cannot open
+        if (*kind == EngineFailure::Kind::CannotOpen && params_.engine == Engine::SQLite && onReadOnlyMount(params_.file))
+            kind = EngineFailure::Kind::ReadOnly;
+        throw engineFailure(*kind, params_, text);
+    }
     throw DbError(text.trimmed());
 }
 
 QSqlDatabase& Database::sql()
 {
-    if (streaming_ || copying_) pgReady();
+    if (streaming_ || copying_ || pgLost_) pgReady();
     return db_;
 }
 
 void Database::pgReady(PgStatement* self)
 {
+    if (pgLost_ && depth_ == 0) pgReconnect();
     if (copying_) std::exchange(copying_, nullptr)->endCopy();
     if (streaming_ && streaming_ != self) {
         streaming_->takeRest();
@@ -689,7 +787,7 @@ void Database::pgStreaming(PgStatement* s, PgStatement* onlyIf)
 void Database::pgForget(const QByteArray& name)
 {
     auto* c = static_cast<PGconn*>(pg_);
-    if (!c) return;
+    if (!c || pgLost_) return;   // a broken session's statements went with it
     if (PQtransactionStatus(c) == PQTRANS_INERROR) {
         forget_ << name;
         return;
@@ -726,7 +824,7 @@ int Database::pgExec(const QString& sql, const QVariantList& binds)
 
 QSqlQuery& Database::prepared(const QString& sql)
 {
-    if (streaming_ || copying_) pgReady();
+    if (streaming_ || copying_ || pgLost_) pgReady();
     auto it = cache_.find(sql);
     if (it != cache_.end()) return *it->second;
     auto q = std::make_unique<QSqlQuery>(db_);
@@ -1030,18 +1128,88 @@ QString Database::attachCompany(const QString& folder, const QString& sqliteFile
     return alias + QLatin1Char('.');
 }
 
+namespace {
+
+// The company file as the engine has it open (its own handle: another descriptor of the file,
+// once closed, would drop the engine's locks on it).
+sqlite3_file* liteMainFile(void* lite)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(static_cast<sqlite3*>(lite), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK) return nullptr;
+    return f && f->pMethods ? f : nullptr;
+}
+
+} // namespace
+
+void Database::noteFileState()
+{
+    sqlite3_file* f = lite_ ? liteMainFile(lite_) : nullptr;
+    if (!f) return;
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return;
+    unsigned char h[28] = {};
+    quint32 counter = 0;
+    if (size >= qint64(sizeof h) && f->pMethods->xRead(f, h, sizeof h, 0) == SQLITE_OK)
+        counter = (quint32(h[24]) << 24) | (quint32(h[25]) << 16) | (quint32(h[26]) << 8) | quint32(h[27]);
+    // Written over in place (the same file, other contents): the file never shrinks under the
+    // engine, nor does its change counter go back, nor does it stop being a database.
+    if (size >= qint64(sizeof h) && std::memcmp(h, "SQLite format 3", 16) != 0) {
+        if (fileSize_ >= qint64(sizeof h)) moved_ = true;   // a database before (a file never one fails as damaged)
+        return;
+    }
+    if (size < fileSize_ || counter < changeCounter_) {
+        moved_ = true;
+        return;
+    }
+    fileSize_ = size;
+    changeCounter_ = counter;
+    // the -wal and -shm at the path are this connection's while the file is in place: known
+    // by their inodes, to tell them from those another program makes there later
+    const QString base = QFileInfo(params_.file).absoluteFilePath();
+    for (auto* id : {&wal_, &shm_}) {
+        if (id->ino != 0) continue;
+        struct stat st{};
+        const QString at = base + (id == &wal_ ? QStringLiteral("-wal") : QStringLiteral("-shm"));
+        if (::stat(QFile::encodeName(at).constData(), &st) == 0) *id = {quint64(st.st_dev), quint64(st.st_ino)};
+    }
+}
+
+bool Database::fileGone()
+{
+    if (!lite_) return false;
+    if (!moved_) {
+        int moved = 0;
+        if (sqlite3_file_control(static_cast<sqlite3*>(lite_), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK)
+            moved_ = moved != 0;
+        if (!moved_) noteFileState();
+        if (moved_) setAsideJournal();
+    }
+    return moved_;
+}
+
+void Database::setAsideJournal()
+{
+    const QString base = QFileInfo(params_.file).absoluteFilePath();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const auto& [suffix, id] : {std::pair{QStringLiteral("-wal"), wal_}, std::pair{QStringLiteral("-shm"), shm_}}) {
+        if (id.ino == 0) continue;
+        const QByteArray at = QFile::encodeName(base + suffix);
+        struct stat st{};
+        // only the files this connection has open: another program may have opened the new file
+        if (::stat(at.constData(), &st) != 0 || quint64(st.st_dev) != id.dev || quint64(st.st_ino) != id.ino) continue;
+        const QString aside = base + QStringLiteral(".afastado-") + stamp + suffix;
+        if (::rename(at.constData(), QFile::encodeName(aside).constData()) == 0) setAside_ << aside;
+    }
+}
+
 int Database::onCommit(void* self)
 {
-    auto* db = static_cast<Database*>(self);
-    int moved = 0;
-    if (!db->moved_ && sqlite3_file_control(static_cast<sqlite3*>(db->lite_), "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK)
-        db->moved_ = moved != 0;
-    return db->moved_ ? 1 : 0;
+    return static_cast<Database*>(self)->fileGone() ? 1 : 0;
 }
 
 void Database::checkFileInPlace()
 {
-    if (lite_ && onCommit(this)) throw databaseMoved(params_);
+    if (fileGone()) throw databaseMoved(params_, setAside_);
 }
 
 void Database::begin()
@@ -1109,7 +1277,9 @@ void Database::rollback()
         Database* db;
         ~Ended() { if (db->depth_ == 0) db->transactionEnded(); }
     } ended{this};
-    if (depth_ == 0) {
+    if (pgLost_) {
+        // the server ended the transaction with the session
+    } else if (depth_ == 0) {
         finishStatements();
         exec(QStringLiteral("ROLLBACK"));
     } else {
@@ -1123,11 +1293,13 @@ void Database::rollback()
 void Database::transactionEnded()
 {
     if (auto* c = static_cast<PGconn*>(pg_)) {
-        for (const QByteArray& name : std::exchange(forget_, {})) PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
+        for (const QByteArray& name : std::exchange(forget_, {}))
+            if (!pgLost_) PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));
     }
     const QSet<QString> ids = std::exchange(releaseAtEnd_, {});
     for (const QString& id : ids) {
         locks_.remove(id);
+        if (pgLost_) continue;   // ended with the session
         const int sep = id.indexOf(QChar(0x1f));
         try { recordLocks_->release(id.left(sep), id.mid(sep + 1)); } catch (...) {}   // the session's end frees it then
     }

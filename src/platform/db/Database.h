@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,9 @@ struct ConnectionParams {
     QString schema;     // PostgreSQL: the company's schema
     // Refuses (MissingDatabase) a file or schema that is not there instead of creating it.
     bool mustExist = false;
+    // PostgreSQL, when the schema need not exist: a missing one is not made at the opening but by
+    // the caller inside its transaction, so that a failure or a kill leaves none behind.
+    bool schemaInTransaction = false;
     // The company whose data this is, as messages name it ("" : the file or schema alone).
     QString company;
 };
@@ -160,6 +164,14 @@ public:
     void pgForget(const QByteArray& name);
     // The bulk inserter whose COPY is open on the connection (ended before anything else runs).
     void pgCopying(BulkInserter* b, BulkInserter* onlyIf = nullptr);
+    // PostgreSQL: counts the sessions the connection has had; a statement prepared in an earlier
+    // one is prepared again.
+    int pgSession() const { return pgSession_; }
+
+    // PostgreSQL: a connection that broke (the server restarted, the network dropped) is made
+    // again by the next action outside a transaction; what the broken one was writing was lost
+    // and is not written again. Said through this notice (the program shows it) when it is back.
+    static void setReconnectNotice(std::function<void(const QString&)> notice);
 
 private:
     struct Catalog;
@@ -167,10 +179,19 @@ private:
     QStringList missingDdl(const TableDef& t, const Catalog& c) const;
     void openSqlite();
     void openPg();
+    // PostgreSQL: the session's settings and holds after the connection was made again.
+    void pgReconnect();
     void transactionEnded();
     // SQLite: stops (DatabaseMoved) when the open file is no longer the one at its path.
     void checkFileInPlace();
     static int onCommit(void* self);
+    // SQLite: true once the open file was removed, replaced, or written over in place.
+    bool fileGone();
+    // SQLite: what the open file is like now, to see it written over in place.
+    void noteFileState();
+    // SQLite, the file gone: this connection's -wal and -shm, still at the path, are set aside so
+    // that they are never applied to the file put there.
+    void setAsideJournal();
     int pgExec(const QString& sql, const QVariantList& binds);
     int liteExec(const QString& sql, const QVariantList& binds);
     QVariant liteScalar(const QString& sql, const QVariantList& binds);
@@ -191,7 +212,15 @@ private:
     std::unique_ptr<RecordLocks> recordLocks_;
     int depth_ = 0;
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
+    mutable bool pgLost_ = false;     // PostgreSQL: the connection broke; made again at the next action
+    int pgSession_ = 0;
+    QList<std::pair<QString, QString>> pgSettings_;   // the session's own settings, made again with it
     bool moved_ = false;              // SQLite: the file was removed or replaced while open
+    struct FileId { quint64 dev = 0, ino = 0; };
+    FileId wal_, shm_;                // SQLite: this connection's -wal and -shm
+    qint64 fileSize_ = 0;             // SQLite: the file's size and change counter when last seen
+    quint32 changeCounter_ = 0;
+    QStringList setAside_;            // SQLite: where the -wal and -shm went
     QStringList attached_;
     PgStatement* streaming_ = nullptr;   // PostgreSQL: the scan whose rows are still coming
     BulkInserter* copying_ = nullptr;    // PostgreSQL: the COPY open on the connection

@@ -60,8 +60,12 @@ QString sentence(Kind k, const QString& db)
     case Kind::NoPermission: return QStringLiteral("Sem permissão de acesso ao banco de dados %1.").arg(db);
     case Kind::MissingObject: return QStringLiteral("Falta uma tabela ou coluna no banco de dados %1.").arg(db);
     case Kind::Damaged: return QStringLiteral("O banco de dados %1 está danificado.").arg(db);
-    case Kind::ConnectionLost: return QStringLiteral("A conexão com o banco de dados %1 foi perdida.").arg(db);
+    case Kind::ConnectionLost:
+        return QStringLiteral("A conexão com o banco de dados %1 foi perdida: o que estava sendo gravado não foi salvo. "
+                              "A próxima operação conecta de novo ao servidor.")
+            .arg(db);
     case Kind::CannotOpen: return QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(db);
+    case Kind::CannotConnect: return QStringLiteral("Não foi possível conectar ao servidor do banco de dados %1.").arg(db);
     }
     return db;
 }
@@ -82,11 +86,44 @@ EngineFailure engineFailure(Kind kind, const ConnectionParams& p, const QString&
     return EngineFailure(kind, sentence(kind, describeDatabase(p)) + QLatin1Char('\n') + text, text);
 }
 
-DatabaseMoved databaseMoved(const ConnectionParams& p)
+EngineFailure connectFailure(const ConnectionParams& p, const QString& engineText)
 {
+    const QString text = engineText.trimmed();
+    const QString db = describeDatabase(p);
+    const auto has = [&](const char* s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    const QString senha = QStringLiteral("a senha vem da variável PGPASSWORD ou do arquivo ~/.pgpass");
+    Kind kind = Kind::NoPermission;
+    QString lead;
+    if (has("no password supplied")) {
+        lead = QStringLiteral("O servidor pede uma senha para o banco de dados %1: %2.").arg(db, senha);
+    } else if (has("password authentication failed") || has("authentication failed")) {
+        lead = QStringLiteral("O servidor recusou a senha para o banco de dados %1: %2.").arg(db, senha);
+    } else if ((has("role") && has("does not exist")) || has("pg_hba.conf") || has("not permitted to log in")
+               || has("permission denied")) {
+        lead = QStringLiteral("O servidor recusou o usuário da conexão ao banco de dados %1.").arg(db);
+    } else if (has("database") && has("does not exist")) {
+        kind = Kind::MissingObject;
+        lead = QStringLiteral("O servidor não tem o banco de dados indicado na conexão do banco de dados %1.").arg(db);
+    } else {
+        kind = Kind::CannotConnect;
+        lead = sentence(kind, db);
+    }
+    return EngineFailure(kind, lead + QLatin1Char('\n') + text, text);
+}
+
+DatabaseMoved databaseMoved(const ConnectionParams& p, const QStringList& setAside)
+{
+    QString aParte;
+    if (!setAside.isEmpty()) {
+        QStringList nomes;
+        for (const QString& f : setAside) nomes << QDir::toNativeSeparators(f);
+        aParte = QStringLiteral(" As gravações pendentes do arquivo antigo foram postas à parte em %1, para não serem "
+                                "aplicadas ao arquivo que está no lugar dele.")
+                     .arg(nomes.join(QStringLiteral(" e ")));
+    }
     return DatabaseMoved(QStringLiteral("O arquivo do banco de dados %1 foi removido ou substituído enquanto o programa o "
-                                        "usava: a gravação não foi feita. Feche a empresa e abra-a novamente.")
-                             .arg(describeDatabase(p)));
+                                        "usava: a gravação não foi feita.%2 Feche a empresa e abra-a novamente.")
+                             .arg(describeDatabase(p), aParte));
 }
 
 } // namespace pcp::db

@@ -15,6 +15,11 @@ QString describeDatabase(const ConnectionParams& p);
 std::optional<EngineFailure::Kind> engineFailureKind(Engine engine, const QString& code, const QString& text);
 
 EngineFailure engineFailure(EngineFailure::Kind kind, const ConnectionParams& p, const QString& engineText);
-DatabaseMoved databaseMoved(const ConnectionParams& p);
+// `setAside`: where the files of the engine's journal that belonged to the old file went.
+DatabaseMoved databaseMoved(const ConnectionParams& p, const QStringList& setAside = {});
+
+// A PostgreSQL connection refused at its opening, from libpq's text (which has no SQLSTATE): the
+// server not reached, the user or the password refused, the database missing.
+EngineFailure connectFailure(const ConnectionParams& p, const QString& engineText);
 
 } // namespace pcp::db

@@ -15,10 +15,11 @@ public:
     KeyViolation() : DbError(QStringLiteral("Key violation.")) {}
 };
 
-// Another user (another connection) holds the record.
+// Another user (another connection) holds the record. The text is the user's, since runs and
+// reports pass it on as it is.
 class RecordLocked : public DbError {
 public:
-    RecordLocked() : DbError(QStringLiteral("Record locked by another user.")) {}
+    RecordLocked() : DbError(QStringLiteral("Registro bloqueado: existe outro usuário alterando este registro.")) {}
 };
 
 // The database (an SQLite file, a PostgreSQL schema) is not there, or holds nothing; nothing
@@ -53,7 +54,7 @@ public:
 // names the company's database; the engine's own text follows on the next line.
 class EngineFailure : public DbError {
 public:
-    enum class Kind { DiskFull, DiskError, ReadOnly, NoPermission, MissingObject, Damaged, ConnectionLost, CannotOpen };
+    enum class Kind { DiskFull, DiskError, ReadOnly, NoPermission, MissingObject, Damaged, ConnectionLost, CannotOpen, CannotConnect };
     EngineFailure(Kind kind, const QString& msg, const QString& engineText)
         : DbError(msg), kind_(kind), engineText_(engineText)
     {

@@ -122,25 +122,32 @@ PgStatement::PgStatement(Database& db, const QString& sql, bool keep, bool strea
 {
     text_ = numbered(sql, &params_);
     if (keep) {
-        name_ = "pcp_st" + QByteArray::number(nextName());
         db_.pgReady(this);
-        PGresult* r = PQprepare(c_, name_.constData(), text_.constData(), 0, nullptr);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) {
-            name_.clear();
-            struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
-            raiseResult(db_, r, c_);
-        }
-        PQclear(r);
-        describe();
+        prepareKept();
     }
+}
+
+void PgStatement::prepareKept()
+{
+    name_ = "pcp_st" + QByteArray::number(nextName());
+    session_ = db_.pgSession();
+    PGresult* r = PQprepare(c_, name_.constData(), text_.constData(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) {
+        name_.clear();
+        struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+        raiseResult(db_, r, c_);
+    }
+    PQclear(r);
+    describe();
 }
 
 PgStatement::~PgStatement()
 {
     try {
         finish();
-        if (!name_.isEmpty()) db_.pgForget(name_);
+        // a statement of an earlier session went with it
+        if (!name_.isEmpty() && session_ == db_.pgSession()) db_.pgForget(name_);
     } catch (...) {}
 }
 
@@ -190,6 +197,8 @@ void PgStatement::exec()
 {
     finish();
     db_.pgReady(this);
+    // kept from a session that has ended (the connection was made again)
+    if (!name_.isEmpty() && session_ != db_.pgSession()) prepareKept();
     // a fraction bound to a whole-number parameter is rounded, as the engine's cast of a typed
     // value would: the parameters' types are asked for once
     bool unnamedPrepared = false;

@@ -50,6 +50,7 @@ public:
     static QByteArray numbered(const QString& sql, int* count);
 
 private:
+    void prepareKept();
     void describe();
     void clearResult();
     bool fetchStreamed();
@@ -60,6 +61,7 @@ private:
     QString sql_;
     QByteArray text_;            // with numbered placeholders
     QByteArray name_;            // of the kept statement; empty: unnamed
+    int session_ = 0;            // the connection's session it was prepared in
     int params_ = 0;
     bool stream_ = false;
     bool described_ = false;

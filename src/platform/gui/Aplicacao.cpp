@@ -1,9 +1,12 @@
 #include "platform/gui/Aplicacao.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
+#include "platform/db/Database.h"
 #include "platform/gui/Placement.h"
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QHash>
+#include <QTimer>
 #include <QTranslator>
 
 namespace pcp::gui {
@@ -12,6 +15,15 @@ Aplicacao::Aplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     CarregaTraducoesQt(*this);
     Placement::ensureInstalled();
+    // said once the action that made the connection again has ended, not in its middle
+    db::Database::setReconnectNotice([this](const QString& texto) {
+        QTimer::singleShot(0, this, [texto] { Messages::info(texto); });
+    });
+}
+
+Aplicacao::~Aplicacao()
+{
+    db::Database::setReconnectNotice({});
 }
 
 bool Aplicacao::notify(QObject* receiver, QEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The program's application object: a failure that no screen caught and that reaches the event
 // loop is shown through MostraFalha, and the loop goes on with the next event. Qt's own dialogs
-// (buttons, file and print dialogs) speak Brazilian Portuguese from the start.
+// (buttons, file and print dialogs) speak Brazilian Portuguese from the start. A connection to
+// the server made again after it broke is told to the user.
 #include <QApplication>
 
 namespace pcp::gui {
@@ -10,6 +11,7 @@ class Aplicacao : public QApplication {
     Q_OBJECT
 public:
     Aplicacao(int& argc, char** argv);
+    ~Aplicacao() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

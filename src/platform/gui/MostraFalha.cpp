@@ -7,6 +7,11 @@ namespace pcp::gui {
 void MostraFalha(const Falha& falha, const QString& titulo)
 {
     if (dynamic_cast<const db::Abort*>(&falha)) return;
+    // the lock message every screen shows, as the record helpers show it
+    if (dynamic_cast<const db::RecordLocked*>(&falha)) {
+        Messages::warning(QStringLiteral("Existe outro usuário alterando este registro"), QStringLiteral("Registro bloqueado"));
+        return;
+    }
     Messages::error(falha.message(), titulo);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How a screen reports a failure it caught: one error box with the failure's own text. A silent
-// abort (db::Abort) has already said why, so nothing is shown for it.
+// abort (db::Abort) has already said why, so nothing is shown for it; a record held by another
+// user is the program's lock warning ("Registro bloqueado").
 #include "platform/text/Falha.h"
 #include <QString>
 #include <exception>

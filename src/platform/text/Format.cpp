@@ -474,11 +474,16 @@ QString FormatNumber(double value, int decimals, bool thousands)
     return fixedText(fromDouble(value), decimals, thousands);
 }
 
+// Whole digits a grouped number is written with at most.
+constexpr int kGroupedDigits = 21;
+
 QString GroupedText(double value)
 {
     if (!std::isfinite(value))
         return FloatToStr(value);
     const Decimal d = shortestOf(value);
+    // past what a column could hold, hundreds of digits tell a reader nothing: "1E300"
+    if (d.exp > kGroupedDigits) return generalText(d, int(d.digits.size()));
     return fixedText(d, qMax(0, int(d.digits.size()) - d.exp), true);
 }
 

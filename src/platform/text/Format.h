@@ -43,9 +43,10 @@ QString FormatCurr(const QString& mask, const Currency& value);
 // separators, no trailing zeros ("1234,5", "0,1", "1E20" style for huge values).
 QString FloatToStr(double value);
 // A number as messages quote it: every digit of the shortest text that reads back as the value,
-// with thousands separators and never an exponent ("10.000.000.000", "-1.234,5",
+// with thousands separators and no exponent ("10.000.000.000", "-1.234,5",
 // "100.000.000.000.000.000.000"); a whole number of 64 bits exactly ("9.223.372.036.854.775.807").
-// Not a finite number as FloatToStr writes it.
+// Beyond 21 whole digits, its digits with an exponent ("1E300", "-1,5E25"). Not a finite number
+// as FloatToStr writes it.
 QString GroupedText(double value);
 QString GroupedText(qint64 value);
 inline QString GroupedText(int value) { return GroupedText(qint64(value)); }

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using namespace pcp;
@@ -39,10 +41,12 @@ struct Saida {
     QString out, err;
 };
 
-// The program run as a user runs it from a shell.
-Saida rodaPrograma(const QStringList& args, const QString& home)
+// The program run as a user runs it from a shell; `antes` runs in the program's process before
+// it starts (a limit of the shell).
+Saida rodaPrograma(const QStringList& args, const QString& home, const std::function<void()>& antes = {})
 {
     QProcess p;
+    if (antes) p.setChildProcessModifier(antes);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // its default folders are the test's, never the user's
     env.insert(u"HOME"_s, home);
@@ -66,9 +70,9 @@ Saida rodaPrograma(const QStringList& args, const QString& home)
 }
 
 // The program run with the set-up option.
-Saida rodaPcp(const QStringList& args, const QString& home)
+Saida rodaPcp(const QStringList& args, const QString& home, const std::function<void()>& antes = {})
 {
-    return rodaPrograma(QStringList{QString::fromLatin1(app::kOpcaoCriaInstalacao)} + args, home);
+    return rodaPrograma(QStringList{QString::fromLatin1(app::kOpcaoCriaInstalacao)} + args, home, antes);
 }
 
 // A temporary place for installations; on PostgreSQL each company folder names a fresh schema,
@@ -388,6 +392,61 @@ private Q_SLOTS:
         const data::AliasConfig cfg = data::readAliasConfig(l.path(u"install"_s));
         QCOMPARE(data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta)->scalar(u"SELECT NOME FROM FILIAL"_s).toString(),
                  u"LIMITADA"_s);
+    }
+
+    // A set-up that died half-way leaves nothing in the way of its rerun, which makes the
+    // installation: killed inside the company's transaction, stopped by the file-size limit of
+    // the shell (a failure it reports, not a signal that ends it), or killed while the company
+    // table was being written.
+    void rerunAfterDying_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("caso");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u": killed in the company's transaction"_s)) << e << u"killed"_s;
+        }
+        QTest::newRow("sqlite: file-size limit") << u"sqlite"_s << u"file-size limit"_s;
+    }
+    void rerunAfterDying()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, caso);
+        Lugar l(engine);
+        const QString install = l.path(u"install"_s), dados = l.path(u"dados"_s);
+        const QString pasta = l.pasta(u"MATRIZ"_s);
+        const QStringList args = QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"MATRIZ"_s,
+                                             u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta}
+                                 + l.motor();
+        if (caso == u"killed"_s) {
+            QProcess p;
+            QStringList a{install, dados, pasta};
+            if (l.pg()) a << pcptest::TestDb::conninfo();
+            p.start(QStringLiteral(PCP_SETUPKILL), a);
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            if (!l.pg()) QVERIFY(QFileInfo::exists(data::companyDatabaseFile(QDir(dados).filePath(pasta))));
+        } else {
+            const Saida s = rodaPcp(args, l.home(), [] {
+                std::signal(SIGXFSZ, SIG_DFL);   // as a shell leaves it
+                rlimit r{};
+                getrlimit(RLIMIT_FSIZE, &r);
+                r.rlim_cur = 200 * 1024;
+                setrlimit(RLIMIT_FSIZE, &r);
+            });
+            QCOMPARE(s.codigo, 1);
+            // the engine reports the refused write as a full disk or as a failing one
+            QVERIFY2(s.err.startsWith(u"Não foi possível criar a instalação (nada ficou criado): Não há espaço em disco"_s)
+                         || s.err.startsWith(u"Não foi possível criar a instalação (nada ficou criado): Erro de leitura ou "
+                                             "gravação em disco"_s),
+                     qPrintable(s.err));
+        }
+        const Saida s = rodaPcp(args, l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err + s.out));
+        const data::AliasConfig cfg = data::readAliasConfig(install);
+        auto db = data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
+        data::Instalacao inst(install);
+        QCOMPARE(inst.open().scalar(u"SELECT Diretorio FROM EMPRESA"_s).toString(), pasta);
     }
 
     // A step that fails after the company's database was made takes it away again, so the

@@ -10,6 +10,7 @@
 #include "data/Instalacao.h"
 #include "planning/TalaoRun.h"
 #include "platform/sys/Paths.h"
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using namespace pcp;
@@ -250,6 +251,41 @@ private Q_SLOTS:
             QCOMPARE(linhas(*pg, tabela, ordem), linhas(*lite, tabela, ordem));
         }
         QCOMPARE(linhas(*pg, u"LogSys_Tipos"_s, u"Tipo, Campo"_s), linhas(*lite, u"LogSys_Tipos"_s, u"Tipo, Campo"_s));
+    }
+
+    // A copy killed on its way (here while it waits to read the company, another program
+    // writing there) leaves no schema on the server; its rerun copies the company.
+    void copiaMortaNaoDeixaEsquema()
+    {
+        if (!temServidor()) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        BaseNoServidor srv;
+        Pastas p;
+        data::criaInstalacaoDemo(p.install, p.root, p.program);
+        auto escritor = p.sqlite(u"MATRIZ"_s);
+        db::Transaction escrita(*escritor);
+        QProcess copia;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PCP_INSTALL_DIR"_s, p.install);
+        env.insert(u"HOME"_s, p.dir.path());
+        copia.setProcessEnvironment(env);
+        copia.start(QStringLiteral(PCP_BINARY), {u"--copia-para-postgresql"_s, srv.conninfo(), u"MATRIZ"_s});
+        // its connection to the server is made, and it waits for the company file
+        auto adm = db::Database::openPostgres(srv.conninfo(), u"public"_s);
+        auto esperando = [&] {
+            return adm->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                               "pg_backend_pid() AND state = 'idle' AND (query LIKE '%und-x-icu%' OR query LIKE '%pg_settings%')"_s)
+                       .toInt()
+                   > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(esperando(), 20000);
+        copia.kill();
+        QVERIFY(copia.waitForFinished(20000));
+        escrita.rollback();
+        QVERIFY(!srv.temEsquema(u"matriz"_s));
+        const data::CopiaEmpresa r = data::copiaEmpresaParaPostgreSQL(p.root, u"MATRIZ"_s, srv.conninfo());
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(srv.empresa(u"MATRIZ"_s)->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(),
+                 p.sqlite(u"MATRIZ"_s)->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt());
     }
 
     void comandoSemServidor()

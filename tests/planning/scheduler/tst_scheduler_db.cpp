@@ -217,8 +217,8 @@ private Q_SLOTS:
         for (const QString& e : pcptest::engines()) {
             QTest::newRow(qPrintable(e + QStringLiteral(" overlap"))) << e << 0 << QStringLiteral("Já existe uma previsão dentro deste período!");
             QTest::newRow(qPrintable(e + QStringLiteral(" out of shift"))) << e << 1 << QStringLiteral("A Data Início está fora dos turnos cadastrados!");
-            QTest::newRow(qPrintable(e + QStringLiteral(" held"))) << e << 2 << QStringLiteral("Record locked by another user.");
-            QTest::newRow(qPrintable(e + QStringLiteral(" held itself"))) << e << 3 << QStringLiteral("Record locked by another user.");
+            QTest::newRow(qPrintable(e + QStringLiteral(" held"))) << e << 2 << QStringLiteral("Registro bloqueado: existe outro usuário alterando este registro.");
+            QTest::newRow(qPrintable(e + QStringLiteral(" held itself"))) << e << 3 << QStringLiteral("Registro bloqueado: existe outro usuário alterando este registro.");
             QTest::newRow(qPrintable(e + QStringLiteral(" posted since opened"))) << e << 4 << QStringLiteral("Item em produção!");
         }
     }

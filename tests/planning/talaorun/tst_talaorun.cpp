@@ -270,7 +270,7 @@ private Q_SLOTS:
         TalaoRun run(*db);
         const RunResult r = run.run(params(5, 5, 12, 10, 11));
         QVERIFY(!r.ok);
-        QCOMPARE(r.error, QStringLiteral("Record locked by another user."));
+        QCOMPARE(r.error, QStringLiteral("Registro bloqueado: existe outro usuário alterando este registro."));
         QCOMPARE(pcptest::snapshot(*db), before);
         QVERIFY(!db->inTransaction());
 

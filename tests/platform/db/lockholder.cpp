@@ -1,7 +1,7 @@
 // Another user's program, so tests can see locks and writes from a second process.
 // Arguments: sqlite <file> | pg <conninfo> <schema>, then a key value: holds that ITEM record in
 // edit mode until told to post; or "write": holds a writing transaction (a run) until told to
-// commit; or "sql": runs each line of input as a statement of its own (another user's write),
+// commit; or "run": holds table ITEM for a run and stays in a statement that never ends; or "sql": runs each line of input as a statement of its own (another user's write),
 // answering "done" or the failure. A line starting with 'x' ends the program without releasing
 // anything.
 #include "platform/db/Database.h"
@@ -46,6 +46,15 @@ int main(int argc, char** argv)
                 say(qPrintable(e.message()));
             }
         }
+        return 0;
+    }
+    if (a.last() == QLatin1String("run")) {
+        // a run that holds ITEM and is in its long statement when it is killed
+        db->beginHolding({QStringLiteral("ITEM")});
+        say("running");
+        db->exec(a[1] == QLatin1String("pg") ? QStringLiteral("SELECT pg_sleep(120)")
+                                             : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                                              "SELECT COUNT(*) FROM c"));
         return 0;
     }
     if (a.last() == QLatin1String("write")) {

@@ -2,15 +2,23 @@
 // with the engine's text after them; an SQLite file removed or replaced while open takes no
 // more writes; an empty file is refused as missing and left as it was.
 #include "platform/db/Database.h"
+#include "platform/db/EngineFailures.h"
 #include "platform/db/RecordLocks.h"
 #include "support/TestDb.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace pcp::db;
 using pcptest::TestDb;
@@ -126,6 +134,76 @@ private:
 
 int itemCount(Database& db) { return db.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(); }
 
+// A PostgreSQL server of the test's own, which it stops and starts while the suite's server
+// serves the other tests; from the server's programs in PCP_TEST_PG_BIN.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        bin_ = qEnvironmentVariable("PCP_TEST_PG_BIN");
+        if (bin_.isEmpty() || !QFileInfo(bin_ + u"/initdb"_s).isExecutable() || !dir_.isValid()) return;
+        if (::geteuid() == 0) {
+            // initdb refuses root: the server's own user runs it, in a folder of its own
+            const passwd* pw = ::getpwnam("postgres");
+            if (!pw || ::chown(QFile::encodeName(dir_.path()).constData(), pw->pw_uid, pw->pw_gid) != 0) return;
+        }
+        port_ = freePort();
+        ok_ = port_ > 0 && run({bin_ + u"/initdb"_s, u"-D"_s, data(), u"-A"_s, u"trust"_s, u"-U"_s, u"postgres"_s, u"-E"_s, u"UTF8"_s})
+              && start();
+    }
+    ~OwnServer()
+    {
+        if (ok_) stop();
+    }
+    bool ok() const { return ok_; }
+    QString conninfo() const { return u"host=127.0.0.1 port=%1 user=postgres dbname=postgres"_s.arg(port_); }
+    bool start()
+    {
+        return ctl({u"-l"_s, dir_.filePath(u"log"_s), u"-w"_s, u"-o"_s,
+                    u"-p %1 -c listen_addresses=127.0.0.1 -k %2 -c fsync=off"_s.arg(port_).arg(dir_.path()), u"start"_s});
+    }
+    bool stop() { return ctl({u"-m"_s, u"fast"_s, u"-w"_s, u"stop"_s}); }
+    bool restart() { return stop() && start(); }
+
+private:
+    QString data() const { return dir_.filePath(u"data"_s); }
+    bool ctl(const QStringList& a) { return run(QStringList{bin_ + u"/pg_ctl"_s, u"-D"_s, data()} + a); }
+    bool run(QStringList cmd)
+    {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (::geteuid() == 0) cmd = QStringList{u"runuser"_s, u"-u"_s, u"postgres"_s, u"--"_s} + cmd;
+        const QString program = cmd.takeFirst();
+        p.start(program, cmd);
+        if (!p.waitForFinished(120000)) return false;
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning("%s", p.readAll().constData());
+            return false;
+        }
+        return true;
+    }
+    static int freePort()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) return 0;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        int port = 0;
+        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+            port = ntohs(a.sin_port);
+        ::close(s);
+        return port;
+    }
+
+    QString bin_;
+    QTemporaryDir dir_;
+    int port_ = 0;
+    bool ok_ = false;
+};
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);
@@ -133,7 +211,7 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
-enum class Breakage { DiskFull, ReadOnly, DiskError, DroppedTable, DroppedColumn, Damaged, NoRights, ConnectionLost };
+enum class Breakage { DiskFull, ReadOnly, DiskError, DroppedTable, DroppedColumn, Damaged, NoRights, ConnectionLost, NoUsage };
 enum class Via { Exec, Statement };
 
 } // namespace
@@ -163,7 +241,8 @@ private slots:
         const QString missing = u"Falta uma tabela ou coluna no banco de dados %1."_s;
         const QString damaged = u"O banco de dados %1 está danificado."_s;
         const QString rights = u"Sem permissão de acesso ao banco de dados %1."_s;
-        const QString lost = u"A conexão com o banco de dados %1 foi perdida."_s;
+        const QString lost = u"A conexão com o banco de dados %1 foi perdida: o que estava sendo gravado não foi salvo. "
+                             "A próxima operação conecta de novo ao servidor."_s;
         for (const auto& [via, how] : {std::pair{Via::Exec, "exec"}, std::pair{Via::Statement, "statement"}}) {
             auto row = [&](const QString& e, const char* name) {
                 return &QTest::newRow(qPrintable(u"%1: %2 (%3)"_s.arg(e, QString::fromUtf8(name), QString::fromUtf8(how))));
@@ -189,9 +268,14 @@ private slots:
                                                   << u"permission denied for table item"_s;
             *row(u"pg"_s, "connection ended by the server") << u"pg"_s << Breakage::ConnectionLost << via
                                                            << Kind::ConnectionLost << lost << u"terminat"_s;
+
         }
         QTest::newRow("sqlite: damaged file (open)") << u"sqlite"_s << Breakage::Damaged << Via::Exec << Kind::Damaged
                                                      << damaged << u"file is not a database"_s;
+        if (pcptest::engines().contains(u"pg"_s))
+            QTest::newRow("pg: a schema the user may not enter (open)") << u"pg"_s << Breakage::NoUsage << Via::Exec
+                                                                       << Kind::NoPermission << rights
+                                                                       << u"permission denied for schema"_s;
     }
     void failuresInTheUsersWords()
     {
@@ -216,6 +300,19 @@ private slots:
                 p.mustExist = true;
                 Database d(p);
                 QFAIL("a damaged file opened");
+            }
+            if (breakage == Breakage::NoUsage) {
+                c.test()->exec(u"DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'pcp_sem_uso') "
+                               "THEN CREATE ROLE pcp_sem_uso LOGIN; END IF; END $$"_s);
+                ConnectionParams p = c.test()->params();
+                QStringList parts;
+                for (const QString& part : p.conninfo.split(u' ', Qt::SkipEmptyParts))
+                    if (!part.startsWith(u"user="_s)) parts << part;
+                p.conninfo = (parts << u"user=pcp_sem_uso"_s).join(u' ');
+                p.company = u"MATRIZ"_s;
+                p.mustExist = true;
+                Database d(p);
+                QFAIL("opened a schema the user may not enter");
             }
             db = c.open();
             QString sql = u"INSERT INTO ITEM (Cod, Nome) VALUES (2, 'dois')"_s;
@@ -249,7 +346,8 @@ private slots:
                 c.test()->scalar(u"SELECT pg_terminate_backend(?, 10000)"_s, {pid});
                 break;
             }
-            case Breakage::Damaged: break;
+            case Breakage::Damaged:
+            case Breakage::NoUsage: break;
             }
             if (via == Via::Exec) db->exec(sql);
             else {
@@ -277,6 +375,119 @@ private slots:
         }
         if (breakage == Breakage::DiskFull || breakage == Breakage::ReadOnly || breakage == Breakage::DiskError)
             QCOMPARE(itemCount(c.test().db()), 1);   // nothing of the failed write
+    }
+
+    // A connection refused at its opening: a Portuguese lead naming the company and the kind of
+    // refusal, then the engine's own text. The password's refusals say where it comes from.
+    void openRefusedInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");   // %1: the company's database
+        QTest::addColumn<QString>("engineText");
+        const bool pg = pcptest::engines().contains(u"pg"_s);
+        QTest::newRow("pg: no server at the port") << u"no server"_s << Kind::CannotConnect
+                                                   << u"Não foi possível conectar ao servidor do banco de dados %1."_s
+                                                   << u"Connection refused"_s;
+        if (pg) {
+            QTest::newRow("pg: unknown role") << u"unknown role"_s << Kind::NoPermission
+                                              << u"O servidor recusou o usuário da conexão ao banco de dados %1."_s
+                                              << u"role \"pcp_ninguem\" does not exist"_s;
+            QTest::newRow("pg: unknown database") << u"unknown database"_s << Kind::MissingObject
+                                                  << u"O servidor não tem o banco de dados indicado na conexão do banco de "
+                                                     "dados %1."_s
+                                                  << u"database \"pcp_nenhuma\" does not exist"_s;
+        }
+        // libpq's words where the server asks a password (the test server trusts its users)
+        QTest::newRow("pg: no password") << u"fe_sendauth: no password supplied"_s << Kind::NoPermission
+                                         << u"O servidor pede uma senha para o banco de dados %1: a senha vem da variável "
+                                            "PGPASSWORD ou do arquivo ~/.pgpass."_s
+                                         << u"no password supplied"_s;
+        QTest::newRow("pg: wrong password")
+            << u"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed for user \"pcp\""_s
+            << Kind::NoPermission
+            << u"O servidor recusou a senha para o banco de dados %1: a senha vem da variável PGPASSWORD ou do arquivo "
+               "~/.pgpass."_s
+            << u"password authentication failed"_s;
+        QTest::newRow("sqlite: a folder where the file should be") << u"folder"_s << Kind::CannotOpen
+                                                                   << u"Não foi possível abrir o banco de dados %1."_s
+                                                                   << u"unable to open database file"_s;
+    }
+    void openRefusedInTheUsersWords()
+    {
+        QFETCH(QString, how);
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, engineText);
+        QTemporaryDir dir;
+        ConnectionParams p;
+        p.company = u"MATRIZ"_s;
+        p.engine = Engine::PostgreSQL;
+        p.schema = u"matriz"_s;
+        QStringList parts;
+        for (const QString& part : TestDb::conninfo().split(u' ', Qt::SkipEmptyParts))
+            if (!part.startsWith(u"user="_s) && !part.startsWith(u"dbname="_s) && !part.startsWith(u"port="_s)) parts << part;
+        const QString port = TestDb::conninfo().section(u"port="_s, 1, 1).section(u' ', 0, 0);
+        if (how == u"no server"_s) {
+            p.conninfo = u"host=127.0.0.1 port=1 user=postgres dbname=postgres"_s;
+        } else if (how == u"unknown role"_s) {
+            p.conninfo = (parts << u"port="_s + port << u"user=pcp_ninguem"_s << u"dbname=postgres"_s).join(u' ');
+        } else if (how == u"unknown database"_s) {
+            p.conninfo = (parts << u"port="_s + port << u"user=postgres"_s << u"dbname=pcp_nenhuma"_s).join(u' ');
+        } else if (how == u"folder"_s) {
+            p.engine = Engine::SQLite;
+            p.file = dir.filePath(u"quarvo.db"_s);
+            QVERIFY(QDir().mkpath(p.file));
+        }
+        try {
+            if (how.contains(u"password"_s)) throw connectFailure(p, how);
+            Database db(p);
+            QFAIL("opened");
+        } catch (const EngineFailure& e) {
+            QCOMPARE(e.kind(), kind);
+            QCOMPARE(e.message().section(u'\n', 0, 0), message.arg(describeDatabase(p)));
+            QVERIFY2(e.message().section(u'\n', 1) == e.engineText(), qPrintable(e.message()));
+            QVERIFY2(e.engineText().contains(engineText), qPrintable(e.engineText()));
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(u"not of its kind: "_s + e.message()));
+        }
+    }
+
+    // An SQLite company on a read-only mount is said to be read-only, not unopenable (the engine
+    // cannot make its files beside it).
+    void readOnlyMount()
+    {
+        QTemporaryDir dir;
+        const QString mnt = dir.filePath(u"mnt"_s);
+        QVERIFY(QDir().mkpath(mnt));
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=4m"_s, u"tmpfs"_s, mnt}) != 0)
+            QSKIP("no right to mount a file system here");
+        auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {u"-l"_s, mnt}); });
+        const QString file = mnt + u"/quarvo.db"_s;
+        {
+            auto db = Database::openSqlite(file);
+            db->ensureTable(itemDef());
+        }
+        QCOMPARE(QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, mnt}), 0);
+        ConnectionParams p;
+        p.file = file;
+        p.company = u"MATRIZ"_s;
+        p.mustExist = true;
+        try {
+            Database db(p);
+            db.declare(itemDef());
+            itemCount(db);
+            QFAIL("opened");
+        } catch (const EngineFailure& e) {
+            QCOMPARE(e.kind(), Kind::ReadOnly);
+            QCOMPARE(e.message().section(u'\n', 0, 0),
+                     u"O banco de dados %1 está somente para leitura: nada pode ser gravado nele."_s.arg(describeDatabase(p)));
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(u"not of its kind: "_s + e.message()));
+        }
+        // the refused opening holds nothing open there
+        QCOMPARE(QProcess::execute(u"umount"_s, {mnt}), 0);
+        unmount.dismiss();
     }
 
     // The record-lock database beside an SQLite company fails as the company's own does: in
@@ -362,14 +573,21 @@ private slots:
             QVERIFY(QFile::remove(file));
         }
         const QString expected = u"O arquivo do banco de dados da empresa MATRIZ (%1) foi removido ou substituído enquanto o "
-                                 "programa o usava: a gravação não foi feita. Feche a empresa e abra-a novamente."_s
-                                     .arg(QDir::toNativeSeparators(file));
+                                 "programa o usava: a gravação não foi feita. As gravações pendentes do arquivo antigo foram "
+                                 "postas à parte em %1.afastado-%2-wal e %1.afastado-%2-shm, para não serem aplicadas ao "
+                                 "arquivo que está no lugar dele. Feche a empresa e abra-a novamente."_s;
         auto refused = [&](const std::function<void()>& write) {
             try {
                 write();
                 QFAIL("written");
             } catch (const DatabaseMoved& e) {
-                QCOMPARE(e.message(), expected);
+                // the files set aside are named by the time they were seen
+                const QString stamp = e.message().section(u".afastado-"_s, 1, 1).left(15);
+                QCOMPARE(e.message(), expected.arg(QDir::toNativeSeparators(file), stamp));
+                for (const char* suffix : {"-wal", "-shm"}) {
+                    QVERIFY(!QFileInfo::exists(file + QLatin1String(suffix)));
+                    QVERIFY(QFileInfo::exists(u"%1.afastado-%2%3"_s.arg(file, stamp, QLatin1String(suffix))));
+                }
             } catch (const DbError& e) {
                 QFAIL(qPrintable(u"not refused as moved: "_s + e.message()));
             }
@@ -397,9 +615,157 @@ private slots:
         if (QTest::currentTestFailed()) return;
         // Later writes are refused alike.
         refused([&] { db->exec(u"DELETE FROM ITEM"_s); });
-        if (when == u"before a transaction"_s) return;
-        if (replaced) QCOMPARE(fileHash(file), replacement);   // the file in its place is not touched
-        else QVERIFY(!QFileInfo::exists(file));                // nor made again
+        if (when != u"before a transaction"_s) {
+            if (replaced) QCOMPARE(fileHash(file), replacement);   // the file in its place is not touched
+            else QVERIFY(!QFileInfo::exists(file));                // nor made again
+        }
+        // The file put there opens as it is: nothing of the old file's writes is applied to it.
+        db.reset();
+        tr.reset();
+        if (!replaced) {
+            auto o = Database::openSqlite(file);
+            o->ensureTable(itemDef());
+        }
+        ConnectionParams p;
+        p.file = file;
+        p.mustExist = true;
+        Database again(p);
+        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 0);
+    }
+
+    // The company's file written over in place (the same file, another's bytes, as "cp" does)
+    // while a connection has it open: seen at the next write when the file shrank or its change
+    // counter went back, which then is refused as for a file moved away; the file put there
+    // opens as it is.
+    void fileOverwrittenWhileOpen_data()
+    {
+        QTest::addColumn<QString>("with");
+        QTest::newRow("another company's smaller file") << u"another"_s;
+        QTest::newRow("an older copy of itself") << u"older copy"_s;
+    }
+    void fileOverwrittenWhileOpen()
+    {
+        QFETCH(QString, with);
+        // no other connection of this process on the file: the engine shares one memory map of
+        // a file among them, which would hide the file put there from the check below
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"quarvo.db"_s);
+        {
+            auto d = Database::openSqlite(file);
+            d->ensureTable(itemDef());
+            d->exec(u"INSERT INTO ITEM VALUES (1, 'um')"_s);
+        }
+        ConnectionParams params;
+        params.file = file;
+        params.company = u"MATRIZ"_s;
+        params.mustExist = true;
+        auto db = std::make_unique<Database>(params);
+        db->declare(itemDef());
+        const QString source = file + u".copia"_s;
+        int rows = 0;
+        if (with == u"another"_s) {
+            auto o = Database::openSqlite(source);
+            o->exec(u"PRAGMA journal_mode = DELETE"_s);
+            o->ensureTable(itemDef());
+        } else {
+            db->scalar(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+            QCOMPARE(QProcess::execute(u"cp"_s, {file, source}), 0);
+            rows = 1;
+        }
+        // the company grows, and its pages reach the file
+        {
+            Transaction t(*db);
+            for (int i = 2; i < 2000; ++i) db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (?, ?)"_s, {i, QString(20, u'x')});
+            t.commit();
+        }
+        db->scalar(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+        db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (4000, 'quatro mil')"_s);   // a save after the pages reached the file
+        QCOMPARE(QProcess::execute(u"cp"_s, {source, file}), 0);
+        db->setBusyTimeout(200);   // the engine may find the file's locks in a state it waits on
+        try {
+            db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (5000, 'cinco mil')"_s);
+            QFAIL("written over a file written over");
+        } catch (const DatabaseMoved& e) {
+            QVERIFY2(e.message().contains(u"foi removido ou substituído"_s), qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+        db.reset();
+        ConnectionParams p;
+        p.file = file;
+        p.mustExist = true;
+        Database again(p);
+        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+    }
+
+    // The server restarted under a running program: the transaction it cut is reported as not
+    // saved and is not written again; the next action connects again, says so, and finds its
+    // statements and its record locks as before. A server that stays down is reported at each
+    // action until it is back.
+    void serverRestartedUnderTheProgram()
+    {
+        OwnServer srv;
+        if (!srv.ok()) QSKIP("PCP_TEST_PG_BIN names no PostgreSQL programs for a server of the test's own");
+        QStringList notices;
+        Database::setReconnectNotice([&](const QString& t) { notices << t; });
+        const auto noNotice = qScopeGuard([] { Database::setReconnectNotice({}); });
+        ConnectionParams p;
+        p.engine = Engine::PostgreSQL;
+        p.conninfo = srv.conninfo();
+        p.schema = u"matriz"_s;
+        p.company = u"MATRIZ"_s;
+        Database db(p);
+        db.ensureTable(itemDef());
+        db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (1, 'um')"_s);
+        Statement& count = db.statement(u"SELECT COUNT(*) FROM ITEM"_s);
+        const auto counted = [&] {
+            count.exec();
+            const int n = count.next() ? count.value(0, FieldKind::Integer).toInt() : -1;
+            count.finish();
+            return n;
+        };
+        QCOMPARE(counted(), 1);
+        db.lockRecord(u"ITEM"_s, u"1"_s);
+        const QString lost = u"A conexão com o banco de dados da empresa MATRIZ (esquema matriz) foi perdida: o que estava "
+                             "sendo gravado não foi salvo. A próxima operação conecta de novo ao servidor."_s;
+        {
+            Transaction tr(db);
+            db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (2, 'dois')"_s);
+            QVERIFY(srv.restart());
+            try {
+                tr.commit();
+                QFAIL("committed across the restart");
+            } catch (const EngineFailure& e) {
+                QCOMPARE(e.kind(), Kind::ConnectionLost);
+                QCOMPARE(e.message().section(u'\n', 0, 0), lost);
+            }
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(notices, QStringList{});
+        db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (3, 'três')"_s);
+        QCOMPARE(notices, QStringList{u"A conexão com o banco de dados da empresa MATRIZ (esquema matriz) foi restabelecida."_s});
+        QCOMPARE(counted(), 2);
+        QCOMPARE(db.scalar(u"SELECT string_agg(Cod::text, ',' ORDER BY Cod) FROM ITEM"_s).toString(), u"1,3"_s);
+        {
+            auto other = Database::openPostgres(srv.conninfo(), u"matriz"_s);
+            QVERIFY_THROWS_EXCEPTION(RecordLocked, other->lockRecord(u"ITEM"_s, u"1"_s));
+        }
+
+        QVERIFY(srv.stop());
+        for (int i = 0; i < 2; ++i) {
+            try {
+                db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (4, 'quatro')"_s);
+                QFAIL("written with the server down");
+            } catch (const EngineFailure& e) {
+                QCOMPARE(e.kind(), Kind::ConnectionLost);
+                QCOMPARE(e.message().section(u'\n', 0, 0), lost);
+            }
+        }
+        QVERIFY(srv.start());
+        db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (4, 'quatro')"_s);
+        QCOMPARE(counted(), 3);
+        QCOMPARE(notices.size(), 2);
     }
 
     // A file of no bytes is no company database: refused as missing before anything writes

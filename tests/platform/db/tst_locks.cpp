@@ -244,6 +244,33 @@ private Q_SLOTS:
         QCOMPARE(db->lockedByOthers(QStringLiteral("ITEM"), {QStringLiteral("1")}), QStringList{});
     }
 
+    // A run killed in the middle of a statement: its hold on the table ends with it, without
+    // waiting for the statement the server was running for it.
+    void deadRunFreesItsHold_data() { pcptest::engineRows(); }
+    void deadRunFreesItsHold()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        items(db);
+        QProcess p;
+        p.start(QStringLiteral(PCP_LOCKHOLDER), holderArgs(db, QStringLiteral("run")));
+        QVERIFY(started(p, "running"));
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, db->beginHolding({QStringLiteral("ITEM")}));
+        QVERIFY(!db->inTransaction());
+        p.kill();
+        QVERIFY(p.waitForFinished(20000));
+        auto held = [&] {
+            try {
+                db->beginHolding({QStringLiteral("ITEM")});
+                return true;
+            } catch (const RecordLocked&) {
+                return false;
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(held(), 10000);
+        db->rollback();
+    }
+
     // SQLite: a session is alive while its file in the session folder is locked, whatever its
     // host name or process id; a lock whose owner left no locked file is freed.
     void ownerAliveByItsFile_data()
@@ -330,6 +357,9 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_interval')")).toString(), QStringLiteral("10"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_keepalives_count')")).toString(), QStringLiteral("6"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('tcp_user_timeout')")).toString(), QStringLiteral("120000"));
+        // and looks at a client while its statement runs
+        QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('client_connection_check_interval')")).toString(),
+                 QStringLiteral("1s"));
     }
 };
 

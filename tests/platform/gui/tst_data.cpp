@@ -156,8 +156,8 @@ void TstData::typedValuesConvertStrictly_data()
                                   << u"O valor 100.000.000.000.000.000.000 está fora da faixa permitida, de "
                                      "-922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s << QVariant(1.5);
     QTest::newRow("1e300 refused") << u"Valor"_s << u"1e300"_s
-                                   << u"O valor 1"_s + u".000"_s.repeated(100)
-                                          + u" está fora da faixa permitida, de -922.337.203.685.477,5807 a 922.337.203.685.477,5807"_s
+                                   << u"O valor 1E300 está fora da faixa permitida, de -922.337.203.685.477,5807 a "
+                                      "922.337.203.685.477,5807"_s
                                    << QVariant(1.5);
     QTest::newRow("inf refused") << u"Valor"_s << u"inf"_s << u"'inf' não é um valor de ponto flutuante válido"_s << QVariant(1.5);
     QTest::newRow("NaN refused") << u"Valor"_s << u"NaN"_s << u"'NaN' não é um valor de ponto flutuante válido"_s << QVariant(1.5);

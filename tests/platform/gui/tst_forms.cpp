@@ -355,7 +355,10 @@ void TstForms::failureShownByItsType()
     QCOMPARE(r->shown[0].text, u"Key violation."_s);
     QCOMPARE(r->shown[1].text, u"'x1' não é um valor inteiro válido"_s);
     QCOMPARE(r->shown[1].caption, u"Filtro"_s);
-    QCOMPARE(r->shown[2].text, u"Record locked by another user."_s);
+    // a held record: the lock warning of the record helpers, never the engine's words
+    QCOMPARE(r->shown[2].kind, MsgKind::Warning);
+    QCOMPARE(r->shown[2].text, u"Existe outro usuário alterando este registro"_s);
+    QCOMPARE(r->shown[2].caption, u"Registro bloqueado"_s);
 }
 
 QTEST_MAIN(TstForms)

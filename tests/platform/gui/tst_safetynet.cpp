@@ -14,6 +14,7 @@ using namespace pcp::gui;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+Q_DECLARE_METATYPE(pcp::gui::MsgKind)
 
 class TstSafetyNet : public QObject {
     Q_OBJECT
@@ -27,12 +28,17 @@ void TstSafetyNet::failureFromHandlerIsShown_data()
 {
     QTest::addColumn<std::function<void()>>("lanca");
     QTest::addColumn<QStringList>("mostrado");
-    QTest::newRow("failure of the system") << std::function<void()>([] { throw pcp::db::RecordLocked(); })
-                                           << QStringList{u"Record locked by another user."_s};
+    QTest::addColumn<MsgKind>("tipo");
+    QTest::newRow("failure of the system") << std::function<void()>([] { throw pcp::db::KeyViolation(); })
+                                           << QStringList{u"Key violation."_s} << MsgKind::Error;
+    QTest::newRow("record held by another user") << std::function<void()>([] { throw pcp::db::RecordLocked(); })
+                                                 << QStringList{u"Existe outro usuário alterando este registro"_s}
+                                                 << MsgKind::Warning;
     QTest::newRow("other exception") << std::function<void()>([] { throw std::runtime_error("disco cheio"); })
-                                     << QStringList{u"disco cheio"_s};
-    QTest::newRow("not an exception") << std::function<void()>([] { throw 42; }) << QStringList{u"Erro inesperado."_s};
-    QTest::newRow("silent abort") << std::function<void()>([] { throw pcp::db::Abort(); }) << QStringList{};
+                                     << QStringList{u"disco cheio"_s} << MsgKind::Error;
+    QTest::newRow("not an exception") << std::function<void()>([] { throw 42; }) << QStringList{u"Erro inesperado."_s}
+                                      << MsgKind::Error;
+    QTest::newRow("silent abort") << std::function<void()>([] { throw pcp::db::Abort(); }) << QStringList{} << MsgKind::Error;
 }
 
 // The button is pressed from the event loop, as a user's click would be; a timer set after it
@@ -41,6 +47,7 @@ void TstSafetyNet::failureFromHandlerIsShown()
 {
     QFETCH(std::function<void()>, lanca);
     QFETCH(QStringList, mostrado);
+    QFETCH(MsgKind, tipo);
     ScopedScript script;
     QWidget w;
     int cliques = 0;
@@ -55,7 +62,7 @@ void TstSafetyNet::failureFromHandlerIsShown()
     QVERIFY(QTest::qWaitFor([&] { return depois; }));
     QCOMPARE(cliques, 1);
     QCOMPARE(script->texts(), mostrado);
-    for (const ShownMessage& m : script->shown) QCOMPARE(m.kind, MsgKind::Error);
+    for (const ShownMessage& m : script->shown) QCOMPARE(m.kind, tipo);
 
     script->clear();
     QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);

@@ -452,7 +452,8 @@ void TestText::typedNumbers()
     }
 }
 
-// The numbers messages quote: every digit, grouped, never "9.22337e+18".
+// The numbers messages quote: every digit, grouped, never "9.22337e+18"; past 21 whole digits
+// the digits with an exponent, not hundreds of zeros.
 void TestText::groupedText_data()
 {
     QTest::addColumn<double>("value");
@@ -463,6 +464,9 @@ void TestText::groupedText_data()
     QTest::newRow("negative") << -1e10 << u"-10.000.000.000"_s;
     QTest::newRow("with decimals") << -1234.5 << u"-1.234,5"_s;
     QTest::newRow("1e20") << 1e20 << u"100.000.000.000.000.000.000"_s;
+    QTest::newRow("1e21") << 1e21 << u"1E21"_s;
+    QTest::newRow("1e300") << 1e300 << u"1E300"_s;
+    QTest::newRow("-1,5e25") << -1.5e25 << u"-1,5E25"_s;
     QTest::newRow("2^63 as a double") << 9223372036854775808.0 << u"9.223.372.036.854.776.000"_s;
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << u"NAN"_s;
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << u"INF"_s;

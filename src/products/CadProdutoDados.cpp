@@ -13,6 +13,7 @@
 #include "platform/text/Rounding.h"
 #include "products/Precos.h"
 #include "products/SaldoEstoque.h"
+#include "products/TravaRegistro.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -162,6 +163,12 @@ const QStringList& TabelasFilhasProduto()
 
 namespace {
 
+QString exclusaoRecusada(const QString& situacao)
+{
+    if (situacao != u"0"_s) return u"ATENÇÃO : primeiro inative o produto para poder excluir!"_s;
+    return {};
+}
+
 void apagaProdutoEFilhos(Database& db, int filial, int codigo)
 {
     for (const QString& t : TabelasFilhasProduto())
@@ -174,6 +181,7 @@ void apagaProdutoEFilhos(Database& db, int filial, int codigo)
 void DescartaProdutoNovo(Database& db, int filial, int codigo)
 {
     db::Transaction t(db);
+    TravaNaTransacao(db, u"ESTPROMA"_s, {filial, codigo});
     apagaProdutoEFilhos(db, filial, codigo);
     t.commit();
 }
@@ -193,23 +201,15 @@ double QuantidadeReservadaOrcamentos(Database& db, int filial, int codigo, int f
     return v.isNull() ? 0 : v.toDouble();
 }
 
-bool AtualizaSaldoMes(Database& db, int filial, int codigo, const QDate& hoje, int fatModNf)
-{
-    try {
-        AtualizaSaldoProduto(db, filial, AnoMes(hoje), codigo, QString(), 1, false, fatModNf);
-    } catch (const db::RecordLocked&) {
-        return false;
-    }
-    return true;
-}
-
-double SaldoFisicoMes(Database& db, int filial, int codigo, const QString& anoMes, int fatModNf)
+double SaldoFisicoMes(Database& db, int filial, int codigo, const QString& anoMes, bool todosDepositos)
 {
     QString sql = u"SELECT SUM(Fisico) FROM SLDPR WHERE Filial = ? AND Ano_Mes = ? AND Cod_Reduz = ?"_s;
-    if (fatModNf != Instalacao176) sql += u" AND Cod_Deposi = 1"_s;
+    if (!todosDepositos) sql += u" AND Cod_Deposi = 1"_s;
     const QVariant v = db.scalar(sql, {filial, anoMes, codigo});
     return v.isNull() ? 0 : v.toDouble();
 }
+
+bool FisicoDeTodosDepositos(int fatModNf) { return fatModNf == Instalacao176; }
 
 // ---------------------------------------------------------------- reference
 
@@ -358,15 +358,17 @@ ResultadoGravacao GravaProduto(Database& db, Dataset& p, const GravacaoProduto& 
             if (!m.isEmpty()) return recusa(m, u"SITUACAO"_s);
         }
 
-        // a clone carries its source's reference: it must not stay a second product of it
+        // a clone carries its source's reference: it must not stay a second product of it. The
+        // reference checked is the one written below (51 writes its supplier's reference)
+        const QString referencia = inst == Instalacao51 ? texto(p, "RefFornec") : g.referencia;
         if (g.clone && ConfereReferenciaUnica(inst, g.permiteMesmaRef) && !AceitaReferenciaRepetida(inst)
-            && ReferenciaEmUso(db, ctx.filial, codigo, g.referencia))
-            return recusa({u"Referencia ja cadastrada"_s}, u"edReferencia"_s);
+            && ReferenciaEmUso(db, ctx.filial, codigo, referencia))
+            return recusa({u"Referencia ja cadastrada"_s}, inst == Instalacao51 ? u"RefFornec"_s : u"edReferencia"_s);
 
         const bool temTamanho =
             db.scalar(u"SELECT COUNT(*) FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ?"_s, {ctx.filial, codigo}).toInt() > 0;
         p[u"GRADE"_s] = temTamanho ? u"1"_s : u"0"_s;
-        p[u"REFERENCIA"_s] = inst == Instalacao51 ? texto(p, "RefFornec") : g.referencia;
+        p[u"REFERENCIA"_s] = referencia;
         p[u"Nivel6"_s] = Format(u"%6.6d"_s, {codigo});
 
         if (RecalculaMarkupAoGravar(inst)) {
@@ -452,26 +454,51 @@ ResultadoGravacao GravaProduto(Database& db, Dataset& p, const GravacaoProduto& 
 
 QString ConfereExclusao(Dataset& p)
 {
-    if (texto(p, "SITUACAO") != u"0"_s) return u"ATENÇÃO : primeiro inative o produto para poder excluir!"_s;
-    return {};
+    return exclusaoRecusada(texto(p, "SITUACAO"));
 }
 
 bool MotivoExclusaoValido(const QString& motivo) { return motivo.size() >= 10; }
 
-std::optional<QString> ExcluiProduto(Database& db, const ContextoProduto& ctx, int codigo, const QString& nome,
-                                     const QString& ncm, const QString& motivo)
+QString ProdutoNaoEncontrado() { return u"Produto não encontrado! Ele pode ter sido excluído por outro usuário."_s; }
+
+ResultadoExclusao ExcluiProduto(Database& db, const ContextoProduto& ctx, int codigo, const QString& nome,
+                                const QString& ncm, const QString& motivo)
 {
+    ResultadoExclusao r;
     {
         db::Transaction t(db);
-        if (!db.scalar(u"SELECT MIN(Filial) FROM NOTAI WHERE Cod_Reduz = ?"_s, {codigo}).isNull())
-            return u"Item possui movimentação, impossível excluir!!!"_s;
+        // held as an edit holds it: one that another user edits is refused, and nobody edits it meanwhile
+        try {
+            TravaNaTransacao(db, u"ESTPROMA"_s, {ctx.filial, codigo});
+        } catch (const db::RecordLocked& e) {
+            r.recusa = e.message();
+            return r;
+        }
+        // the list may be older than another user's change: the stored row decides
+        const QVariant situacao =
+            db.scalar(u"SELECT COALESCE(SITUACAO, '') FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"_s, {ctx.filial, codigo});
+        if (!situacao.isValid()) {
+            r.recusa = ProdutoNaoEncontrado();
+            return r;
+        }
+        r.recusa = exclusaoRecusada(situacao.toString());
+        if (!r.recusa.isEmpty()) return r;
+        if (!db.scalar(u"SELECT MIN(Filial) FROM NOTAI WHERE Cod_Reduz = ?"_s, {codigo}).isNull()) {
+            r.recusa = u"Item possui movimentação, impossível excluir!!!"_s;
+            return r;
+        }
         apagaProdutoEFilhos(db, ctx.filial, codigo);
         t.commit();
     }
-    escreveLog(db, ctx, u"X"_s,
-               u"Exclusão de Produto  |"_s + QString::number(codigo) + u" |"_s + nome + u" |Class Fisc "_s + ncm
-                   + u"|Motivo:"_s + motivo);
-    return std::nullopt;
+    r.excluiu = true;
+    try {
+        escreveLog(db, ctx, u"X"_s,
+                   u"Exclusão de Produto  |"_s + QString::number(codigo) + u" |"_s + nome + u" |Class Fisc "_s + ncm
+                       + u"|Motivo:"_s + motivo);
+    } catch (const db::DbError& e) {
+        r.falhaLog = e.message();
+    }
+    return r;
 }
 
 // ---------------------------------------------------------------- clone
@@ -523,6 +550,8 @@ void copiaProduto(Database& origem, const QString& pasta, const QList<const db::
     if (base.ehAtual()) return;
     Database& d = base.db();
     db::Transaction t(d);
+    // a user of that store editing the product there is not overwritten under his edit
+    TravaNaTransacao(d, u"ESTPROMA"_s, {filial, codigo});
     if (alteracao)
         for (const db::TableDef* def : tabelas)
             d.exec(u"DELETE FROM "_s + def->name + u" WHERE Filial = ? AND Cod_Reduz = ?"_s, {filial, codigo});
@@ -775,7 +804,10 @@ NomesListas LeNomesListas(Database& db, int filial)
     if (!q.exec()) db.raise(q);
     while (q.next()) {
         const int k = q.value(0).toInt();
-        if (k >= 1 && k <= 9) n.descricao[std::size_t(k - 1)] = q.value(1).toString();
+        if (k >= 1 && k <= 9) {
+            n.descricao[std::size_t(k - 1)] = q.value(1).toString();
+            n.lida[std::size_t(k - 1)] = true;
+        }
         if (k >= 1 && k <= 5) {
             n.comisExt[std::size_t(k - 1)] = q.value(2).toDouble();
             n.comisInt[std::size_t(k - 1)] = q.value(3).toDouble();
@@ -795,7 +827,10 @@ void InsereTextoObs(Database& db, int filial, int codigo, const QString& texto)
     if (texto.isEmpty()) return;
     db::Transaction t(db);
     int seq = UltimaSequenciaObs(db, filial, codigo);
-    for (const QString& linha : texto.split(u'\n'))
+    QStringList linhas = texto.split(u'\n');
+    // the line break that ends the last line starts no line of its own
+    if (linhas.size() > 1 && linhas.last().isEmpty()) linhas.removeLast();
+    for (const QString& linha : std::as_const(linhas))
         db.exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (?, ?, ?, ?)"_s,
                 {filial, codigo, ++seq, linha.left(70)});
     t.commit();
@@ -843,6 +878,12 @@ std::optional<std::array<double, 10>> LeComissaoInterna(Database& db, int filial
                       for (int i = 0; i < 10; ++i) (*r)[std::size_t(i)] = v[i].toDouble();
                   });
     return r;
+}
+
+QString DescricaoClasse3(Database& db, int filial, const QString& nivel3)
+{
+    if (nivel3.isEmpty()) return {};
+    return db.scalar(u"SELECT Descric3 FROM ESTNIV3 WHERE Filial = ? AND Nivel3 = ?"_s, {filial, nivel3}).toString();
 }
 
 QString DescricaoClasse5(Database& db, int filial, const QString& nivel5)

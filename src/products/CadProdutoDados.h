@@ -69,11 +69,10 @@ void DescartaProdutoNovo(db::Database& db, int filial, int codigo);
 
 // The quantity reserved by open service-order quotes (installations 8 and 160).
 double QuantidadeReservadaOrcamentos(db::Database& db, int filial, int codigo, int fatModNf);
-// Brings the product's balance of the month up to date (empty size, deposit 1, QTD_FIS left
-// alone); false, and nothing written, when another user holds a row it would write.
-bool AtualizaSaldoMes(db::Database& db, int filial, int codigo, const QDate& hoje, int fatModNf);
-// The month's physical balance of the product: deposit 1 (every deposit on installation 176).
-double SaldoFisicoMes(db::Database& db, int filial, int codigo, const QString& anoMes, int fatModNf);
+// The month's physical balance of the product: deposit 1, or every deposit.
+double SaldoFisicoMes(db::Database& db, int filial, int codigo, const QString& anoMes, bool todosDepositos);
+// Whether an edit shows the balance of every deposit (installation 176) rather than deposit 1's.
+bool FisicoDeTodosDepositos(int fatModNf);
 
 // ---------------------------------------------------------------- reference
 
@@ -131,10 +130,19 @@ ResultadoGravacao GravaProduto(db::Database& db, db::Dataset& produto, const Gra
 // The refusal of a delete before it is confirmed (an active product), or empty.
 QString ConfereExclusao(db::Dataset& produto);
 bool MotivoExclusaoValido(const QString& motivo);
-// Deletes the product and every row of its code in one transaction, then logs it; refused with
-// its message when any invoice item (of any branch) names the product.
-std::optional<QString> ExcluiProduto(db::Database& db, const ContextoProduto& ctx, int codigo, const QString& nome,
-                                     const QString& ncm, const QString& motivo);
+struct ResultadoExclusao {
+    bool excluiu = false;
+    QString recusa;      // why nothing was deleted
+    QString falhaLog;    // the product is gone, but the audit log could not be written
+};
+// Deletes the product and every row of its code in one transaction, then logs it. Inside the
+// transaction the product's record is held, so it is refused with the lock's message while
+// another user edits it, and it is read again: refused when it has gone, when it is active again
+// ("ATENÇÃO : primeiro inative ...") or when any invoice item (of any branch) names it.
+ResultadoExclusao ExcluiProduto(db::Database& db, const ContextoProduto& ctx, int codigo, const QString& nome,
+                                const QString& ncm, const QString& motivo);
+// A product the list showed that another user has deleted since.
+QString ProdutoNaoEncontrado();
 // The tables of a product's own rows, which go with it.
 const QStringList& TabelasFilhasProduto();
 
@@ -207,7 +215,8 @@ bool GravaQtdFis(db::Database& db, int filial, int codigo, double quantidade);
 std::array<double, 7> PercentuaisFilial(db::Database& db, int filial);
 bool FilialSimples(db::Database& db, int filial);
 struct NomesListas {
-    std::array<QString, 10> descricao;              // lists 1 .. 9 at [0] .. [8] (empty: keeps its caption)
+    std::array<QString, 10> descricao;              // lists 1 .. 9 at [0] .. [8]
+    std::array<bool, 10> lida{};                    // the list has its row (else it keeps its caption)
     std::array<double, 5> comisExt{}, comisInt{};   // lists 1 .. 5
 };
 NomesListas LeNomesListas(db::Database& db, int filial);
@@ -228,5 +237,7 @@ QString AnoMes(const QDate& d);
 std::optional<std::array<double, 10>> LeComissaoInterna(db::Database& db, int filial, int codigo);
 // The description of a level-5 class of the branch (empty when none).
 QString DescricaoClasse5(db::Database& db, int filial, const QString& nivel5);
+// The name of a level-3 class of the branch (empty when none).
+QString DescricaoClasse3(db::Database& db, int filial, const QString& nivel3);
 
 } // namespace pcp::products

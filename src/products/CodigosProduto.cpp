@@ -21,7 +21,7 @@ const QList<TabelaCodigo>& TabelasCodigo()
              u"Tipo do produto não cadastrado!"_s},
             {u"CListServ"_s, u"CodListaServicos"_s, u"CListServ"_s, u"Descricao"_s, false, false,
              u"Código da lista de serviços não cadastrado!"_s},
-            {u"CodANP"_s, u"EstpromaANP"_s, u"Codigo"_s, u"Codigo || '-' || Descrica"_s, false, false,
+            {u"CodANP"_s, u"EstpromaANP"_s, u"Codigo"_s, u"SUBSTR(Codigo || '-' || COALESCE(Descrica, ''), 1, 60)"_s, false, false,
              u"Código ANP não cadastrado!"_s},
             {u"Cod_Ferramenta"_s, u"Ferramentas"_s, u"Codigo"_s, u"Descricao"_s, false, true, u"Ferramenta não cadastrada!"_s},
             {u"Codigo_Markup"_s, u"Markup"_s, u"Codigo_Markup"_s, u"Descricao"_s, true, true, u"Markup não cadastrado!"_s},

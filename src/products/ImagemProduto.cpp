@@ -1,9 +1,9 @@
 #include "products/ImagemProduto.h"
+#include "platform/sys/GravaArquivo.h"
 #include "platform/sys/Photo.h"
 #include "products/CadProdutoDados.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,23 +26,11 @@ QString TrocaImagemProduto(const QString& dirImagens, int codigo, const QString&
     };
     QFile origem(escolhido);
     if (!de.isFile() || !origem.open(QIODevice::ReadOnly)) return falha(de.isFile() ? origem.errorString() : u"arquivo não encontrado"_s);
-    // QSaveFile writes a temporary file in the picture's folder and renames it over the picture
-    QSaveFile novo(destino);
-    if (!novo.open(QIODevice::WriteOnly)) return falha(novo.errorString());
-    char buf[64 * 1024];
-    for (;;) {
-        const qint64 n = origem.read(buf, sizeof buf);
-        if (n < 0) {
-            novo.cancelWriting();
-            return falha(origem.errorString());
-        }
-        if (n == 0) break;
-        if (novo.write(buf, n) != n) {
-            novo.cancelWriting();
-            return falha(novo.errorString());
-        }
-    }
-    if (!novo.commit()) return falha(novo.errorString());
+    const QByteArray bytes = origem.readAll();
+    if (origem.error() != QFileDevice::NoError) return falha(origem.errorString());
+    // a temporary file beside the picture takes its place only when every byte went in
+    QString motivo;
+    if (!GravaArquivo(destino, bytes, &motivo)) return falha(motivo);
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "products/PlanilhaPrecos.h"
+#include "products/TravaRegistro.h"
 
 #include "core/Instalacoes.h"
 #include "platform/db/Errors.h"
@@ -91,16 +92,6 @@ QString nomeCanonico(const QStringList& l, const QString& campo)
     return {};
 }
 
-// A record lock for the length of the transaction, unless this session holds it already (the
-// register's own edit): that one stays.
-void trava(Database& db, const QString& tabela, const QVariantList& chave)
-{
-    const QString k = Database::lockKeyOf(chave);
-    if (db.holdsLock(tabela, k)) return;
-    db.lockRecord(tabela, k);
-    db.unlockRecord(tabela, k);   // inside the transaction: released when it ends
-}
-
 std::optional<double> indice(Database& db, int codigo)
 {
     const QVariant v = db.scalar(u"SELECT Indice FROM Indices WHERE Codigo = ?"_s, {codigo});
@@ -176,7 +167,7 @@ ResultadoPlanilha AlteraPlanilha(Database& db, int fatModNf, const ProdutoMostra
 {
     ResultadoPlanilha r;
     db::Transaction t(db);
-    trava(db, u"PRECOS"_s, {filial, codigo});
+    TravaNaTransacao(db, u"PRECOS"_s, {filial, codigo});
     const auto lidas = db::linhas(db, u"SELECT "_s + kNumeros.join(u", "_s) + u", IndiceAtacado FROM PRECOS WHERE Filial = ? AND Cod_Reduz = ?"_s,
                                   {filial, codigo}, QList<FieldKind>(kNumeros.size(), FieldKind::Float) << FieldKind::Integer);
     if (lidas.isEmpty()) return r;
@@ -252,7 +243,7 @@ ResultadoPlanilha AlteraPlanilha(Database& db, int fatModNf, const ProdutoMostra
         r.produto = e;
     } else if (!e.vazio()
                && db.scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"_s, {filial, codigo}).toInt() > 0) {
-        trava(db, u"ESTPROMA"_s, {filial, codigo});
+        TravaNaTransacao(db, u"ESTPROMA"_s, {filial, codigo});
         QStringList ps;
         QVariantList pb;
         if (e.ultimoCusto) { ps << u"ULTIMOCUST = ?"_s; pb << *e.ultimoCusto; }

@@ -1,6 +1,7 @@
 #include "products/TamanhosRegioes.h"
 
 #include "platform/db/Errors.h"
+#include "products/TravaRegistro.h"
 #include "platform/text/Format.h"
 
 #include <QSqlQuery>
@@ -27,7 +28,10 @@ std::optional<RecusaTamanho> IncluiTamanho(Database& db, int filial, int codigo,
 
 void ExcluiTamanho(Database& db, int filial, int codigo, const QString& tamanho)
 {
+    db::Transaction t(db);
+    TravaNaTransacao(db, u"TAMANHO"_s, {filial, codigo, tamanho});
     db.exec(u"DELETE FROM TAMANHO WHERE Filial = ? AND Cod_Reduz = ? AND TAMANHO = ?"_s, {filial, codigo, tamanho});
+    t.commit();
 }
 
 QStringList PartesTamanhos(const QString& texto)
@@ -106,7 +110,35 @@ std::optional<RecusaTamanho> IncluiRegiao(Database& db, int filial, int codigo, 
 
 void ExcluiRegiao(Database& db, int filial, int codigo, const QString& regiao)
 {
+    db::Transaction t(db);
+    TravaNaTransacao(db, u"ALIQBASE"_s, {filial, codigo, regiao});
     db.exec(u"DELETE FROM ALIQBASE WHERE Filial = ? AND Cod_Reduz = ? AND REGIAOFISC = ?"_s, {filial, codigo, regiao});
+    t.commit();
+}
+
+QList<EscolhaRegiao> EscolhasRegiao(const QString& campo)
+{
+    // the value is the text's code, before its first blank
+    auto lista = [](std::initializer_list<const char*> textos) {
+        QList<EscolhaRegiao> l;
+        for (const char* t : textos) {
+            const QString s = QString::fromUtf8(t);
+            l << EscolhaRegiao{s, s.section(u' ', 0, 0)};
+        }
+        return l;
+    };
+    if (campo == u"ModBc"_s)
+        return lista({"0 - Margem Valor Agregado (%)", "1 - Pauta (Valor)", "2 - Preço Tabelado Max. (Valor)", "3 - Valor da Operação"});
+    if (campo == u"ModBcST"_s)
+        return lista({"0 - Preço Tabelado ou Máximo Sugerido", "1 - Lista Negativa (Valor)", "2 - Lista Positiva (Valor)",
+                      "3 - Lista Neutra (Valor)", "4 - Margem Valor Agregado (%)", "5 - Pauta (Valor)"});
+    if (campo == u"CstICMS"_s || campo == u"CstIcmsNFCe"_s)
+        return lista({"00 Trib Integral", "10 Trib c/ cob. ICMS p/ ST", "20 Com redução de base de cálculo",
+                      "30 Isenta ou não tributada e c/ cob. ICMS ST", "40 Isenta", "41 Não tributada", "50 Suspensão",
+                      "51 Diferimento", "60 ICMS cob. anteriormente p/ ST", "70 C/ red. base de cálc. e cob. ICMS ST",
+                      "90 Outras"});
+    if (campo == u"Base_IsentaOutras"_s) return lista({"I - Isenta", "O - Outras"});
+    return {};
 }
 
 QString TextoRegiao(int codigo, const ValoresRegiao& v)

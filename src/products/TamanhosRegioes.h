@@ -19,6 +19,8 @@ struct RecusaTamanho {
     bool informacao = false;
 };
 std::optional<RecusaTamanho> IncluiTamanho(db::Database& db, int filial, int codigo, const QString& tamanho);
+// Deletes one size of the product under the row's record lock (RecordLocked while another user
+// edits it).
 void ExcluiTamanho(db::Database& db, int filial, int codigo, const QString& tamanho);
 
 // The pieces of the "several at once" box, cut at every ","; empty pieces are left out.
@@ -49,6 +51,14 @@ QList<Estado> EstadosDaRegiao(db::Database& db, const QString& regiao);
 // Stores a region row at once ("O" for Base_IsentaOutras): nullopt when stored, else
 // "Codigo de Região Fiscal Invalida", "Regiao fiscal ja existe" (information) or the engine's message.
 std::optional<RecusaTamanho> IncluiRegiao(db::Database& db, int filial, int codigo, const QString& regiao);
+// The items of a fiscal region's choice field (ModBc, ModBcST, CstICMS, CstIcmsNFCe,
+// Base_IsentaOutras) with the value each stores; empty for any other field.
+struct EscolhaRegiao {
+    QString texto, valor;
+};
+QList<EscolhaRegiao> EscolhasRegiao(const QString& campo);
+
+// Deletes one fiscal region of the product under the row's record lock, as ExcluiTamanho.
 void ExcluiRegiao(db::Database& db, int filial, int codigo, const QString& regiao);
 
 // The audit text of a region row after its prefix: "Produto: 1|Região: 1|Aliq.: 18|..."

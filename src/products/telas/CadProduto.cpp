@@ -23,6 +23,7 @@
 #include "products/TamanhosRegioes.h"
 #include "products/telas/CadImpostoImportacaoPorOrigem.h"
 #include "products/telas/AbaPrecos.h"
+#include "products/telas/AndamentoSaldo.h"
 #include "products/telas/ConsRegiaoFiscal.h"
 #include "products/telas/ListaPreco11.h"
 
@@ -98,6 +99,17 @@ TFoCadProduto::TFoCadProduto(db::Database& db, QWidget* parent) : Form(parent), 
     for (db::Table* d : {TTamanho, TAliqBase, TObseProd}) d->SetMasterSource(TEstProma, {u"Filial"_s, u"Cod_Reduz"_s});
     // a product's first post (its reservation) names it in edit: the name log compares from there
     TEstProma->BeforeEdit = [this](db::Dataset& ds) { cNomeAnterior = ds[u"NOME1"_s].AsString(); };
+    // the level-3 name of the list, each class read once while the list is open
+    TEstProma->AddCalcField(u"Nivel3Nome"_s, db::FieldKind::String, 40);
+    TEstProma->AfterClose = [this](db::Dataset&) { nomesNivel3_.clear(); };
+    TEstProma->OnCalcFields = [this](db::Dataset& ds) {
+        const QString nivel3 = ds[u"Nivel3"_s].AsString();
+        if (nivel3.isEmpty()) return;
+        auto it = nomesNivel3_.constFind(nivel3);
+        if (it == nomesNivel3_.constEnd())
+            it = nomesNivel3_.insert(nivel3, DescricaoClasse3(db_, ds[u"Filial"_s].AsInteger(), nivel3));
+        ds[u"Nivel3Nome"_s] = *it;
+    };
 
     monta();
     ligaSatelites();
@@ -187,6 +199,8 @@ void TFoCadProduto::monta()
                               botaoTela(this, "BotaoConsultar", "Consultar", &TFoCadProduto::BotaoConsultarClick),
                               botaoTela(this, "BotaoImprimir", "Imprimir", &TFoCadProduto::BotaoImprimirClick),
                               botaoTela(this, "BotaoAtualizar", "Atualizar", &TFoCadProduto::BotaoAtualizarClick)};
+    // "Ajuda?" has no action
+    barra << gui::button(this, u"BotaoAjuda"_s, u"Ajuda?"_s);
     auto* fechar = gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { close(); });
     botoes_.insert(u"BotaoFechar"_s, fechar);
     barra << fechar;
@@ -196,6 +210,7 @@ void TFoCadProduto::monta()
 QWidget* TFoCadProduto::montaLista()
 {
     auto* p = new QWidget;
+    paginaLista_ = p;
     auto* v = new QVBoxLayout(p);
 
     // additional filters, collapsed at first
@@ -244,7 +259,7 @@ QWidget* TFoCadProduto::montaLista()
                                 {u"PER_IPI_S"_s, u"% Ipi"_s, 50},       {u"UNID_PAD"_s, u"Unid."_s, 40}};
     for (int k = 1; k <= 10; ++k) cols << gui::ColumnSpec(u"LISTA%1"_s.arg(k), u"Lista %1"_s.arg(k), 70);
     cols << gui::ColumnSpec(u"LOCALIZA"_s, u"Localiza"_s, 80) << gui::ColumnSpec(u"NOME2"_s, u"Descrição 2"_s, 150)
-         << gui::ColumnSpec(u"PRECO_ENTR"_s, u"Preço Entrada"_s, 80) << gui::ColumnSpec(u"QTD_FIS"_s, u"Saldo"_s, 70)
+         << gui::ColumnSpec(u"Nivel3Nome"_s, u"Nivel 3"_s, 120) << gui::ColumnSpec(u"PRECO_ENTR"_s, u"Preço Entrada"_s, 80) << gui::ColumnSpec(u"QTD_FIS"_s, u"Saldo"_s, 70)
          << gui::ColumnSpec(u"OBSERV1"_s, u"Observação 1"_s, 150) << gui::ColumnSpec(u"OBSERV2"_s, u"Observação 2"_s, 150)
          << gui::ColumnSpec(u"PercPis"_s, u"%Pis"_s, 50) << gui::ColumnSpec(u"PercCofins"_s, u"%Cofins"_s, 50)
          << gui::ColumnSpec(u"CEST"_s, u"CEST"_s, 60);
@@ -602,17 +617,49 @@ QWidget* TFoCadProduto::montaRegiao()
     pnRegiao = new QFrame(p);
     pnRegiao->setObjectName(u"pnRegiao"_s);
     gui::FieldGrid g(pnRegiao);
-    const std::pair<const char*, const char*> campos[] = {{"ALIQUOTA", "% Aliquota"}, {"BASEICMS", "% Base Icms"},
-                                                          {"ALIQCUPOM", "% Aliq. Cupom"}, {"COD_CARIMB", "Carimbo"},
-                                                          {"PercSubst", "% MVA"}, {"ModBc", "Mod. Base Calc Icms"},
-                                                          {"ModBcST", "Mod. Base Calc Icms ST"}, {"CstICMS", "Associar Automaticamente CST Icms"},
-                                                          {"CstIcmsNFCe", "Associar Automaticamente CST Icms NFCe"},
-                                                          {"AliqPobreza", "Aliq Pobreza (ST)"}};
+    const std::pair<const char*, const char*> campos[] = {
+        {"ALIQUOTA", "% Aliquota"},
+        {"BASEICMS", "% Base Icms"},
+        {"ALIQCUPOM", "% Aliq. Cupom"},
+        {"COD_CARIMB", "Carimbo"},
+        {"PercSubst", "% MVA"},
+        {"ModBc", "Mod. Base Calc Icms"},
+        {"ModBcST", "Mod. Base Calc Icms ST"},
+        {"CstICMS", "Associar Automaticamente CST Icms"},
+        {"Base_IsentaOutras", "Em caso de Base e Aliq. de Icms ZERADOS, a base de icms deve ser:"},
+        {"DiferimentoParcial", "Diferimento Parcial"},
+        {"CstIcmsNFCe", "Associar Automaticamente CST Icms NFCe"},
+        {"AliqPobrezaIncST", "Somar Aliq Pobreza na ST"},
+        {"AliqPobreza", "Aliq Pobreza (ST)"}};
     for (const auto& [c, t] : campos) {
-        auto* e = new gui::DBEdit(TAliqBase, QString::fromLatin1(c), pnRegiao);
-        e->setObjectName(u"edRegiao"_s + QString::fromLatin1(c));
-        if (QLayout* x = botaoLimpaRegiao(pnRegiao, e)) g.addRow(QString::fromUtf8(t), x);
-        else g.row(QString::fromUtf8(t), e);
+        const QString campo = QString::fromLatin1(c);
+        const QString titulo = QString::fromUtf8(t);
+        QWidget* e = nullptr;
+        if (const QList<EscolhaRegiao> itens = EscolhasRegiao(campo); !itens.isEmpty()) {
+            // a list of the field's codes: nothing else can be stored
+            QStringList textos;
+            QVariantList valores;
+            for (const EscolhaRegiao& i : itens) {
+                textos << i.texto;
+                valores << i.valor;
+            }
+            auto* cb = new gui::DBComboBox(pnRegiao);
+            cb->setObjectName(u"cbRegiao"_s + campo);
+            cb->setItems(textos, valores);
+            cb->bind(TAliqBase, campo);
+            e = cb;
+        } else if (campo == u"DiferimentoParcial"_s || campo == u"AliqPobrezaIncST"_s) {
+            auto* ck = new gui::DBCheckBox(titulo, TAliqBase, campo, pnRegiao);
+            ck->setObjectName(u"ckRegiao"_s + campo);
+            g.addRow(QString(), ck);
+            continue;
+        } else {
+            auto* ed = new gui::DBEdit(TAliqBase, campo, pnRegiao);
+            ed->setObjectName(u"edRegiao"_s + campo);
+            e = ed;
+        }
+        if (QLayout* x = botaoLimpaRegiao(pnRegiao, e, campo)) g.addRow(titulo, x);
+        else g.row(titulo, e);
     }
     const QList<QPushButton*> ok{botaoTela(pnRegiao, "AliqBaseBotaoOK", "OK", &TFoCadProduto::AliqBaseBotaoOKClick),
                                  botaoTela(pnRegiao, "AliqBaseBotaoCancelar", "Cancelar", &TFoCadProduto::AliqBaseBotaoCancelarClick)};
@@ -646,6 +693,10 @@ QWidget* TFoCadProduto::montaTamanho()
     pnTamanho = new QFrame(p);
     pnTamanho->setObjectName(u"pnTamanho"_s);
     gui::FieldGrid g(pnTamanho);
+    // a mistyped size is mended here, its prices kept
+    auto* tamanho = new gui::DBEdit(TTamanho, u"TAMANHO"_s, pnTamanho);
+    tamanho->setObjectName(u"edTamanhoTAMANHO"_s);
+    g.row(u"Tamanho"_s, tamanho);
     for (int k = 1; k <= 6; ++k) {
         auto* e = new gui::DBEdit(TTamanho, u"LISTA%1"_s.arg(k), pnTamanho);
         e->setObjectName(u"edTamanhoLista%1"_s.arg(k));
@@ -724,7 +775,7 @@ void TFoCadProduto::formShow()
         // the list names of the branch
         const NomesListas nomes = LeNomesListas(db_, filial());
         for (int k = 1; k <= 9; ++k)
-            if (!nomes.descricao[std::size_t(k - 1)].isEmpty())
+            if (nomes.lida[std::size_t(k - 1)])
                 if (auto* lb = findChild<QLabel*>(u"lbLista%1"_s.arg(k))) lb->setText(nomes.descricao[std::size_t(k - 1)]);
         aComisExtLista = nomes.comisExt;
         aComisIntLista = nomes.comisInt;
@@ -822,6 +873,8 @@ void TFoCadProduto::ajustaEstado(Estado e)
     botoes_.value(u"BotaoFechar"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoAtualizar"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoImprimir"_s)->setEnabled(navegando);
+    // the list stands on the product open: shown again by the menu, it must not move under it
+    paginaLista_->setEnabled(navegando);
     if (navegando) {
         PageControl1->showOnly(u"Lista"_s);
         for (db::Table* t : {TTamanho, TAliqBase, TObseProd})
@@ -832,6 +885,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
                               "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
                               "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
             botoes_.value(QString::fromLatin1(b))->setEnabled(liberado);
+        gbVariosTamanhos->setEnabled(liberado);
         return;
     }
     // the product's own rows follow it only while one product is shown
@@ -845,7 +899,8 @@ void TFoCadProduto::ajustaEstado(Estado e)
     for (const QString& pg : kPaginasProduto) PageControl1->setPageVisible(pg, pg != u"Precos"_s || temPrecos());
     const RunState& r = Run();
     if (e != Estado::Incluindo
-        && ((r.lOsExec && r.lUsuarioLogado && !PermiteAcao(u"AcessoAltPrecoCadProd"_s, false) && inst() != Instalacao7)
+        && ((r.lOsExec && r.lUsuarioLogado && !PermiteAcao(u"AcessoAltPrecoCadProd"_s, false)
+             && !(inst() == Instalacao7 && e == Estado::Consultando))
             || (e == Estado::Alterando && EhUmaDe(inst(), {Instalacao177, Instalacao193}))))
         PageControl1->setPageVisible(u"ListaPreco"_s, false);
     if (inst() == Instalacao97 && r.nLoja == 4) {
@@ -868,6 +923,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
                               "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
                               "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
             botoes_.value(QString::fromLatin1(b))->setEnabled(false);
+        gbVariosTamanhos->setEnabled(false);
     }
 }
 
@@ -881,6 +937,7 @@ void TFoCadProduto::voltaNavegacao(int codigo)
     ajustaEstado(Estado::Navegando);
     descartaComissao();
     clone_ = false;
+    reservado_ = 0;
     AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
     localiza(codigo);
 }
@@ -916,6 +973,11 @@ void TFoCadProduto::BotaoIncluirClick()
     bool ok = false;
     const int codigo = digitado->trimmed().toInt(&ok);
     if (!ok) return;
+    if (codigo < 1) {
+        // code 0 could never be edited, consulted or deleted again
+        Messages::error(u"Código do produto deve ser maior que zero!"_s);
+        return;
+    }
     NovoProduto novo;
     novo.comisExt = aComisExtLista;
     novo.simples = FilialSimples(db_, ctx.filial);
@@ -925,13 +987,14 @@ void TFoCadProduto::BotaoIncluirClick()
     }
     cModoEdicao = u'I';
     edReferencia->clear();
-    SemFiltroProdutos(*TEstProma, ctx.filial);
+    SemFiltro();
     localiza(codigo);
     if (codigoAtual() != codigo || !EditaRegistro(*TEstProma)) {
         DescartaProdutoNovo(db_, ctx.filial, codigo);
         voltaNavegacao(lembrado);
         return;
     }
+    reservado_ = codigo;
     cNomeAnterior.clear();
     cProducaoInicial.clear();
     listasIniciais_ = {};
@@ -948,8 +1011,14 @@ void TFoCadProduto::BotaoAlterarClick()
     const int codigo = codigoAtual();
     if (codigo == 0) return;
     mostraImagem();
-    SemFiltroProdutos(*TEstProma, filial());
+    SemFiltro();
     localiza(codigo);
+    if (codigoAtual() != codigo) {
+        // deleted by another user since the list was read: nothing else is opened in its place
+        Messages::error(ProdutoNaoEncontrado());
+        voltaNavegacao(0);
+        return;
+    }
     if (EhUmaDe(inst(), {Instalacao86, Instalacao95, Instalacao160, Instalacao239, Instalacao438}) && lSenhaEdicaoPendente)
         if (AutorizaSenha(db_, 142)) lSenhaEdicaoPendente = false;
     cProducaoInicial = TEstProma->FieldByName(u"Producao"_s).AsString();
@@ -966,8 +1035,7 @@ void TFoCadProduto::BotaoAlterarClick()
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     ajustaEstado(Estado::Alterando);
     preparaComissao();
-    if (!ParametroBoolean(db_, QString::number(filial()), u"NaoAtualizaSaldoProdAltProd"_s))
-        AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
+    if (!ParametroBoolean(db_, QString::number(filial()), u"NaoAtualizaSaldoProdAltProd"_s)) atualizaSaldo(codigo);
     mostraFisico();
     if (RecalculaMarkupAoGravar(inst())) regraPreco([](PrecosProduto& pr) { MarkupDoPreco(pr, inst()); });
 }
@@ -975,15 +1043,19 @@ void TFoCadProduto::BotaoAlterarClick()
 void TFoCadProduto::BotaoCancelarClick()
 {
     const int codigo = codigoAtual();
+    const int reservado = reservado_;
     if (TAliqBase->Active() && TAliqBase->State() != db::DsState::Browse) AliqBaseBotaoCancelarClick();
     if (TTamanho->Active() && TTamanho->State() != db::DsState::Browse) TTamanho->Cancel();
     if (TObseProd->Active() && TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
     if (editando()) TEstProma->Cancel();
-    if (estado_ == Estado::Incluindo) {
-        // the price sheet's row goes with the product's other rows
-        DescartaProdutoNovo(db_, filial(), codigo);
-    }
     voltaNavegacao(codigo);
+    ComboBox1Change();   // the order again, the search box emptied
+    // the code this include or clone stored, whatever the list stands on; the price sheet's
+    // row goes with the product's other rows
+    if (reservado != 0) {
+        DescartaProdutoNovo(db_, filial(), reservado);
+        TEstProma->Refresh();
+    }
 }
 
 void TFoCadProduto::BotaoConsultarClick()
@@ -991,14 +1063,19 @@ void TFoCadProduto::BotaoConsultarClick()
     cAnoMesSaldo.clear();
     const int codigo = codigoAtual();
     if (codigo == 0) return;
-    SemFiltroProdutos(*TEstProma, filial());
+    SemFiltro();
     localiza(codigo);
+    if (codigoAtual() != codigo) {
+        Messages::error(ProdutoNaoEncontrado());
+        voltaNavegacao(0);
+        return;
+    }
     cModoEdicao = u'C';
     edReferencia->setText((*TEstProma)[u"REFERENCIA"_s].AsString());
     mostraImagem();
     ajustaEstado(Estado::Consultando);
     preparaComissao();
-    AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
+    atualizaSaldo(codigo);
     mostraFisico();
 }
 
@@ -1027,11 +1104,14 @@ void TFoCadProduto::BotaoGravarClick()
     InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};
     const ResultadoGravacao r = GravaProduto(db_, *TEstProma, g, ui);
     if (!r.gravou) {
+        // a clone that cannot be saved as it is must not hold the user: "Cancelar" removes it
+        if (clone_) botoes_.value(u"BotaoCancelar"_s)->setEnabled(true);
         for (const QString& m : r.mensagens) Messages::show(r.erro ? MsgKind::Error : MsgKind::Information, m);
         if (!r.campo.isEmpty())
             if (auto* w = findChild<QWidget*>(r.campo == u"edReferencia"_s ? r.campo : u"ed"_s + r.campo)) w->setFocus();
         return;
     }
+    reservado_ = 0;
     if (!r.falhaLog.isEmpty()) Messages::error(r.falhaLog);
     ultimoGravado_ = r.ultimo;
     const RunState& run = Run();
@@ -1063,14 +1143,15 @@ void TFoCadProduto::BotaoExcluirClick()
         Messages::error(u"ATENÇÃO : Produto não excluido, você precisa informar o motivo da exclusão... tente novamente!"_s);
         return;
     }
-    const auto falha = ExcluiProduto(db_, ContextoDaExecucao(), codigo, (*TEstProma)[u"NOME1"_s].AsString(),
-                                     (*TEstProma)[u"CLAS_FISC"_s].AsString(), *motivo);
-    if (falha) {
-        Messages::info(*falha);
+    const ResultadoExclusao r = ExcluiProduto(db_, ContextoDaExecucao(), codigo, (*TEstProma)[u"NOME1"_s].AsString(),
+                                              (*TEstProma)[u"CLAS_FISC"_s].AsString(), *motivo);
+    if (!r.excluiu) {
+        Messages::info(r.recusa);
         return;
     }
     TEstProma->Refresh();
     Messages::info(u"Produto excluido com sucesso!!!"_s);
+    if (!r.falhaLog.isEmpty()) Messages::error(r.falhaLog);
 }
 
 void TFoCadProduto::ClonarProduto()
@@ -1083,21 +1164,31 @@ void TFoCadProduto::ClonarProduto()
         return;
     }
     ComboBox1->setCurrentText(u"Codigo"_s);
-    TEstProma->Refresh();
+    // the copy of an inactive product is not among the active ones the list may show
+    SemFiltro();
     localiza(c.codigo);
-    if (codigoAtual() != c.codigo) return;
+    if (codigoAtual() != c.codigo) {
+        Messages::error(ProdutoNaoEncontrado());
+        return;
+    }
     Messages::info(u"Registro clonado com sucesso! Clique em GRAVAR na próxima tela para concluir!"_s);
     BotaoAlterarClick();
-    if (estado_ == Estado::Alterando) {
-        clone_ = true;
-        botoes_.value(u"BotaoCancelar"_s)->setEnabled(false);
+    if (estado_ != Estado::Alterando) {
+        // an edit that cannot start leaves no copy nobody completes
+        DescartaProdutoNovo(db_, filial(), c.codigo);
+        TEstProma->Refresh();
+        return;
     }
+    clone_ = true;
+    reservado_ = c.codigo;
+    botoes_.value(u"BotaoCancelar"_s)->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- list
 
 void TFoCadProduto::ComboBox1Change()
 {
+    if (estado_ != Estado::Navegando) return;
     const int codigo = codigoAtual();
     for (const OrdemLista& o : OrdensLista()) {
         if (o.item != ComboBox1->currentText()) continue;
@@ -1117,12 +1208,14 @@ void TFoCadProduto::EdProdutoChange()
 
 void TFoCadProduto::Filtrar()
 {
+    if (estado_ != Estado::Navegando) return;
     if (EhUmaDe(inst(), {Instalacao86, Instalacao239, Instalacao438}) && !AutorizaSenha(db_, 171)) return;
     AplicaFiltroProdutos(*TEstProma, filial(), filtroDigitado());
 }
 
 void TFoCadProduto::SemFiltro()
 {
+    if (estado_ != Estado::Navegando) return;
     for (const char* n : {"edFiltroReferencia", "edFiltroRefFornec", "edFiltroUnidade", "edFiltroNome2", "edFiltroNome3",
                           "edFiltroNcm", "edFiltroMarca"})
         filtros_.value(QString::fromLatin1(n))->clear();
@@ -1145,7 +1238,7 @@ void TFoCadProduto::AtualizaInfoAddItem()
     const int codigo = codigoAtual();
     if (codigo == 0) return;
     // another user holding a balance row or the product keeps it as it is: the figures show all the same
-    const bool livre = AtualizaSaldoMes(db_, filial(), codigo, QDate::currentDate(), inst());
+    const bool livre = atualizaSaldo(codigo);
     const InfoProduto i = LeInfoProduto(db_, filial(), codigo, QDate::currentDate());
     mostraInfo({i.estoqueFisico, i.saldoPedidos, i.estoqueMinimo, i.pontoEncomenda, i.precoCompra, i.ultimoCusto});
     if (livre && GravaQtdFis(db_, filial(), codigo, i.estoqueFisico)) TEstProma->RefreshRecord();
@@ -1206,7 +1299,8 @@ void TFoCadProduto::AplicaCestNcm()
     const QStringList falhas =
         AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
     for (const QString& f : falhas) Messages::error(f);
-    Messages::info(u"Ok, procedimento concluído!"_s);
+    // a store that failed ends it with its message: nothing is said to be done
+    if (falhas.isEmpty()) Messages::info(u"Ok, procedimento concluído!"_s);
 }
 
 void TFoCadProduto::mostraImagem()
@@ -1219,8 +1313,16 @@ void TFoCadProduto::mostraImagem()
 void TFoCadProduto::mostraFisico()
 {
     cAnoMesSaldo = AnoMes(QDate::currentDate());
-    const double f = SaldoFisicoMes(db_, filial(), codigoAtual(), cAnoMesSaldo, inst());
+    // the edit's rule of 176 (every deposit); viewing shows deposit 1
+    const double f = SaldoFisicoMes(db_, filial(), codigoAtual(), cAnoMesSaldo,
+                                    estado_ != Estado::Consultando && FisicoDeTodosDepositos(inst()));
     for (QLineEdit* e : fisicos_) e->setText(Format(u"%14.6n"_s, {f}));
+}
+
+bool TFoCadProduto::atualizaSaldo(int codigo)
+{
+    return AtualizaSaldoComAndamento(db_, filial(), AnoMes(QDate::currentDate()), codigo, QString(), 1, false, inst())
+        .has_value();
 }
 
 // ---------------------------------------------------------------- sizes
@@ -1267,8 +1369,18 @@ void TFoCadProduto::catalogaTamanho(const QString& tamanho)
 
 void TFoCadProduto::TamanhoBotaoOKClick()
 {
-    const QString t = (*TTamanho)[u"TAMANHO"_s].AsString();
-    if (TTamanho->State() != db::DsState::Browse && !GravaRegistro(*TTamanho)) return;
+    gui::updateRecord(*TTamanho);
+    const QString t = (*TTamanho)[u"TAMANHO"_s].AsString().trimmed();
+    if (TTamanho->State() != db::DsState::Browse) {
+        // the size typed over keeps the include's rule
+        if (t.isEmpty() || !TamanhoCabe(t)) {
+            Messages::error(u"Tamanho Invalido"_s);
+            if (auto* e = findChild<QLineEdit*>(u"edTamanhoTAMANHO"_s)) e->setFocus();
+            return;
+        }
+        (*TTamanho)[u"TAMANHO"_s] = t;
+        if (!GravaRegistro(*TTamanho)) return;
+    }
     catalogaTamanho(t);
     painelTamanho(false);
     botoes_.value(u"TamanhoBotaoIncluir"_s)->setFocus();
@@ -1290,7 +1402,8 @@ void TFoCadProduto::TamanhoBotaoExcluirClick()
 
 void TFoCadProduto::Button12Click()
 {
-    if (edVariosTamanhos->text().isEmpty()) return;
+    // writes sizes: not while viewing, nor where the sizes are closed to this user
+    if (edVariosTamanhos->text().isEmpty() || !gbVariosTamanhos->isEnabled() || estado_ == Estado::Navegando) return;
     for (const QString& peca : PartesTamanhos(edVariosTamanhos->text())) {
         if (!TamanhoCabe(peca)) {
             Messages::info(u"Cada tamanho deve ter no máximo 4 caracteres."_s);

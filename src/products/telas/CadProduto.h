@@ -206,6 +206,9 @@ private:
     void atualizaMargens();
     void mostraImagem();
     void mostraFisico();
+    // The month's balance of the product brought up to date with its progress window and
+    // warnings; false when it could not be (nothing written then).
+    bool atualizaSaldo(int codigo);
     void painelTamanho(bool aberto);
     void painelRegiao(bool aberto);
     void painelObs(bool editando);
@@ -224,7 +227,7 @@ private:
     void carregaFci(bool produtoAberto);
     void painelFci(bool aberto);
     // the " X " beside the region's CST and stamp boxes; nullptr for the other boxes
-    QLayout* botaoLimpaRegiao(QWidget* pai, gui::DBEdit* e);
+    QLayout* botaoLimpaRegiao(QWidget* pai, QWidget* e, const QString& campo);
 
     db::Database& db_;
     db::Table* TEstProma = nullptr;
@@ -281,6 +284,9 @@ private:
     bool incluirBloqueado_ = false;
     bool alterarBloqueado_ = false;
     bool clone_ = false;
+    QHash<QString, QString> nomesNivel3_;   // the list's "Nivel 3" column
+    int reservado_ = 0;          // the code an include or a clone stored: "Cancelar" removes this one
+    QWidget* paginaLista_ = nullptr;
     bool excluirVisivel_ = false;
     ValoresRegiao regiaoAntes_;
     Estado estado_ = Estado::Navegando;

@@ -431,9 +431,8 @@ void TFoCadProduto::FciBotaoExcluirClick()
 
 // ---------------------------------------------------------------- "Região Fiscal": clear buttons
 
-QLayout* TFoCadProduto::botaoLimpaRegiao(QWidget* pai, gui::DBEdit* e)
+QLayout* TFoCadProduto::botaoLimpaRegiao(QWidget* pai, QWidget* e, const QString& c)
 {
-    const QString c = e->link().fieldName();
     if (c != u"CstICMS"_s && c != u"CstIcmsNFCe"_s && c != u"COD_CARIMB"_s) return nullptr;
     auto* linha = new QHBoxLayout;
     linha->addWidget(e, 1);

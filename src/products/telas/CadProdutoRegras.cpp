@@ -197,7 +197,7 @@ bool TFoCadProduto::eventFilter(QObject* o, QEvent* e)
 {
     // the month of the balance the "Fisico" boxes show
     if (e->type() == QEvent::MouseButtonDblClick && o->objectName() == u"edFisicoPrincipal"_s
-        && (estado_ == Estado::Alterando || estado_ == Estado::Consultando || estado_ == Estado::Incluindo))
+        && (estado_ == Estado::Alterando || estado_ == Estado::Consultando))
         Messages::info(cAnoMesSaldo);
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         auto* w = qobject_cast<QWidget*>(o);

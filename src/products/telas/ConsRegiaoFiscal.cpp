@@ -51,6 +51,8 @@ TfoConsRegiaoFiscal::TfoConsRegiaoFiscal(db::Database& db, QWidget* parent) : Fo
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }
+    // opens on region 1 when there is one, whatever the lowest region of the states is
+    if (const int um = cbxRegiao->findText(u"Região - 1"_s); um >= 0) cbxRegiao->setCurrentIndex(um);
     connect(cbxRegiao, &QComboBox::currentIndexChanged, this, [this] { cbxRegiaoClick(); });
     cbxRegiaoClick();
 }

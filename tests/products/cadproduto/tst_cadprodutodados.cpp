@@ -9,8 +9,10 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "products/CadProdutoDados.h"
+#include "products/TamanhosRegioes.h"
 #include "support/Empresas.h"
 #include "support/TestDb.h"
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -110,6 +112,18 @@ private:
         db_->exec(u"INSERT INTO PRECOS (Filial, Cod_Reduz, PrecoCompra) VALUES (?, ?, 1)"_s, {kFilial, codigo});
         db_->exec(u"INSERT INTO ComissaoProduto (Filial, Cod_Reduz) VALUES (?, ?)"_s, {kFilial, codigo});
         db_->exec(u"INSERT INTO PRECOCLI (FILIAL, COD_REDUZ, LISTA, PRECO) VALUES (?, ?, '1', 5)"_s, {kFilial, codigo});
+    }
+    // The arguments that open this test's database in another program.
+    QStringList argumentos() const
+    {
+        return engine() == u"pg"_s ? QStringList{u"pg"_s, pcptest::TestDb::conninfo(), test_->schema()}
+                                   : QStringList{u"sqlite"_s, test_->file()};
+    }
+    static QByteArray linha(QProcess& p)
+    {
+        while (!p.canReadLine())
+            if (!p.waitForReadyRead(20000)) return {};
+        return p.readLine().trimmed();
     }
     int filhosRestantes(int codigo)
     {
@@ -538,13 +552,17 @@ private slots:
         QVERIFY(!MotivoExclusaoValido(u"123456789"_s));
         QVERIFY(MotivoExclusaoValido(u"1234567890"_s));
 
-        const auto movido = ExcluiProduto(*db_, contexto(), 21, u"SAPATO 21"_s, u""_s, u"motivo longo"_s);
-        QCOMPARE(movido.value_or(QString()), u"Item possui movimentação, impossível excluir!!!"_s);
+        const ResultadoExclusao movido = ExcluiProduto(*db_, contexto(), 21, u"SAPATO 21"_s, u""_s, u"motivo longo"_s);
+        QVERIFY(!movido.excluiu);
+        QCOMPARE(movido.recusa, u"Item possui movimentação, impossível excluir!!!"_s);
         QCOMPARE(conta(u"ESTPROMA"_s, 21), 1);
         QCOMPARE(filhosRestantes(21), int(TabelasFilhasProduto().size()));
         QCOMPARE(logs(), QStringList{});
 
-        QVERIFY(!ExcluiProduto(*db_, contexto(), 20, u"SAPATO 20"_s, u"6403"_s, u"motivo longo"_s));
+        const ResultadoExclusao r = ExcluiProduto(*db_, contexto(), 20, u"SAPATO 20"_s, u"6403"_s, u"motivo longo"_s);
+        QVERIFY(r.excluiu);
+        QCOMPARE(r.recusa, QString());
+        QCOMPARE(r.falhaLog, QString());
         QCOMPARE(conta(u"ESTPROMA"_s, 20), 0);
         QCOMPARE(filhosRestantes(20), 0);
         QCOMPARE(conta(u"Sped_AlteraProduto"_s, 20), 1);
@@ -569,6 +587,100 @@ private slots:
         QCOMPARE(conta(u"ObsFornProd"_s, 30), 1);
         QCOMPARE(conta(u"PRECOCLI"_s, 30), 1);
         QCOMPARE(logs(), QStringList{});
+    }
+
+    // another user's program on the same product: a delete by statement must not pass its edit,
+    // nor delete what the list read inactive and the other user has made active (or deleted) since
+    void exclusaoComOutroUsuario_data()
+    {
+        QTest::addColumn<QString>("outro");      // what the other user does first
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("produto em edicao") << u"edita"_s << u"Record locked by another user."_s;
+        QTest::newRow("reativado depois da lista") << u"UPDATE ESTPROMA SET SITUACAO = '1' WHERE Cod_Reduz = 40"_s
+                                                   << u"ATENÇÃO : primeiro inative o produto para poder excluir!"_s;
+        QTest::newRow("excluido depois da lista") << u"DELETE FROM ESTPROMA WHERE Cod_Reduz = 40"_s << ProdutoNaoEncontrado();
+    }
+    void exclusaoComOutroUsuario()
+    {
+        QFETCH(QString, outro);
+        QFETCH(QString, recusa);
+        criaProduto(40, u"SITUACAO=0"_s);
+        filhos(40);
+        const int filhosAntes = filhosRestantes(40);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (outro == u"edita"_s) {
+            p.start(QStringLiteral(PCP_PRODUTOEMEDICAO), argumentos() << u"ESTPROMA"_s << u"1"_s << u"40"_s);
+            QCOMPARE(linha(p), QByteArray("editando"));
+        } else {
+            p.start(QStringLiteral(PCP_LOCKHOLDER), argumentos() << u"sql"_s);
+            QCOMPARE(linha(p), QByteArray("ready"));
+            p.write(outro.toUtf8() + '\n');
+            QCOMPARE(linha(p), QByteArray("done"));
+        }
+        const ResultadoExclusao r = ExcluiProduto(*db_, contexto(), 40, u"SAPATO 40"_s, QString(), u"motivo longo"_s);
+        QVERIFY(!r.excluiu);
+        QCOMPARE(r.recusa, recusa);
+        QCOMPARE(filhosRestantes(40), filhosAntes);
+        QCOMPARE(logs(), QStringList{});
+        if (outro == u"edita"_s) {
+            QCOMPARE(conta(u"ESTPROMA"_s, 40), 1);
+            // the other user's save goes through; once it has let go, the delete does too
+            p.write("grava\n");
+            QCOMPARE(linha(p), QByteArray("gravado"));
+            p.write("x\n");
+            QVERIFY(p.waitForFinished(20000));
+            db_->clearDeadLocks();
+            QVERIFY(ExcluiProduto(*db_, contexto(), 40, u"SAPATO 40"_s, QString(), u"motivo longo"_s).excluiu);
+            QCOMPARE(filhosRestantes(40), 0);
+        } else {
+            p.write("x\n");
+            QVERIFY(p.waitForFinished(20000));
+        }
+    }
+
+    // a size or a fiscal region another user holds in edit is not deleted under it
+    void exclusaoDeLinhaEmEdicao_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("tamanho") << u"TAMANHO"_s;
+        QTest::newRow("regiao fiscal") << u"ALIQBASE"_s;
+    }
+    void exclusaoDeLinhaEmEdicao()
+    {
+        QFETCH(QString, tabela);
+        criaProduto(41);
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO) VALUES (1, 41, '37')"_s);
+        db_->exec(u"INSERT INTO ALIQBASE (Filial, Cod_Reduz, REGIAOFISC) VALUES (1, 41, '1')"_s);
+        const QString linhaDe = tabela == u"TAMANHO"_s ? u"37"_s : u"1"_s;
+        auto exclui = [&] {
+            if (tabela == u"TAMANHO"_s) ExcluiTamanho(*db_, kFilial, 41, linhaDe);
+            else ExcluiRegiao(*db_, kFilial, 41, linhaDe);
+        };
+        {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QStringLiteral(PCP_PRODUTOEMEDICAO), argumentos() << tabela << u"1"_s << u"41"_s << linhaDe);
+            QCOMPARE(linha(p), QByteArray("editando"));
+            QVERIFY_THROWS_EXCEPTION(db::RecordLocked, exclui());
+            QCOMPARE(conta(tabela, 41), 1);
+            p.write("x\n");
+            QVERIFY(p.waitForFinished(20000));
+        }
+        db_->clearDeadLocks();
+        exclui();
+        QCOMPARE(conta(tabela, 41), 0);
+    }
+
+    // the audit log of a delete that cannot be written: the product is gone all the same, and said so
+    void exclusaoSemLog()
+    {
+        criaProduto(42, u"SITUACAO=0"_s);
+        db_->dropTable(LogSysTiposDef().name);
+        const ResultadoExclusao r = ExcluiProduto(*db_, contexto(), 42, u"SAPATO 42"_s, QString(), u"motivo longo"_s);
+        QVERIFY(r.excluiu);
+        QVERIFY(!r.falhaLog.isEmpty());
+        QCOMPARE(conta(u"ESTPROMA"_s, 42), 0);
     }
 
     void clone_data()
@@ -664,6 +776,18 @@ private slots:
         QCOMPARE(loja1.scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 80"_s).toString(), u"DA LOJA"_s);
         QCOMPARE(loja1.scalar(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 80"_s).toInt(), 1);
         QCOMPARE(loja2.scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 80"_s).toString(), u"MUDOU"_s);
+        // a user of store 1 editing the product there: that store's copy is refused with the
+        // lock's message, the other stores get theirs
+        loja1.lockRecord(u"ESTPROMA"_s, db::Database::lockKeyOf({kFilial, 80}));
+        db_->exec(u"UPDATE ESTPROMA SET NOME1 = 'OUTRA VEZ' WHERE Cod_Reduz = 80"_s);
+        f = ReplicaProdutoLojas(*db_, kFilial, 80, true, 1, empresas, 0, u"x"_s);
+        QCOMPARE(f.size(), 2);
+        QVERIFY2(f.last().startsWith(u"Erro ao regravar produto nas demais bases!\n\nEmpresa : LOJA 1"_s)
+                     || f.first().startsWith(u"Erro ao regravar produto nas demais bases!\n\nEmpresa : LOJA 1"_s),
+                 qPrintable(f.join(u" / "_s)));
+        QCOMPARE(loja1.scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 80"_s).toString(), u"DA LOJA"_s);
+        QCOMPARE(loja2.scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 80"_s).toString(), u"OUTRA VEZ"_s);
+        loja1.unlockRecord(u"ESTPROMA"_s, db::Database::lockKeyOf({kFilial, 80}));
         // no store 0: nothing is copied
         QCOMPARE(ReplicaProdutoLojas(*db_, kFilial, 80, true, 1, empresas, 0, QString()), QStringList{});
     }
@@ -814,8 +938,8 @@ private slots:
                   "(1, '202603', 40, '38', 2, 3)"_s);
         const InfoProduto i = LeInfoProduto(*db_, kFilial, 40, kHoje);
         QCOMPARE(i.estoqueFisico, 5.0);
-        QCOMPARE(SaldoFisicoMes(*db_, kFilial, 40, u"202603"_s, 1), 2.0);
-        QCOMPARE(SaldoFisicoMes(*db_, kFilial, 40, u"202603"_s, inst::Instalacao176), 5.0);
+        QCOMPARE(SaldoFisicoMes(*db_, kFilial, 40, u"202603"_s, FisicoDeTodosDepositos(1)), 2.0);
+        QCOMPARE(SaldoFisicoMes(*db_, kFilial, 40, u"202603"_s, FisicoDeTodosDepositos(inst::Instalacao176)), 5.0);
         // another user edits the product: the click posts nothing
         auto outro = test_->another();
         outro->declare(data::ESTPROMA());

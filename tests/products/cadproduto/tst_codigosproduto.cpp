@@ -96,7 +96,8 @@ private slots:
         db_->exec(u"INSERT INTO ESTNIV5 (Filial, Nivel5, Descric5) VALUES (1, '000001', 'LINHA A')"_s);
         db_->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Nome) VALUES (1, 10, 'COUROS SUL'), (2, 11, 'DE OUTRA')"_s);
         db_->exec(u"INSERT INTO CODLISTASERVICOS (CListServ, Descricao) VALUES ('1401', 'Conserto')"_s);
-        db_->exec(u"INSERT INTO EstpromaANP (Codigo, Descrica) VALUES ('320102001', 'GASOLINA'), ('210101001', 'ALCOOL')"_s);
+        db_->exec(u"INSERT INTO EstpromaANP (Codigo, Descrica) VALUES ('320102001', 'GASOLINA'), ('210101001', 'ALCOOL'), "
+                  "('810101001', NULL), ('910101001', 'OLEO LUBRIFICANTE MINERAL PARA MOTORES A DIESEL DE USO RODOVIARIO')"_s);
         db_->exec(u"INSERT INTO Ferramentas (Codigo, Descricao) VALUES (3, 'NAVALHA')"_s);
         db_->exec(u"INSERT INTO Markup (Filial, Codigo_Markup, Descricao) VALUES (1, 2, 'VAREJO'), (2, 4, 'OUTRA')"_s);
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, UNID_PAD, SUBST_TRIB, SIT_TRIBUT, TipoItemSped, CONVERSAO) "
@@ -148,7 +149,10 @@ private slots:
     {
         QCOMPARE(lista(u"Nivel1"_s), (QStringList{u"03=BOLSAS"_s, u"01=CALCADOS"_s}));
         QCOMPARE(lista(u"Nivel1"_s, 2), QStringList{u"02=DA OUTRA FILIAL"_s});
-        QCOMPARE(lista(u"CodANP"_s), (QStringList{u"210101001=210101001-ALCOOL"_s, u"320102001=320102001-GASOLINA"_s}));
+        // a text of 60; a code without description keeps its code
+        QCOMPARE(lista(u"CodANP"_s), (QStringList{u"210101001=210101001-ALCOOL"_s, u"320102001=320102001-GASOLINA"_s,
+                                                  u"810101001=810101001-"_s,
+                                                  u"910101001=910101001-OLEO LUBRIFICANTE MINERAL PARA MOTORES A DIESEL DE"_s}));
         QCOMPARE(lista(u"Cod_For1"_s), QStringList{u"10=COUROS SUL"_s});
         QCOMPARE(DescricaoCodigo(*db_, *TabelaDoCampo(u"CodCT"_s), kFilial, 6), std::optional<QString>(u"CORTE"_s));
     }

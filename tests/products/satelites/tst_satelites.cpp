@@ -12,11 +12,13 @@
 #include "products/ExportaProdutos.h"
 #include "products/ImagemProduto.h"
 #include "products/PesquisaProdutos.h"
+#include "support/LimiteDeArquivo.h"
 #include "support/PlanilhaXlsx.h"
 #include "support/TestDb.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 #include <QtTest>
 
 using namespace pcp;
@@ -298,20 +300,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("escolhido");
         QTest::addColumn<bool>("pastaExiste");
-        QTest::newRow("arquivo escolhido sumiu") << u"sumiu.jpg"_s << true;
-        QTest::newRow("uma pasta no lugar do arquivo") << u"pasta.jpg"_s << true;
-        QTest::newRow("pasta de imagens inexistente") << u"nova.jpg"_s << false;
+        QTest::addColumn<int>("limite");   // bytes a file may grow to (a full disk); 0 none
+        QTest::newRow("arquivo escolhido sumiu") << u"sumiu.jpg"_s << true << 0;
+        QTest::newRow("uma pasta no lugar do arquivo") << u"pasta.jpg"_s << true << 0;
+        QTest::newRow("pasta de imagens inexistente") << u"nova.jpg"_s << false << 0;
+        QTest::newRow("disco cheio na ultima escrita") << u"grande.jpg"_s << true << 66000;
     }
     void trocaImagemFalha()
     {
         QFETCH(QString, escolhido);
         QFETCH(bool, pastaExiste);
+        QFETCH(int, limite);
         QTemporaryDir fotos, origem;
         grava(origem.filePath(u"nova.jpg"_s), "NOVA");
+        grava(origem.filePath(u"grande.jpg"_s), QByteArray(70000, 'J'));
         QDir(origem.path()).mkdir(u"pasta.jpg"_s);
         const QString pasta = pastaExiste ? fotos.path() : fotos.filePath(u"nao/existe"_s);
         if (pastaExiste) grava(ArquivoImagemProduto(pasta, 5), "ANTIGA");
-        const QString falha = TrocaImagemProduto(pasta, 5, origem.filePath(escolhido));
+        QString falha;
+        {
+            std::optional<pcptest::LimiteDeArquivo> cheio;
+            if (limite > 0) cheio.emplace(rlim_t(limite));
+            falha = TrocaImagemProduto(pasta, 5, origem.filePath(escolhido));
+        }
         QVERIFY2(falha.startsWith(u"Não foi possível copiar a imagem "_s), qPrintable(falha));
         QVERIFY(falha.contains(ArquivoImagemProduto(pasta, 5)));
         if (pastaExiste) {

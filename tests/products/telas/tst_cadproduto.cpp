@@ -16,10 +16,17 @@
 #include "products/telas/CadMarkup.h"
 #include "products/telas/ConsRegiaoFiscal.h"
 #include "products/telas/ListaPreco11.h"
+#include "core/Permissoes.h"
 #include "core/SelecaoRegistros.h"
 #include <QApplication>
+#include "support/Notas.h"
 #include "support/TestDb.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -28,6 +35,21 @@ using namespace pcp;
 using namespace pcp::products;
 using namespace pcp::gui;
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Whether the progress window of the balance was shown.
+class EspiaJanela : public QObject {
+public:
+    bool mostrada = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == u"TfoAndamentoSaldo"_s) mostrada = true;
+        return false;
+    }
+};
+
+} // namespace
 
 class TstCadProduto : public QObject {
     Q_OBJECT
@@ -89,11 +111,25 @@ private slots:
     {
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 1, 'ATIVO', '1'), (1, 2, 'INATIVO', '0'), "
                   "(2, 3, 'OUTRA FILIAL', '1')"_s);
+        db_->exec(u"INSERT INTO NOMLISTA (Filial, Lista, Descricao) VALUES (1, '3', '')"_s);
+        db_->exec(u"UPDATE ESTPROMA SET Nivel3 = '003' WHERE Cod_Reduz = 1"_s);
+        db_->exec(u"INSERT INTO ESTNIV3 (Filial, Nivel3, Descric3) VALUES (1, '003', 'CHINELOS'), (2, '003', 'DE OUTRA FILIAL')"_s);
         auto* s = abre();
+        // "Nivel 3" between "Descrição 2" and "Preço Entrada": the level-3 name of the branch
+        QAbstractItemModel* m = s->lista()->model();
+        QStringList titulos;
+        for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+        const int nivel3 = int(titulos.indexOf(u"Nivel 3"_s));
+        QVERIFY(nivel3 > 0);
+        QCOMPARE(titulos[nivel3 - 1], u"Descrição 2"_s);
+        QCOMPARE(titulos[nivel3 + 1], u"Preço Entrada"_s);
+        QCOMPARE(m->data(m->index(0, nivel3)).toString(), u"CHINELOS"_s);
         QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
         QCOMPARE(s->produtos().RecordCount(), 1);
         QCOMPARE(ligados(s), (QStringList{u"Incluir"_s, u"Alterar"_s, u"Excluir"_s, u"Consultar"_s, u"Fechar"_s}));
         QCOMPARE(s->findChild<QLabel*>(u"lbLista2"_s)->text(), u"ATACADO"_s);
+        QCOMPARE(s->findChild<QLabel*>(u"lbLista3"_s)->text(), QString());   // its row names it, empty as it is
+        QCOMPARE(s->findChild<QLabel*>(u"lbLista4"_s)->text(), u"Lista 4"_s);
         QVERIFY(!s->botao(u"BotaoExcluir"_s)->isVisible());   // PermiteExcluirProdutos is off
         QVERIFY(conta(u"SELECT COUNT(*) FROM "_s + LogSysTabela(QDate::currentDate()) + u" WHERE Log = 'Acesso Cad Produto '"_s) == 1);
     }
@@ -133,6 +169,18 @@ private slots:
         QCOMPARE(s->modo(), QChar(u'I'));
         QVERIFY(s->botao(u"BotaoGravar"_s)->isEnabled());
         s->BotaoCancelarClick();
+    }
+
+    // a code below 1 reserves nothing: it could never be edited, consulted or deleted
+    void codigoAbaixoDeUm()
+    {
+        auto* s = abre();
+        r_->answerInput(u"0"_s);
+        r_->shown.clear();
+        s->BotaoIncluirClick();
+        QCOMPARE(r_->texts(), QStringList{u"Código do produto deve ser maior que zero!"_s});
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA"_s), 0);
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
     }
 
     // a cancelled include, or a window closed during it, leaves no row of the code
@@ -208,6 +256,46 @@ private slots:
         s->BotaoAlterarClick();
         QCOMPARE(s->paginas()->visiblePages(), abas);
         QCOMPARE(s->paginas()->activePage(), u"Principal"_s);
+        s->BotaoCancelarClick();
+    }
+
+    // a launcher user without "AcessoAltPrecoCadProd" does not see "Lista de Preço"; installation 7
+    // shows it to him while viewing only
+    void listaDePrecoSemPermissao_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<bool>("consulta");
+        QTest::addColumn<bool>("visivel");
+        QTest::newRow("7 consulta") << int(instalacao::Instalacao7) << true << true;
+        QTest::newRow("7 edicao") << int(instalacao::Instalacao7) << false << false;
+        QTest::newRow("comum consulta") << 1 << true << false;
+        QTest::newRow("comum edicao") << 1 << false << false;
+    }
+    void listaDePrecoSemPermissao()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(bool, consulta);
+        QFETCH(bool, visivel);
+        QTemporaryDir login;
+        {
+            auto l = db::Database::openSqlite(loginDatabaseFile(login.path()));
+            l->ensureTables({GruposPorUsuarioDef(), PermissoesPorGrupoDef(), GruposUsuariosDef(), PermissoesDef()});
+            l->exec(u"INSERT INTO GruposPorUsuario (CodFilGrupo, CodGrupo, CodUsuario) VALUES (1, 10, 'ANA')"_s);
+            l->exec(u"INSERT INTO GruposUsuarios (CodigoGrupo, DescGrupo, Ativo) VALUES (10, 'G', 'S')"_s);
+            l->exec(u"INSERT INTO PermissoesPorGrupo (CodGrupoUsuario, Permissao, NomePermissao, DescPermissao) "
+                    "VALUES (10, 'S', 'EditarProduto', 'x')"_s);
+        }
+        Run().nFatModNf = instalacao;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        Run().cDirLogin = login.path() + u"/"_s;
+        Run().cNivelUsuario = u"USU"_s;
+        Run().lOsExec = true;
+        Run().lUsuarioLogado = true;
+        if (consulta) s->BotaoConsultarClick();
+        else s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), consulta ? QChar(u'C') : QChar(u'A'));
+        QCOMPARE(s->paginas()->pageVisible(u"ListaPreco"_s), visivel);
         s->BotaoCancelarClick();
     }
 
@@ -567,6 +655,472 @@ private slots:
         s->botao(u"ObsBotaoIncluir"_s)->click();
         confere();
         s->botao(u"ObsBotaoCancelar"_s)->click();
+        s->BotaoCancelarClick();
+    }
+
+    // While a product is open the list stands on it: the menu shows "Lista" again, but its filter
+    // buttons, order, search and rows do not move it, so "Cancelar" removes the reserved code
+    // only, and an edit is posted only by "Gravar".
+    void listaParadaComProdutoAberto_data()
+    {
+        QTest::addColumn<bool>("inclusao");
+        QTest::addColumn<QString>("acao");
+        for (bool inclusao : {true, false})
+            for (const char* acao : {"Sem Filtro", "Filtrar", "clique numa linha", "ordem"})
+                QTest::addRow("%s, %s", inclusao ? "inclusao" : "edicao", acao) << inclusao << QString::fromLatin1(acao);
+    }
+    void listaParadaComProdutoAberto()
+    {
+        QFETCH(bool, inclusao);
+        QFETCH(QString, acao);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 1, 'ZZZ', '1'), (1, 2, 'YYY', '1')"_s);
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO) VALUES (1, 1, '37')"_s);
+        db_->exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (1, 1, 1, 'x')"_s);
+        auto* s = abre();
+        s->findChild<QComboBox*>(u"ComboBox1"_s)->setCurrentText(u"Codigo"_s);
+        int aberto = 5;
+        if (inclusao) {
+            r_->answerInput(u"5"_s);
+            s->BotaoIncluirClick();
+        } else {
+            s->produtos().Locate(u"Cod_Reduz"_s, 2);
+            aberto = 2;
+            s->BotaoAlterarClick();
+            digita(s, u"edNOME1"_s, u"NOVO"_s);   // typed, never saved
+        }
+        QCOMPARE(s->produtos()[u"Cod_Reduz"_s].AsInteger(), aberto);
+        // the menu item chosen again shows the list
+        s->paginas()->setPageVisible(u"Lista"_s, true);
+        s->paginas()->setActivePage(u"Lista"_s);
+        s->show();
+        QCoreApplication::processEvents();
+        if (acao == u"Sem Filtro"_s) s->findChild<QPushButton*>(u"btSemFiltro"_s)->click();
+        else if (acao == u"Filtrar"_s) s->findChild<QPushButton*>(u"btFiltrar"_s)->click();
+        else if (acao == u"ordem"_s) {
+            auto* ordem = s->findChild<QComboBox*>(u"ComboBox1"_s);
+            ordem->setFocus();
+            QTest::keyClick(ordem, Qt::Key_Down);
+        } else {
+            auto* grade = s->lista();
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(0, 1)).center());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(s->produtos()[u"Cod_Reduz"_s].AsInteger(), aberto);
+        QCOMPARE(s->produtos().State(), db::DsState::Edit);
+        QCOMPARE(db_->scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 2"_s).toString(), u"YYY"_s);
+        s->BotaoCancelarClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 1"_s), 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 1"_s), 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM OBSEPROD WHERE Cod_Reduz = 1"_s), 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 5"_s), 0);
+        QCOMPARE(db_->scalar(u"SELECT NOME1 FROM ESTPROMA WHERE Cod_Reduz = 2"_s).toString(), u"YYY"_s);
+        // back in the list, it moves again
+        QVERIFY(s->lista()->isEnabled());
+    }
+
+    // "Alterar" and "Consultar" on a product another user has deleted since the list was read:
+    // said, and no other product opened in its place
+    void produtoExcluidoPorOutro_data()
+    {
+        QTest::addColumn<bool>("altera");
+        QTest::newRow("alterar") << true;
+        QTest::newRow("consultar") << false;
+    }
+    void produtoExcluidoPorOutro()
+    {
+        QFETCH(bool, altera);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 1, 'AAA', '1'), (1, 9, 'ZZZ', '1')"_s);
+        auto* s = abre();
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 9));
+        test_->another()->exec(u"DELETE FROM ESTPROMA WHERE Cod_Reduz = 9"_s);
+        r_->shown.clear();
+        if (altera) s->BotaoAlterarClick();
+        else s->BotaoConsultarClick();
+        QCOMPARE(r_->texts(), QStringList{ProdutoNaoEncontrado()});
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QVERIFY(s->botao(u"BotaoIncluir"_s)->isEnabled());
+        QCOMPARE(s->produtos().State(), db::DsState::Browse);
+    }
+
+    // the register's own "Sem Filtro" (before a view, an include or an edit) empties the typed
+    // filter boxes: back in the list, every product shows
+    void semFiltroDoRegistro()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, REFERENCIA) VALUES (1, 1, 'A', '1', 'R1'), (1, 2, 'B', '1', 'R2')"_s);
+        auto* s = abre();
+        auto* ref = s->findChild<QLineEdit*>(u"edFiltroReferencia"_s);
+        ref->setText(u"R1"_s);
+        s->Filtrar();
+        QCOMPARE(s->produtos().RecordCount(), 1);
+        s->BotaoConsultarClick();
+        s->BotaoCancelarClick();
+        QCOMPARE(ref->text(), QString());
+        QCOMPARE(s->produtos().RecordCount(), 2);
+    }
+
+    // "Excluir" on the screen: the permission, the inactive product, the confirmation, the
+    // reason of 10 characters, the product read again, and the success said even when the log fails
+    void excluirNaTela_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("depois");        // what happens after the list was read
+        QTest::addColumn<bool>("confirma");
+        QTest::addColumn<QVariant>("motivo");       // null: the box cancelled
+        QTest::addColumn<QStringList>("mensagens"); // "*": a failure's own text
+        QTest::addColumn<bool>("excluido");
+        const QString pergunta = u"Confirma exclusao do registro?\n\nNa tela a seguir, informe o motivo da exclusão com no mínimo 10 caracteres..."_s;
+        const QString ativo = u"ATENÇÃO : primeiro inative o produto para poder excluir!"_s;
+        const QString semMotivo = u"ATENÇÃO : Produto não excluido, você precisa informar o motivo da exclusão... tente novamente!"_s;
+        const QString sucesso = u"Produto excluido com sucesso!!!"_s;
+        QTest::newRow("inativo") << u"0"_s << QString() << true << QVariant(u"sem uso ha anos"_s) << QStringList{pergunta, sucesso} << true;
+        QTest::newRow("motivo de 10") << u"0"_s << QString() << true << QVariant(u"1234567890"_s) << QStringList{pergunta, sucesso} << true;
+        QTest::newRow("motivo de 9") << u"0"_s << QString() << true << QVariant(u"123456789"_s) << QStringList{pergunta, semMotivo} << false;
+        QTest::newRow("motivo cancelado") << u"0"_s << QString() << true << QVariant() << QStringList{pergunta, semMotivo} << false;
+        QTest::newRow("nao") << u"0"_s << QString() << false << QVariant() << QStringList{pergunta} << false;
+        QTest::newRow("ativo") << u"1"_s << QString() << true << QVariant() << QStringList{ativo} << false;
+        QTest::newRow("reativado depois da lista") << u"0"_s << u"UPDATE ESTPROMA SET SITUACAO = '1' WHERE Cod_Reduz = 4"_s << true
+                                                   << QVariant(u"sem uso ha anos"_s) << QStringList{pergunta, ativo} << false;
+        QTest::newRow("log que falha") << u"0"_s << u"DROP TABLE LogSys_Tipos"_s << true << QVariant(u"sem uso ha anos"_s)
+                                       << QStringList{pergunta, sucesso, u"*"_s} << true;
+    }
+    void excluirNaTela()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(QString, depois);
+        QFETCH(bool, confirma);
+        QFETCH(QVariant, motivo);
+        QFETCH(QStringList, mensagens);
+        QFETCH(bool, excluido);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', ?)"_s, {situacao});
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO) VALUES (1, 4, '37')"_s);
+        auto* s = abre();
+        s->findChild<QComboBox*>(u"cbSituacao"_s)->setCurrentIndex(2);   // "Todos"
+        s->Filtrar();
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 4));
+        if (!depois.isEmpty()) test_->another()->exec(depois);
+        r_->clear();
+        r_->answer(confirma ? MsgButton::Yes : MsgButton::No);
+        r_->answerInput(motivo.isNull() ? std::nullopt : std::optional<QString>(motivo.toString()));
+        s->BotaoExcluirClick();
+        QStringList vistos = r_->texts();
+        if (mensagens.endsWith(u"*"_s) && vistos.size() == mensagens.size()) vistos.last() = u"*"_s;
+        QCOMPARE(vistos, mensagens);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 4"_s), excluido ? 0 : 1);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 4"_s), excluido ? 0 : 1);
+        QCOMPARE(s->produtos().Locate(u"Cod_Reduz"_s, 4), !excluido);
+    }
+
+    // the editing panel of a fiscal region holds every field of the row; the choice fields offer
+    // exactly their codes
+    void painelRegiao_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QStringList>("itens");   // empty: a check box storing "S"
+        QTest::addColumn<int>("escolhe");
+        QTest::addColumn<QString>("grava");
+        const QStringList cst{u"00 Trib Integral"_s, u"10 Trib c/ cob. ICMS p/ ST"_s, u"20 Com redução de base de cálculo"_s,
+                              u"30 Isenta ou não tributada e c/ cob. ICMS ST"_s, u"40 Isenta"_s, u"41 Não tributada"_s,
+                              u"50 Suspensão"_s, u"51 Diferimento"_s, u"60 ICMS cob. anteriormente p/ ST"_s,
+                              u"70 C/ red. base de cálc. e cob. ICMS ST"_s, u"90 Outras"_s};
+        QTest::newRow("ModBc") << u"ModBc"_s << u"Mod. Base Calc Icms"_s
+                               << QStringList{u"0 - Margem Valor Agregado (%)"_s, u"1 - Pauta (Valor)"_s,
+                                              u"2 - Preço Tabelado Max. (Valor)"_s, u"3 - Valor da Operação"_s}
+                               << 2 << u"2"_s;
+        QTest::newRow("ModBcST") << u"ModBcST"_s << u"Mod. Base Calc Icms ST"_s
+                                 << QStringList{u"0 - Preço Tabelado ou Máximo Sugerido"_s, u"1 - Lista Negativa (Valor)"_s,
+                                                u"2 - Lista Positiva (Valor)"_s, u"3 - Lista Neutra (Valor)"_s,
+                                                u"4 - Margem Valor Agregado (%)"_s, u"5 - Pauta (Valor)"_s}
+                                 << 5 << u"5"_s;
+        QTest::newRow("CstICMS") << u"CstICMS"_s << u"Associar Automaticamente CST Icms"_s << cst << 10 << u"90"_s;
+        QTest::newRow("CstIcmsNFCe") << u"CstIcmsNFCe"_s << u"Associar Automaticamente CST Icms NFCe"_s << cst << 4 << u"40"_s;
+        QTest::newRow("Base_IsentaOutras") << u"Base_IsentaOutras"_s
+                                           << u"Em caso de Base e Aliq. de Icms ZERADOS, a base de icms deve ser:"_s
+                                           << QStringList{u"I - Isenta"_s, u"O - Outras"_s} << 0 << u"I"_s;
+        QTest::newRow("DiferimentoParcial") << u"DiferimentoParcial"_s << u"Diferimento Parcial"_s << QStringList{} << 0 << u"S"_s;
+        QTest::newRow("AliqPobrezaIncST") << u"AliqPobrezaIncST"_s << u"Somar Aliq Pobreza na ST"_s << QStringList{} << 0 << u"S"_s;
+    }
+    void painelRegiao()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, rotulo);
+        QFETCH(QStringList, itens);
+        QFETCH(int, escolhe);
+        QFETCH(QString, grava);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        db_->exec(u"INSERT INTO ALIQBASE (Filial, Cod_Reduz, REGIAOFISC, Base_IsentaOutras) VALUES (1, 4, '1', 'O')"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        s->AliqBaseBotaoAlterarClick();
+        if (itens.isEmpty()) {
+            auto* ck = s->findChild<QCheckBox*>(u"ckRegiao"_s + campo);
+            QVERIFY2(ck, qPrintable(campo));
+            QCOMPARE(ck->text(), rotulo);
+            ck->setChecked(true);
+        } else {
+            auto* cb = s->findChild<QComboBox*>(u"cbRegiao"_s + campo);
+            QVERIFY2(cb, qPrintable(campo));
+            QVERIFY(!cb->isEditable());
+            QStringList rotulos;
+            for (QLabel* l : s->findChild<QFrame*>(u"pnRegiao"_s)->findChildren<QLabel*>()) rotulos << l->text();
+            QVERIFY2(rotulos.contains(rotulo), qPrintable(rotulo));
+            QStringList vistos;
+            for (int i = 0; i < cb->count(); ++i) vistos << cb->itemText(i);
+            QCOMPARE(vistos, itens);
+            cb->setCurrentIndex(escolhe);
+        }
+        r_->answer(MsgButton::Yes);
+        s->AliqBaseBotaoOKClick();
+        QCOMPARE(db_->scalar(u"SELECT "_s + campo + u" FROM ALIQBASE WHERE Cod_Reduz = 4"_s).toString(), grava);
+        s->BotaoCancelarClick();
+    }
+
+    // the clone through the screen: 51 checks the supplier's reference it writes; the close box
+    // removes it like a cancelled include; a refused save lets "Cancelar" remove it and its rows
+    void cloneNaTela_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("51 grava") << int(instalacao::Instalacao51) << u"grava"_s;
+        QTest::newRow("fechar a janela") << 1 << u"fecha"_s;
+        QTest::newRow("cancelar depois da recusa") << 1 << u"cancela"_s;
+    }
+    void cloneNaTela()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(QString, acao);
+        Run().nFatModNf = instalacao;
+        Run().lMatriz = true;
+        Run().cNivelUsuario = u"ADM"_s;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT, "
+                  "REFERENCIA, RefFornec) VALUES (1, 50, 'BOTA', '1', 'PC', 'N', '04', 1, '0', 'RF50', 'RF50')"_s);
+        auto* s = abre();
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 50));
+        r_->answer(MsgButton::Yes);
+        s->ClonarProduto();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        QCOMPARE(s->produtos()[u"Cod_Reduz"_s].AsInteger(), 51);
+        QVERIFY(!s->botao(u"BotaoCancelar"_s)->isEnabled());
+        r_->shown.clear();
+        if (acao == u"grava"_s) {
+            digita(s, u"edRefFornec"_s, u"RF51"_s);
+            s->BotaoGravarClick();
+            QCOMPARE(r_->texts(), QStringList{});
+            QCOMPARE(db_->scalar(u"SELECT REFERENCIA FROM ESTPROMA WHERE Cod_Reduz = 51"_s).toString(), u"RF51"_s);
+            QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+            return;
+        }
+        r_->answerInput(u"38"_s);
+        s->TamanhoBotaoIncluirClick();
+        s->TamanhoBotaoOKClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 51"_s), 1);
+        if (acao == u"fecha"_s) {
+            s->close();
+            QCoreApplication::processEvents();
+        } else {
+            s->BotaoGravarClick();
+            QCOMPARE(r_->texts(), QStringList{u"Referencia ja cadastrada"_s});
+            QCOMPARE(s->modo(), QChar(u'A'));
+            QVERIFY(s->botao(u"BotaoCancelar"_s)->isEnabled());
+            s->botao(u"BotaoCancelar"_s)->click();
+            QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        }
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 51"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 51"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE REFERENCIA = 'RF50'"_s), 1);
+    }
+
+    // the month's balance the register brings up to date opens "Andamento..." (not on 135) and
+    // warns of a negative balance on 73, 83, 221, 304: viewing, editing and the information panel
+    void saldoComAndamento_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<bool>("janela");
+        const QStringList semSaldo{u"Produto sem saldo:        -3,00"_s};
+        QTest::newRow("consulta 73") << 73 << u"consulta"_s << semSaldo << true;
+        QTest::newRow("edicao 83") << 83 << u"edicao"_s << semSaldo << true;
+        QTest::newRow("painel 221") << 221 << u"painel"_s << semSaldo << true;
+        QTest::newRow("consulta 304") << 304 << u"consulta"_s << semSaldo << true;
+        QTest::newRow("consulta comum") << 1 << u"consulta"_s << QStringList{} << true;
+        QTest::newRow("consulta 135") << 135 << u"consulta"_s << QStringList{} << false;
+    }
+    void saldoComAndamento()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(QString, acao);
+        QFETCH(QStringList, avisos);
+        QFETCH(bool, janela);
+        Run().nFatModNf = instalacao;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 10, 'A', '1')"_s);
+        pcptest::Notas n(*db_);
+        n.historicosPadrao();
+        pcptest::ItemNota i;
+        i.dia = QDate::currentDate();
+        i.quantidade = 3;
+        n.notaComItem(51, i);
+        auto* s = abre();
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 10));
+        r_->shown.clear();
+        EspiaJanela espia;
+        qApp->installEventFilter(&espia);
+        if (acao == u"consulta"_s) s->BotaoConsultarClick();
+        else if (acao == u"edicao"_s) s->BotaoAlterarClick();
+        else s->AtualizaInfoAddItem();
+        qApp->removeEventFilter(&espia);
+        QCOMPARE(r_->texts(), avisos);
+        QCOMPARE(espia.mostrada, janela);
+        QCOMPARE(db_->scalar(u"SELECT Fisico FROM SLDPR WHERE Cod_Reduz = 10"_s).toDouble(), -3.0);
+        if (acao != u"painel"_s) s->BotaoCancelarClick();
+    }
+
+    // the multi-size box writes sizes only while a product is entered or edited
+    void variosTamanhosSoNaEdicao()
+    {
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        auto* s = abre();
+        auto* box = s->findChild<QLineEdit*>(u"edVariosTamanhos"_s);
+        auto* incluir = s->findChild<QPushButton*>(u"Button12"_s);
+        s->BotaoConsultarClick();
+        box->setText(u"40,41"_s);
+        incluir->click();
+        s->Button12Click();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 0);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS"_s), 0);
+        s->BotaoCancelarClick();
+        s->BotaoAlterarClick();
+        box->setText(u"40,41"_s);
+        incluir->click();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 4"_s), 2);
+        s->BotaoCancelarClick();
+    }
+
+    // the size panel's "Tamanho" box mends a mistyped size, its prices kept; a blank or a
+    // longer one is refused and stays in edit
+    void tamanhoNoPainel_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("fica");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("corrigido") << u"38"_s << u"38"_s << QStringList{};
+        QTest::newRow("em branco") << u""_s << u"37"_s << QStringList{u"Tamanho Invalido"_s};
+        QTest::newRow("cinco caracteres") << u"345,5"_s << u"37"_s << QStringList{u"Tamanho Invalido"_s};
+    }
+    void tamanhoNoPainel()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, fica);
+        QFETCH(QStringList, mensagens);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, LISTA1) VALUES (1, 4, '37', 12.5)"_s);
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        s->TamanhoBotaoAlterarClick();
+        auto* e = s->findChild<QLineEdit*>(u"edTamanhoTAMANHO"_s);
+        QVERIFY(e);
+        QCOMPARE(e->text(), u"37"_s);
+        e->setMaxLength(10);   // typed by another way than the keyboard: the rule still holds
+        digita(s, u"edTamanhoTAMANHO"_s, digitado);
+        r_->shown.clear();
+        s->TamanhoBotaoOKClick();
+        QCOMPARE(r_->texts(), mensagens);
+        if (mensagens.isEmpty()) {
+            QCOMPARE(db_->scalar(u"SELECT TAMANHO FROM TAMANHO WHERE Cod_Reduz = 4"_s).toString(), fica);
+            QCOMPARE(db_->scalar(u"SELECT LISTA1 FROM TAMANHO WHERE Cod_Reduz = 4"_s).toDouble(), 12.5);
+            QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS WHERE Tamanho = '38'"_s), 1);
+        } else {
+            QCOMPARE(s->tamanhos().State(), db::DsState::Edit);
+            s->TamanhoBotaoCancelarClick();
+            QCOMPARE(db_->scalar(u"SELECT TAMANHO FROM TAMANHO WHERE Cod_Reduz = 4"_s).toString(), fica);
+        }
+        s->BotaoCancelarClick();
+    }
+
+    // view mode on 176 shows deposit 1, as on every installation; the edit shows every deposit there
+    void fisicoPorDeposito_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<bool>("consulta");
+        QTest::addColumn<QString>("fisico");
+        QTest::newRow("consulta 176") << int(instalacao::Instalacao176) << true << u"7,000000"_s;
+        QTest::newRow("edicao 176") << int(instalacao::Instalacao176) << false << u"16,000000"_s;
+        QTest::newRow("edicao comum") << 1 << false << u"7,000000"_s;
+    }
+    void fisicoPorDeposito()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(bool, consulta);
+        QFETCH(QString, fisico);
+        Run().nFatModNf = instalacao;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        const QString mes = AnoMes(QDate::currentDate()), anterior = AnoMes(QDate::currentDate().addMonths(-1));
+        db_->exec(u"INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico) VALUES "
+                  "(1, ?, 4, '', 1, 7), (1, ?, 4, '', 1, 7), (1, ?, 4, '', 2, 9)"_s,
+                  {anterior, mes, mes});
+        auto* s = abre();
+        if (consulta) s->BotaoConsultarClick();
+        else s->BotaoAlterarClick();
+        QCOMPARE(s->findChild<QLineEdit*>(u"edFisicoPrincipal"_s)->text().trimmed(), fisico);
+        s->BotaoCancelarClick();
+    }
+
+    // the observations: a new line after the last one, "Alterar" and "Excluir" without lines
+    // doing nothing, and a pasted text stored after the last line, each line cut to 70
+    void observacoes_data()
+    {
+        QTest::addColumn<QList<int>>("existentes");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("linhas");   // "sequencia:texto" after the action
+        const QString longa = QString(90, u'x');
+        QTest::newRow("primeira linha") << QList<int>{} << u"incluir"_s << u"nova"_s << QStringList{u"1:nova"_s};
+        QTest::newRow("depois da 5") << QList<int>{1, 2, 5} << u"incluir"_s << u"nova"_s
+                                     << QStringList{u"1:l1"_s, u"2:l2"_s, u"5:l5"_s, u"6:nova"_s};
+        QTest::newRow("alterar sem linhas") << QList<int>{} << u"alterar"_s << QString() << QStringList{};
+        QTest::newRow("excluir sem linhas") << QList<int>{} << u"excluir"_s << QString() << QStringList{};
+        QTest::newRow("texto de tres linhas") << QList<int>{1, 2, 5} << u"texto"_s << u"um\n"_s + longa + u"\ntres"_s
+                                              << QStringList{u"1:l1"_s, u"2:l2"_s, u"5:l5"_s, u"6:um"_s, u"7:"_s + longa.left(70), u"8:tres"_s};
+        QTest::newRow("texto que termina na quebra") << QList<int>{} << u"texto"_s << u"linha um\nlinha dois\n"_s
+                                                     << QStringList{u"1:linha um"_s, u"2:linha dois"_s};
+    }
+    void observacoes()
+    {
+        QFETCH(QList<int>, existentes);
+        QFETCH(QString, acao);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, linhas);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        for (int q : existentes)
+            db_->exec(u"INSERT INTO OBSEPROD (Filial, Cod_Reduz, Sequencia, Observacao) VALUES (1, 4, ?, ?)"_s, {q, u"l%1"_s.arg(q)});
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        s->paginas()->setActivePage(u"Observacoes"_s);
+        r_->shown.clear();
+        if (acao == u"incluir"_s) {
+            s->ObsIncluir();
+            QVERIFY(s->botao(u"ObsBotaoGravar"_s)->isEnabled());
+            QVERIFY(!s->botao(u"ObsBotaoIncluir"_s)->isEnabled());
+            digita(s, u"edObservacao"_s, texto);
+            s->ObsGravar();
+        } else if (acao == u"alterar"_s) {
+            s->ObsAlterar();
+            QVERIFY(!s->botao(u"ObsBotaoGravar"_s)->isEnabled());
+        } else if (acao == u"excluir"_s) {
+            s->ObsExcluir();
+            QCOMPARE(r_->shown.size(), 0);   // nothing asked
+        } else {
+            s->ObsDigitarTexto();
+            s->findChild<QPlainTextEdit*>(u"memoTexto"_s)->setPlainText(texto);
+            s->ObsGravarTexto();
+            QVERIFY(s->findChild<QPlainTextEdit*>(u"memoTexto"_s)->toPlainText().isEmpty());
+        }
+        QVERIFY(s->botao(u"ObsBotaoIncluir"_s)->isEnabled());
+        QStringList vistas;
+        QSqlQuery q(db_->sql());
+        q.exec(u"SELECT Sequencia, Observacao FROM OBSEPROD WHERE Cod_Reduz = 4 ORDER BY Sequencia"_s);
+        while (q.next()) vistas << q.value(0).toString() + u":"_s + q.value(1).toString();
+        QCOMPARE(vistas, linhas);
         s->BotaoCancelarClick();
     }
 

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -315,6 +316,44 @@ private slots:
         s->BotaoCancelarClick();
     }
 
+    // password 23 refused on 8: the register browses and edits, but writes no size nor region,
+    // the multi-size box included; elsewhere it closes
+    void senha23_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("resposta");   // null: the dialog cancelled
+        QTest::addColumn<bool>("aberta");
+        QTest::addColumn<bool>("tamanhos");
+        QTest::newRow("8 recusada") << 8 << QString() << true << false;
+        QTest::newRow("8 dada") << 8 << u"s23"_s << true << true;
+        QTest::newRow("comum recusada") << 1 << QString() << false << false;
+    }
+    void senha23()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(QString, resposta);
+        QFETCH(bool, aberta);
+        QFETCH(bool, tamanhos);
+        senha(23, u"S23"_s);
+        Run().nFatModNf = instalacao;
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        senhas_->fila << (resposta.isNull() ? std::nullopt : std::optional<QString>(resposta));
+        QPointer<TFoCadProduto> s = abre();
+        QCOMPARE(senhas_->pedidas, 1);
+        espera();
+        QCOMPARE(!s.isNull() && s->isVisible(), aberta);
+        if (!aberta) return;
+        QCOMPARE(s->botao(u"BotaoIncluir"_s)->isEnabled(), tamanhos);
+        s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        QCOMPARE(s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled(), tamanhos);
+        QCOMPARE(filho(s, u"gbVariosTamanhos"_s)->isEnabled(), tamanhos);
+        filho<QLineEdit>(s, u"edVariosTamanhos"_s)->setText(u"40,41"_s);
+        s->Button12Click();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), tamanhos ? 2 : 0);
+        s->BotaoCancelarClick();
+    }
+
     // a double click on "Fisico" of "Principal" says the month of the balance shown
     void mesDoFisico()
     {
@@ -326,6 +365,12 @@ private slots:
         s->BotaoConsultarClick();
         QTest::mouseDClick(filho(s, u"edFisicoPrincipal"_s), Qt::LeftButton);
         QCOMPARE(r_->texts(), QStringList{QDate::currentDate().toString(u"yyyyMM"_s)});
+        s->BotaoCancelarClick();
+        // an include shows no month: no balance was brought up for it
+        r_->clear();
+        comeca(s, 5);
+        QTest::mouseDClick(filho(s, u"edFisicoPrincipal"_s), Qt::LeftButton);
+        QVERIFY(r_->shown.isEmpty());
         s->BotaoCancelarClick();
     }
 

@@ -3,6 +3,7 @@
 #include "core/Instalacoes.h"
 #include "core/SaldoPedidos.h"
 #include "platform/db/Query.h"
+#include "products/CustoMedio.h"
 #include "products/OrdemItens.h"
 #include "products/SaldoEstoque.h"
 #include "platform/text/Convert.h"
@@ -68,6 +69,17 @@ QDate PrimeiroDiaDoMes(const QString& mesAno)
 QString ChaveMes(const QDate& primeiroDia)
 {
     return Format(u"%4.4d%2.2d"_s, {primeiroDia.year(), primeiroDia.month()});
+}
+
+QString MensagemFichaBloqueada(const QString& tabela, int produto, const QDate& primeiroDia)
+{
+    const QString p = QString::number(produto);
+    const QString oque = tabela == u"ESTPROMA"_s ? u"o produto "_s + p
+                         : tabela == u"SLDPR"_s  ? u"um saldo do produto "_s + p + u" neste mês"_s
+                         : tabela == u"NOTAI"_s  ? u"uma nota do produto "_s + p + u" neste mês"_s
+                                                 : u"um registro do produto "_s + p + u" neste mês"_s;
+    return u"Registro bloqueado: outro usuário está alterando "_s + oque + u". O custo médio de "_s + primeiroDia.toString(u"MM/yyyy"_s)
+           + u" não foi recalculado; a ficha mostra o mês como está gravado."_s;
 }
 
 QString MensagemNotaFaltando(const LinhaFicha& l)
@@ -156,11 +168,15 @@ FichaEstoque LeFichaEstoque(db::Database& db, int filial, int produto, const QSt
             l.estHist = q.Fields(13).AsInteger();
             l.ordemCompra = q.Fields(14).AsString();
             l.paramHist = q.Fields(15).AsInteger();
-            // an item without its header moves nothing: its history is unknown
-            if (l.paramHist < 50) saldo += l.quantidade;
-            else if (l.paramHist > 50) saldo -= l.quantidade;
         } else {
             ficha.notasFaltando << MensagemNotaFaltando(l);
+        }
+        // an item without its header counts as the month's balance counts it (history
+        // parameter 0), so the card closes on the stored balance
+        switch (MovimentoDe(l.paramHist)) {
+        case Movimento::Entrada: saldo += l.quantidade; break;
+        case Movimento::Saida: saldo -= l.quantidade; break;
+        case Movimento::Neutro: break;
         }
         l.saldo = saldo;
         medio = l.custoMedio;
@@ -175,8 +191,14 @@ FichaEstoque FichaEstoqueDoMes(db::Database& db, int filial, int produto, const 
                               int instalacao, QStringList* avisos)
 {
     if (VerificaDataProcessamento(db, filial, u"ESTOQUE"_s, primeiroDia, avisos)) {
-        const ResultadoCusto r = RecalculaCustoMedio(db, filial, primeiroDia.toString(u"MMyyyy"_s), produto, produto, instalacao);
-        if (avisos) *avisos << r.mensagens;
+        try {
+            const ResultadoCusto r = RecalculaCustoMedio(db, filial, primeiroDia.toString(u"MMyyyy"_s), produto, produto, instalacao);
+            if (avisos) *avisos << r.mensagens;
+        } catch (const db::RecordLocked& e) {
+            // nothing was written: the month is shown as stored, and the user is told why
+            const auto* b = dynamic_cast<const SaldoBloqueado*>(&e);
+            if (avisos) *avisos << MensagemFichaBloqueada(b ? b->tabela() : QString(), produto, primeiroDia);
+        }
     }
     return LeFichaEstoque(db, filial, produto, ChaveMes(primeiroDia), filtro);
 }

@@ -94,6 +94,9 @@ struct FichaEstoque {
 
 // The message of an item whose invoice header is missing.
 QString MensagemNotaFaltando(const LinhaFicha& l);
+// The notice of a card whose month another user's record kept from being recalculated: what is
+// held (a table of the recalculation, by name; empty when unknown).
+QString MensagemFichaBloqueada(const QString& tabela, int produto, const QDate& primeiroDia);
 
 // Reads the card of the product in the branch for the month ("YYYYMM"). Bound values only;
 // engine failures raise db::DbError.
@@ -102,7 +105,8 @@ FichaEstoque LeFichaEstoque(db::Database& db, int filial, int produto, const QSt
 // The card as the screens open it: when VerificaDataProcessamento("ESTOQUE", the month's first day)
 // allows the month (its refusals go to `avisos`), the month's average cost of the product is
 // recalculated first (RecalculaCustoMedio, its messages to `avisos`); a closed month is read as
-// it stands.
+// it stands, and so is a month whose recalculation another user's record stops (the notice to
+// `avisos`).
 FichaEstoque FichaEstoqueDoMes(db::Database& db, int filial, int produto, const QDate& primeiroDia, const FiltroFicha& filtro,
                               int instalacao, QStringList* avisos);
 

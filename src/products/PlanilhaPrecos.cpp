@@ -43,7 +43,8 @@ Currency PrecoCompraLiquido(const CustoCompra& c)
 Currency PrecoNaMargem(Currency liquido, double margem, int fatModNf)
 {
     const Currency m = QuatroDecimais(margem);
-    if (m.isZero()) return {};
+    // a margin of 0 leaves only the division undefined
+    if (m.isZero() && !MargemSobreCusto(fatModNf)) return {};
     // worked out whole and cut toward zero: a cut of the exact value, never of a rounded one
     const __int128 l = liquido.raw();
     const __int128 bruto = MargemSobreCusto(fatModNf) ? l * (kEscalaFixa * 100 + m.raw()) / (kEscalaFixa * 100)
@@ -55,8 +56,8 @@ MargemGlobal FormulaMargemGlobal(double margem, int fatModNf)
 {
     MargemGlobal f;
     const Currency m = QuatroDecimais(margem);
-    f.zera = m.isZero();
     f.divide = !MargemSobreCusto(fatModNf);
+    f.zera = m.isZero() && f.divide;
     // 1 + margin / 100, with four decimals
     f.fator = f.divide ? m : PontoFixo(kEscalaFixa * 100 + m.raw(), 100);
     return f;

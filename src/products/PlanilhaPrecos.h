@@ -30,10 +30,10 @@ struct CustoCompra {
 // amount, the first and second addition percent, the two addition amounts, the third percent.
 Currency PrecoCompraLiquido(const CustoCompra& c);
 // The price of a net price at a global margin, by the installation's formula, cut to cents;
-// 0 at a margin of 0 (nothing to divide by, nor a margin in use).
+// 0 at a margin of 0 where the formula divides by it (where it adds it, the net price).
 Currency PrecoNaMargem(Currency liquido, double margem, int fatModNf);
 // What a global margin's change writes into every row: the installation's formula on the
-// stored net price, uncut (0 at a margin of 0). The factor the net price is multiplied by, or
+// stored net price, uncut (0 at a margin of 0 where it divides). The factor the net price is multiplied by, or
 // the divisor, with four decimals.
 struct MargemGlobal {
     bool divide = false;

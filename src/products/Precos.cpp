@@ -145,9 +145,10 @@ std::optional<IcmsSt> CalculaIcmsSt(double preco, double aliquota, double mva)
 
 QString MensagemIcmsSt(const IcmsSt& st)
 {
+    // the three numbers in the plain decimal form, without fixed decimals
     return QStringLiteral("MVA: ") + FloatToStr(st.Mva.toDouble()) + QStringLiteral(" - ")
-        + QStringLiteral("ST: ") + FormatNumber(st.PrecoComSt.toDouble(), 2, false) + QStringLiteral(" - ")
-        + QStringLiteral("%: ") + FormatNumber(st.Aumento.toDouble(), 2, false);
+        + QStringLiteral("ST: ") + FloatToStr(st.PrecoComSt.toDouble()) + QStringLiteral(" - ")
+        + QStringLiteral("%: ") + FloatToStr(st.Aumento.toDouble());
 }
 
 } // namespace pcp::products

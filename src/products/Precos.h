@@ -68,7 +68,7 @@ struct IcmsSt {
 };
 // Nothing unless the price, the rate and the MVA are all above 0.
 std::optional<IcmsSt> CalculaIcmsSt(double preco, double aliquota, double mva);
-// "MVA: 40 - ST: 107,20 - %: 7,20"
+// "MVA: 40 - ST: 107,2 - %: 7,2"
 QString MensagemIcmsSt(const IcmsSt& st);
 
 } // namespace pcp::products

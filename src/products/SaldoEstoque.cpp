@@ -39,7 +39,7 @@ QString lockKeyItem(const ChaveItem& k)
 void recusaSeBloqueados(Database& db, const QString& tabela, const std::function<QStringList()>& chaves)
 {
     if (!db.othersHoldLocks(tabela)) return;
-    if (!db.lockedByOthers(tabela, chaves()).isEmpty()) throw db::RecordLocked();
+    if (!db.lockedByOthers(tabela, chaves()).isEmpty()) throw SaldoBloqueado(tabela);
 }
 
 // The history code of an item's header, read for each item by its key (an index look-up

@@ -144,13 +144,15 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     linhas.reserve(lidas.size());
     produtos.reserve(lidas.size());
     for (const LinhaLida& x : lidas) {
-        LinhaPedidoCaixa r{0, x.pedido, x.cliente, x.sequencia, x.tamanho, x.pares, x.ordemServico == kSem ? 0 : x.ordemServico, {}, {}};
+        const bool naFaixa = x.programa != kSem && x.programa >= ini && x.programa <= fim;
+        LinhaPedidoCaixa r{0,  x.pedido, x.cliente, x.sequencia, x.tamanho, x.pares, x.ordemServico == kSem ? 0 : x.ordemServico, {}, {},
+                           x.programa == kSem ? 0 : x.programa, naFaixa};
         if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
             pedidos << Pedido{std::numeric_limits<int>::max(), linhas.size(), linhas.size()};
             codigosCliente.insert(r.cliente);
         }
         Pedido& p = pedidos.last();
-        if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
+        if (naFaixa) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
         if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
         ordemAnterior = x.ordemServico;
@@ -216,12 +218,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         if (x.componente != kSem && tipos.value(x.aplicacao) == Tipo::Cabedal) cabedais.insert(x.componente);
     // a component the products lack gives an empty name
     const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
+    QHash<int, int> cabedaisDaOrdem;   // " / " between names, also after an empty one
     for (const LinhaOS& x : std::as_const(linhasOS)) {
         const auto t = tipos.constFind(x.aplicacao);
         if (t == tipos.cend()) continue;
         MateriaisItem& mi = l.materiais[x.ordem];
         if (*t == Tipo::Cabedal) {
-            if (!mi.cabedal.isEmpty()) mi.cabedal += u" / "_s;
+            if (cabedaisDaOrdem[x.ordem]++ > 0) mi.cabedal += u" / "_s;
             if (x.componente != kSem) mi.cabedal += nomes.value(x.componente);
         } else if (*t == Tipo::Caixinha) {
             mi.caixinha = x.componente == kSem ? 0 : x.componente;
@@ -230,24 +233,41 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     return l;
 }
 
+QString RecusaTamanhos(const QStringList& tamanhos)
+{
+    if (tamanhos.size() <= ColunasDistribuicao) return {};
+    // the distribution has ten size columns: pairs of an eleventh size could not be placed
+    return u"A distribuição por caixa comporta %1 tamanhos e as remessas escolhidas têm %2: %3. Escolha remessas com até %1 tamanhos."_s
+        .arg(ColunasDistribuicao)
+        .arg(tamanhos.size())
+        .arg(tamanhos.join(u", "_s));
+}
+
+QStringList TamanhosDaFaixa(db::Database& db, int filial, int ini, int fim)
+{
+    QStringList t;
+    db::cadaLinhaAvulsa(db,
+                        u"SELECT DISTINCT TAMANHO FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"_s,
+                        {filial, ini, fim}, {db::FieldKind::String}, [&](const QVariantList& v) { t << v[0].toString(); });
+    // NULL and an empty size are one size, as the distribution counts them
+    t.removeDuplicates();
+    OrdenaTamanhos(t);
+    return t;
+}
+
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 {
     Distribuicao d;
+    // the columns: the sizes of the range's rows only
     QSet<QString> vistos;
     for (const LinhaPedidoCaixa& r : l.linhas)
-        if (!vistos.contains(r.tamanho)) {
+        if (r.naFaixa && !vistos.contains(r.tamanho)) {
             vistos.insert(r.tamanho);
             d.tamanhos << r.tamanho;
         }
     OrdenaTamanhos(d.tamanhos);
-    if (d.tamanhos.size() > ColunasDistribuicao) {
-        // the distribution has ten size columns: pairs of an eleventh size could not be placed
-        d.erro = u"A distribuição por caixa comporta %1 tamanhos e as remessas escolhidas têm %2: %3. Escolha uma faixa menor de remessas."_s
-                     .arg(ColunasDistribuicao)
-                     .arg(d.tamanhos.size())
-                     .arg(d.tamanhos.join(u", "_s));
-        return d;
-    }
+    d.erro = RecusaTamanhos(d.tamanhos);
+    if (!d.erro.isEmpty()) return d;
     const ColunasTamanhos colunas = MontaColunas(d.tamanhos, ColunasDistribuicao);
 
     struct Item {
@@ -259,37 +279,61 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     for (qsizetype i = 0; i < l.linhas.size();) {
         const LinhaPedidoCaixa& p = l.linhas[i];
         PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
-        // a fresh item state for each order
-        QList<Item> itens;
-        for (; i < l.linhas.size() && l.linhas[i].pedido == p.pedido && l.linhas[i].cliente == p.cliente; ++i) {
-            const LinhaPedidoCaixa& r = l.linhas[i];
-            auto it = std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == r.sequencia; });
-            if (it == itens.end()) {
-                itens << Item{r.sequencia, r.ordemServico, r.modelo};
-                it = itens.end() - 1;
+        qsizetype fim = i;
+        while (fim < l.linhas.size() && l.linhas[fim].pedido == p.pedido && l.linhas[fim].cliente == p.cliente) ++fim;
+        // the order's programmes in the range, one pass each
+        QList<int> programas;
+        for (qsizetype k = i; k < fim; ++k)
+            if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas << l.linhas[k].programaDaLinha;
+        std::sort(programas.begin(), programas.end());
+        // an item split over two programmes goes on numbering its boxes in the later pass
+        QHash<int, int> caixasDoItem;
+        for (int programa : std::as_const(programas)) {
+            PassagemDistribuida pass{programa, d.pedidos.size(), 0, {}};
+            // a fresh item state for each pass
+            QList<Item> itens;
+            for (qsizetype k = i; k < fim; ++k) {
+                const LinhaPedidoCaixa& r = l.linhas[k];
+                if (!r.naFaixa || r.programaDaLinha != programa) continue;
+                auto it = std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == r.sequencia; });
+                if (it == itens.end()) {
+                    itens << Item{r.sequencia, r.ordemServico, r.modelo};
+                    it = itens.end() - 1;
+                }
+                pass.pares += r.pares;
+                const int c = colunas.coluna(r.tamanho);
+                if (c >= 0) it->grade[c] += r.pares;
             }
-            ped.pares += r.pares;
-            const int c = colunas.coluna(r.tamanho);
-            if (c >= 0) it->grade[c] += r.pares;
-        }
-        // the box rows in key order: item, then box
-        std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; });
-        for (const Item& it : itens) {
-            const MateriaisItem mat = l.materiais.value(it.ordemServico);
-            int seq2 = 0;
-            for (const GradeCaixa& g : DistribuiItem(it.grade)) {
-                int soma = 0;
-                for (int q : g) soma += q;
-                ped.caixas << CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, it.modelo, mat.cabedal, mat.caixinha, g, soma, {}};
+            // the box rows in key order: item, then box
+            std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; });
+            for (const Item& it : itens) {
+                const MateriaisItem mat = l.materiais.value(it.ordemServico);
+                int& seq2 = caixasDoItem[it.sequencia];
+                for (const GradeCaixa& g : DistribuiItem(it.grade)) {
+                    int soma = 0;
+                    for (int q : g) soma += q;
+                    pass.caixas << CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, it.modelo, mat.cabedal, mat.caixinha, g, soma, {}};
+                }
             }
+            QList<int> pares;
+            for (const CaixaPedido& c : pass.caixas) pares << c.quantTot;
+            const QStringList numeros = NumerosCorrugados(pares);
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = numeros[k];
+            ped.pares += pass.pares;
+            ped.caixas << pass.caixas;
+            d.passagens << std::move(pass);
         }
-        QList<int> pares;
-        for (const CaixaPedido& c : ped.caixas) pares << c.quantTot;
-        const QStringList numeros = NumerosCorrugados(pares);
-        for (qsizetype k = 0; k < ped.caixas.size(); ++k) ped.caixas[k].corrugado = numeros[k];
+        // the stored rows in key order, whichever pass gave them
+        if (programas.size() > 1)
+            std::stable_sort(ped.caixas.begin(), ped.caixas.end(),
+                             [](const CaixaPedido& a, const CaixaPedido& b) { return std::pair{a.sequencia, a.seq2} < std::pair{b.sequencia, b.seq2}; });
         d.pares += ped.pares;
         d.pedidos << std::move(ped);
+        i = fim;
     }
+    // the passes by programme, an order's place kept within one
+    std::stable_sort(d.passagens.begin(), d.passagens.end(),
+                     [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; });
     return d;
 }
 
@@ -451,11 +495,12 @@ void EscreveDistribuicao(RelatorioTexto& rel, const Distribuicao& d, bool largo,
         }
     };
     // a text stops where the next field begins
-    auto campo = [&](int coluna, int proxima, const QString& texto) { rel.Escreve(rel.nLinhaAtual, coluna, texto.left(proxima - coluna - 1)); };
+    auto campo = [&](int coluna, int proxima, const QString& texto) { rel.Escreve(rel.nLinhaAtual, coluna, texto.left(proxima - coluna)); };
     rel.IniciaRelatorio(largo ? 182 : 132);
     bool emBranco = false;   // the current line is the blank one after an order's total
-    for (const PedidoDistribuido& p : d.pedidos) {
-        for (const CaixaPedido& cx : p.caixas) {
+    for (const PassagemDistribuida& passagem : d.passagens) {
+        const PedidoDistribuido& p = d.pedidos[passagem.pedido];
+        for (const CaixaPedido& cx : passagem.caixas) {
             linha();
             emBranco = false;
             if (cx.seq2 == 1) {
@@ -470,10 +515,10 @@ void EscreveDistribuicao(RelatorioTexto& rel, const Distribuicao& d, bool largo,
             rel.Escreve(rel.nLinhaAtual, c.pares, Format(u"%5d"_s, {cx.quantTot}));
             rel.Escreve(rel.nLinhaAtual, c.corrugado, cx.corrugado);
         }
-        if (p.pares > 0) {
+        if (passagem.pares > 0) {
             linha();
             rel.Escreve(rel.nLinhaAtual, c.total, u"TOTAL PEDIDO:"_s);
-            rel.Escreve(rel.nLinhaAtual, c.totalPares, Format(u"%6d"_s, {p.pares}));
+            rel.Escreve(rel.nLinhaAtual, c.totalPares, Format(u"%6d"_s, {passagem.pares}));
             ++rel.nLinhaAtual;   // a blank line after the order
             emBranco = true;
         }

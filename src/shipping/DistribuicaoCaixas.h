@@ -25,6 +25,8 @@ struct LinhaPedidoCaixa {
     int ordemServico = 0;     // the item's production order
     QString modelo;           // the product's reference
     QString nomeCliente;
+    int programaDaLinha = 0;  // the row's own programme
+    bool naFaixa = true;      // the row's programme is in the range
 };
 
 // What the production order of an item says for its box rows.
@@ -65,18 +67,36 @@ struct PedidoDistribuido {
     QList<CaixaPedido> caixas;
 };
 
+// One pass of the report: an order's items of one programme of the range (an order with items
+// in two programmes is printed once under each).
+struct PassagemDistribuida {
+    int programa = 0;
+    qsizetype pedido = 0;     // its order in Distribuicao::pedidos
+    int pares = 0;            // every pair of the pass
+    QList<CaixaPedido> caixas;
+};
+
 struct Distribuicao {
-    QStringList tamanhos;     // the distinct sizes, in byte order; the first ten are the columns
-    QList<PedidoDistribuido> pedidos;
+    QStringList tamanhos;     // the distinct sizes of the range's rows, in byte order; the first ten are the columns
+    QList<PedidoDistribuido> pedidos;           // the boxes of every pass of an order, in key order
+    QList<PassagemDistribuida> passagens;       // by programme, then order
     int pares = 0;
     // Set when the range cannot be distributed (nothing is to be written then).
     QString erro;
 };
 
 // The boxes of the rows' orders: each order on its own (its first item never joins the
-// previous order's last), its items by `sequencia` in the order they first come. More than ten
-// distinct sizes leave `erro` set and no order.
+// previous order's last), once per programme of the range it has rows of, with those rows only;
+// its items by `sequencia` in the order they first come. More than ten distinct sizes in the
+// range's rows leave `erro` set and no order.
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l);
+
+// The distinct sizes of the range's rows (system "0"), in byte order. Engine failures raise
+// db::DbError.
+QStringList TamanhosDaFaixa(db::Database& db, int filial, int ini, int fim);
+// The refusal of a range whose rows have more sizes than the distribution's columns; empty
+// when they fit.
+QString RecusaTamanhos(const QStringList& tamanhos);
 
 // Replaces the PDCPICX rows of the distribution's orders by its boxes, in one transaction that
 // holds the table, so a second run at the same time is refused (db::RecordLocked). An order whose

@@ -104,11 +104,12 @@ void EscrevePedidosPorRemessa(RelatorioTexto& rel, const PedidosPorRemessa& r, c
             rel.Escreve(rel.nLinhaAtual, 1, QString::number(p.pedido));
             rel.Escreve(rel.nLinhaAtual, 8, it.referencia);
             rel.Escreve(rel.nLinhaAtual, 28, it.materiais);
+            // every item counts in the totals; its pairs are printed only above zero
+            total += it.pares;
             if (it.pares <= 0) continue;
             rel.Escreve(rel.nLinhaAtual, 74, Format(u"%5d"_s, {it.pares}));
             for (int i = 0; i < it.porTamanho.size(); ++i)
                 if (it.porTamanho[i] > 0) rel.Escreve(rel.nLinhaAtual, 81 + 5 * i, Format(u"%4s"_s, {QString::number(it.porTamanho[i])}));
-            total += it.pares;
         }
         geral += total;
         ++rel.nLinhaAtual;

@@ -78,6 +78,9 @@ std::unique_ptr<report::Report> RelatorioProgrEntregaCliente(const QList<LinhaPr
         for (const QString& t : l.linhas) obs->addRow(QVariantList{chave, t});
     }
     auto rep = RelatorioPaisagem(u"QuickRep1"_s, u"Programação de Entrega por Cliente"_s, Paper::Letter, fonte);
+    // the delivery date ends 268.6 mm from the band's left edge: side margins of 5 mm keep it,
+    // and its title, on the page
+    rep->setMargins(5, 10, 5, 10);
     const double w = rep->contentWidth();
     const FontSpec negrito{u"Arial"_s, 8, true};
 

@@ -38,6 +38,8 @@ Embalamento LeEmbalamento(db::Database& db, int filial, const CriteriosEmbalamen
         qint64 pares;
     };
     QList<Linha> linhas;
+    // the codes up to the first 0 (a free slot ends the list)
+    const QList<int> ativos = c.historicos.mid(0, c.historicos.contains(0) ? c.historicos.indexOf(0) : c.historicos.size());
     db::Query q(db, u"SELECT i.TAMANHO, i.QUANTIDADE, i.QT_ENTREGE, i.QT_CANCELA, i.DT_ENTPREV, i.Num_Pdcp, i.Observacao, s.Est_Hist, "
                     "c.FANTASIA FROM PDCPI i JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "
                     "LEFT JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp "
@@ -63,7 +65,7 @@ Embalamento LeEmbalamento(db::Database& db, int filial, const CriteriosEmbalamen
             break;
         case PedidosEmbalar::Todos: pares = TruncaInteiro(quantidade); break;
         }
-        if (!c.historicos.isEmpty() && !c.historicos.contains(q.Fields(7).AsInteger())) continue;
+        if (!c.historicos.isEmpty() && !ativos.contains(q.Fields(7).AsInteger())) continue;
         linhas.append({q.Fields(0).AsString(), q.Fields(6).AsString(), CortaTexto(q.Fields(8).AsString(), 20), q.Fields(4).AsDate(),
                        q.Fields(5).AsInteger(), pares});
     }

@@ -18,7 +18,7 @@ enum class PedidosEmbalar { EmAberto, Faturados, Todos };
 
 struct CriteriosEmbalamento {
     QDate entregaIni, entregaFim;      // both included
-    QList<int> historicos;             // empty: every history code
+    QList<int> historicos;             // empty: every history code; a 0 ends the list
     QString referencia;
     PedidosEmbalar pedidos = PedidosEmbalar::EmAberto;
 };

@@ -89,8 +89,9 @@ QList<Coluna> colunas(const CriteriosRemessa& c, double largura)
     l << Coluna{u"MODELO"_s, u"Modelo"_s, {}, um ? 22.0 : 24.0};
     const QStringList campos{u"Material2"_s, u"Cabedal"_s, u"Aplic3"_s, u"Aplic4"_s};
     for (int k = 0; k < AplicacoesDoModelo(c.modelo); ++k)
-        l << Coluna{c.aplicacoes.value(k), campos[k], u"Material"_s + QString::number(k + 1), um ? 32.0 : 28.0};
-    l << Coluna{u"ETIQUETA"_s, u"Etiqueta"_s, {}, um ? 24.0 : 26.0};
+        l << Coluna{c.aplicacoes.value(k), campos[k], u"Material"_s + QString::number(k + 1), um ? 33.0 : 28.0};
+    // room for a label material of two words ("ETIQUETA TECIDO")
+    l << Coluna{u"ETIQUETA"_s, u"Etiqueta"_s, {}, um ? 32.0 : 30.0};
     l << Coluna{u"PARES"_s, u"Pares"_s, {}, um ? 12.0 : 13.0, true, Qt::AlignHCenter, u"###0"_s};
     const double fixas = [&] {
         double s = 0;
@@ -145,6 +146,8 @@ std::unique_ptr<report::Report> RelatorioRemessa(const Remessa& r, const Criteri
                                      *atual = &l;
                                      return valoresLinha(l);
                                  }));
+    // narrow side margins: the grid takes the room of the texts
+    rep->setMargins(5, 10, 5, 10);
     const double w = rep->contentWidth();
     const QList<Coluna> cols = colunas(c, w);
 

@@ -25,22 +25,29 @@ QList<NotaResumo> LeResumoCaixas(db::Database& db, int filial, const QDate& data
         q.Open();
     };
     QList<NotaResumo> notas;
-    db::Query n(db, u"SELECT n.Num_Nota, n.Cod_Clifor, c.NOME FROM NOTAS n "
+    db::Query n(db, u"SELECT n.Num_Nota, n.Tipo_Nota, n.Cod_Clifor, n.DT_ENTRADA, c.NOME FROM NOTAS n "
                     "LEFT JOIN CLIFOR c ON c.Filial = n.Filial AND c.Cod_Clifor = n.Cod_Clifor WHERE "_s + faixa + u" ORDER BY "_s + ordem);
-    for (abre(n); !n.Eof(); n.Next()) notas << NotaResumo{n.Fields(0).AsInteger(), n.Fields(1).AsInteger(), n.Fields(2).AsString(), {}};
+    for (abre(n); !n.Eof(); n.Next())
+        notas << NotaResumo{n.Fields(0).AsInteger(), n.Fields(1).AsInteger(), n.Fields(2).AsInteger(), n.Fields(3).AsDate(),
+                            n.Fields(4).AsString(), {}};
     n.Close();
-    db::Query l(db, u"SELECT n.Num_Nota, n.Cod_Clifor, l.Cod_Reduz, p.NOME1, l.TAMANHO, l.QUANTIDADE, l.BT_ICMS, l.BI_ICMS, l.BO_ICMS "
+    db::Query l(db, u"SELECT n.Num_Nota, n.Tipo_Nota, n.Cod_Clifor, n.DT_ENTRADA, l.Cod_Reduz, p.NOME1, l.TAMANHO, l.QUANTIDADE, "
+                    "l.BT_ICMS, l.BI_ICMS, l.BO_ICMS "
                     "FROM NOTAS n JOIN NOTAI l ON l.Filial = n.Filial AND l.Num_Nota = n.Num_Nota AND l.Tipo_Nota = n.Tipo_Nota "
                     "AND l.Cod_Clifor = n.Cod_Clifor AND l.DT_ENTRADA = n.DT_ENTRADA "
                     "LEFT JOIN ESTPROMA p ON p.Filial = l.Filial AND p.Cod_Reduz = l.Cod_Reduz WHERE "_s + faixa +
                         u" ORDER BY "_s + ordem + u", l.Num_Item"_s);
     qsizetype i = 0;
     for (abre(l); !l.Eof(); l.Next()) {
-        // the lines come in the invoices' order
-        while (i < notas.size() && (notas[i].nota != l.Fields(0).AsInteger() || notas[i].cliente != l.Fields(1).AsInteger())) ++i;
+        // the lines come in the invoices' order; a line belongs to the invoice of its whole key
+        const int nota = l.Fields(0).AsInteger(), tipo = l.Fields(1).AsInteger(), cliente = l.Fields(2).AsInteger();
+        const QDate entrada = l.Fields(3).AsDate();
+        while (i < notas.size()
+               && (notas[i].nota != nota || notas[i].tipo != tipo || notas[i].cliente != cliente || notas[i].entrada != entrada))
+            ++i;
         if (i == notas.size()) break;
-        notas[i].linhas << LinhaResumo{l.Fields(2).AsInteger(), l.Fields(3).AsString(), l.Fields(4).AsString(), l.Fields(5).AsFloat(),
-                                       l.Fields(6).AsFloat() + l.Fields(7).AsFloat() + l.Fields(8).AsFloat()};
+        notas[i].linhas << LinhaResumo{l.Fields(4).AsInteger(), l.Fields(5).AsString(), l.Fields(6).AsString(), l.Fields(7).AsFloat(),
+                                       l.Fields(8).AsFloat() + l.Fields(9).AsFloat() + l.Fields(10).AsFloat()};
     }
     return notas;
 }
@@ -112,7 +119,8 @@ void EscreveResumoCaixas(RelatorioTexto& rel, const QList<NotaResumo>& notas)
                     break;
                 }
         }
-        if (!n.linhas.isEmpty()) imprime(n.linhas.last());
+        // the closing product line, also for an invoice without lines (no product, total 0)
+        imprime(n.linhas.isEmpty() ? LinhaResumo{} : n.linhas.last());
     }
     rel.ImprimePagina();
     rel.FechaImpressao();

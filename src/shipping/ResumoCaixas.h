@@ -20,7 +20,9 @@ struct LinhaResumo {
 
 struct NotaResumo {
     int nota = 0;
+    int tipo = 0;             // Tipo_Nota
     int cliente = 0;
+    QDate entrada;            // DT_ENTRADA
     QString nomeCliente;
     QList<LinhaResumo> linhas;   // in line order
 };

@@ -130,7 +130,7 @@ void TfoCadMarkup::presetNewRecord(db::Dataset& ds)
 {
     ds[u"DtCadastro"_s] = QDate::currentDate();
     ds[u"DtManutencao"_s] = QDate::currentDate();
-    ds[u"ModeloCalculo"_s] = 1;
+    // the calculation model stays unchosen until the user picks it
 }
 
 void TfoCadMarkup::registra(QChar modo, int codigo, const QString& descricao)

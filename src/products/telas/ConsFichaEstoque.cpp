@@ -4,6 +4,8 @@
 #include "platform/gui/Widgets.h"
 #include "platform/text/Format.h"
 #include "products/telas/PainelProdutos.h"
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -45,14 +47,22 @@ TFoFichadeEstoque::TFoFichadeEstoque(db::Database& db, QWidget* parent)
     edVales = soma(u"edVales"_s, u"Vales"_s, 0);
     edPedidos = soma(u"edPedidos"_s, u"Pedidos"_s, 1);
     edOrdCompra = soma(u"edOrdCompra"_s, u"Compras"_s, 2);
+    somas->setColumnStretch(3, 1);
+    rodape()->addLayout(somas);
+    // each price beside its caption, room kept for a "%10.2n" value
+    auto* precos = new QHBoxLayout;
     const std::array<QString, 5> titulos = TitulosPrecoFicha(Run().nFatModNf);
     for (int i = 0; i < 5; ++i) {
         lbListas[size_t(i)] = gui::label(this, u"lbLista%1"_s.arg(i + 1), titulos[size_t(i)]);
         lbPrecos[size_t(i)] = gui::label(this, u"lbPreco%1"_s.arg(i + 1), QString());
-        somas->addWidget(lbListas[size_t(i)], 2, i);
-        somas->addWidget(lbPrecos[size_t(i)], 3, i);
+        lbPrecos[size_t(i)]->setMinimumWidth(lbPrecos[size_t(i)]->fontMetrics().horizontalAdvance(u"9.999.999,99"_s));
+        lbPrecos[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        precos->addWidget(lbListas[size_t(i)]);
+        precos->addWidget(lbPrecos[size_t(i)]);
+        precos->addSpacing(12);
     }
-    rodape()->addLayout(somas);
+    precos->addStretch(1);
+    rodape()->addLayout(precos);
 
     RestauraPosicaoForm(objectName(), *this, {u"meDepIni.text"_s, u"meDepFim.text"_s});
 }

@@ -54,6 +54,7 @@ TfoConsSaldosPorProduto::TfoConsSaldosPorProduto(db::Database& db, QWidget* pare
     cp.rotuloNome = u"Descrição"_s;
     cp.rotuloReferencia = u"Referência"_s;
     cp.limpaTodos = true;
+    cp.todasAsFiliais = true;
     produtos_ = new PainelProdutos(db, Run().nFilialAtual, cp, this);
     raiz->addWidget(produtos_, 2);
     for (QLineEdit* e : {produtos_->edCodigo(), produtos_->edNome(), produtos_->edReferencia()}) e->installEventFilter(this);

@@ -16,7 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace pcp::products {
 
 PainelProdutos::PainelProdutos(db::Database& db, int filial, const ConfigPainelProdutos& c, QWidget* parent)
-    : QWidget(parent), filial_(filial), tabela_(ListaProdutosFilial(db, filial)), limpaTodos_(c.limpaTodos)
+    : QWidget(parent), filial_(filial), tabela_(c.todasAsFiliais ? ListaProdutosTodasFiliais(db) : ListaProdutosFilial(db, filial)),
+      limpaTodos_(c.limpaTodos)
 {
     setObjectName(u"pnProdutos"_s);
     tabela_->setObjectName(u"tbProdutos"_s);

@@ -20,6 +20,8 @@ struct ConfigPainelProdutos {
     QString rotuloCodigo, rotuloNome, rotuloReferencia;
     // entering any field clears all three (otherwise only the one entered)
     bool limpaTodos = false;
+    // the products of every branch (the searches still look in the branch's)
+    bool todasAsFiliais = false;
 };
 
 class PainelProdutos : public QWidget {

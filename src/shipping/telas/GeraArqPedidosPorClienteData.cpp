@@ -18,8 +18,8 @@ TfoGeraArqPedidosPorClienteData::TfoGeraArqPedidosPorClienteData(db::Database* d
                    {u"btnOK"_s, u"OK"_s, u"btnFechar"_s, u"Fechar"_s}, parent),
       db_(db), filial_(filial)
 {
-    Edit1 = campoTexto(u"Cliente Inicial"_s, u"Edit1"_s, 9, u"0"_s);
-    Edit2 = campoTexto(u"Cliente Final"_s, u"Edit2"_s, 9, u"999999"_s);
+    Edit1 = campoTexto(u"Cliente Inicial"_s, u"Edit1"_s, 10, u"0"_s);
+    Edit2 = campoTexto(u"Cliente Final"_s, u"Edit2"_s, 10, u"999999"_s);
     MaskEdit1 = campoMascara(u"Emissão Inicial"_s, u"MaskEdit1"_s, u"!99/99/0000"_s);
     MaskEdit2 = campoMascara(u"Emissão Final"_s, u"MaskEdit2"_s, u"!99/99/0000"_s);
     for (auto [nome, barra] : {std::pair{u"ProgressBar1"_s, &ProgressBar1}, {u"ProgressBar2"_s, &ProgressBar2}}) {

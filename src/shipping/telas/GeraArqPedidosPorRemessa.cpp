@@ -27,7 +27,7 @@ TfoGeraArqPedidosPorRemessa::TfoGeraArqPedidosPorRemessa(db::Database* db, int f
     for (int i = 0; i < 20; ++i) {
         auto* e = new QLineEdit(caixas);
         e->setObjectName(u"Edit"_s + QString::number(21 + i));
-        e->setMaxLength(9);
+        e->setMaxLength(10);   // a whole number of the Integer range
         grade->addWidget(e, i / 5, i % 5);
         remessas << e;
     }

@@ -29,8 +29,13 @@ TfoRelProgrEntregaCliente::TfoRelProgrEntregaCliente(db::Database* db, int filia
 
 void TfoRelProgrEntregaCliente::formShow()
 {
-    MaskEdit4->setDate(QDate::currentDate());
-    MaskEdit1->setDate(QDate::currentDate());
+    // a period the run takes as it stands: orders issued in the last year, delivered from
+    // today to a year ahead
+    const QDate hoje = QDate::currentDate();
+    MaskEdit3->setDate(hoje.addYears(-1));
+    MaskEdit4->setDate(hoje);
+    MaskEdit1->setDate(hoje);
+    MaskEdit2->setDate(hoje.addYears(1));
     MaskEdit3->setFocus();
 }
 

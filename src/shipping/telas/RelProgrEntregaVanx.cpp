@@ -69,7 +69,10 @@ bool TfoRelProgrEntregaVanx::conecta() { return ConectaFilial(db_, filial_); }
 
 void TfoRelProgrEntregaVanx::Button1Click()
 {
-    // every typed value is read before the earlier result is let go
+    // the earlier result goes first: a selection refused for a box leaves nothing to print
+    tmp234_.reset();
+    clientes_.clear();
+    DBGrid1->setRowCount(0);
     CriteriosVanx c;
     for (auto [campo, valor] : {std::pair{JvDateEdit1, &c.entregaIni}, {JvDateEdit2, &c.entregaFim}}) {
         const auto d = campo->date();
@@ -84,9 +87,6 @@ void TfoRelProgrEntregaVanx::Button1Click()
     c.valores = CheckBox1->isChecked();
     c.agrupa = CheckBox2->isChecked();
     if (!conecta()) return;
-    tmp234_.reset();
-    clientes_.clear();
-    DBGrid1->setRowCount(0);
     try {
         QList<LinhaTmp234> linhas = PreencheTmp234(*db_, filial_, c);
         clientes_ = ClientesTmp234(*db_, filial_, linhas);

@@ -96,7 +96,12 @@ void TfoRotuloCaixaCorrugada::executa()
         report::Document doc;
         if (!protegido([&] { doc = layout->Prepara(PaginasDosRotulos(r.rotulos), Run().cNomeFilial, r.destinatario); })) return;
         if (ckPreview->isChecked()) {
-            report::showPreview(doc, this);
+            // one preview per page, each in turn
+            for (const report::Page& p : std::as_const(doc.pages)) {
+                report::Document pagina = doc;
+                pagina.pages = {p};
+                report::showPreview(pagina, this);
+            }
         } else {
             QString erro;
             if (!report::printOnApplicationPrinter(doc, &erro) && !erro.isEmpty()) gui::Messages::error(erro);
@@ -126,6 +131,14 @@ void TfoRelDistribPedPorGradeCaixa::executa()
     for (auto [e, v] : {std::pair{edRemessaIni, &ini}, {edRemessaFim, &fim}})
         if (!leInteiro(e, v)) return;
     if (!conecta()) return;
+    // a range of more sizes than the columns is refused before anything is asked
+    QString recusa;
+    if (!protegido([&] { recusa = RecusaTamanhos(TamanhosDaFaixa(banco(), filial(), ini, fim)); })) return;
+    if (!recusa.isEmpty()) {
+        gui::Messages::warning(recusa);
+        edRemessaIni->setFocus();
+        return;
+    }
     const bool largo = Run().nFatModNf == instalacao::Tolvek;
     const QString de = edRemessaIni->text(), ate = edRemessaFim->text();
     Emissao e;
@@ -137,6 +150,8 @@ void TfoRelDistribPedPorGradeCaixa::executa()
 }
 
 // ---- corrugated-box summary --------------------------------------------------------------------
+
+const QString kSemNotasResumo = u"Não existem notas de saída no período e na faixa de notas informados."_s;
 
 TfoRelResumoCaixaCorrugada::TfoRelResumoCaixaCorrugada(db::Database* db, int filial, QWidget* parent)
     : TelaCaixas(u"TfoRelResumoCaixaCorrugada"_s, u"Resumo de caixas corrugadas"_s, botoes("OK", "Cancelar"), db, filial, parent)
@@ -167,7 +182,15 @@ void TfoRelResumoCaixaCorrugada::executa()
     if (!conecta()) return;
     Emissao e;
     e.fechaAoFim = true;
-    emite(e, [&](RelatorioTexto& rel) { EscreveResumoCaixas(rel, LeResumoCaixas(banco(), filial(), *di, *df, ni, nf)); });
+    // the invoices are read before the job opens, so a range without any says so instead of
+    // printing a blank page
+    QList<NotaResumo> notas;
+    e.prepara = [&] {
+        if (!protegido([&] { notas = LeResumoCaixas(banco(), filial(), *di, *df, ni, nf); })) return false;
+        if (notas.isEmpty()) gui::Messages::info(kSemNotasResumo);
+        return !notas.isEmpty();
+    };
+    emite(e, [&](RelatorioTexto& rel) { EscreveResumoCaixas(rel, notas); });
 }
 
 // ---- interior box labels -----------------------------------------------------------------------

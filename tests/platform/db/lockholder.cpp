@@ -1,8 +1,10 @@
 // Another user's program, so tests can see locks and writes from a second process.
 // Arguments: sqlite <file> | pg <conninfo> <schema>, then a key value: holds that ITEM record in
 // edit mode until told to post; or "write": holds a writing transaction (a run) until told to
-// commit; or "run": holds table ITEM for a run and stays in a statement that never ends; or "sql": runs each line of input as a statement of its own (another user's write),
-// answering "done" or the failure. A line starting with 'x' ends the program without releasing
+// commit; or "run": holds table ITEM for a run and stays in a statement that never ends; or "sql":
+// runs each line of input as a statement of its own (another user's write), answering "done" or
+// the failure; or "trava <table> <lock key>": holds that record lock (a screen editing the record)
+// until told to let it go. A line starting with 'x' ends the program without releasing
 // anything.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -55,6 +57,15 @@ int main(int argc, char** argv)
         db->exec(a[1] == QLatin1String("pg") ? QStringLiteral("SELECT pg_sleep(120)")
                                              : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                                               "SELECT COUNT(*) FROM c"));
+        return 0;
+    }
+    if (a.size() >= 4 && a[a.size() - 3] == QLatin1String("trava")) {
+        db->lockRecord(a[a.size() - 2], a.last());
+        say("locked");
+        if (!waitLine()) return 0;
+        db->unlockRecord(a[a.size() - 2], a.last());
+        say("unlocked");
+        waitLine();
         return 0;
     }
     if (a.last() == QLatin1String("write")) {

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -96,6 +97,14 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->meMesAno->maskText(), u"032026"_s);
         QCOMPARE(w->produtos()->produtoAtual(), kProduto);
+        // the five price captions each whole, apart, and their values beside them
+        w->show();
+        w->layout()->activate();
+        for (size_t i = 0; i < 5; ++i) {
+            QVERIFY(w->lbListas[i]->width() >= w->lbListas[i]->sizeHint().width());
+            QVERIFY(w->lbPrecos[i]->geometry().left() >= w->lbListas[i]->geometry().right());
+            if (i > 0) QVERIFY(w->lbListas[i]->geometry().left() > w->lbPrecos[i - 1]->geometry().right());
+        }
         w->meDepIni->setText(u"1"_s);
         w->meDepFim->setText(u""_s);   // one bound empty: every deposit
         w->btIniciar->click();
@@ -155,8 +164,12 @@ private Q_SLOTS:
     void saldosPorProduto()
     {
         pcptest::Notas(db()).saldo(u"202603"_s, kProduto, 7, 0, 0, u"34"_s, 1234);
+        db().exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1) VALUES (2, 12, 'CINTO')"_s);
         auto* w = qobject_cast<TfoConsSaldosPorProduto*>(AbreConsultaSaldoProduto(db(), kProduto, QDate(2026, 3, 16)));
         QVERIFY(w);
+        // the list holds every branch's products; the code search found the branch's own
+        QCOMPARE(w->produtos()->tabela().RecordCount(), 3);
+        QCOMPARE(w->produtos()->produtoAtual(), kProduto);
         QCOMPARE(w->meMesAno->maskText(), u"03/2026"_s);
         QVERIFY(w->chkTodasAsLojas->isHidden());
         w->btOK->click();

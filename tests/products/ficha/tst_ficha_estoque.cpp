@@ -1,13 +1,17 @@
 // The stock card reader: the previous month's opening, the month's lines in the order they are
 // valued with the running balance, eleven lines a page, the filters of both screens, the partner
 // and header left blank when missing, the price labels and periods of the installations, the
-// open order sums, and the month's recalculation before an open month is shown.
+// open order sums, and the month's recalculation before an open month is shown, or the month as
+// stored while another user holds what the recalculation would write.
 #include "core/Instalacoes.h"
 #include "data/Tabelas.h"
+#include "platform/db/Database.h"
 #include "platform/text/Convert.h"
 #include "products/FichaEstoque.h"
+#include "products/SaldoEstoque.h"
 #include "support/Notas.h"
 #include "support/TestDb.h"
+#include <QProcess>
 
 using namespace pcp;
 using namespace pcp::products;
@@ -77,6 +81,7 @@ private Q_SLOTS:
     void parceiroENotaFaltando();
     void pedidosAbertos();
     void recalculaMesAberto();
+    void outroUsuarioSegura();
 };
 
 // ---------------------------------------------------------------- rules without the database
@@ -335,9 +340,11 @@ void TestFichaEstoque::parceiroENotaFaltando()
     QCOMPARE(l.nomeCliFor, u"LOJA ALFA"_s);
     QCOMPARE(l.estHist, 0);
     QCOMPARE(l.ordemCompra, QString());
-    // an item whose header is missing is shown but moves nothing
-    QCOMPARE(l.saldo, 7.0);
+    // an item whose header is missing counts as the month's balance counts it
+    QCOMPARE(l.saldo, 11.0);
     QCOMPARE(f.notasFaltando, QStringList{u"Nota nao cadastrada: 3-1 20 04/03/2026"_s});
+    const ResultadoSaldo mes = AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
+    QCOMPARE(f.saldoFinal, mes.fisico.toDouble());
 }
 
 void TestFichaEstoque::pedidosAbertos()
@@ -375,6 +382,40 @@ void TestFichaEstoque::recalculaMesAberto()
     QCOMPARE(f.saldoFinal, 6.0);
     QCOMPARE(f.valorFinal(), 60.0);
     QCOMPARE(b.t->scalar(u"SELECT Medio FROM SLDPR WHERE Ano_Mes = ?"_s, {kMes}).toDouble(), 60.0);
+}
+
+// Another user's program holding the product: the month is shown as stored with a notice of
+// what is held; once let go, the next run recalculates it.
+void TestFichaEstoque::outroUsuarioSegura()
+{
+    Base b(pcptest::globalEngine());
+    b.n.saldo(kAnterior, kProduto, 10, 100).saldo(kMes, kProduto, 0, 0);
+    b.movimento(1, 5, 51, 4, 20, 1, {}, 1.0);   // an exit at the average cost of 10
+    const QDate dia(2026, 3, 1);
+    QProcess outro;
+    QStringList args = b.t.engine() == u"pg"_s ? QStringList{u"pg"_s, pcptest::TestDb::conninfo(), b.t.schema()}
+                                               : QStringList{u"sqlite"_s, b.t.file()};
+    outro.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    outro.start(QStringLiteral(PCP_LOCKHOLDER), args << u"trava"_s << u"ESTPROMA"_s << db::Database::lockKeyOf({1, kProduto}));
+    QVERIFY(outro.waitForReadyRead(20000));
+    QCOMPARE(outro.readLine().trimmed(), QByteArray("locked"));
+    QStringList avisos;
+    FichaEstoque f = FichaEstoqueDoMes(*b.t, 1, kProduto, dia, {}, 1, &avisos);
+    QCOMPARE(avisos, QStringList{u"Registro bloqueado: outro usuário está alterando o produto 10. O custo médio de 03/2026 não foi "
+                                 "recalculado; a ficha mostra o mês como está gravado."_s});
+    QCOMPARE(f.linhas.size(), 1);
+    QCOMPARE(f.linhas.first().custoMedio, 1.0);   // as stored
+    QCOMPARE(f.saldoFinal, 6.0);
+    QCOMPARE(b.t->scalar(u"SELECT Medio FROM SLDPR WHERE Ano_Mes = ?"_s, {kMes}).toDouble(), 0.0);   // nothing written
+    outro.write("solta\n");
+    QVERIFY(outro.waitForReadyRead(20000));
+    QCOMPARE(outro.readLine().trimmed(), QByteArray("unlocked"));
+    avisos.clear();
+    f = FichaEstoqueDoMes(*b.t, 1, kProduto, dia, {}, 1, &avisos);
+    QVERIFY(avisos.isEmpty());
+    QCOMPARE(f.linhas.first().custoMedio, 10.0);
+    outro.write("fim\n");
+    QVERIFY(outro.waitForFinished(20000));
 }
 
 QTEST_GUILESS_MAIN(TestFichaEstoque)

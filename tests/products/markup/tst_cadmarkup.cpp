@@ -175,6 +175,7 @@ private slots:
         QVERIFY(!s->findChild<QWidget*>(u"pnBusca"_s)->isEnabled());
         QCOMPARE(s->table()[u"DtCadastro"_s].AsDate(), QDate::currentDate());
         QCOMPARE(s->table()[u"DtManutencao"_s].AsDate(), QDate::currentDate());
+        QVERIFY(s->table()[u"ModeloCalculo"_s].IsNull());   // nothing else set
         s->table()[u"Descricao"_s] = u"VAREJO"_s;
         s->gravar();
         QVERIFY(s->button(u"BotaoIncluir"_s)->isVisible() && !s->button(u"BotaoGravar"_s)->isVisible());

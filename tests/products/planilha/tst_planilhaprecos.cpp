@@ -111,7 +111,11 @@ private slots:
         QTest::newRow("132 cut of the exact quotient") << int(inst::Instalacao132) << 1.9999 << 2.0 << u"0.9900"_s;
         QTest::newRow("86 cut of the exact product") << int(inst::Instalacao86) << 9.9999 << 0.0006 << u"9.9900"_s;
         QTest::newRow("132 margin 0") << int(inst::Instalacao132) << 100.275 << 0.0 << u"0.0000"_s;
-        QTest::newRow("86 margin 0") << int(inst::Instalacao86) << 100.275 << 0.0 << u"0.0000"_s;
+        // a margin of 0 on the installations that add it gives the net price, cut to cents
+        QTest::newRow("86 margin 0") << int(inst::Instalacao86) << 100.275 << 0.0 << u"100.2700"_s;
+        QTest::newRow("239 margin 0") << int(inst::Instalacao239) << 100.275 << 0.0 << u"100.2700"_s;
+        QTest::newRow("438 margin 0") << int(inst::Instalacao438) << 100.275 << 0.0 << u"100.2700"_s;
+        QTest::newRow("277 margin 0") << int(inst::Instalacao277) << 100.275 << 0.0 << u"0.0000"_s;
     }
     void precoNaMargem()
     {
@@ -165,7 +169,8 @@ private slots:
         QCOMPARE(precos(u"PrecoCompraLiq"_s, 7), 100.275);
         QCOMPARE(precos(u"Margem1"_s, 7), preco1);
         QCOMPARE(precos(u"Margem2"_s, 7), MargemSobreCusto(instalacao) ? 102.28 : 50.13);
-        QCOMPARE(precos(u"Margem3"_s, 7), 0.0);
+        // margin 3 is 0: the net price where the margin is added, 0 where it divides
+        QCOMPARE(precos(u"Margem3"_s, 7), MargemSobreCusto(instalacao) ? 100.27 : 0.0);
         QCOMPARE(estproma(u"ULTIMOCUST"_s, 7), 100.275);
         // a change of another column leaves the net price and its margins as they were
         altera(instalacao, 7, u"Marca"_s, u"OUTRA"_s);
@@ -269,7 +274,8 @@ private slots:
     }
 
     // A global margin stored sets that margin price of every row of every branch from its net
-    // price by the installation's formula, uncut; 0 gives 0.
+    // price by the installation's formula, uncut; 0 gives the net price where the margin is
+    // added, 0 where it divides.
     void margemGlobal_data()
     {
         QTest::addColumn<int>("instalacao");
@@ -278,7 +284,8 @@ private slots:
         QTest::addColumn<double>("preco2");
         QTest::newRow("86 net x 1.2") << int(inst::Instalacao86) << 20.0 << 120.33 << 12.00012;
         QTest::newRow("132 net / 0.8") << int(inst::Instalacao132) << 0.8 << 125.34375 << 12.500125;
-        QTest::newRow("239 margin 0") << int(inst::Instalacao239) << 0.0 << 0.0 << 0.0;
+        QTest::newRow("239 margin 0") << int(inst::Instalacao239) << 0.0 << 100.275 << 10.0001;
+        QTest::newRow("438 margin 0") << int(inst::Instalacao438) << 0.0 << 100.275 << 10.0001;
         QTest::newRow("277 margin 0") << int(inst::Instalacao277) << 0.0 << 0.0 << 0.0;
     }
     void margemGlobal()

@@ -186,7 +186,9 @@ private slots:
         QTest::addColumn<double>("aliquota");
         QTest::addColumn<double>("mva");
         QTest::addColumn<QString>("mensagem");  // empty: nothing shown
-        QTest::newRow("100 18 40") << 100.0 << 18.0 << 40.0 << u"MVA: 40 - ST: 107,20 - %: 7,20"_s;
+        QTest::newRow("100 18 40") << 100.0 << 18.0 << 40.0 << u"MVA: 40 - ST: 107,2 - %: 7,2"_s;
+        QTest::newRow("price with ST whole") << 100.0 << 25.0 << 20.0 << u"MVA: 20 - ST: 105 - %: 5"_s;
+        QTest::newRow("thousands") << 10000.0 << 18.0 << 40.0 << u"MVA: 40 - ST: 10720 - %: 7,2"_s;
         QTest::newRow("quebrados") << 33.33 << 17.0 << 37.5 << u"MVA: 37,5 - ST: 35,45 - %: 6,36"_s;
         QTest::newRow("mva zero") << 100.0 << 18.0 << 0.0 << QString();
         QTest::newRow("preco zero") << 0.0 << 18.0 << 40.0 << QString();

@@ -14,6 +14,7 @@
 #include "support/TestDb.h"
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
 
 using namespace pcp;
 using namespace pcp::shipping;
@@ -153,15 +154,29 @@ private Q_SLOTS:
         delete w;
     }
 
-    void recusaOnzeTamanhos_data() { pcptest::engineRows(); }
+    // Eleven sizes among the range's rows are refused before anything is asked or written;
+    // sizes of rows of other programmes (of the same orders) do not count.
+    void recusaOnzeTamanhos_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("programa");   // of the rows of sizes 37 to 44
+        QTest::addColumn<bool>("recusa");
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s, in the range", qPrintable(e)) << e << 5 << true;
+            QTest::addRow("%s, outside the range", qPrintable(e)) << e << 8 << false;
+        }
+    }
     void recusaOnzeTamanhos()
     {
         QFETCH(QString, engine);
+        QFETCH(int, programa);
+        QFETCH(bool, recusa);
         pcptest::TestDb db(engine);
         pedidos(*db);
+        // order 10 (item 1 of programme 3) gets a second item
         for (int t = 37; t <= 44; ++t)   // with 34, 35, 36: eleven sizes
             db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
-                     "Num_Progr) VALUES (1, '0', 13, 5, ?, 7, 1, ?, 1, 5)"_s, {t, QString::number(t)});
+                     "Num_Progr) VALUES (1, '0', 10, 5, ?, 7, 3, ?, 1, ?)"_s, {t, QString::number(t), programa});
         const QStringList antes = caixasGravadas(*db);
         CapturaRelatorio cap;
         gui::ScopedScript s;
@@ -171,12 +186,117 @@ private Q_SLOTS:
         w.edRemessaFim->setText(u"5"_s);
         s->answer(MsgButton::Yes);
         w.Button1Click();
-        QCOMPARE(s->texts().size(), 2);
-        QVERIFY2(s->texts()[1].startsWith(u"A distribuição por caixa comporta 10 tamanhos e as remessas escolhidas têm 11: 34, 35, 36, 37"_s),
-                 qPrintable(s->texts()[1]));
+        if (!recusa) {
+            QCOMPARE(s->texts(), QStringList{u"Confirma Emissao"_s});
+            QCOMPARE(cap.paginas().size(), 1);
+            QVERIFY(cap.paginas()[0].contains(
+                linha(132, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36 "_s}, {119, u"PARES CORRUG."_s}})));
+            return;
+        }
+        // the refusal names the sizes and the room, before the print dialog and the question
+        QCOMPARE(s->texts(), QStringList{u"A distribuição por caixa comporta 10 tamanhos e as remessas escolhidas têm 11: "
+                                         "34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44. Escolha remessas com até 10 tamanhos."_s});
         QVERIFY(cap.paginas().isEmpty());
         QCOMPARE(caixasGravadas(*db), antes);   // nothing written
         QVERIFY(w.isVisible());                  // the user may choose another range
+    }
+
+    // An order with items in two programmes of the range is printed under each with the items
+    // of that programme, its total each time; an item of a programme outside the range is
+    // neither a column nor a pair of the report.
+    void pedidoEmDuasRemessas_data() { pcptest::engineRows(); }
+    void pedidoEmDuasRemessas()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        // order 10's item 3 in programme 4; order 11's item 2 in programme 9, outside the range
+        for (const QVariantList& r : {QVariantList{10, 5, 50, 8, 3, u"37"_s, 5, 4}, QVariantList{11, 6, 51, 7, 2, u"44"_s, 3, 9}})
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
+                     "Num_Progr) VALUES (1, '0', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                     r);
+        Run().nFatModNf = 209;
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelDistribPedPorGradeCaixa w(&*db, 1);
+        w.show();
+        w.edRemessaIni->setText(u"3"_s);
+        w.edRemessaFim->setText(u"5"_s);
+        s->answer(MsgButton::Yes);
+        w.Button1Click();
+        QCOMPARE(s->texts(), QStringList{u"Confirma Emissao"_s});
+        const int e = 132;
+        const QStringList pagina = pcptest::cabecalhoPadrao(e, u"DISTRIBUICAO DE PEDIDOS POR CAIXA CORRUGADA - REMESSA: 3 A 5"_s, 1)
+            << linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36   37 "_s}, {119, u"PARES CORRUG."_s}})
+            << QString(e, u'-')
+            << linha(e, {{1, u"10"_s}, {8, u"REF7"_s}, {15, u"801"_s}, {22, u"COURO PRETO / VERNIZ"_s}, {69, u"  12"_s}, {119, u"   12"_s},
+                         {125, u"1/3"_s}})
+            << linha(e, {{69, u"   8"_s}, {74, u"   4"_s}, {119, u"   12"_s}, {125, u"2/3"_s}})
+            << linha(e, {{74, u"   6"_s}, {119, u"    6"_s}, {125, u"3/3"_s}})
+            << linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {79, u"   2"_s}, {119, u"    2"_s}, {125, u"3/3"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"    32"_s}})
+            << QString()
+            << linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {84, u"   5"_s}, {119, u"    5"_s}, {125, u"1/1"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     5"_s}})
+            << QString()
+            << linha(e, {{1, u"11"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   4"_s}, {74, u"   4"_s}, {119, u"    8"_s}, {125, u"1/1"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     8"_s}})
+            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"    45"_s}});
+        const QString d = pcptest::diferenca(cap.paginas(), {pagina});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        // both passes' boxes of order 10 stored
+        QCOMPARE(caixasGravadas(*db), (QStringList{u"10 5 1 1 REF7 COURO PRETO / VERNIZ 801 12 0 0 0 12 1/3"_s,
+                                                   u"10 5 1 2 REF7 COURO PRETO / VERNIZ 801 8 4 0 0 12 2/3"_s,
+                                                   u"10 5 1 3 REF7 COURO PRETO / VERNIZ 801 0 6 0 0 6 3/3"_s,
+                                                   u"10 5 2 1 REF8  0 0 0 2 0 2 3/3"_s,
+                                                   u"10 5 3 1 REF8  0 0 0 0 5 5 1/1"_s,
+                                                   u"11 6 1 1 REF7  0 4 4 0 0 8 1/1"_s,
+                                                   u"12 5 1 1 OLD X 0 30 0 0 0 30 1/1"_s}));
+    }
+
+    // A text fills its field up to the next field's column: a 7-digit order and shoe box, a
+    // 7-character reference (16 on 182 columns); the upper stops at the first size column.
+    void textosAteOProximoCampo_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("fatModNf");
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s 168", qPrintable(e)) << e << 168;
+            QTest::addRow("%s 209", qPrintable(e)) << e << 209;
+        }
+    }
+    void textosAteOProximoCampo()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, fatModNf);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        const bool largo = fatModNf == 168;
+        const QString referencia = largo ? u"REFERENCIA-16CHR"_s : u"REF1234"_s;
+        db->exec(u"UPDATE PDCPI SET Num_Pdcp = 1234567 WHERE Num_Pdcp = 10"_s);
+        db->exec(u"UPDATE ESTPROMA SET REFERENCIA = ? WHERE Cod_Reduz = 7"_s, {referencia});
+        db->exec(u"UPDATE ESTPROMA SET NOME1 = 'COURO NAPA LEGITIMO PRETO BRILHANTE E MACIO' WHERE Cod_Reduz = 9007"_s);
+        db->exec(u"UPDATE OSI SET Componente = 1234567 WHERE Componente = 801"_s);
+        const QString cabedal = u"COURO NAPA LEGITIMO PRETO BRILHANTE E MACIO / VERNIZ"_s.left(47);
+        Run().nFatModNf = fatModNf;
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelDistribPedPorGradeCaixa w(&*db, 1);
+        w.show();
+        w.edRemessaIni->setText(u"3"_s);
+        w.edRemessaFim->setText(u"5"_s);
+        s->answer(MsgButton::Yes);
+        w.Button1Click();
+        QCOMPARE(cap.paginas().size(), 1);
+        const QStringList pg = cap.paginas()[0];
+        const auto primeira = std::find_if(pg.begin(), pg.end(), [](const QString& l) { return l.startsWith(u"1234567"_s); });
+        QVERIFY(primeira != pg.end());
+        const QString esperada =
+            largo ? linha(182, {{1, u"1234567"_s}, {8, u"LOJA CINCO"_s}, {49, referencia}, {65, u"1234567"_s}, {72, cabedal},
+                                {119, u"  12"_s}, {169, u"   12"_s}, {175, u"1/3"_s}})
+                  : linha(132, {{1, u"1234567"_s}, {8, referencia}, {15, u"1234567"_s}, {22, cabedal}, {69, u"  12"_s}, {119, u"   12"_s},
+                                {125, u"1/3"_s}});
+        QCOMPARE(*primeira, esperada);
     }
 
     // The range's orders whole (an item of a programme outside it comes along), by their first
@@ -221,6 +341,9 @@ private Q_SLOTS:
                                       u"5 7/6 1 37x3 REF8 LOJA SEIS"_s, u"5 7/6 2 38x1 REF7 LOJA SEIS"_s}));
         QCOMPARE(l.materiais.value(500).cabedal, u"COURO PRETO / VERNIZ"_s);
         QCOMPARE(l.materiais.value(500).caixinha, 801);
+        // an upper without a name keeps its place among the names
+        db->exec(u"UPDATE ESTPROMA SET NOME1 = '' WHERE Cod_Reduz = 9007"_s);
+        QCOMPARE(LeDistribuicao(*db, 1, 3, 5).materiais.value(500).cabedal, u" / VERNIZ"_s);
     }
 
     // A rerun's rows are the first run's, whatever an order's stored rows became in between:

@@ -109,6 +109,11 @@ void TstRelatorios::entregaPorCliente()
     QCOMPARE(sub[0]->rect.top() - det[0]->rect.top(), 8.5);
     QCOMPARE(sub[2]->rect.top() - det[1]->rect.top(), 4.5);
     QVERIFY(det[1]->rect.top() > sub[1]->rect.top());
+    // the last column, title and dates, inside the page's margins (Letter landscape, 279.4 mm)
+    const double direita = d.format.size().width() - d.format.margins.right;
+    QVERIFY2(p.first(u"QRLabel9"_s)->rect.width() >= 16, qPrintable(QString::number(p.first(u"QRLabel9"_s)->rect.width())));
+    QVERIFY(p.first(u"QRLabel9"_s)->rect.right() <= direita + 1e-9);
+    for (const auto* e : p.byElement(u"QRDBTextEntrega"_s)) QVERIFY(e->rect.right() <= direita + 1e-9);
 }
 
 void TstRelatorios::entregaPorClienteFaixas_data()
@@ -462,6 +467,13 @@ void TstRelatorios::embalamentoHistoricos()
     CriteriosEmbalamento c = criteriosEmbalar();
     c.historicos = *h;
     QCOMPARE(resumo(LeEmbalamento(*db, 1, c)), QStringList{u"ANA|701|12345:03/12/2026:10 [1 1 1 1 1 1 1 1 1 1]"_s});
+    // a 0 is a free slot: the codes after it are not looked at
+    c.historicos = {25, 0, 7};
+    QCOMPARE(LeEmbalamento(*db, 1, c).linhas.size(), 1);
+    for (const QList<int>& h : {QList<int>{0, 25}, QList<int>{7, 0, 25}}) {
+        c.historicos = h;
+        QVERIFY(LeEmbalamento(*db, 1, c).linhas.isEmpty());
+    }
     QVERIFY(!LeHistoricos(u"5,x"_s, &erro));
     QCOMPARE(erro, u"'x' não é um valor inteiro válido"_s);
     QCOMPARE(LeHistoricos(u""_s, &erro)->size(), 0);

@@ -3,6 +3,7 @@
 // report prints of them (sub-detail rows, colour and model totals, the grand total), and the
 // reading of a range of programmes from the database on both engines.
 #include "RemessaFixture.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/Report.h"
 #include "shipping/RelRemessa.h"
 #include "support/DocumentaImpressao.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void relatorio_data();
     void relatorio();
     void cabecalho();
+    void etiquetaCabe();
     void leBanco_data() { pcptest::engineRows(); }
     void leBanco();
 };
@@ -263,6 +265,22 @@ void TstRemessa::cabecalho()
             QCOMPARE(titulos.join(u'|'), u"TALÃO|MODELO|Cabedal|forro|Sola|ETIQUETA|PARES"_s + tam);
         // an empty range: zero totals
         QCOMPARE(p.texts(u"QRExprGeralPares"_s), QStringList{u"0"_s});
+    }
+}
+
+void TstRemessa::etiquetaCabe()
+{
+    // a label material of two words is printed whole in its column, on both models
+    for (ModeloRemessa m : {ModeloRemessa::Um, ModeloRemessa::Dois}) {
+        Leitura l;
+        l.produto(100, u"REF-100"_s).talao(1, {{u"35"_s, 4}}).linha(u"ETIQUETA"_s, u"ETIQUETA TECIDO"_s);
+        const CriteriosRemessa c = criterios({u"CABEDAL"_s, u"FORRO"_s}, m);
+        const report::Document d = RelatorioRemessa(MontaRemessa(l.l, c), c, u"FILIAL UM"_s)->prepare();
+        const report::DisplayItem* e = d.pages.first().first(u"QRDBEtiqueta"_s);
+        QVERIFY(e);
+        QCOMPARE(e->text, u"ETIQUETA TECIDO"_s);
+        QVERIFY2(report::TextMeasure::width(e->font, e->text) <= e->rect.width(),
+                 qPrintable(u"%1 > %2"_s.arg(report::TextMeasure::width(e->font, e->text)).arg(e->rect.width())));
     }
 }
 

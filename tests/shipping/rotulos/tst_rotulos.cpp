@@ -182,16 +182,17 @@ private Q_SLOTS:
         w->Button1Click();
         QTRY_VERIFY(w.isNull());   // closes at the end of the run
         QVERIFY(s->texts().isEmpty());
-        QCOMPARE(cap.documents.size(), 1);
-        const report::Document& d = cap.last();
-        QCOMPARE(d.pageCount(), 2);
-        QCOMPARE(d.pages[0].texts(u"qrlCaixa1"_s), QStringList{u"1/3"_s});
-        QCOMPARE(d.pages[0].texts(u"qrlOrdCompCli1"_s), QStringList{u"OC-77"_s});
-        QCOMPARE(d.pages[0].texts(u"qrlDest1"_s + u"1"_s), QStringList{u"CALCADOS VINTE"_s});
-        QCOMPARE(d.pages[0].texts(u"qrlDest2"_s + u"1"_s), QStringList{u"RUA DAS FLORES, 120 SALA 2"_s});
-        QCOMPARE(d.pages[0].texts(u"qrlDest4"_s + u"2"_s), QStringList{u"93300000"_s});
-        QCOMPARE(d.pages[0].texts(u"qrlPares1"_s), QStringList{u"   10    2     12"_s});
-        QCOMPARE(d.pages[1].texts(u"qrlTamanhos1"_s), QStringList{u"    U  TOTAL"_s});
+        // one preview per page
+        QCOMPARE(cap.documents.size(), 2);
+        for (const report::Document& d : cap.documents) QCOMPARE(d.pageCount(), 1);
+        const report::Page& p1 = cap.documents[0].pages[0];
+        QCOMPARE(p1.texts(u"qrlCaixa1"_s), QStringList{u"1/3"_s});
+        QCOMPARE(p1.texts(u"qrlOrdCompCli1"_s), QStringList{u"OC-77"_s});
+        QCOMPARE(p1.texts(u"qrlDest1"_s + u"1"_s), QStringList{u"CALCADOS VINTE"_s});
+        QCOMPARE(p1.texts(u"qrlDest2"_s + u"1"_s), QStringList{u"RUA DAS FLORES, 120 SALA 2"_s});
+        QCOMPARE(p1.texts(u"qrlDest4"_s + u"2"_s), QStringList{u"93300000"_s});
+        QCOMPARE(p1.texts(u"qrlPares1"_s), QStringList{u"   10    2     12"_s});
+        QCOMPARE(cap.documents[1].pages[0].texts(u"qrlTamanhos1"_s), QStringList{u"    U  TOTAL"_s});
         // each item's last line marked; the first line keeps its own mark
         QCOMPARE(marcas(*db), (QStringList{u"1 Y"_s, u"2 X"_s, u"3 X"_s}));
 
@@ -202,7 +203,8 @@ private Q_SLOTS:
         w->ckPreview->setChecked(true);
         w->Button1Click();
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(cap.last().pageCount(), 2);
+        QCOMPARE(cap.documents.size(), 4);
+        QCOMPARE(cap.last().pages[0].texts(u"qrlTamanhos1"_s), QStringList{u"    U  TOTAL"_s});
         QCOMPARE(marcas(*db), (QStringList{u"1 Y"_s, u"2 X"_s, u"3 X"_s}));
     }
 
@@ -223,9 +225,11 @@ private Q_SLOTS:
         w->Button1Click();
         QTRY_VERIFY(w.isNull());
         QCOMPARE(s->texts(), QStringList{u"Cliente 20 não encontrado no cadastro: os rótulos saem sem o destinatário."_s});
-        for (const report::Page& p : cap.last().pages)
-            for (const QString& e : {u"qrlDest11"_s, u"qrlDest21"_s, u"qrlDest12"_s})
-                for (const QString& t : p.texts(e)) QVERIFY2(t.isEmpty(), qPrintable(t));
+        QVERIFY(!cap.documents.isEmpty());
+        for (const report::Document& d : cap.documents)
+            for (const report::Page& p : d.pages)
+                for (const QString& e : {u"qrlDest11"_s, u"qrlDest21"_s, u"qrlDest12"_s})
+                    for (const QString& t : p.texts(e)) QVERIFY2(t.isEmpty(), qPrintable(t));
     }
 
     // "OK" with no invoice chosen, or on an invoice without lines, writes and prints nothing.

@@ -56,7 +56,9 @@ private slots:
     void clienteDataGrava();
     void pedidosPorRemessa();
     void pedidosPorRemessaFaixa();
+    void pedidosPorRemessaTotais();
     void entregaClienteDataVazia();
+    void entregaClientePeriodoInicial();
     void entregaClienteVisualizaEFecha();
     void vanxImprimirAntesDoOk();
     void vanxClientesDaGrade();
@@ -96,6 +98,8 @@ void TstTelas::remessaCaixaNaoNumero()
     t->show();
     t->remessas[0]->setText(u"7"_s);
     t->remessas[5]->setText(u"7 OR 1=1"_s);
+    t->remessas[6]->setText(u"2147483647"_s);   // ten digits fit
+    QCOMPARE(t->remessas[6]->text(), u"2147483647"_s);
     t->btnOKClick();
     QCOMPARE(s->texts(), QStringList{u"'7 OR 1=1' não é um valor inteiro válido"_s});
     // the other empty boxes took the first one's programme
@@ -194,6 +198,8 @@ void TstTelas::clienteDataConfereAntes_data()
     QTest::newRow("a customer code that is not a number") << u"12A"_s << u"02/11/2026"_s << u"'12A' não é um valor inteiro válido"_s;
     QTest::newRow("an empty date") << u"0"_s << QString() << u"'  /  /    ' não é uma data válida"_s;
     QTest::newRow("a date that is no date") << u"0"_s << u"31/02/2026"_s << u"'31/02/2026' não é uma data válida"_s;
+    QTest::newRow("ten digits, beyond the whole numbers") << u"2147483648"_s << u"02/11/2026"_s
+                                                          << u"'2147483648' não é um valor inteiro válido"_s;
 }
 
 // The customer range and the period are checked before the save dialog.
@@ -330,7 +336,55 @@ void TstTelas::pedidosPorRemessaFaixa()
     delete t;
 }
 
-// The two dates the screen leaves empty are refused with their message before anything is read.
+// Over two pages: items of zero or fewer pairs print no pairs but count in both totals, the
+// last item too; a size twice in one item shows its sum; sizes count per item.
+void TstTelas::pedidosPorRemessaTotais()
+{
+    TestDb db(globalEngine());
+    Expedicao f(*db);
+    f.produto(100, u"REF-1"_s, u"SAPATO"_s);
+    int num = 0, seq = 0;
+    auto item = [&](const QList<std::pair<QString, double>>& linhas) {
+        ++seq;
+        for (const auto& [tam, q] : linhas) {
+            I i{900, 20, ++num, seq, 100, 5};
+            i.tamanho = tam, i.quantidade = q;
+            f.item(i);
+        }
+    };
+    for (int k = 0; k < 20; ++k) item({{u"33"_s, 1}});
+    item({{u"33"_s, -2}});
+    item({{u"35"_s, 3}, {u"36"_s, -3}});
+    item({{u"34"_s, 2}, {u"34"_s, 3}});
+    item({{u"33"_s, 1}});
+    CapturaRelatorio cap(30);
+    Hooks().agora = [] { return QDateTime(QDate(2024, 3, 5), QTime(8, 0, 1)); };
+    gui::ScopedScript s;
+    s->answer(MsgButton::Yes);
+    QPointer<TfoRelPedidosPorRemessa> t = new TfoRelPedidosPorRemessa(&*db, 1);
+    t->show();
+    t->Edit1->setText(u"5"_s);
+    t->Edit2->setText(u"5"_s);
+    t->Button1Click();
+    QTRY_VERIFY(t.isNull());
+    const QString titulo = u"RELATORIO DE PEDIDOS POR REMESSA DE 5 A 5"_s;
+    QString l1 = poe(132, {{1, u"PEDIDO"_s}, {8, u"MODELO"_s}, {28, u"MATERIAL"_s}, {74, u"PARES"_s}});
+    for (int t = 33; t <= 36; ++t) l1.replace(81 + 5 * (t - 33) - 1, 4, u"  "_s + QString::number(t));
+    const QString um = linha(132, {{1, u"900"_s}, {8, u"REF-1"_s}, {74, u"    1"_s}, {81, u"   1"_s}});
+    const QString semPares = linha(132, {{1, u"900"_s}, {8, u"REF-1"_s}});
+    QStringList p1 = cabecalhoPadrao(132, titulo, 1);
+    p1 << l1.trimmed() << QString(132, u'-');
+    for (int k = 0; k < 20; ++k) p1 << um;
+    QStringList p2 = cabecalhoPadrao(132, titulo, 2);
+    p2 << l1.trimmed() << QString(132, u'-') << semPares << semPares
+       << linha(132, {{1, u"900"_s}, {8, u"REF-1"_s}, {74, u"    5"_s}, {86, u"   5"_s}}) << um
+       << linha(132, {{60, u"TOTAL PEDIDO:"_s}, {74, u"   24"_s}}) << QString()
+       << linha(132, {{60, u"TOTAL GERAL:"_s}, {73, u"    24"_s}});
+    const QString d = diferenca(cap.paginas(), {p1, p2});
+    QVERIFY2(d.isEmpty(), qPrintable(d));
+}
+
+// An emptied date is refused with its message before anything is read.
 void TstTelas::entregaClienteDataVazia()
 {
     TestDb db(globalEngine());
@@ -340,14 +394,39 @@ void TstTelas::entregaClienteDataVazia()
     report::ScopedPreviewCapture cap;
     QPointer<TfoRelProgrEntregaCliente> t = new TfoRelProgrEntregaCliente(&*db, 1);
     t->show();
-    QCOMPARE(t->MaskEdit4->date(false).value_or(QDate()), QDate::currentDate());
-    QCOMPARE(t->MaskEdit1->date(false).value_or(QDate()), QDate::currentDate());
+    t->MaskEdit3->setText(QString());
     QVERIFY(t->MaskEdit3->isBlank());
     t->Button1Click();
     QCOMPARE(s->texts(), QStringList{u"'  /  /    ' não é uma data válida"_s});
     QVERIFY(cap.documents.isEmpty());
     QVERIFY(t->isVisible());
     delete t;
+}
+
+// The screen opens on a period its run takes: issued in the last year, delivered from today
+// to a year ahead.
+void TstTelas::entregaClientePeriodoInicial()
+{
+    TestDb db(globalEngine());
+    Expedicao f(*db);
+    const QDate hoje = QDate::currentDate();
+    f.cliente(21, u"ANA MODAS"_s, u"ANINHA"_s).cabecalho({500, 21, hoje.addDays(-10)});
+    I a{500, 21, 1, 1, 100, 7};
+    a.entrega = hoje.addDays(10);
+    f.item(a);
+    gui::ScopedScript s;
+    report::ScopedPreviewCapture cap;
+    QPointer<TfoRelProgrEntregaCliente> t = new TfoRelProgrEntregaCliente(&*db, 1);
+    t->show();
+    QCOMPARE(t->MaskEdit3->date(false).value_or(QDate()), hoje.addYears(-1));
+    QCOMPARE(t->MaskEdit4->date(false).value_or(QDate()), hoje);
+    QCOMPARE(t->MaskEdit1->date(false).value_or(QDate()), hoje);
+    QCOMPARE(t->MaskEdit2->date(false).value_or(QDate()), hoje.addYears(1));
+    t->Button1Click();
+    QVERIFY(s->texts().isEmpty());
+    QCOMPARE(cap.documents.size(), 1);
+    QCOMPARE(cap.last().pages[0].texts(u"QRDBTextNome"_s), QStringList{u"ANA MODAS"_s});
+    QTRY_VERIFY(t.isNull());
 }
 
 void TstTelas::entregaClienteVisualizaEFecha()
@@ -406,7 +485,8 @@ void TstTelas::vanxImprimirAntesDoOk()
 }
 
 // Two customers double-clicked in the grid: their codes each followed by a comma; "Imprimir"
-// drops the last comma and prints those two, twice alike; the screen stays open.
+// drops the last comma and prints those two, twice alike; the screen stays open; a refused
+// "OK" empties the grid and the result.
 void TstTelas::vanxClientesDaGrade()
 {
     TestDb db(globalEngine());
@@ -440,6 +520,17 @@ void TstTelas::vanxClientesDaGrade()
     QCOMPARE(s->texts(), QStringList{u"'21;22' não é um valor inteiro válido"_s});
     QCOMPARE(cap.documents.size(), 2);
     QVERIFY(t->isVisible());
+    // an "OK" refused for its final date lets the earlier result go: nothing left to print
+    s->clear();
+    t->Edit1->setText(u"0"_s);
+    t->JvDateEdit2->setText(QString());
+    t->Button1Click();
+    QCOMPARE(s->texts(), QStringList{u"'  /  /    ' não é uma data válida"_s});
+    QCOMPARE(t->DBGrid1->rowCount(), 0);
+    s->clear();
+    t->Button3Click();
+    QCOMPARE(s->texts(), QStringList{u"Clique em OK para selecionar os pedidos antes de imprimir."_s});
+    QCOMPARE(cap.documents.size(), 2);
     delete t;
 }
 

@@ -674,12 +674,13 @@ void TestRtf::linesAsLibreOfficeDrawsThem()
         folha = renderiza(pdf, dir.path());
         QVERIFY(!folha.isNull());
     }
-    // a slanted stroke crosses the probe wider than its pen
+    // pixels of 0.085 mm: a hairline misses the thinnest pen by more than the tolerance; a slanted
+    // stroke crosses the probe wider than its pen
     const double angulo = qDegreesToRadians(QLineF(t.rect.topLeft(), t.rect.bottomRight()).angle());
     const double seno = t.alongX ? std::abs(std::sin(angulo)) : std::abs(std::cos(angulo));
     const auto [largura, meio] = traco(folha, t.probe, t.alongX);
     const double esperado = t.alongX ? t.probe.x() : t.probe.y();
-    QVERIFY2(qAbs(largura * seno - t.pen) <= 0.12,
+    QVERIFY2(qAbs(largura * seno - t.pen) <= 0.07,
              qPrintable(QStringLiteral("stroke %1 mm for a pen of %2 mm").arg(largura * seno).arg(t.pen)));
     QVERIFY2(qAbs(meio - esperado) <= 0.3, qPrintable(QStringLiteral("stroke at %1 mm, not %2 mm").arg(meio).arg(esperado)));
 }

@@ -2,11 +2,13 @@
 // each report's own header stays out of the data, and every data row of every page is there.
 #include "core/RunState.h"
 #include "planning/ProducaoPorRemessa.h"
+#include "planning/ProgramacaoProducao.h"
 #include "platform/gui/MessageService.h"
 #include "printing/PrintEngine.h"
 #include "printing/ReportScreen.h"
 #include "printing/TextCapture.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "shipping/PedidosPorRemessa.h"
 #include "techsheet/ComponentesComFicha.h"
 #include "techsheet/ConsumoGeral.h"
 #include "techsheet/ConsumoGeralImpressao.h"
@@ -55,6 +57,31 @@ void TestCabecalhos::everyRowOutsideTheHeader_data()
         QList<planning::LinhaProducaoRemessa> l;
         for (int i = 1; i <= n; ++i) l.append({i, marca(i), Currency::fromDouble(i)});
         planning::EscreveProducaoPorRemessa(rel, l, QStringLiteral("PRODUCAO POR REMESSA"));
+    }) << 6;
+    QTest::newRow("production programming") << Relatorio([](RelatorioTexto& rel, int n) {
+        QList<planning::LinhaProgramacao> l;
+        for (int i = 1; i <= n; ++i) {
+            planning::LinhaProgramacao p;
+            p.progr = 1;
+            p.talao = i;
+            p.trilho = 1;
+            p.quant = p.saldo = 12;
+            p.ini = QStringLiteral("05/01/2026 08:00");
+            p.fim = QStringLiteral("05/01/2026 09:00");
+            p.cliente = marca(i);
+            p.trilhoNome = QStringLiteral("MONTAGEM");
+            p.referencia = QStringLiteral("S1");
+            p.nome1 = QStringLiteral("SAPATO");
+            l.append(p);
+        }
+        planning::EscreveProgramacao(rel, l, QStringLiteral("PROGRAMACAO DA PRODUCAO"), {});
+    }) << 6;
+    QTest::newRow("orders by programme, 132 columns") << Relatorio([](RelatorioTexto& rel, int n) {
+        shipping::PedidosPorRemessa r;
+        for (int t = 33; t <= 42; ++t) r.tamanhos << QString::number(t);
+        for (int i = 1; i <= n; ++i)
+            r.pedidos.append({1, i, {{marca(i), QStringLiteral("COURO / "), 10, QVector<qint64>(10, 1)}}});
+        shipping::EscrevePedidosPorRemessa(rel, r, QStringLiteral("PEDIDOS POR REMESSA"));
     }) << 6;
     QTest::newRow("components with sheets") << Relatorio([](RelatorioTexto& rel, int n) {
         QList<techsheet::ComponenteComFicha> l;

@@ -8,6 +8,7 @@
 #include "printing/JobFile.h"
 #include "printing/PlanilhaTexto.h"
 #include <QCheckBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +49,19 @@ std::optional<double> numeroDaCelula(const QString& t, int& decimais, bool& milh
     decimais = v < 0 ? 0 : int(t.size() - v - 1);
     milhar = t.contains(u'.');
     return StrToFloat(t);
+}
+
+// A date as the reports print it ("24/12/2026").
+std::optional<QDate> dataDaCelula(const QString& t)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
 }
 
 } // namespace
@@ -166,6 +180,14 @@ bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const
         }
         return *it;
     };
+    lxw_format* data = nullptr;
+    auto formatoData = [&] {
+        if (!data) {
+            data = workbook_add_format(wb);
+            format_set_num_format(data, "dd/mm/yyyy");
+        }
+        return data;
+    };
     QVector<int> largura(std::max<qsizetype>(1, colunas.size()), 0);
     auto mede = [&](int col, const QString& t) {
         if (col < largura.size())
@@ -195,10 +217,15 @@ bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const
                     continue;
                 int dec = 0;
                 bool mil = false;
-                if (auto n = numeroDaCelula(cel[c], dec, mil))
+                if (auto n = numeroDaCelula(cel[c], dec, mil)) {
                     worksheet_write_number(ws, r, lxw_col_t(c), *n, formatoNumero(dec, mil));
-                else
+                } else if (auto d = dataDaCelula(cel[c])) {
+                    lxw_datetime dt{d->year(), uint8_t(d->month()), uint8_t(d->day()), 0, 0, 0};
+                    worksheet_write_datetime(ws, r, lxw_col_t(c), &dt, formatoData());
+                }
+                else {
                     worksheet_write_string(ws, r, lxw_col_t(c), cel[c].toUtf8().constData(), nullptr);
+                }
                 mede(c, cel[c]);
             }
             ++r;

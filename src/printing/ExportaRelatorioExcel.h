@@ -42,7 +42,8 @@ QString ArquivoLayoutExcel(const QString& titulo);
 // Writes the workbook of a job's pages. With `manterCabecalho`, rows 1 to 3 hold the job's first
 // three lines (bold, merged over A:P); otherwise row 1 holds the title (bold). Then the column
 // titles (bold) and one row per body line; numbers written as numbers unless they start with a
-// zero (codes keep their zeros); columns fitted to their widest value. `passo` is called once per
+// zero (codes keep their zeros), dates of the reports' form ("24/12/2026") as dates shown so;
+// columns fitted to their widest value. `passo` is called once per
 // page. False with the reason in `erro`.
 bool GravaPlanilhaRelatorio(const QString& arquivo, const QString& titulo, const QStringList& primeirasLinhas,
                             const QList<PaginaTexto>& paginas, const QList<ColunaExcel>& colunas, bool manterCabecalho,

@@ -30,6 +30,8 @@ public:
         std::unique_ptr<QPrinter> printer = novaImpressora(cfg.cImpressoraGrafica);
         printer->setPageOrientation(cfg.cOrientacao == u'R' ? QPageLayout::Portrait : QPageLayout::Landscape);
         printer->setDocName(documento);
+        // a page printed to a PDF file names its maker, as the graphic reports' PDFs do
+        printer->setCreator(QStringLiteral("PCP"));
         QPainter p;
         if (!p.begin(printer.get())) {
             throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.")

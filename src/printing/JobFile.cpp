@@ -1,20 +1,11 @@
 #include "printing/JobFile.h"
+#include "platform/text/Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
 namespace pcp {
-
-namespace {
-
-// Windows-1252 0x80..0x9F; 0 marks the five unassigned codes.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
-};
-
-} // namespace
 
 QString NomeArquivoImpressao(const QDateTime& momento)
 {
@@ -51,35 +42,12 @@ int RemoveArquivosImpressao(const QString& pasta, const QString& manterPrefixo)
 
 QByteArray CodificaWindows1252(QStringView texto)
 {
-    QByteArray out;
-    out.resize(texto.size());
-    char* p = out.data();
-    for (QChar qc : texto) {
-        const char16_t c = qc.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            *p++ = char(c);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == c) { b = char(0x80 + i); break; }
-        *p++ = b;
-    }
-    return out;
+    return ToWin1252(texto.toString());
 }
 
 QString DecodificaWindows1252(const QByteArray& bytes)
 {
-    QString s;
-    s.resize(bytes.size());
-    QChar* p = s.data();
-    for (char ch : bytes) {
-        const uchar b = uchar(ch);
-        char16_t c = b;
-        if (b >= 0x80 && b < 0xA0) c = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : char16_t(b);
-        *p++ = QChar(c);
-    }
-    return s;
+    return FromWin1252(bytes);
 }
 
 QStringList LeArquivoImpressao(const QString& caminho)

@@ -39,7 +39,8 @@ QString PrefixoDiaImpressao(const QString& nomeArquivo);
 // Gives the number of files removed.
 int RemoveArquivosImpressao(const QString& pasta, const QString& manterPrefixo = {});
 
-// Text to bytes as a job file stores it.
+// Text to bytes as a Windows-1252 job file stores it (ToWin1252: composed first, the five
+// undefined codes kept as their bytes).
 QByteArray CodificaWindows1252(QStringView texto);
 QString DecodificaWindows1252(const QByteArray& bytes);
 

@@ -33,9 +33,12 @@ void PageBuffer::touch(int l, int upTo)
     used = quint16(upTo);
 }
 
-void PageBuffer::write(int linha, int coluna, const QString& texto)
+void PageBuffer::write(int linha, int coluna, const QString& entrada)
 {
-    if (texto.isEmpty() || linha < 1 || linha > kLinhas) return;
+    if (entrada.isEmpty() || linha < 1 || linha > kLinhas) return;
+    // one cell per letter: an accent typed as a combining mark joins its letter first, so the
+    // columns after it stay where the report put them
+    const QString texto = entrada.normalized(QString::NormalizationForm_C);
     const int l = linha - 1;
     if (texto.at(0).unicode() < u' ') {
         if (coluna < 1 || coluna > kColunas) return;

@@ -6,6 +6,7 @@
 #include "platform/sys/GravaArquivo.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/JobFile.h"
+#include "printing/PlanilhaTexto.h"
 #include "printing/PrintEngine.h"
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,77 @@ QString rtfEscapa(const QString& s)
             r += c;
     }
     return r;
+}
+
+// The preview's sheet: A4 upright, 10 mm on every side.
+constexpr double kMargemMm = 10;
+
+// The widest line and the longest page, in characters and lines.
+std::pair<int, int> medidas(const QList<PaginaTexto>& paginas)
+{
+    int largura = 1, altura = 1;
+    for (const auto& p : paginas) {
+        for (const auto& l : p.cabecalho + p.corpo)
+            largura = std::max(largura, int(l.size()));
+        altura = std::max(altura, int(p.cabecalho.size() + p.corpo.size()));
+    }
+    return {largura, altura};
+}
+
+// The size that lets the widest line and the longest page fit the sheet (10 pt at most).
+double fonteQueCabe(int largura, int alturaPagina)
+{
+    using namespace report;
+    PageFormat folha;
+    folha.paper = Paper::A4;
+    const double w = folha.size().width() - 2 * kMargemMm, h = folha.size().height() - 2 * kMargemMm - 1;
+    const FontSpec dez{QStringLiteral("Courier New"), 10};
+    const double larguraDez = TextMeasure::width(dez, QString(largura, u'M'));
+    const double alturaDez = TextMeasure::lineHeight(dez) * alturaPagina;
+    const double f = std::clamp(std::min({10.0, 10.0 * w / larguraDez, 10.0 * h / alturaDez}), 4.0, 10.0);
+    return std::floor(f * 10) / 10;
+}
+
+int twips(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
+
+// The pages as the preview shows them: the same sheet, margins and font size, each line a
+// paragraph at the preview's line height, so a word processor neither wraps nor repaginates.
+QByteArray rtfDasPaginas(const QList<PaginaTexto>& paginas, const QString& titulo)
+{
+    using namespace report;
+    const auto [largura, altura] = medidas(paginas);
+    // half points, rounded down so the widest line still fits
+    const int meiosPontos = std::max(8, int(std::floor(fonteQueCabe(largura, altura) * 2)));
+    const double linhaMm = TextMeasure::lineHeight(FontSpec{QStringLiteral("Courier New"), meiosPontos / 2.0});
+    PageFormat folha;
+    folha.paper = Paper::A4;
+    const QString w = QString::number(twips(folha.size().width())), h = QString::number(twips(folha.size().height()));
+    const QString m = QString::number(twips(kMargemMm));
+    QString r = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n");
+    if (!titulo.isEmpty())
+        r += QStringLiteral("{\\info{\\title ") + rtfEscapa(titulo) + QStringLiteral("}{\\author PCP}}\n");
+    r += QStringLiteral("\\paperw%1\\paperh%2\\margl%3\\margr%3\\margt%3\\margb%3\\viewkind1\n"
+                        "\\sectd\\pgwsxn%1\\pghsxn%2\\marglsxn%3\\margrsxn%3\\margtsxn%3\\margbsxn%3\n")
+             .arg(w, h, m);
+    r += QStringLiteral("\\pard\\plain\\nowidctlpar\\ql\\sb0\\sa0\\sl-%1\\slmult0\\f0\\fs%2\n")
+             .arg(twips(linhaMm))
+             .arg(meiosPontos);
+    // no paragraph mark after the last line: an empty paragraph there could open one sheet more
+    QStringList linhas;
+    for (int i = 0; i < paginas.size(); ++i) {
+        bool primeira = i > 0;
+        auto poe = [&](const QString& texto) {
+            linhas << (primeira ? QStringLiteral("\\page ") : QString()) + texto;
+            primeira = false;
+        };
+        for (const auto& l : paginas[i].cabecalho)
+            poe(QStringLiteral("{\\b ") + rtfEscapa(l) + u'}');
+        for (const auto& l : paginas[i].corpo)
+            poe(rtfEscapa(l));
+    }
+    r += linhas.join(QStringLiteral("\\par\n"));
+    r += QStringLiteral("}\n");
+    return r.toLatin1();
 }
 
 bool gravaTexto(const QString& arquivo, const QByteArray& dados, QString* erro)
@@ -84,33 +156,81 @@ QString SemCodigosImpressora(const QString& linha)
     return l;
 }
 
+namespace {
+
+// A rule the reports draw under their headers: dashes from the first column.
+bool regua(const QString& l)
+{
+    const QString t = l.trimmed();
+    return t.size() >= 10 && l.startsWith(u'-') && t.count(u'-') == t.size();
+}
+
+// How many lines of a page (from its line with the module) are its header: the standard three
+// lines, an optional subtitle and the rule, then the report's own titles down to the rule under
+// them. Titles without a rule under them are one line (and the blank ones before it). A page
+// without the standard rule keeps the six lines of old.
+qsizetype linhasDoCabecalho(const QStringList& p)
+{
+    constexpr qsizetype kAntigo = 6;
+    qsizetype r1 = -1;
+    for (qsizetype i = 3; i <= 4 && i < p.size(); ++i) {
+        if (regua(p[i])) {
+            r1 = i;
+            break;
+        }
+    }
+    if (r1 < 0)
+        return std::min(kAntigo, p.size());
+    int titulos = 0;
+    for (qsizetype j = r1 + 1; j < p.size() && j <= r1 + 7; ++j) {
+        if (vazia(p[j])) {
+            if (titulos > 0)
+                break;
+            continue;
+        }
+        if (regua(p[j]))
+            return j + 1;
+        ++titulos;
+    }
+    qsizetype k = r1 + 1;
+    while (k < p.size() && vazia(p[k]))
+        ++k;
+    return std::min(k + 1, p.size());
+}
+
+} // namespace
+
 QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& modulo)
 {
-    QList<PaginaTexto> paginas;
+    // the lines of each page as the job has them, the first one from its module on
+    QList<QStringList> brutas;
+    QList<bool> comCabecalho;
     const QString marca = modulo + u':';
-    int noCabecalho = 0;
     for (QString l : linhas) {
         const qsizetype m = modulo.isEmpty() ? -1 : l.indexOf(marca);
         if (m >= 0) {
-            l = l.mid(m).left(255);
-            paginas.append(PaginaTexto());
-            noCabecalho = 0;
-        } else if (paginas.isEmpty()) {
+            brutas.append({l.mid(m).left(255)});
+            comCabecalho.append(true);
+        } else if (brutas.isEmpty()) {
             if (vazia(l))
                 continue;
-            paginas.append(PaginaTexto());
-            noCabecalho = 6;   // text before any header is body
+            // text before any header is body
+            brutas.append({l});
+            comCabecalho.append(false);
+        } else {
+            brutas.last().append(l);
         }
-        // a blank line counts among the six of the header (the standard grid report leaves
-        // one under its titles) but is kept in neither part
-        PaginaTexto& p = paginas.last();
-        if (noCabecalho < 6) {
-            ++noCabecalho;
-            if (!vazia(l))
-                p.cabecalho.append(l);
-        } else if (!vazia(l)) {
-            p.corpo.append(l);
-        }
+    }
+    QList<PaginaTexto> paginas;
+    for (qsizetype i = 0; i < brutas.size(); ++i) {
+        const QStringList& b = brutas[i];
+        const qsizetype n = comCabecalho[i] ? linhasDoCabecalho(b) : 0;
+        PaginaTexto p;
+        // blank lines of the header count among its lines but are kept in neither part
+        for (qsizetype j = 0; j < b.size(); ++j)
+            if (!vazia(b[j]))
+                (j < n ? p.cabecalho : p.corpo).append(b[j]);
+        paginas.append(p);
     }
     return paginas;
 }
@@ -120,25 +240,15 @@ TfoImprimeRelTxtGrafico::TfoImprimeRelTxtGrafico(const QList<PaginaTexto>& pagin
 {
     using namespace report;
     tabela_ = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("TextoCabecalho"), QStringLiteral("TextoPag")});
-    int largura = 1, alturaPagina = 1;
-    for (const auto& p : paginas_) {
+    for (const auto& p : paginas_)
         tabela_->addRow({p.cabecalho.join(u'\n'), p.corpo.join(u'\n')});
-        for (const auto& l : p.cabecalho + p.corpo)
-            largura = std::max(largura, int(l.size()));
-        alturaPagina = std::max(alturaPagina, int(p.cabecalho.size() + p.corpo.size()));
-    }
+    const auto [largura, alturaPagina] = medidas(paginas_);
     rep_.title = titulo;
     rep_.setPaper(Paper::A4);
-    rep_.setMargins(10, 10, 10, 10);
+    rep_.setMargins(kMargemMm, kMargemMm, kMargemMm, kMargemMm);
     rep_.setSource(tabela_);
-
-    // the size that lets the widest line and the longest page fit the sheet
-    const FontSpec dez{QStringLiteral("Courier New"), 10};
-    const double larguraDez = TextMeasure::width(dez, QString(largura, u'M'));
-    const double alturaDez = TextMeasure::lineHeight(dez) * alturaPagina;
-    const double w = rep_.contentWidth(), h = rep_.format.size().height() - 20 - 1;
-    fonte_ = std::clamp(std::min({10.0, 10.0 * w / larguraDez, 10.0 * h / alturaDez}), 4.0, 10.0);
-    fonte_ = std::floor(fonte_ * 10) / 10;
+    fonte_ = fonteQueCabe(largura, alturaPagina);
+    const double w = rep_.contentWidth();
 
     FontSpec normal{QStringLiteral("Courier New"), fonte_};
     FontSpec negrito = normal;
@@ -197,19 +307,8 @@ void TfoImprimeRelTxtGrafico::Preview()
 bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo, FormatoTexto formato,
                        const QString& arquivo, QString* erro)
 {
-    if (formato == FormatoTexto::RichText) {
-        QString r = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}\\f0\\fs16\n");
-        for (int i = 0; i < paginas.size(); ++i) {
-            if (i > 0)
-                r += QStringLiteral("\\page\n");
-            for (const auto& l : paginas[i].cabecalho)
-                r += QStringLiteral("{\\b ") + rtfEscapa(l) + QStringLiteral("}\\par\n");
-            for (const auto& l : paginas[i].corpo)
-                r += rtfEscapa(l) + QStringLiteral("\\par\n");
-        }
-        r += u'}';
-        return gravaTexto(arquivo, r.toLatin1(), erro);
-    }
+    if (formato == FormatoTexto::RichText)
+        return gravaTexto(arquivo, rtfDasPaginas(paginas, titulo), erro);
     if (formato == FormatoTexto::PaginaWeb) {
         auto limpa = [](const QString& l) {
             QString s;
@@ -258,14 +357,8 @@ bool SalvaPaginasTexto(const QList<PaginaTexto>& paginas, const QString& titulo,
             largura = std::max(largura, int(l.size()));
         }
     }
-    worksheet_set_column(ws, 0, 0, largura, nullptr);
-    const lxw_error e = workbook_close(wb);
-    if (e != LXW_NO_ERROR) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(arquivo, QString::fromUtf8(lxw_strerror(e)));
-        return false;
-    }
-    return true;
+    // the title and author in the properties, as the other workbooks
+    return FechaPlanilha(wb, ws, {largura}, titulo, arquivo, erro);
 }
 
 bool MostraArquivoTexto(const QString& arquivo, const QString& titulo)

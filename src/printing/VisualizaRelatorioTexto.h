@@ -12,14 +12,16 @@ namespace pcp {
 
 // One page of a text job.
 struct PaginaTexto {
-    QStringList cabecalho;   // the first six lines from the line with cModulo + ":", without blank ones
+    QStringList cabecalho;   // the page's header lines from the line with cModulo + ":", without blank ones
     QStringList corpo;       // the lines after them
 };
 
 // Cuts the lines of a job file into pages at every line that holds `modulo` + ":": the text
 // before `modulo` on that line (the printer prefix) is dropped and the line cut to 255
-// characters. The first six lines from that line are the page's header, blank ones included;
-// empty and blank lines are then dropped from header and body alike.
+// characters. The page's header is the report's own: the standard three lines, an optional
+// subtitle and the rule, then the report's column titles down to the rule under them (one line
+// of titles when no rule follows them); a page without the standard rule has the six lines of
+// old. Empty and blank lines are then dropped from header and body alike.
 // Lines before the first header line form a page without header, so nothing is lost.
 QList<PaginaTexto> SeparaPaginasTexto(const QStringList& linhas, const QString& modulo);
 

@@ -21,9 +21,11 @@ void LinhaFixa::separa()
     proximo_ = QStringLiteral("  ");
 }
 
-LinhaFixa& LinhaFixa::coluna(const QString& valor, int largura)
+LinhaFixa& LinhaFixa::coluna(const QString& entrada, int largura)
 {
     separa();
+    // counted as the file will hold it: a letter and its combining accent are one character there
+    const QString valor = entrada.normalized(QString::NormalizationForm_C);
     linha_ += valor;
     const qsizetype falta = largura - ContaCaracteres(valor);
     if (falta > 0) linha_.resize(linha_.size() + falta, u' ');

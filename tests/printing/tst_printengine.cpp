@@ -9,6 +9,7 @@
 #include "printing/ReportScreen.h"
 #include "printing/TextCapture.h"
 #include "printing/TipoImpr.h"
+#include "support/LeitoresExternos.h"
 
 #include <QPrinter>
 #include <QtTest>
@@ -531,6 +532,13 @@ void TestPrintEngine::graphicPage()
         QVERIFY2(txt.contains(QStringLiteral("PAG..:0000000002")), qPrintable(txt));
         QVERIFY(txt.contains(QStringLiteral("LINHA 15")));
         QVERIFY(!txt.contains(QStringLiteral("LINHA 10")));
+    }
+    // the page's maker, as pdfinfo reads it from the file
+    if (pcptest::temPoppler())
+        QCOMPARE(pcptest::pdfInfo(pdfs[0], QStringLiteral("Creator")), QStringLiteral("PCP"));
+    if (!pcptest::programa(QStringLiteral("qpdf")).isEmpty()) {
+        const pcptest::Saida q = pcptest::roda(pcptest::programa(QStringLiteral("qpdf")), {QStringLiteral("--check"), pdfs[0]});
+        QVERIFY2(q.ok(), q.out.constData());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "platform/report/Preview.h"
+#include "support/LeitoresExternos.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void rawQueueFailure();
     void devicePaths_data();
     void devicePaths();
+    void deviceFileAsIconvReadsIt();
     void viewerPreviewSpreadsheet_data();
     void viewerPreviewSpreadsheet();
     void terminalServer_data();
@@ -216,6 +218,44 @@ void TestPrintHandover::devicePaths()
     QVERIFY(out.contains("A\xC7\xC3O 8"));
     QCOMPARE(script->shown.size(), 0);
     QVERIFY(QDir(JobDir()).entryList(QDir::Files).isEmpty());   // no job file for a device
+}
+
+// A name pasted with combining accents goes to the printer as its accented letters, with the
+// columns after it in place; a byte of the five that Windows-1252 leaves undefined comes out as
+// it came in.
+void TestPrintHandover::deviceFileAsIconvReadsIt()
+{
+    if (pcptest::programa(QStringLiteral("iconv")).isEmpty())
+        QSKIP("iconv not installed");
+    const QString dev = tmp_.filePath(QStringLiteral("dev/lp0"));
+    QDir().mkpath(QFileInfo(dev).absolutePath());
+    QDir().mkpath(tmp_.filePath(QStringLiteral("root")));
+    QFile p(tmp_.filePath(QStringLiteral("root/Printers.txt")));
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.write(dev.toUtf8() + "\n");
+    p.close();
+    escolhe(dev);
+    Print().cCompressao = kComprimido;
+    Print().cTipoImpressao = u'T';
+    EscolheImpressao();
+    gui::ScopedScript script;
+    QVERIFY(RodaRelatorio([](RelatorioTexto& rel) {
+        rel.IniciaRelatorio(80);
+        rel.NovaLinha(2);
+        rel.CabecalhoPagina(QStringLiteral("CLIENTES"), QString());
+        rel.Escreve(++rel.nLinhaAtual, 1, QStringLiteral("JOSE\u0301 CALC\u0327ADOS"));
+        rel.Escreve(rel.nLinhaAtual, 20, QStringLiteral("SP"));
+        rel.Escreve(++rel.nLinhaAtual, 1, QStringLiteral("A") + QChar(0x81) + QStringLiteral("B"));
+        rel.ImprimePagina();
+        rel.FechaImpressao();
+    }));
+    QCOMPARE(script->shown.size(), 0);
+    const QList<QByteArray> linhas = le(dev).split('\n');
+    QVERIFY(linhas.size() > 6);
+    QString nome;
+    QVERIFY2(pcptest::iconvDeWindows1252(linhas[4], &nome), linhas[4].toHex().constData());
+    QCOMPARE(nome.left(21), QStringLiteral("JOSÉ CALÇADOS      SP"));
+    QCOMPARE(linhas[5].left(3), QByteArray("A\x81" "B"));
 }
 
 void TestPrintHandover::viewerPreviewSpreadsheet_data()

@@ -165,8 +165,18 @@ private:
     {
         if (it.text.isEmpty())
             return;
-        const QStringList lines = it.lines();
-        // the painter lets a line run past its box; a frame would wrap it onto a line of its own
+        QStringList lines = it.lines();
+        if (!it.clip.isNull()) {
+            bool any = false;
+            for (QString& l : lines) {
+                l = clipped(it, l);
+                any = any || !l.isEmpty();
+            }
+            if (!any)
+                return;
+        }
+        // a line may run past its box (where nothing clips it); a frame would wrap it onto a line
+        // of its own
         double widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, TextMeasure::width(it.font, l));
@@ -198,6 +208,37 @@ private:
             appendText(out_, lines[i]);
         }
         out_ += "\\par\n";
+    }
+
+    // The characters of a line that lie wholly inside the item's clip, placed as the painter
+    // places the line; the painter cuts the rest at the clip's sides.
+    static QString clipped(const DisplayItem& it, const QString& line)
+    {
+        constexpr double tolerance = 0.05;   // mm: what the painter lets pass uncut
+        const double full = TextMeasure::width(it.font, line);
+        double x = it.rect.left();
+        if (it.align & Qt::AlignRight)
+            x = it.rect.right() - full;
+        else if (it.align & Qt::AlignHCenter)
+            x = it.rect.left() + (it.rect.width() - full) / 2;
+        if (x >= it.clip.left() - tolerance && x + full <= it.clip.right() + tolerance)
+            return line;
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i].isLowSurrogate())
+                continue;
+            const qsizetype n = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+            const double start = x + TextMeasure::width(it.font, line.left(i));
+            const double end = x + TextMeasure::width(it.font, line.left(i + n));
+            if (start >= it.clip.left() - tolerance && end <= it.clip.right() + tolerance) {
+                if (first < 0)
+                    first = i;
+                last = i + n;
+            } else if (first >= 0) {
+                break;
+            }
+        }
+        return first < 0 ? QString() : line.mid(first, last - first);
     }
 
     void picture(const QRectF& r, const QImage& img)
@@ -283,21 +324,71 @@ private:
                 + "\\dplinew" + num(std::max(1, twips(widthMm)));
     }
 
+    // Word's shapes carry their pen width, which readers honour; the old drawing object follows
+    // as the result for readers that know no shapes.
+    void shapeBegin(const QRectF& bounds, int type)
+    {
+        out_ += "{\\shp{\\*\\shpinst\\shpleft" + num(twips(bounds.left())) + "\\shptop" + num(twips(bounds.top()))
+                + "\\shpright" + num(twips(bounds.right())) + "\\shpbottom" + num(twips(bounds.bottom()))
+                + "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz"
+                + num(z_) + '\n';
+        prop("shapeType", num(type));
+        prop("posrelh", "1");
+        prop("posrelv", "1");
+        prop("fBehindDocument", "1");
+    }
+
+    void prop(const char* name, const QByteArray& value)
+    {
+        out_ += QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+    }
+
+    // Colours of shapes are Windows COLORREFs: red in the low byte.
+    static QByteArray colorRef(const QColor& c) { return num(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+    void shapePen(double widthMm, const QColor& color)
+    {
+        if (widthMm <= 0) {
+            prop("fLine", "0");
+            return;
+        }
+        prop("lineColor", colorRef(color.isValid() ? color : QColor(Qt::black)));
+        prop("lineWidth", num(int(std::lround(widthMm * 36000))));   // EMU
+        prop("fLine", "1");
+    }
+
     void line(const DisplayItem& it)
     {
         const QPointF a = it.rect.topLeft(), b = it.rect.bottomRight();
         const QRectF bounds = QRectF(a, b).normalized();
-        out_ += "{\\*\\do\\dobxpage\\dobypage\\dodhgt" + num(++z_) + "\\dpline\\dpptx" + num(twips(a.x() - bounds.x()))
+        ++z_;
+        shapeBegin(bounds, 20);
+        // a shape's line runs from its top-left to its bottom-right corner unless flipped
+        if ((b.x() - a.x()) * (b.y() - a.y()) < 0)
+            prop("fFlipH", "1");
+        shapePen(it.penWidth, it.penColor);
+        out_ += "}\n{\\shprslt";
+        out_ += "{\\*\\do\\dobxpage\\dobypage\\dodhgt" + num(z_) + "\\dpline\\dpptx" + num(twips(a.x() - bounds.x()))
                 + "\\dppty" + num(twips(a.y() - bounds.y())) + "\\dpptx" + num(twips(b.x() - bounds.x())) + "\\dppty"
                 + num(twips(b.y() - bounds.y()));
         head(bounds);
         pen(it.penWidth, it.penColor);
-        out_ += "}\n";
+        out_ += "}}}\n";
     }
 
     void rect(const QRectF& r, double penWidth, const QColor& penColor, const QColor& fill)
     {
-        out_ += "{\\*\\do\\dobxpage\\dobypage\\dodhgt" + num(++z_) + "\\dprect";
+        ++z_;
+        shapeBegin(r.normalized(), 1);
+        shapePen(penWidth, penColor);
+        if (fill.isValid()) {
+            prop("fillColor", colorRef(fill));
+            prop("fFilled", "1");
+        } else {
+            prop("fFilled", "0");
+        }
+        out_ += "}\n{\\shprslt";
+        out_ += "{\\*\\do\\dobxpage\\dobypage\\dodhgt" + num(z_) + "\\dprect";
         head(r.normalized());
         pen(penWidth, penColor);
         if (fill.isValid()) {
@@ -308,7 +399,7 @@ private:
         } else {
             out_ += "\\dpfillpat0";
         }
-        out_ += "}\n";
+        out_ += "}}}\n";
     }
 
     int fontIndex(const QString& name) const

@@ -1,7 +1,8 @@
 #pragma once
 // A laid-out document as rich text: each page a page of the file, each item where the layout
-// put it (texts and pictures in frames fixed to the page, lines and boxes as drawing objects),
-// so a word processor opens the report as it prints.
+// put it (texts and pictures in frames fixed to the page, cut at their clip as the painter cuts
+// them; lines and boxes as shapes with their pen width, the old drawing objects as the fallback
+// for readers without shapes), so a word processor opens the report as it prints.
 #include "platform/report/DisplayList.h"
 #include <QByteArray>
 

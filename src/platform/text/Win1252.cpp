@@ -77,10 +77,12 @@ bool mesmoByte(char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF); }
 
 } // namespace
 
-QByteArray ToWin1252(const QString& text)
+QByteArray ToWin1252(const QString& input)
 {
-    if (text.isEmpty())
+    if (input.isEmpty())
         return {};
+    // text pasted as a letter and its combining accent ("E" + U+0301) has a byte as one letter
+    const QString text = input.normalized(QString::NormalizationForm_C);
     // the codec only sees the runs of other characters (a pair of surrogates stays in one run)
     std::optional<Iconv> cd;
     QByteArray out;
@@ -146,7 +148,7 @@ QString FromWin1252(const QByteArray& bytes)
 
 bool FitsWin1252(const QString& text)
 {
-    return FromWin1252(ToWin1252(text)) == text;
+    return FromWin1252(ToWin1252(text)) == text.normalized(QString::NormalizationForm_C);
 }
 
 QString DecodeUtf8OrWin1252(const QByteArray& bytes, bool* wasUtf8)

@@ -14,10 +14,13 @@
 #include "printing/RelatorioPadronizado.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
+#include "support/LeitoresExternos.h"
 #include "support/LimiteDeArquivo.h"
 #include "support/PlanilhaXlsx.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -133,6 +136,10 @@ private slots:
     void previewShowsPagesWithBoldHeaders();
     void previewOfMissingFile();
     void saveFormats();
+    void richTextAsLibreOfficeOpensIt_data();
+    void richTextAsLibreOfficeOpensIt();
+    void previewWorkbookAsOpenpyxlReadsIt();
+    void exportAsOpenpyxlReadsIt();
     void columnMarks_data();
     void columnMarks();
     void columnsFromMarks_data();
@@ -206,6 +213,37 @@ void TestRelatorioTexto::pageSplit_data()
         << QList<QStringList>{{QStringLiteral("PCP:FILIAL"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4"),
                                QStringLiteral("L5"), QStringLiteral("L6")}}
         << QList<QStringList>{{QStringLiteral("corpo 1"), QStringLiteral("corpo 2")}};
+    // the report's own header: the standard lines, its titles down to the rule under them
+    const QString regua80(80, u'-');
+    auto padrao = [](int pagina, const QString& sub = {}) {
+        QStringList l{QStringLiteral("PCP:MATRIZ"), QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"),
+                      QStringLiteral("CONSUMO   PAG..:%1").arg(pagina)};
+        if (!sub.isEmpty())
+            l << sub;
+        return l << QString(80, u'-');
+    };
+    const QStringList titulos{QStringLiteral("CODIGO DESCRICAO"), regua80};
+    QTest::newRow("a subtitle makes the header seven lines")
+        << padrao(1, QStringLiteral("PROGRAMAS 1 A 9")) + titulos + QStringList{QStringLiteral("000001 COURO")}
+               + padrao(2, QStringLiteral("PROGRAMAS 1 A 9")) + titulos + QStringList{QStringLiteral("000002 SOLA")}
+        << QList<QStringList>{padrao(1, QStringLiteral("PROGRAMAS 1 A 9")) + titulos,
+                              padrao(2, QStringLiteral("PROGRAMAS 1 A 9")) + titulos}
+        << QList<QStringList>{{QStringLiteral("000001 COURO")}, {QStringLiteral("000002 SOLA")}};
+    QTest::newRow("titles without a rule under them: the header is five lines")
+        << padrao(1) + QStringList{QStringLiteral("CODIGO DESCRICAO"), QStringLiteral("000001 COURO"), QStringLiteral("000002 SOLA")}
+               + padrao(2) + QStringList{QStringLiteral("CODIGO DESCRICAO"), QStringLiteral("000003 FORRO")}
+        << QList<QStringList>{padrao(1) << QStringLiteral("CODIGO DESCRICAO"), padrao(2) << QStringLiteral("CODIGO DESCRICAO")}
+        << QList<QStringList>{{QStringLiteral("000001 COURO"), QStringLiteral("000002 SOLA")}, {QStringLiteral("000003 FORRO")}};
+    const QStringList ficha{QStringLiteral("REFERENCIA: 1020"), QStringLiteral("DESCRICAO.: BOTA"), QStringLiteral("EMITIDO POR:"),
+                            QStringLiteral("IT. CODIGO CONSUMO"), regua80};
+    QTest::newRow("a sheet's header of nine lines")
+        << padrao(1) + ficha + QStringList{QStringLiteral("1 000010 0,5"), QStringLiteral("2 000011 1,0")}
+        << QList<QStringList>{padrao(1) + ficha} << QList<QStringList>{{QStringLiteral("1 000010 0,5"), QStringLiteral("2 000011 1,0")}};
+    QTest::newRow("a rule under data is data")
+        << padrao(1) + QStringList{QStringLiteral("CODIGO DESCRICAO"), QStringLiteral(" "), QStringLiteral("000001 COURO"), regua80,
+                                   QStringLiteral("TOTAL 1")}
+        << QList<QStringList>{padrao(1) << QStringLiteral("CODIGO DESCRICAO")}
+        << QList<QStringList>{{QStringLiteral("000001 COURO"), regua80, QStringLiteral("TOTAL 1")}};
     // text before the first header is a page of its own; the prefix before "PCP:" goes and the
     // header line is cut to 255; an empty line counts as a blank one
     QTest::newRow("text before the header, prefix, long line, empty line")
@@ -334,6 +372,155 @@ void TestRelatorioTexto::saveFormats()
     const auto c = celulas(xlsx);
     QVERIFY(c.value(QStringLiteral("A1")).startsWith(QStringLiteral("PCP:FILIAL UM")));
     QVERIFY(c.value(QStringLiteral("A7")).startsWith(QStringLiteral("000123 SOLA PU PRETA")));
+}
+
+namespace {
+
+// Pages of a report as the engine writes them for the preview (90 lines): the standard header,
+// column titles and their rule, then rows that end in "FIM" at the last column.
+QList<QStringList> paginasLargas(int largura, int paginas)
+{
+    QList<QStringList> r;
+    int n = 0;
+    for (int p = 1; p <= paginas; ++p) {
+        QStringList l{kPrefixo + pad(QStringLiteral("PCP:FILIAL UM"), largura - 18) + QStringLiteral("DATA.:07/03/2024"),
+                      pad(QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"), largura - 15) + QStringLiteral("HORA.:  10:00:00"),
+                      pad(QStringLiteral("RELATORIO LARGO"), largura - 15) + QStringLiteral("PAG..:%1").arg(p, 10, 10, QLatin1Char('0')),
+                      QString(largura, u'-'), pad(QStringLiteral("CODIGO DESCRICAO"), largura), QString(largura, u'-')};
+        while (l.size() < 90)
+            l << pad(QStringLiteral("%1 AÇÃO DA LINHA").arg(++n, 6, 10, QLatin1Char('0')), largura - 3) + QStringLiteral("FIM");
+        r << l;
+    }
+    return r;
+}
+
+QStringList juntas(const QList<QStringList>& paginas)
+{
+    QStringList l;
+    for (const auto& p : paginas)
+        l += p;
+    return l;
+}
+
+} // namespace
+
+void TestRelatorioTexto::richTextAsLibreOfficeOpensIt_data()
+{
+    QTest::addColumn<int>("largura");
+    QTest::newRow("80 columns") << 80;
+    QTest::newRow("132 columns") << 132;
+}
+
+// "Formato RichText" as LibreOffice opens it: the preview's pages on the preview's sheet, each
+// report line whole on one line of the page.
+void TestRelatorioTexto::richTextAsLibreOfficeOpensIt()
+{
+    QFETCH(int, largura);
+    if (pcptest::libreOffice().isEmpty() || !pcptest::temPoppler())
+        QSKIP("LibreOffice (libreoffice-writer-nogui) or poppler-utils not installed");
+    QStringList linhas = juntas(paginasLargas(largura, 3));
+    for (QString& l : linhas)
+        l = RemovePrefixoCompressao(l);
+    const QList<PaginaTexto> p = SeparaPaginasTexto(linhas, QStringLiteral("PCP"));
+    QCOMPARE(p.size(), 3);
+    TfoImprimeRelTxtGrafico preview(p, QStringLiteral("RELATORIO LARGO"));
+    QCOMPARE(preview.Rep().prepare().pageCount(), 3);
+
+    const QString rtf = tmp_.filePath(QStringLiteral("largo%1.rtf").arg(largura));
+    QString erro;
+    QVERIFY2(SalvaPaginasTexto(p, QStringLiteral("RELATORIO LARGO"), FormatoTexto::RichText, rtf, &erro), qPrintable(erro));
+    const QString pdf = pcptest::converteLibreOffice(rtf, QStringLiteral("pdf"), tmp_.path(), &erro);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(erro));
+    QCOMPARE(pcptest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    const QString folha = pcptest::pdfInfo(pdf, QStringLiteral("Page size"));
+    QVERIFY2(folha.contains(QStringLiteral("(A4)")), qPrintable(folha));
+    QVERIFY2(!folha.contains(QStringLiteral("landscape")), qPrintable(folha));
+
+    const QStringList folhas = pcptest::pdfTexto(pdf).split(u'\f');
+    for (int i = 0; i < 3; ++i) {
+        const QStringList vistas = folhas.value(i).split(u'\n');
+        // the page's header and each of its rows, whole, on the sheet of the same number
+        QVERIFY2(folhas.value(i).contains(QStringLiteral("PAG..:%1").arg(i + 1, 10, 10, QLatin1Char('0'))), qPrintable(folhas.value(i)));
+        for (const QString& l : p[i].corpo) {
+            const QString codigo = l.left(6) + QStringLiteral(" AÇÃO");
+            const auto achada = std::find_if(vistas.cbegin(), vistas.cend(), [&](const QString& v) { return v.contains(codigo); });
+            QVERIFY2(achada != vistas.cend(), qPrintable(QStringLiteral("sheet %1 lacks %2").arg(i + 1).arg(codigo)));
+            QVERIFY2(achada->contains(QStringLiteral("AÇÃO DA LINHA")) && achada->trimmed().endsWith(QStringLiteral("FIM")),
+                     qPrintable(*achada));
+        }
+    }
+}
+
+// The preview's "Planilha Excel" as openpyxl reads it: the title and author in its properties,
+// one report line a row.
+void TestRelatorioTexto::previewWorkbookAsOpenpyxlReadsIt()
+{
+    const QString python = pcptest::pythonComOpenpyxl();
+    if (python.isEmpty())
+        QSKIP("python3-openpyxl not installed");
+    const QList<PaginaTexto> p = SeparaPaginasTexto(juntas(duasPaginas_), QStringLiteral("PCP"));
+    const QString xlsx = tmp_.filePath(QStringLiteral("previa.xlsx"));
+    QString erro;
+    QVERIFY2(SalvaPaginasTexto(p, kTitulo, FormatoTexto::Planilha, xlsx, &erro), qPrintable(erro));
+    const QJsonDocument d = pcptest::pythonJson(python, QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "ws = wb.worksheets[0]\n"
+        "print(json.dumps({'title': wb.properties.title, 'creator': wb.properties.creator,\n"
+        "                  'a': [c.value for c in ws['A']]}))\n"), {xlsx}, &erro);
+    QVERIFY2(!d.isNull(), qPrintable(erro));
+    QCOMPARE(d[QStringLiteral("title")].toString(), kTitulo);
+    QCOMPARE(d[QStringLiteral("creator")].toString(), QStringLiteral("PCP"));
+    const QJsonArray a = d[QStringLiteral("a")].toArray();
+    QCOMPARE(a.size(), 6 + 3 + 6 + 2);
+    QVERIFY(a[6].toString().startsWith(QStringLiteral("000123 SOLA PU PRETA")));
+}
+
+// The '$' workbook as openpyxl reads it, of a report whose header is five lines over three
+// pages: every row of every page, the dates as dates of the report's form.
+void TestRelatorioTexto::exportAsOpenpyxlReadsIt()
+{
+    const QString python = pcptest::pythonComOpenpyxl();
+    if (python.isEmpty())
+        QSKIP("python3-openpyxl not installed");
+    QList<QStringList> paginas;
+    int n = 0;
+    for (int pg = 1; pg <= 3; ++pg) {
+        QStringList l{kPrefixo + pad(QStringLiteral("PCP:FILIAL UM"), 62) + QStringLiteral("DATA.:07/03/2024"),
+                      pad(QStringLiteral("SISTEMA: QUARVO INFORMATICA LTDA"), 65) + QStringLiteral("HORA.:  10:00:00"),
+                      pad(QStringLiteral("ENTREGAS"), 65) + QStringLiteral("PAG..:%1").arg(pg, 10, 10, QLatin1Char('0')),
+                      QString(80, u'-'), pad(QStringLiteral("PEDIDO ENTREGA    PARES"), 80)};
+        for (int i = 0; i < 4; ++i, ++n)
+            l << pad(QStringLiteral("%1 %2 %3").arg(n + 1, 6, 10, QLatin1Char('0')).arg(QDate(2026, 12, 24).addDays(n).toString(QStringLiteral("dd/MM/yyyy"))).arg(n * 10, 5), 80);
+        paginas << l;
+    }
+    const QStringList linhas = juntas(paginas);
+    const QList<ColunaExcel> colunas = ColunasExcel(DetectaColunasExcel(linhas[4]));
+    QCOMPARE(colunas.size(), 3);
+    const QString xlsx = tmp_.filePath(QStringLiteral("entregas.xlsx"));
+    QString erro;
+    QVERIFY2(GravaPlanilhaRelatorio(xlsx, QStringLiteral("ENTREGAS"), linhas.mid(0, 3), SeparaPaginasTexto(linhas, QStringLiteral("PCP")),
+                                    colunas, true, {}, &erro),
+             qPrintable(erro));
+    const QJsonDocument d = pcptest::pythonJson(python, QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "wb = openpyxl.load_workbook(sys.argv[1])\n"
+        "ws = wb.worksheets[0]\n"
+        "rows = [[c.value.strftime('%Y-%m-%d') if c.is_date else str(c.value), c.number_format, c.is_date] for c in ws['B'][4:]]\n"
+        "print(json.dumps({'a': [str(c.value) for c in ws['A']], 'b': rows, 'title': wb.properties.title}))\n"), {xlsx}, &erro);
+    QVERIFY2(!d.isNull(), qPrintable(erro));
+    const QJsonArray a = d[QStringLiteral("a")].toArray(), b = d[QStringLiteral("b")].toArray();
+    // three header rows, the titles, then the twelve rows of the three pages
+    QCOMPARE(a.size(), 4 + 12);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(a[4 + i].toString(), QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    for (int i = 0; i < 12; ++i) {
+        const QJsonArray c = b[i].toArray();
+        QVERIFY2(c[2].toBool(), qPrintable(c[0].toString()));
+        QCOMPARE(c[0].toString(), QDate(2026, 12, 24).addDays(i).toString(Qt::ISODate));
+        QCOMPARE(c[1].toString(), QStringLiteral("dd/mm/yyyy"));
+    }
+    QCOMPARE(d[QStringLiteral("title")].toString(), QStringLiteral("ENTREGAS"));
 }
 
 void TestRelatorioTexto::columnMarks_data()

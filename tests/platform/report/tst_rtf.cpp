@@ -1,7 +1,11 @@
 // Laid-out documents as rich text, read back by a small reader of the words the writer uses.
 #include "platform/report/Barcode.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/Rtf.h"
+#include "support/LeitoresExternos.h"
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -310,6 +314,10 @@ private slots:
     void emptyDocument();
     void writesTheFile();
     void failedWriteLeavesNoFile();
+    void linesAsLibreOfficeDrawsThem_data();
+    void linesAsLibreOfficeDrawsThem();
+    void textsCutAtTheirClip_data();
+    void textsCutAtTheirClip();
 };
 
 void TestRtf::pagesTextsAndPositions()
@@ -510,6 +518,216 @@ void TestRtf::failedWriteLeavesNoFile()
     const QString start = QStringLiteral("Não foi possível gravar o arquivo /pasta-que-nao-existe/lista.rtf: ");
     QVERIFY2(err.startsWith(start) && err.size() > start.size(), qPrintable(err));
     QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+// Page 1 of a PDF rendered in grey at 300 dpi by poppler's pdftoppm.
+QImage renderiza(const QString& pdf, const QString& pasta)
+{
+    const QString base = QDir(pasta).filePath(QStringLiteral("folha"));
+    if (!pcptest::roda(pcptest::programa(QStringLiteral("pdftoppm")),
+                       {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-f"), QStringLiteral("1"),
+                        QStringLiteral("-l"), QStringLiteral("1"), pdf, base})
+             .ok())
+        return {};
+    const QStringList f = QDir(pasta).entryList({QStringLiteral("folha*.pgm")});
+    return f.isEmpty() ? QImage() : QImage(QDir(pasta).filePath(f.first()));
+}
+
+// The dark run across `at` (mm from the page's corner), along x or along y: its width and its
+// middle, in mm.
+QPair<double, double> traco(const QImage& img, QPointF at, bool alongX)
+{
+    const double px = 300 / 25.4;
+    const int x0 = int(std::lround(at.x() * px)), y0 = int(std::lround(at.y() * px));
+    auto dark = [&](int i) {
+        const int x = alongX ? i : x0, y = alongX ? y0 : i;
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+    };
+    const int c = alongX ? x0 : y0;
+    int first = -1;
+    for (int i = c - 30; i <= c + 30; ++i)
+        if (dark(i)) { first = i; break; }
+    if (first < 0)
+        return {0, -1};
+    int last = first;
+    while (dark(last + 1))
+        ++last;
+    return {(last - first + 1) / px, (first + last + 1) / 2.0 / px};
+}
+
+} // namespace
+
+namespace {
+
+// The strokes of the table below, all on one page: one conversion serves every row.
+struct Traco {
+    const char* name;
+    ItemKind kind;
+    QRectF rect;
+    double pen;
+    QPointF probe;    // where a run across the stroke is measured
+    bool alongX;
+};
+const Traco kTracos[] = {
+    {"the coupons' 0.2 mm rule", ItemKind::Line, QRectF(QPointF(20, 50), QPointF(180, 50)), 0.2, QPointF(100, 50), false},
+    {"a 1 mm rule", ItemKind::Line, QRectF(QPointF(20, 80), QPointF(180, 80)), 1.0, QPointF(60, 80), false},
+    {"a 0.5 mm upright line", ItemKind::Line, QRectF(QPointF(150, 100), QPointF(150, 200)), 0.5, QPointF(150, 150), true},
+    {"a box's 0.3 mm side", ItemKind::Rect, QRectF(30, 120, 60, 40), 0.3, QPointF(30, 140), true},
+    {"a rising diagonal's 0.5 mm pen", ItemKind::Line, QRectF(QPointF(20, 260), QPointF(120, 220)), 0.5, QPointF(45, 250), false},
+};
+
+Document tracos()
+{
+    Document d;
+    d.format.margins = {10, 10, 10, 10};
+    Page p;
+    for (const Traco& t : kTracos) {
+        DisplayItem it;
+        it.kind = t.kind;
+        it.rect = t.rect;
+        it.penWidth = t.pen;
+        p.items.append(it);
+    }
+    p.items.append(textItem(QStringLiteral("Talão"), {20, 20, 40, 5}));
+    d.pages = {p};
+    return d;
+}
+
+// Texts that run past their boxes, one per row of the table below, on one page.
+struct Corte {
+    const char* name;
+    int align;
+    bool clipped;
+    const char* shown;    // in the file's frame and on LibreOffice's page
+    const char* hidden;   // in neither
+};
+const Corte kCortes[] = {
+    {"left: the end is cut", Qt::AlignLeft, true, "Massa:BORRA", "NATURAL"},
+    {"right: the start is cut", Qt::AlignRight, true, "NATURAL", "Massa"},
+    {"centred: both ends are cut", Qt::AlignHCenter, true, "RRACHA NAT", "Massa:"},
+    {"no clip: whole", Qt::AlignLeft, false, "Massa:BORRACHA NATURAL", ""},
+};
+
+DisplayItem corte(int i)
+{
+    const Corte& c = kCortes[i];
+    const QString texto = i == 2 ? QStringLiteral("Massa:BORRACHA NATURAL-X") : QStringLiteral("Massa:BORRACHA NATURAL");
+    DisplayItem it = textItem(texto, {40, 40.0 + 20 * i, 30, 5}, c.align);
+    if (c.clipped)
+        it.clip = it.rect;
+    return it;
+}
+
+Document cortes()
+{
+    Document d;
+    Page p;
+    for (int i = 0; i < int(std::size(kCortes)); ++i)
+        p.items.append(corte(i));
+    d.pages = {p};
+    return d;
+}
+
+// A document as LibreOffice turns it into a PDF, converted once per test run.
+QString pdfDoLibreOffice(const Document& d, const QString& nome, QTemporaryDir& dir, QString* erro)
+{
+    const QString arquivo = dir.filePath(nome + QStringLiteral(".rtf"));
+    if (!writeRtf(d, arquivo, erro))
+        return {};
+    return pcptest::converteLibreOffice(arquivo, QStringLiteral("pdf"), dir.path(), erro);
+}
+
+bool semLibreOffice() { return pcptest::libreOffice().isEmpty() || !pcptest::temPoppler() || pcptest::programa(QStringLiteral("pdftoppm")).isEmpty(); }
+
+} // namespace
+
+void TestRtf::linesAsLibreOfficeDrawsThem_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kTracos)); ++i)
+        QTest::newRow(kTracos[i].name) << i;
+}
+
+// Lines and boxes as LibreOffice draws them: as wide as their pen, where the layout put them;
+// the old drawing objects stay in the file for readers without shapes.
+void TestRtf::linesAsLibreOfficeDrawsThem()
+{
+    QFETCH(int, row);
+    const Traco& t = kTracos[row];
+    const QByteArray rtf = rtfDocument(tracos());
+    QCOMPARE(rtf.count("{\\shprslt{\\*\\do"), qsizetype(std::size(kTracos)));
+    const Parsed r = parse(rtf);
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.shapes.size(), qsizetype(std::size(kTracos)));
+
+    if (semLibreOffice())
+        QSKIP("LibreOffice (libreoffice-writer-nogui) or poppler-utils not installed");
+    static QTemporaryDir dir;
+    static QImage folha;
+    if (folha.isNull()) {
+        QString erro;
+        const QString pdf = pdfDoLibreOffice(tracos(), QStringLiteral("tracos"), dir, &erro);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(erro));
+        QCOMPARE(pcptest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        folha = renderiza(pdf, dir.path());
+        QVERIFY(!folha.isNull());
+    }
+    // pixels of 0.085 mm: a hairline misses the thinnest pen by more than the tolerance; a slanted
+    // stroke crosses the probe wider than its pen
+    const double angulo = qDegreesToRadians(QLineF(t.rect.topLeft(), t.rect.bottomRight()).angle());
+    const double seno = t.alongX ? std::abs(std::sin(angulo)) : std::abs(std::cos(angulo));
+    const auto [largura, meio] = traco(folha, t.probe, t.alongX);
+    const double esperado = t.alongX ? t.probe.x() : t.probe.y();
+    QVERIFY2(qAbs(largura * seno - t.pen) <= 0.07,
+             qPrintable(QStringLiteral("stroke %1 mm for a pen of %2 mm").arg(largura * seno).arg(t.pen)));
+    QVERIFY2(qAbs(meio - esperado) <= 0.3, qPrintable(QStringLiteral("stroke at %1 mm, not %2 mm").arg(meio).arg(esperado)));
+}
+
+void TestRtf::textsCutAtTheirClip_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kCortes)); ++i)
+        QTest::newRow(kCortes[i].name) << i;
+}
+
+// A text longer than its box shows in the reader only as far as the PDF shows it.
+void TestRtf::textsCutAtTheirClip()
+{
+    QFETCH(int, row);
+    const Corte& c = kCortes[row];
+    const QString shown = QString::fromLatin1(c.shown), hidden = QString::fromLatin1(c.hidden);
+    const Parsed r = parse(rtfDocument(cortes()));
+    QVERIFY2(r.problem.isEmpty(), qPrintable(r.problem));
+    QCOMPARE(r.withText().size(), qsizetype(std::size(kCortes)));
+    const QString frame = r.withText()[row]->text;
+    QVERIFY2(frame.contains(shown), qPrintable(frame));
+    if (!hidden.isEmpty())
+        QVERIFY2(!frame.contains(hidden), qPrintable(frame));
+    // what is kept fits the box as the layout measures it
+    const DisplayItem it = corte(row);
+    if (c.clipped)
+        QVERIFY(TextMeasure::width(it.font, frame) <= it.rect.width() + 0.05);
+
+    if (semLibreOffice())
+        QSKIP("LibreOffice (libreoffice-writer-nogui) or poppler-utils not installed");
+    static QTemporaryDir dir;
+    static QStringList linhas;
+    if (linhas.isEmpty()) {
+        QString erro;
+        const QString pdf = pdfDoLibreOffice(cortes(), QStringLiteral("cortes"), dir, &erro);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(erro));
+        QCOMPARE(pcptest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        for (const QString& l : pcptest::pdfTexto(pdf).split(u'\n'))
+            if (!l.trimmed().isEmpty())
+                linhas << l.trimmed();
+    }
+    // the texts from top to bottom, one line each
+    QCOMPARE(linhas.size(), qsizetype(std::size(kCortes)));
+    QVERIFY2(linhas[row].contains(shown), qPrintable(linhas[row]));
+    if (!hidden.isEmpty())
+        QVERIFY2(!linhas[row].contains(hidden), qPrintable(linhas[row]));
 }
 
 QTEST_MAIN(TestRtf)

@@ -9,6 +9,7 @@
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "platform/text/Win1252.h"
+#include "support/LeitoresExternos.h"
 #include "support/ZonaHoraria.h"
 
 using namespace pcp;
@@ -62,6 +63,8 @@ private slots:
 
     void win1252RoundTrip();
     void win1252Unmappable();
+    void win1252ComposesAccents_data();
+    void win1252ComposesAccents();
     void decodeFallback();
 
     void strUtil_data();
@@ -796,6 +799,34 @@ void TestText::win1252Unmappable()
     // characters of the code page around others keep their places
     QCOMPARE(ToWin1252(QStringLiteral("\u00E7\u20AC\u0081\u00E3\u0100\u0080z")), QByteArray("\xE7\x80\x81\xE3??z"));
     QCOMPARE(ToWin1252(QStringLiteral("x") + QChar(0xD800)), QByteArray("x?"));
+}
+
+void TestText::win1252ComposesAccents_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("lido");   // what iconv reads back from the bytes
+    QTest::addColumn<bool>("cabe");
+    QTest::newRow("pasted name") << QStringLiteral("JOSE\u0301 CALC\u0327ADOS") << QStringLiteral("JOSÉ CALÇADOS") << true;
+    QTest::newRow("tilde and cedilla together") << QStringLiteral("ACAO: A\u0303 c\u0327") << QStringLiteral("ACAO: Ã ç") << true;
+    QTest::newRow("already composed") << QStringLiteral("São Paulo") << QStringLiteral("São Paulo") << true;
+    QTest::newRow("an accent no letter of the page takes") << QStringLiteral("x\u0301y") << QStringLiteral("x?y") << false;
+}
+
+// A letter followed by its combining accent is the accented letter in the file, as readers of
+// Windows-1252 expect; the byte count is the letter count.
+void TestText::win1252ComposesAccents()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, lido);
+    QFETCH(bool, cabe);
+    const QByteArray bytes = ToWin1252(texto);
+    QCOMPARE(FitsWin1252(texto), cabe);
+    QCOMPARE(FromWin1252(bytes), lido);
+    if (pcptest::programa(QStringLiteral("iconv")).isEmpty())
+        QSKIP("iconv not installed");
+    QString visto;
+    QVERIFY2(pcptest::iconvDeWindows1252(bytes, &visto), bytes.toHex().constData());
+    QCOMPARE(visto, lido);
 }
 
 void TestText::decodeFallback()

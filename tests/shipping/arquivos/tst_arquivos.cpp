@@ -4,6 +4,7 @@
 #include "platform/text/Win1252.h"
 #include "shipping/ArquivoPedidos.h"
 #include "shipping/ArquivoTexto.h"
+#include "support/LeitoresExternos.h"
 #include "support/TestDb.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ private slots:
     void porClienteDataSemLimiteDeTamanhos();
     void linhaFixa_data();
     void linhaFixa();
+    void acentosDecompostosNoArquivo();
     void numeros_data();
     void numeros();
     void nomeProposto();
@@ -199,6 +201,8 @@ void TstArquivos::linhaFixa_data()
     QTest::newRow("accents count one each") << QStringList{u"ÇÃO"_s, u"X"_s} << QList<int>{4, 1} << u"ÇÃO   X"_s;
     QTest::newRow("a character beyond the plane counts one") << QStringList{u"\U0001F600"_s, u"X"_s} << QList<int>{2, 1}
                                                               << u"\U0001F600   X"_s;
+    QTest::newRow("a letter and its combining accent count one") << QStringList{u"JOSE\u0301"_s, u"X"_s} << QList<int>{6, 1}
+                                                                << u"JOSÉ    X"_s;
     QTest::newRow("empty cells are blanks") << QStringList{QString(), QString()} << QList<int>{2, 3} << u"       "_s;
 }
 
@@ -210,6 +214,21 @@ void TstArquivos::linhaFixa()
     LinhaFixa l;
     for (int i = 0; i < valores.size(); ++i) l.coluna(valores[i], larguras[i]);
     QCOMPARE(l.linha(), linha);
+}
+
+// A name pasted with combining accents: iconv reads the accented letters from the file, and the
+// columns after the name stay at their places.
+void TstArquivos::acentosDecompostosNoArquivo()
+{
+    if (globalEngine() != u"sqlite"_s) QSKIP("no database");
+    if (programa(u"iconv"_s).isEmpty()) QSKIP("iconv not installed");
+    LinhaFixa l;
+    l.coluna(u"JOSE\u0301 CALC\u0327ADOS"_s, 20).coluna(u"SP"_s, 2);
+    const QByteArray got = escrito([&](ArquivoTexto& arq) { arq.gravaLinha(l.linha()); });
+    QString lido;
+    QVERIFY2(iconvDeWindows1252(got, &lido), got.toHex().constData());
+    QCOMPARE(lido, u"JOSÉ CALÇADOS         SP\r\n"_s);
+    QCOMPARE(got.indexOf("SP"), 22);
 }
 
 void TstArquivos::numeros_data()

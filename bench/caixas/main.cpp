@@ -1,18 +1,22 @@
 // The box distribution of orders over a range of programmes: orders of two items, each of five
 // size rows of 6 pairs (three boxes an item), each item with a production order of an upper and a
-// shoe box. The PDCPICX rows exist already (a first run writes them); each timed run reads the
-// order items, works the boxes out and writes the orders whose stored rows differ (a rerun of an
-// unchanged range finds none). A second figure times the write after every order's stored rows
-// were changed (outside the timing), so that each order is deleted and written again. The floor
-// reads the same order-item rows in one plain statement and writes the same PDCPICX rows into an
-// empty table in one transaction (prepared insert on SQLite, COPY on PostgreSQL). Each figure is
-// the best of the runs; on PostgreSQL the rows a run deleted are vacuumed before the next. SQLite
-// always; PostgreSQL too when PCP_TEST_PG is set.
+// shoe box. The PDCPICX rows exist already (a first run writes them) and the tables are analysed,
+// as a live company's are. Each timed run reads the order items, works the boxes out and writes
+// the boxes that differ from the stored rows (a rerun of an unchanged range finds none). A second
+// figure times the run after every order's stored rows were changed (outside the timing), so
+// that each box is written in place of its stored row. The floors read what the run must read
+// (the orders' rows, their production-order lines, the products' references, the customers'
+// names and the stored boxes) in plain statements; the second one also writes the same boxes
+// over the stored rows by key in one transaction (prepared updates on SQLite, COPY to a stage
+// and one UPDATE on PostgreSQL). Each figure is the best of the runs; on PostgreSQL the rows a
+// run changed are vacuumed before the next. Each figure at the given size and at twice it.
+// SQLite always; PostgreSQL too when PCP_TEST_PG is set.
 // Usage: bench_caixas [order-item rows] [runs] (defaults 50,000 and 5)
 #include "data/CaixasPedido.h"
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Linhas.h"
+#include "platform/db/Statistics.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace pcp;
 
@@ -58,7 +63,7 @@ void prepara(db::Database& db, int linhas)
     for (db::BulkInserter* b : {&produtos, &clientes, &itens, &osi}) b->flush();
     t.commit();
     // the statistics a live database keeps: a fresh load without them plans the range's join badly
-    for (const char* tabela : {"PDCPI", "OSI", "ESTPROMA", "CLIFOR"}) db.exec(QStringLiteral("ANALYZE ") + QLatin1String(tabela));
+    for (const char* tabela : {"PDCPI", "OSI", "ESTPROMA", "CLIFOR"}) db::keepStatistics(db, QLatin1String(tabela), 1);
 }
 
 double segundos(const std::function<void()>& f)
@@ -69,14 +74,56 @@ double segundos(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, int vezes)
+// What every run reads, in plain statements: the orders' rows, their production-order lines, the
+// products' references, the customers' names and the stored boxes.
+qint64 leComoADistribuicao(db::Database& db)
 {
+    using K = db::FieldKind;
+    qint64 n = 0;
+    const auto conta = [&n](const QVariantList&) { ++n; };
+    db::cadaLinha(db,
+                  QStringLiteral("SELECT Num_Pdcp, Cod_Clifor, Sequencia, TAMANHO, QUANTIDADE, NumOrdServ, Num_Progr, Cod_Reduz, Num_Item "
+                                 "FROM PDCPI WHERE Filial = 1 AND SISTEMA = '0'"),
+                  {}, {K::Integer, K::Integer, K::Integer, K::String, K::Float, K::Integer, K::Integer, K::Integer, K::Integer}, conta);
+    db::cadaLinha(db, QStringLiteral("SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = 1 ORDER BY NumOrdServ, OrdComp"), {},
+                  {K::Integer, K::Integer, K::Integer}, conta);
+    db::cadaLinha(db, QStringLiteral("SELECT Cod_Reduz, REFERENCIA, NOME1 FROM ESTPROMA WHERE Filial = 1"), {},
+                  {K::Integer, K::String, K::String}, conta);
+    db::cadaLinha(db, QStringLiteral("SELECT Cod_Clifor, NOME FROM CLIFOR WHERE Filial = 1"), {}, {K::Integer, K::String}, conta);
+    QStringList cols;
+    QList<db::FieldKind> kinds;
+    for (const auto& f : data::PDCPICX().fields) {
+        cols << f.name;
+        kinds << f.kind;
+    }
+    db::cadaLinha(db, QStringLiteral("SELECT %1 FROM PDCPICX WHERE Filial = 1 AND Sistema = '0'").arg(cols.join(QStringLiteral(", "))), {},
+                  kinds, conta);
+    return n;
+}
+
+struct Figuras {
+    double le = 1e9, distribui = 1e9, grava = 1e9, tempo = 1e9, floor = 1e9;
+    double regrava = 1e9, tempoMudado = 1e9, floorMudado = 1e9;
+    qsizetype pedidos = 0, caixas = 0;
+};
+
+// Every stored box changed outside the timing; on PostgreSQL the old versions vacuumed, as a live
+// database's autovacuum does between two runs.
+void mudaCaixas(db::Database& db)
+{
+    db.exec(QStringLiteral("UPDATE PDCPICX SET Corrugado = '-'"));
+    if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+}
+
+Figuras mede(db::Database& db, int linhas, int vezes)
+{
+    Figuras f;
     prepara(db, linhas);
     shipping::ExecutaDistribuicao(db, 1, 0, 999999);
-    vazio.ensureTables({data::PDCPICX()});
-    double le = 1e9, distribui = 1e9, grava = 1e9, tempo = 1e9, leFloor = 1e9, gravaFloor = 1e9, floor = 1e9;
-    double regrava = 1e9, tempoMudado = 1e9;
-    qsizetype pedidos = 0, caixas = 0;
+    if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+    QStringList resto;
+    for (const auto& c : data::PDCPICX().fields)
+        if (!data::PDCPICX().primaryKey.contains(c.name, Qt::CaseInsensitive)) resto << c.name;
     for (int vez = 0; vez < vezes; ++vez) {
         // the run's three steps timed apart: read, distribute, compare and write
         shipping::LeituraDistribuicao l;
@@ -84,20 +131,23 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
         const double a = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
         const double b = segundos([&] { d = shipping::DistribuiPedidos(l); });
         const double c = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
-        // between two runs of a live database its autovacuum takes the rows the run deleted away:
-        // back to back, each run would otherwise meet the dead rows of all the runs before it
-        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
-        // the same run after every order changed: each order's rows deleted and written again
-        db.exec(QStringLiteral("UPDATE PDCPICX SET Corrugado = '-'"));
-        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
+        f.le = std::min(f.le, a);
+        f.distribui = std::min(f.distribui, b);
+        f.grava = std::min(f.grava, c);
+        f.tempo = std::min(f.tempo, a + b + c);
+        f.floor = std::min(f.floor, segundos([&] {
+            db::Transaction t(db);
+            leComoADistribuicao(db);
+            t.commit();
+        }));
+
+        // the same run after every order changed: each box written over its stored row
+        mudaCaixas(db);
+        const double a2 = segundos([&] { l = shipping::LeDistribuicao(db, 1, 0, 999999); });
+        const double b2 = segundos([&] { d = shipping::DistribuiPedidos(l); });
         const double c2 = segundos([&] { shipping::GravaDistribuicao(db, 1, d); });
-        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
-        regrava = std::min(regrava, c2);
-        tempoMudado = std::min(tempoMudado, a + b + c2);
-        le = std::min(le, a);
-        distribui = std::min(distribui, b);
-        grava = std::min(grava, c);
-        tempo = std::min(tempo, a + b + c);
+        f.regrava = std::min(f.regrava, c2);
+        f.tempoMudado = std::min(f.tempoMudado, a2 + b2 + c2);
 
         QList<QVariantList> linhasCx;
         for (const shipping::PedidoDistribuido& p : d.pedidos)
@@ -107,38 +157,42 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int linhas, 
                 v << cx.quantTot << cx.corrugado;
                 linhasCx << v;
             }
-        pedidos = d.pedidos.size();
-        caixas = linhasCx.size();
-        // the floor: the same order-item rows read, the same boxes written into an empty table
-        vazio.dropTable(data::PDCPICX().name);
-        vazio.ensureTables({data::PDCPICX()});
-        qint64 lidas = 0;
-        const double f1 = segundos([&] {
-            db::cadaLinha(db,
-                          QStringLiteral("SELECT Num_Pdcp, Cod_Clifor, Sequencia, TAMANHO, QUANTIDADE, NumOrdServ, Num_Progr FROM PDCPI "
-                                         "WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"),
-                          {1, 0, 999999},
-                          {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::String, db::FieldKind::Float,
-                           db::FieldKind::Integer, db::FieldKind::Integer},
-                          [&](const QVariantList&) { ++lidas; });
-        });
-        const double f2 = segundos([&] {
-            db::Transaction t(vazio);
-            db::BulkInserter ins(vazio, data::PDCPICX());
-            for (const QVariantList& v : linhasCx) ins.add(v);
-            ins.flush();
+        f.pedidos = d.pedidos.size();
+        f.caixas = linhasCx.size();
+        // the floor: the same reads, the same boxes written over the stored rows
+        mudaCaixas(db);
+        f.floorMudado = std::min(f.floorMudado, segundos([&] {
+            db::Transaction t(db);
+            leComoADistribuicao(db);
+            db::BulkInserter w(db, data::PDCPICX());
+            w.updateOnly(resto);
+            for (const QVariantList& v : linhasCx) w.add(v);
+            w.flush();
             t.commit();
-        });
-        if (lidas != linhas) std::fprintf(stderr, "the floor read %lld rows of %d\n", lidas, linhas);
-        leFloor = std::min(leFloor, f1);
-        gravaFloor = std::min(gravaFloor, f2);
-        floor = std::min(floor, f1 + f2);
+        }));
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM PDCPICX"));
     }
-    std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s (read %.3f, distribute %.3f, "
-                "compare and write %.3f)   floor (same rows read, same boxes written, one transaction) %6.3f s (read %.3f, write %.3f)   "
-                "ratio %.2f\n%-10s every order changed: %6.3f s (delete and write %.3f)   ratio %.2f\n",
-                engine, linhas, qlonglong(pedidos), qlonglong(caixas), tempo, le, distribui, grava, floor, leFloor, gravaFloor, tempo / floor,
-                engine, tempoMudado, regrava, tempoMudado / floor);
+    return f;
+}
+
+void run(const char* engine, const std::function<std::unique_ptr<db::Database>()>& abre, int linhas, int vezes)
+{
+    Figuras f[2];
+    for (int k = 0; k < 2; ++k) {
+        auto db = abre();
+        f[k] = mede(*db, linhas << k, vezes);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Figuras& x = f[k];
+        std::printf("%-10s distribution of %d order-item rows (%lld orders, %lld boxes) %6.3f s (read %.3f, distribute %.3f, "
+                    "compare and write %.3f)   floor (same reads) %6.3f s   ratio %.2f\n%-10s every order changed: %6.3f s "
+                    "(compare and write %.3f)   floor (same reads, same boxes written over the stored rows, one transaction) %6.3f s   "
+                    "ratio %.2f\n",
+                    engine, linhas << k, qlonglong(x.pedidos), qlonglong(x.caixas), x.tempo, x.le, x.distribui, x.grava, x.floor,
+                    x.tempo / x.floor, engine, x.tempoMudado, x.regrava, x.floorMudado, x.tempoMudado / x.floorMudado);
+    }
+    std::printf("%-10s growth from %d to %d rows: unchanged x%.2f, every order changed x%.2f\n", engine, linhas, linhas * 2,
+                f[1].tempo / f[0].tempo, f[1].tempoMudado / f[0].tempoMudado);
 }
 
 } // namespace
@@ -150,19 +204,20 @@ int main(int argc, char** argv)
     const int vezes = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
     {
         QTemporaryDir dir;
-        auto db = db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo.db")));
-        auto vazio = db::Database::openSqlite(dir.filePath(QStringLiteral("vazio.db")));
-        run("SQLite", *db, *vazio, linhas, vezes);
+        int n = 0;
+        run("SQLite", [&] { return db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo%1.db").arg(++n))); }, linhas, vezes);
     }
     const QString pg = qEnvironmentVariable("PCP_TEST_PG");
     if (!pg.isEmpty()) {
-        const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        const QString schema2 = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        auto db = db::Database::openPostgres(pg, schema);
-        auto vazio = db::Database::openPostgres(pg, schema2);
-        run("PostgreSQL", *db, *vazio, linhas, vezes);
-        db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-        vazio->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema2));
+        QStringList esquemas;
+        run("PostgreSQL",
+            [&] {
+                esquemas << QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+                return db::Database::openPostgres(pg, esquemas.last());
+            },
+            linhas, vezes);
+        auto db = db::Database::openPostgres(pg, esquemas.first());
+        for (const QString& e : esquemas) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(e));
     }
     return 0;
 }

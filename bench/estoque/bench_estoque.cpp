@@ -3,14 +3,18 @@
 // the average cost), beside the floor: the same items read once and the same updates written, in
 // one transaction a month, the plainest fast way of the engine (SQLite: raw prepared statements;
 // PostgreSQL: one SELECT, then COPY into a stage and one UPDATE per table). Then one product-month
-// of 1,000 items recalculated alone in the full database. SQLite always; PostgreSQL too when
-// PCP_TEST_PG is set. Arguments: "sqlite" or "pg" (that engine only), then products and items.
+// of 1,000 items recalculated alone in the full database. The tables are analysed after the
+// fill, as a live company's are. The year at half the size too, with the growth. SQLite always;
+// PostgreSQL too when PCP_TEST_PG is set. Arguments: "sqlite" or "pg" (that engine only), then
+// products and items.
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/Statistics.h"
 #include "products/OrdemItens.h"
 #include "products/SaldoEstoque.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
@@ -81,6 +85,7 @@ void fill(Database& db)
     itens.flush();
     saldos.flush();
     tr.commit();
+    for (const char* t : {"HISTEST", "NOTAS", "NOTAI", "ESTPROMA", "SLDPR"}) keepStatistics(db, QLatin1String(t), 1);
 }
 
 // What the run wrote in a month: the item, balance and product updates.
@@ -296,35 +301,44 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (argc > 2) gProdutos = QString::fromLocal8Bit(argv[2]).toInt();
-    if (argc > 3) gItens = QString::fromLocal8Bit(argv[3]).toInt();
-    std::printf("a year: %d products x 2 sizes, %d invoice items over 12 months; one more product with %d items in a month\n", gProdutos,
-                gItens, kItensSozinho);
-    if (only.isEmpty() || only == QLatin1String("sqlite")) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("bench.db"));
-        auto db = Database::openSqlite(file);
-        fill(*db);
-        QVector<Escritas> e;
-        const qint64 runNs = runYear(*db, &e);
-        const qint64 floorNs = floorSqlite(file, e);
-        report("SQLite", runNs, floorNs, e, sozinho(*db));
+    const int produtos = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : gProdutos;
+    const int itensAno = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : gItens;
+    QHash<QString, double> anos[2];
+    for (int k = 0; k < 2; ++k) {
+        // half the size first, then the size asked for
+        gProdutos = k ? produtos : produtos / 2;
+        gItens = k ? itensAno : itensAno / 2;
+        std::printf("a year: %d products x 2 sizes, %d invoice items over 12 months; one more product with %d items in a month\n",
+                    gProdutos, gItens, kItensSozinho);
+        if (only.isEmpty() || only == QLatin1String("sqlite")) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("bench.db"));
+            auto db = Database::openSqlite(file);
+            fill(*db);
+            QVector<Escritas> e;
+            const qint64 runNs = runYear(*db, &e);
+            const qint64 floorNs = floorSqlite(file, e);
+            report("SQLite", runNs, floorNs, e, sozinho(*db));
+            anos[k].insert(QStringLiteral("SQLite"), runNs / 1e9);
+        }
+        if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
+            // PCP_BENCH_SCHEMA names a schema to fill and keep, for a look at the plans afterwards
+            const QString keep = k ? qEnvironmentVariable("PCP_BENCH_SCHEMA") : QString();
+            const QString schema = keep.isEmpty() ? QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12) : keep;
+            auto db = Database::openPostgres(qEnvironmentVariable("PCP_TEST_PG"), schema);
+            fill(*db);
+            QVector<Escritas> e;
+            const qint64 runNs = runYear(*db, &e);
+            const qint64 floorNs = floorPg(*db, e);
+            // the year's million updates leave dead rows that the server's vacuum would clear before a
+            // user opens a stock card
+            db->exec(QStringLiteral("VACUUM ANALYZE"));
+            report("PostgreSQL", runNs, floorNs, e, sozinho(*db));
+            anos[k].insert(QStringLiteral("PostgreSQL"), runNs / 1e9);
+            if (keep.isEmpty()) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        }
     }
-    if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
-        // PCP_BENCH_SCHEMA names a schema to fill and keep, for a look at the plans afterwards
-        const QString keep = qEnvironmentVariable("PCP_BENCH_SCHEMA");
-        const QString schema = keep.isEmpty() ? QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12) : keep;
-        auto db = Database::openPostgres(qEnvironmentVariable("PCP_TEST_PG"), schema);
-        fill(*db);
-        db->exec(QStringLiteral("ANALYZE"));
-        QVector<Escritas> e;
-        const qint64 runNs = runYear(*db, &e);
-        const qint64 floorNs = floorPg(*db, e);
-        // the year's million updates leave dead rows that the server's vacuum would clear before a
-        // user opens a stock card
-        db->exec(QStringLiteral("VACUUM ANALYZE"));
-        report("PostgreSQL", runNs, floorNs, e, sozinho(*db));
-        if (keep.isEmpty()) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-    }
+    for (const QString& e : anos[1].keys())
+        std::printf("%-10s growth of the year from %d to %d items: x%.2f\n", qPrintable(e), itensAno / 2, itensAno, anos[1][e] / anos[0][e]);
     return 0;
 }

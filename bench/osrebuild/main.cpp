@@ -1,19 +1,28 @@
 // The production-order rebuild of a branch: orders of five size rows, each product's sheet of 15
 // lines whose first component is a sub-assembly of 5 lines (20 lines per order). The orders exist
-// already (a first run writes them); the second run, timed, deletes and writes them again. The
-// floor writes the same rows into empty tables of the same keys in one transaction (COPY on
-// PostgreSQL). SQLite always; PostgreSQL too when PCP_TEST_PG is set.
-// Usage: bench_osrebuild [orders] (default 5,000: 5,000 headers, 100,000 lines)
+// already (a first run writes them) and the tables are analysed, as a live company's are. Two
+// figures, each the best of the runs: a rerun over unchanged data (it reads and compares, and
+// writes nothing), and a rerun after every stored line was changed outside the timing (each line
+// is brought back in place). Their floors read what the run must read (the order items with
+// their headers, the stored headers and lines of the orders, the sheets) in plain statements,
+// and the second one writes the same lines by key in one transaction (prepared updates on
+// SQLite, COPY to a stage and one UPDATE on PostgreSQL). Each figure at the given size and at
+// twice it, with the growth. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// Usage: bench_osrebuild [orders] [runs] (defaults 10,000 and 3)
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/Linhas.h"
+#include "platform/db/Statistics.h"
 #include "techsheet/OrdensProducao.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace pcp;
 
@@ -66,6 +75,9 @@ void prepara(db::Database& db, int ordens)
     }
     for (db::BulkInserter* b : {&produtos, &cabecalhos, &linhas, &pedidos, &itens}) b->flush();
     t.commit();
+    // the statistics a live company keeps
+    for (const char* tabela : {"PDCPS", "PDCPI", "FICHATEC", "FICHATIT", "APLICA", "ESTPROMA"})
+        db::keepStatistics(db, QLatin1String(tabela), 1);
 }
 
 double segundos(const std::function<void()>& f)
@@ -76,7 +88,7 @@ double segundos(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Every row of a table, as the declaration's values.
+// Every row of a table in key order, as the declaration's values.
 QList<QVariantList> linhasDe(db::Database& db, const db::TableDef& def)
 {
     QList<QVariantList> out;
@@ -84,7 +96,7 @@ QList<QVariantList> linhasDe(db::Database& db, const db::TableDef& def)
     q.setForwardOnly(true);
     QStringList cols;
     for (const auto& f : def.fields) cols << f.name;
-    q.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), def.name));
+    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(cols.join(QStringLiteral(", ")), def.name, def.primaryKey.join(QStringLiteral(", "))));
     while (q.next()) {
         QVariantList v;
         for (int i = 0; i < def.fields.size(); ++i) v << db.fromStorage(def.fields[i].kind, q.value(i));
@@ -93,32 +105,108 @@ QList<QVariantList> linhasDe(db::Database& db, const db::TableDef& def)
     return out;
 }
 
-void run(const char* engine, db::Database& db, db::Database& vazio, int ordens)
+// What every rebuild reads, in plain statements: the order items of the range with their
+// headers, the stored headers and lines of their orders, the sheets.
+qint64 leComoARegravacao(db::Database& db)
 {
+    const QList<db::FieldKind> i = {db::FieldKind::Integer}, f = {db::FieldKind::Float}, t = {db::FieldKind::String};
+    const QString dasOrdens = QStringLiteral(" WHERE o.Filial = 1 AND o.NumOrdServ IN (SELECT NumOrdServ FROM PDCPI WHERE Filial = 1 AND "
+                                             "SISTEMA = '0' AND NumOrdServ > 0 AND Num_Progr BETWEEN 0 AND 999999)");
+    qint64 n = 0;
+    const auto conta = [&n](const QVariantList&) { ++n; };
+    db::cadaLinha(db,
+                  QStringLiteral("SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
+                                 "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i JOIN PDCPS s ON s.Filial = i.Filial AND "
+                                 "s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor WHERE i.Filial = 1 AND "
+                                 "i.SISTEMA = '0' AND i.NumOrdServ > 0 AND i.Num_Progr BETWEEN 0 AND 999999 ORDER BY i.NumOrdServ, i.Num_Item"),
+                  {}, i + i + i + i + i + i + t + t + f + i + QList<db::FieldKind>{db::FieldKind::Date}, conta);
+    for (const db::TableDef* def : {&data::OS(), &data::OSI()}) {
+        QStringList cols;
+        QList<db::FieldKind> kinds;
+        for (const auto& c : def->fields) {
+            cols << QStringLiteral("o.") + c.name;
+            kinds << c.kind;
+        }
+        db::cadaLinha(db, QStringLiteral("SELECT %1 FROM %2 o").arg(cols.join(QStringLiteral(", ")), def->name) + dasOrdens, {}, kinds, conta);
+    }
+    db::cadaLinha(db, QStringLiteral("SELECT Cod_Reduz, OrdComp, Componente, QUANTIDADE, APLICACAO, OBSERV FROM FICHATIT ORDER BY Cod_Reduz, OrdComp"),
+                  {}, i + i + i + f + i + t, conta);
+    return n;
+}
+
+struct Figuras {
+    double inalterada = 1e9, pisoInalterada = 1e9, mudada = 1e9, pisoMudada = 1e9;
+    int ordens = 0, linhas = 0;
+};
+
+// Every stored line changed, outside the timing (on PostgreSQL its dead rows vacuumed, as between
+// two runs of a live database).
+void mudaLinhas(db::Database& db)
+{
+    db.exec(QStringLiteral("UPDATE OSI SET Quantidade = Quantidade + 1"));
+    if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM OSI"));
+}
+
+Figuras mede(const char* engine, db::Database& db, int ordens, int vezes)
+{
+    Figuras fig;
     prepara(db, ordens);
     techsheet::ResultadoRegravacao r = techsheet::RegravaOrdensDeProducao(db, 1, 1, 0, 999999);
     if (!r.ok) {
         std::printf("%s failed: %s\n", engine, qPrintable(r.erro));
-        return;
+        return fig;
     }
-    const double run = segundos([&] { r = techsheet::RegravaOrdensDeProducao(db, 1, 1, 0, 999999); });
-    if (!r.ok) {
-        std::printf("%s failed: %s\n", engine, qPrintable(r.erro));
-        return;
+    if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM OSI, OS"));
+    const QList<QVariantList> osi = linhasDe(db, data::OSI());
+    QStringList resto;
+    for (const auto& f : data::OSI().fields)
+        if (!data::OSI().primaryKey.contains(f.name, Qt::CaseInsensitive)) resto << f.name;
+    for (int vez = 0; vez < vezes; ++vez) {
+        fig.inalterada = std::min(fig.inalterada, segundos([&] { r = techsheet::RegravaOrdensDeProducao(db, 1, 1, 0, 999999); }));
+        if (!r.ok) {
+            std::printf("%s failed: %s\n", engine, qPrintable(r.erro));
+            return fig;
+        }
+        fig.pisoInalterada = std::min(fig.pisoInalterada, segundos([&] {
+            db::Transaction t(db);
+            leComoARegravacao(db);
+            t.commit();
+        }));
+        mudaLinhas(db);
+        fig.mudada = std::min(fig.mudada, segundos([&] { r = techsheet::RegravaOrdensDeProducao(db, 1, 1, 0, 999999); }));
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM OSI"));
+        mudaLinhas(db);
+        fig.pisoMudada = std::min(fig.pisoMudada, segundos([&] {
+            db::Transaction t(db);
+            leComoARegravacao(db);
+            db::BulkInserter w(db, data::OSI());
+            w.updateOnly(resto);
+            for (const QVariantList& v : osi) w.add(v);
+            w.flush();
+            t.commit();
+        }));
+        if (db.engine() == db::Engine::PostgreSQL) db.exec(QStringLiteral("VACUUM OSI"));
     }
-    const QList<QVariantList> os = linhasDe(db, data::OS()), osi = linhasDe(db, data::OSI());
-    vazio.ensureTables({data::OS(), data::OSI()});
-    const double floor = segundos([&] {
-        db::Transaction t(vazio);
-        db::BulkInserter a(vazio, data::OS()), b(vazio, data::OSI());
-        for (const QVariantList& v : os) a.add(v);
-        for (const QVariantList& v : osi) b.add(v);
-        a.flush();
-        b.flush();
-        t.commit();
-    });
-    std::printf("%-10s rebuild of %d orders (%d lines) %6.2f s   floor (same rows, one transaction) %6.2f s   ratio %.2f\n", engine,
-                r.ordens, r.linhas, run, floor, run / floor);
+    fig.ordens = r.ordens;
+    fig.linhas = r.linhas;
+    if (linhasDe(db, data::OSI()) != osi) std::printf("%s: the lines differ from the first rebuild's\n", engine);
+    return fig;
+}
+
+void run(const char* engine, const std::function<std::unique_ptr<db::Database>()>& abre, int ordens, int vezes)
+{
+    Figuras f[2];
+    for (int k = 0; k < 2; ++k) {
+        auto db = abre();
+        f[k] = mede(engine, *db, ordens << k, vezes);
+    }
+    for (const Figuras& x : f)
+        std::printf("%-10s rebuild of %d orders (%d lines): unchanged %6.3f s   floor (same reads) %6.3f s   ratio %.2f;   "
+                    "every line changed %6.3f s   floor (same reads, same lines updated, one transaction) %6.3f s   ratio %.2f\n",
+                    engine, x.ordens, x.linhas, x.inalterada, x.pisoInalterada, x.inalterada / x.pisoInalterada, x.mudada, x.pisoMudada,
+                    x.mudada / x.pisoMudada);
+    std::printf("%-10s growth from %d to %d orders: unchanged x%.2f, every line changed x%.2f\n", engine, f[0].ordens, f[1].ordens,
+                f[1].inalterada / f[0].inalterada, f[1].mudada / f[0].mudada);
 }
 
 } // namespace
@@ -126,22 +214,24 @@ void run(const char* engine, db::Database& db, db::Database& vazio, int ordens)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int ordens = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+    const int ordens = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    const int vezes = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 3);
     {
         QTemporaryDir dir;
-        auto db = db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo.db")));
-        auto vazio = db::Database::openSqlite(dir.filePath(QStringLiteral("vazio.db")));
-        run("SQLite", *db, *vazio, ordens);
+        int n = 0;
+        run("SQLite", [&] { return db::Database::openSqlite(dir.filePath(QStringLiteral("quarvo%1.db").arg(++n))); }, ordens, vezes);
     }
     const QString pg = qEnvironmentVariable("PCP_TEST_PG");
     if (!pg.isEmpty()) {
-        const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        const QString schema2 = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        auto db = db::Database::openPostgres(pg, schema);
-        auto vazio = db::Database::openPostgres(pg, schema2);
-        run("PostgreSQL", *db, *vazio, ordens);
-        db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-        vazio->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema2));
+        QStringList esquemas;
+        run("PostgreSQL",
+            [&] {
+                esquemas << QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+                return db::Database::openPostgres(pg, esquemas.last());
+            },
+            ordens, vezes);
+        auto db = db::Database::openPostgres(pg, esquemas.first());
+        for (const QString& e : esquemas) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(e));
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/SchemaPlan.h"
+#include "platform/db/Statistics.h"
 #include "platform/text/Currency.h"
 #include <QDir>
 #include <QFileInfo>
@@ -294,9 +295,13 @@ CopiaEmpresa copiaEmpresaParaPostgreSQL(const QString& raiz, const QString& past
                                   .arg(r.esquema, t));
         }
         diz(QStringLiteral("Empresa %1 -> esquema %2").arg(pasta, r.esquema));
+        QList<std::pair<QString, qint64>> escritas;
         for (const TabelaACopiar& t : tabelas) {
             const qint64 n = copiaTabela(*origem, *destino, t.def, QDir::toNativeSeparators(arquivo));
-            if (n > 0) diz(QStringLiteral("  %1: %2 registros").arg(t.def.name).arg(n));
+            if (n > 0) {
+                diz(QStringLiteral("  %1: %2 registros").arg(t.def.name).arg(n));
+                escritas.append({t.def.name, n});
+            }
             r.contagens.append({t.def.name, 0, 0});
         }
         // every table's count on both sides, before anything is committed
@@ -308,6 +313,8 @@ CopiaEmpresa copiaEmpresaParaPostgreSQL(const QString& raiz, const QString& past
         }
         if (!diferentes.isEmpty())
             throw DbError(QStringLiteral("Contagem de registros diferente: %1; nada foi copiado.").arg(diferentes.join(QStringLiteral(", "))));
+        // the company's first queries on the server are planned on its real sizes
+        for (const auto& [tabela, n] : std::as_const(escritas)) pcp::db::keepStatistics(*destino, tabela, n);
         tr.commit();
         leitura.rollback();
         r.ok = true;

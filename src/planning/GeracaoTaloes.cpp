@@ -3,6 +3,7 @@
 #include "core/SheetHelpers.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statistics.h"
 #include "platform/text/Dates.h"
 #include <algorithm>
 
@@ -211,6 +212,8 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
     }
     res.ultimoTalao = numero - 1;
     GravaContador(db, filial, p.filial, res.ultimoTalao);
+    db::keepStatistics(db, QStringLiteral("LOTE2PCP"), res.linhasTalao);
+    db::keepStatistics(db, QStringLiteral("PREVPRO2"), res.previsoes);
 }
 
 } // namespace

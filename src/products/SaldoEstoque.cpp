@@ -3,6 +3,7 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
+#include "platform/db/Statistics.h"
 #include "products/OrdemItens.h"
 #include <QHash>
 
@@ -47,6 +48,51 @@ void recusaSeBloqueados(Database& db, const QString& tabela, const std::function
 const QString kHistoricoDaNota = QStringLiteral(
     "(SELECT COALESCE(n.Est_Hist, -1) FROM NOTAS n WHERE n.Filial = i.Filial AND n.Num_Nota = i.Num_Nota "
     "AND n.Tipo_Nota = i.Tipo_Nota AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_ENTRADA)");
+
+// The history codes of a month's invoice headers, read in one pass: an item dated in the month
+// finds its header among them; an item of another date (its ANO_MES not its date's month) has its
+// header looked up by its key.
+class CabecalhosDoMes {
+public:
+    CabecalhosDoMes(Database& db, int filial, const QString& anoMes) : filial_(filial)
+    {
+        inicio_ = QDate(anoMes.left(4).toInt(), anoMes.mid(4, 2).toInt(), 1);
+        fim_ = inicio_.addMonths(1);
+        if (!inicio_.isValid()) return;
+        auto st = db.newStatement(QStringLiteral("SELECT Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, COALESCE(Est_Hist, -1) FROM NOTAS "
+                                                 "WHERE Filial = ? AND DT_ENTRADA >= ? AND DT_ENTRADA < ?"));
+        st->bindAll({filial, db.toStorage(FieldKind::Date, inicio_), db.toStorage(FieldKind::Date, fim_)});
+        st->exec();
+        while (st->next())
+            historico_.insert(Chave{st->value(0, FieldKind::Integer).toInt(), st->value(1, FieldKind::Integer).toInt(),
+                                    st->value(2, FieldKind::Integer).toInt(), st->value(3, FieldKind::Date).toDate()},
+                              st->value(4, FieldKind::Integer).toInt());
+        st->finish();
+    }
+    // NULL when the header is missing, -1 when it names no code.
+    QVariant historico(Database& db, const ChaveItem& k) const
+    {
+        if (k.dtEntrada >= inicio_ && k.dtEntrada < fim_) {
+            const auto it = historico_.constFind(Chave{k.numNota, k.tipoNota, k.codClifor, k.dtEntrada});
+            return it == historico_.cend() ? QVariant() : QVariant(*it);
+        }
+        const QVariant h = db.scalar(QStringLiteral("SELECT COALESCE(Est_Hist, -1) FROM NOTAS WHERE Filial = ? AND Num_Nota = ? "
+                                                    "AND Tipo_Nota = ? AND Cod_Clifor = ? AND DT_ENTRADA = ?"),
+                                     {filial_, k.numNota, k.tipoNota, k.codClifor, db.toStorage(FieldKind::Date, k.dtEntrada)});
+        return h.isNull() ? QVariant() : QVariant(h.toInt());
+    }
+
+private:
+    struct Chave {
+        int numNota, tipoNota, codClifor;
+        QDate dtEntrada;
+        friend bool operator==(const Chave&, const Chave&) = default;
+        friend size_t qHash(const Chave& c, size_t seed = 0) { return qHashMulti(seed, c.numNota, c.tipoNota, c.codClifor, c.dtEntrada); }
+    };
+    int filial_;
+    QDate inicio_, fim_;
+    QHash<Chave, int> historico_;
+};
 
 // The history codes' parameters, read once; a code HISTEST lacks reads as 0.
 class Historicos {
@@ -167,13 +213,14 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
     if (linhas.isEmpty()) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
 
     const Historicos historicos(db);
+    const CabecalhosDoMes cabecalhos(db, filial, anoMes);
     QList<ItemMes> itens;
     {
         auto st = db.newStatement(
             QStringLiteral("SELECT %1, i.Cod_Reduz, i.TAMANHO, i.Cod_Deposi, i.QUANTIDADE, i.Quantidade2, i.CUSTO_INF, "
-                           "i.VLR_CUSTO, i.VLR_MEDIO, %2 FROM NOTAI i "
-                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %3")
-                .arg(kChaveItem, kHistoricoDaNota, OrdemItensMes(QStringLiteral("i."))));
+                           "i.VLR_CUSTO, i.VLR_MEDIO FROM NOTAI i "
+                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %2")
+                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
         st->bindAll(faixa);
         st->exec();
         while (st->next()) {
@@ -187,12 +234,14 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             i.custoInf = numero(*st, 11);
             i.vlrCusto = numero(*st, 12);
             i.vlrMedio = numero(*st, 13);
-            const QVariant hist = st->value(14, FieldKind::Integer);
-            i.temCabecalho = !hist.isNull();
-            i.paramHist = historicos.param(hist);
             itens << i;
         }
         st->finish();
+    }
+    for (ItemMes& i : itens) {
+        const QVariant hist = cabecalhos.historico(db, i.chave);
+        i.temCabecalho = !hist.isNull();
+        i.paramHist = historicos.param(hist);
     }
     QList<CustoProduto> produtos;
     {
@@ -254,6 +303,9 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
         for (const CustoProduto& p : std::as_const(r.produtos)) w.add({filial, p.codReduz, p.custoMedio});
         w.flush();
     }
+    db::keepStatistics(db, QStringLiteral("NOTAI"), r.itens.size());
+    db::keepStatistics(db, QStringLiteral("SLDPR"), saldos.size());
+    db::keepStatistics(db, QStringLiteral("ESTPROMA"), r.produtos.size());
     tr.commit();
     return r;
 }

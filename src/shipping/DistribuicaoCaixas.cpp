@@ -5,6 +5,8 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/ChavesInteiras.h"
 #include "platform/db/Linhas.h"
+#include "platform/db/RegravaPorChave.h"
+#include "platform/db/Statistics.h"
 #include "platform/text/Falha.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -339,32 +341,13 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 
 namespace {
 
-// A stored row's columns read back: the numbers as read, so a value no run writes (a fraction,
-// a NULL) never passes for the one the run would write.
-const QString kCaixasGuardadas =
-    u"SELECT Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, Tam1, Tam2, Tam3, Tam4, Tam5, Tam6, Tam7, Tam8, Tam9, "
-    "Tam10, QuantTot, Corrugado FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND "_s;
-
-// What the run writes for a box: the texts cut to their fields' sizes.
-QString modeloGravado(const CaixaPedido& c) { return c.modelo.left(20); }
-QString cabedalGravado(const CaixaPedido& c) { return c.cabedal.left(250); }
-
-// The stored row (read by kCaixasGuardadas, its columns read as far as they decide) is the box
-// as the run would write it.
-bool mesmaCaixa(db::Statement& st, const CaixaPedido& c)
+// A box as the run writes it, every column of PDCPICX in order: the texts cut to their fields' sizes.
+QVariantList linhaCaixa(int filial, const CaixaPedido& c)
 {
-    const auto numero = [&](int i, int n) {
-        const QVariant v = st.value(i, db::FieldKind::Float);
-        return !v.isNull() && v.toDouble() == double(n);
-    };
-    const auto texto = [&](int i, const QString& t) {
-        const QVariant v = st.value(i, db::FieldKind::String);
-        return !v.isNull() && v.toString() == t;
-    };
-    if (!numero(6, c.caixinha) || !numero(7 + ColunasDistribuicao, c.quantTot)) return false;
-    for (int k = 0; k < ColunasDistribuicao; ++k)
-        if (!numero(7 + k, k < c.tam.size() ? c.tam[k] : 0)) return false;
-    return texto(8 + ColunasDistribuicao, c.corrugado) && texto(4, modeloGravado(c)) && texto(5, cabedalGravado(c));
+    QVariantList v{filial, u"0"_s, c.pedido, c.cliente, c.sequencia, c.seq2, c.modelo.left(20), c.cabedal.left(250), c.caixinha};
+    for (int q : c.tam) v << q;
+    v << c.quantTot << c.corrugado;
+    return v;
 }
 
 } // namespace
@@ -379,6 +362,7 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     QSet<int> vistos;
     QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
     porPedido.reserve(d.pedidos.size());
+    QList<qsizetype> inicio(d.pedidos.size() + 1, 0);   // the order's first box among all of them
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         const PedidoDistribuido& p = d.pedidos[k];
         if (!vistos.contains(p.pedido)) {
@@ -386,66 +370,46 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
             numeros.add({p.pedido});
         }
         porPedido.insert(chavePedido(p.pedido, p.cliente), k);
+        inicio[k + 1] = inicio[k] + p.caixas.size();
     }
-    // A rerun mostly finds its orders' rows as it would write them: an order whose stored rows
-    // are exactly its boxes is left as it is, the others are deleted and written again.
-    QList<qsizetype> guardadas(d.pedidos.size(), 0);
-    QList<bool> muda(d.pedidos.size(), false);
+    // A rerun mostly finds its orders' rows as it would write them: only the boxes that differ
+    // are written (in place of their stored rows), the rows no box stands for deleted, the
+    // boxes not stored inserted.
+    db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
+                              {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
+    QList<bool> igual(inicio.last(), false);
     if (!numeros.isEmpty()) {
-        // planned with the list at each run (see db::cadaLinhaAvulsa); a row of an order already
-        // found changed is only counted
-        const std::unique_ptr<db::Statement> st = db.newStatement(kCaixasGuardadas + numeros.contem(db, u"Num_PdCp"_s), false);
-        st->bindAll(QVariantList{filial} + numeros.binds(db));
-        st->exec();
-        while (st->next()) {
-            const int pedido = st->value(0, db::FieldKind::Integer).toInt(), cliente = st->value(1, db::FieldKind::Integer).toInt();
-            const auto it = porPedido.constFind(chavePedido(pedido, cliente));
-            if (it == porPedido.cend()) continue;
-            const qsizetype k = *it;
-            ++guardadas[k];
-            if (muda[k]) continue;
-            // the boxes are in key order: item, then box
-            const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-            const int seq = st->value(2, db::FieldKind::Integer).toInt(), seq2 = st->value(3, db::FieldKind::Integer).toInt();
-            const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
-                                            [](const CaixaPedido& a, std::pair<int, int> b) { return std::pair{a.sequencia, a.seq2} < b; });
-            if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2 || !mesmaCaixa(*st, *c)) muda[k] = true;
-        }
-        st->finish();
+        // planned with the list at each run (see db::cadaLinhaAvulsa)
+        db::cadaLinhaAvulsa(db,
+                            u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0' AND "_s
+                                + numeros.contem(db, u"o.Num_PdCp"_s),
+                            QVariantList{filial} + numeros.binds(db), grava.kinds(), [&](const QVariantList& v) {
+                                const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
+                                const auto it = porPedido.constFind(chavePedido(pedido, cliente));
+                                if (it == porPedido.cend()) return;
+                                const qsizetype k = *it;
+                                // the boxes are in key order: item, then box
+                                const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
+                                const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
+                                                                [](const CaixaPedido& a, std::pair<int, int> b) {
+                                                                    return std::pair{a.sequencia, a.seq2} < b;
+                                                                });
+                                if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
+                                else igual[inicio[k] + (c - cx.begin())] = grava.mesmaLinha(v, linhaCaixa(filial, *c));
+                            });
     }
-    db::ChavesInteiras trocar(2);
-    for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
-        // a stored row that is none of the boxes, or a box not stored, shows in the count
-        if (guardadas[k] != d.pedidos[k].caixas.size()) muda[k] = true;
-        if (muda[k] && guardadas[k] > 0) trocar.add({d.pedidos[k].pedido, d.pedidos[k].cliente});
+    qsizetype mudadas = grava.apagaLinhas(db);
+    {
+        const std::unique_ptr<db::BulkInserter> w = grava.escritor(db);
+        for (qsizetype k = 0; k < d.pedidos.size(); ++k)
+            for (qsizetype j = 0; j < d.pedidos[k].caixas.size(); ++j)
+                if (!igual[inicio[k] + j]) {
+                    w->add(linhaCaixa(filial, d.pedidos[k].caixas[j]));
+                    ++mudadas;
+                }
+        w->flush();
     }
-    // the changed orders' earlier rows in one statement, each order a look-up of the key
-    if (!trocar.isEmpty())
-        db.exec(u"DELETE FROM PDCPICX WHERE Filial = ? AND Sistema = '0' AND (Num_PdCp, Cod_Clifor) IN ("_s + trocar.sql(db) + u')',
-                QVariantList{filial} + trocar.binds(db));
-    db::BulkInserter ins(db, def);
-    // one row's values, the room kept from row to row; the branch and system are every row's
-    QVariantList v(def.fields.size());
-    v[0] = filial;
-    v[1] = u"0"_s;
-    for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
-        if (!muda[k]) continue;
-        for (const CaixaPedido& c : d.pedidos[k].caixas) {
-            v[2] = c.pedido;
-            v[3] = c.cliente;
-            v[4] = c.sequencia;
-            v[5] = c.seq2;
-            v[6] = modeloGravado(c);
-            v[7] = cabedalGravado(c);
-            v[8] = c.caixinha;
-            qsizetype n = 9;
-            for (int q : c.tam) v[n++] = q;
-            v[n++] = c.quantTot;
-            v[n++] = c.corrugado;
-            ins.add(v);
-        }
-    }
-    ins.flush();
+    db::keepStatistics(db, def.name, mudadas);
     t.commit();
 }
 

@@ -1,10 +1,12 @@
 #include "techsheet/OrdensProducao.h"
 #include "techsheet/FichaTecnica.h"
 #include "core/Instalacoes.h"
-#include "core/WorkTables.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/FieldRange.h"
+#include "platform/db/Linhas.h"
+#include "platform/db/RegravaPorChave.h"
+#include "platform/db/Statistics.h"
 #include "platform/text/Rounding.h"
 #include <map>
 #include <memory>
@@ -217,13 +219,6 @@ const QString& selecao()
     return s;
 }
 
-// The numbers of the orders a run writes again, private to the session.
-const db::TableDef& OrdensARegravar()
-{
-    static const db::TableDef t = data::makeTable(QStringLiteral("OSREGRAVA"), "NumOrdServ:i ", {QStringLiteral("NumOrdServ")});
-    return t;
-}
-
 // Sheets, formulas and products read once per run.
 class FonteBanco : public FonteOrdens {
 public:
@@ -362,6 +357,108 @@ QString NumeroForaDaFaixa(const OrdemMontada& o)
 QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
 QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
+// The OS row of an order, every column in the declaration's order.
+QVariantList valoresCabecalho(int filial, const CabecalhoOrdem& c)
+{
+    return {filial, c.numOrdServ, c.item, c.pedido, c.cliente, c.produto, c.programa,
+            c.producao.isValid() ? QVariant(c.producao) : nulo(QMetaType::QDate), texto(c.referencia), texto(c.cor),
+            texto(c.classiCli), texto(c.navalha), texto(c.carimbo), texto(c.observ[0]), texto(c.observ[1]),
+            texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
+}
+
+// An OSI row of an order, every column in the declaration's order.
+QVariantList valoresLinha(int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
+{
+    const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
+    const bool daFichaOuSub = l.temAplicacao;
+    return {filial, c.numOrdServ, l.ordComp, l.doPedido ? QVariant(c.cliente) : semInteiro,
+            l.doPedido ? QVariant(c.pedido) : semInteiro, l.doPedido ? QVariant(c.item) : semInteiro, l.produto,
+            l.componente, l.quantidade, l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
+            l.temAplicacao ? QVariant(l.aplicacao) : semInteiro, daFichaOuSub ? texto(l.utilizacao) : semTexto,
+            l.daFicha ? texto(l.imt) : semTexto, daFichaOuSub ? texto(l.observ) : semTexto,
+            daFichaOuSub ? texto(l.emitirOrdServ) : semTexto, daFichaOuSub ? texto(l.imprimirOS) : semTexto,
+            daFichaOuSub ? QVariant(l.qtdCurso) : semNumero, l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes),
+            l.comprimento ? QVariant(*l.comprimento) : semNumero, l.temSetor ? QVariant(l.setor) : semInteiro};
+}
+
+// A pair of whole numbers as one hash key.
+quint64 par(qint64 a, qint64 b) { return (quint64(quint32(a)) << 32) | quint32(b); }
+
+// Brings OS and OSI of the rebuilt orders to what the old rows would become if they were all
+// deleted (but the kept lines) and written again, touching only what differs: an unchanged
+// order costs its read, a changed line is written in place. `dasOrdens` and `binds` select the
+// stored rows of the range's orders (alias o).
+void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& ordens, const QString& dasOrdens,
+                     const QVariantList& binds)
+{
+    const db::TableDef& defOs = *db.tableDef(QStringLiteral("OS"));
+    const db::TableDef& defOsi = *db.tableDef(QStringLiteral("OSI"));
+    QHash<qint64, qsizetype> porNumero;
+    porNumero.reserve(ordens.size());
+    for (qsizetype k = 0; k < ordens.size(); ++k) porNumero.insert(ordens[k].cabecalho.numOrdServ, k);
+
+    // a header is written unless it is stored as it is
+    db::RegravaPorChave os(defOs, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("Item")});
+    QList<bool> cabecalhoMuda(ordens.size(), true);
+    db::cadaLinha(db, QStringLiteral("SELECT ") + os.colunas() + QStringLiteral(" FROM OS o") + dasOrdens, binds, os.kinds(),
+                  [&](const QVariantList& v) {
+                      const auto at = porNumero.constFind(v[1].toLongLong());
+                      if (at == porNumero.cend()) return;   // an order left as it was
+                      const CabecalhoOrdem& c = ordens[*at].cabecalho;
+                      // the order has one header: one of another item goes
+                      if (v[2].toInt() != c.item) os.apaga({int(c.numOrdServ), v[2].toInt()});
+                      else cabecalhoMuda[*at] = !os.mesmaLinha(v, valoresCabecalho(filial, c));
+                  });
+
+    // likewise a line; a stored line no new one stands for goes
+    QHash<quint64, std::pair<qsizetype, qsizetype>> novas;   // order and number -> order and line
+    qsizetype total = 0;
+    for (qsizetype k = 0; k < ordens.size(); ++k) {
+        const QList<LinhaOrdem>& ls = ordens[k].linhas;
+        for (qsizetype j = 0; j < ls.size(); ++j) novas.insert(par(ordens[k].cabecalho.numOrdServ, ls[j].ordComp), {k, j});
+        total += ls.size();
+    }
+    QSet<const LinhaOrdem*> iguais;
+    db::RegravaPorChave osi(defOsi, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
+    db::cadaLinha(db,
+                  QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
+                      + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = o.Aplicacao AND a.CONFIRMA = 'P')"),
+                  binds, osi.kinds(), [&](const QVariantList& v) {
+                      const qint64 numero = v[1].toLongLong();
+                      if (!porNumero.contains(numero)) return;
+                      const auto nova = novas.constFind(par(numero, v[2].toLongLong()));
+                      if (nova == novas.cend()) {
+                          osi.apaga({int(numero), v[2].toInt()});
+                          return;
+                      }
+                      const OrdemMontada& o = ordens[nova->first];
+                      const LinhaOrdem& l = o.linhas[nova->second];
+                      if (osi.mesmaLinha(v, valoresLinha(filial, o.cabecalho, l))) iguais.insert(&l);
+                  });
+
+    qsizetype mudadas = osi.apagaLinhas(db);
+    {
+        const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
+        for (const OrdemMontada& o : ordens)
+            for (const LinhaOrdem& l : o.linhas)
+                if (!iguais.contains(&l)) w->add(valoresLinha(filial, o.cabecalho, l));
+        w->flush();
+        mudadas += total - iguais.size();
+    }
+    db::keepStatistics(db, defOsi.name, mudadas);
+    mudadas = os.apagaLinhas(db);
+    {
+        const std::unique_ptr<db::BulkInserter> w = os.escritor(db);
+        for (qsizetype k = 0; k < ordens.size(); ++k)
+            if (cabecalhoMuda[k]) {
+                w->add(valoresCabecalho(filial, ordens[k].cabecalho));
+                ++mudadas;
+            }
+        w->flush();
+    }
+    db::keepStatistics(db, defOs.name, mudadas);
+}
+
 } // namespace
 
 QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaInicial, qint64 programaFinal)
@@ -403,7 +500,6 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
     const QString dasOrdens = QStringLiteral(" WHERE o.Filial = ? AND o.NumOrdServ IN (SELECT i.NumOrdServ FROM PDCPI i WHERE ")
                               + selecao() + QStringLiteral(")");
     try {
-        CriaTabelaTemporaria(db, OrdensARegravar().name, OrdensARegravar());
         // held before the write lock: a second rebuild is refused at once, not after the wait
         db::Transaction t(db, {QStringLiteral("OS"), QStringLiteral("OSI")});
         ReservaParaLote(db, QStringLiteral("OS"), QStringLiteral("SELECT o.Filial, o.NumOrdServ, o.Item FROM OS o") + dasOrdens, binds);
@@ -448,58 +544,8 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
             if (progresso && !progresso(++feitas, int(itens.size()))) throw Interrompida{};
         }
 
-        {
-            db::BulkInserter numeros(db, OrdensARegravar());
-            for (const OrdemMontada& o : ordens) numeros.add({o.cabecalho.numOrdServ});
-            numeros.flush();
-        }
-        db.exec(QStringLiteral("DELETE FROM OSI WHERE Filial = ? AND NumOrdServ IN (SELECT NumOrdServ FROM OSREGRAVA) "
-                               "AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = OSI.Aplicacao AND a.CONFIRMA = 'P')"),
-                {filial});
-        db.exec(QStringLiteral("DELETE FROM OS WHERE Filial = ? AND NumOrdServ IN (SELECT NumOrdServ FROM OSREGRAVA)"), {filial});
-
-        const QString vazio = QStringLiteral("");
-        db::BulkInserter cab(db, *db.tableDef(QStringLiteral("OS")),
-                             {QStringLiteral("Filial"), QStringLiteral("NumOrdServ"), QStringLiteral("Item"), QStringLiteral("Pedido"),
-                              QStringLiteral("Cod_Clifor"), QStringLiteral("Cod_Reduz"), QStringLiteral("Num_Progr"),
-                              QStringLiteral("Dt_Produca"), QStringLiteral("Referencia"), QStringLiteral("Cor"),
-                              QStringLiteral("ClassiCli"), QStringLiteral("Navalha"), QStringLiteral("Carimbo"),
-                              QStringLiteral("Observ1"), QStringLiteral("Observ2"), QStringLiteral("Observ3"),
-                              QStringLiteral("Observ4"), QStringLiteral("Situacao"), QStringLiteral("Posicao")});
-        for (const OrdemMontada& o : ordens) {
-            const CabecalhoOrdem& c = o.cabecalho;
-            cab.add({filial, c.numOrdServ, c.item, c.pedido, c.cliente, c.produto, c.programa,
-                     c.producao.isValid() ? QVariant(c.producao) : nulo(QMetaType::QDate), texto(c.referencia), texto(c.cor),
-                     texto(c.classiCli), texto(c.navalha), texto(c.carimbo), texto(c.observ[0]), texto(c.observ[1]),
-                     texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")});
-        }
-        cab.flush();
-
-        db::BulkInserter lin(db, *db.tableDef(QStringLiteral("OSI")),
-                             {QStringLiteral("Filial"), QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp"),
-                              QStringLiteral("Cod_Clifor"), QStringLiteral("Pedido"), QStringLiteral("Item"),
-                              QStringLiteral("Cod_Reduz"), QStringLiteral("Componente"), QStringLiteral("Quantidade"),
-                              QStringLiteral("Qtd_Operar"), QStringLiteral("Aplicacao"), QStringLiteral("Utilizacao"),
-                              QStringLiteral("IMT"), QStringLiteral("Observ"), QStringLiteral("EmitirOrdServ"),
-                              QStringLiteral("ImprimirOS"), QStringLiteral("QtdCurso"), QStringLiteral("Operacoes"),
-                              QStringLiteral("Comprimento"), QStringLiteral("Setor")});
-        const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
-        for (const OrdemMontada& o : ordens) {
-            const CabecalhoOrdem& c = o.cabecalho;
-            for (const LinhaOrdem& l : o.linhas) {
-                const bool daFichaOuSub = l.temAplicacao;
-                lin.add({filial, c.numOrdServ, l.ordComp, l.doPedido ? QVariant(c.cliente) : semInteiro,
-                         l.doPedido ? QVariant(c.pedido) : semInteiro, l.doPedido ? QVariant(c.item) : semInteiro, l.produto,
-                         l.componente, l.quantidade, l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
-                         l.temAplicacao ? QVariant(l.aplicacao) : semInteiro, daFichaOuSub ? texto(l.utilizacao) : semTexto,
-                         l.daFicha ? texto(l.imt) : semTexto, daFichaOuSub ? texto(l.observ) : semTexto,
-                         daFichaOuSub ? texto(l.emitirOrdServ) : semTexto, daFichaOuSub ? texto(l.imprimirOS) : semTexto,
-                         daFichaOuSub ? QVariant(l.qtdCurso) : semNumero, l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes),
-                         l.comprimento ? QVariant(*l.comprimento) : semNumero, l.temSetor ? QVariant(l.setor) : semInteiro});
-                ++r.linhas;
-            }
-        }
-        lin.flush();
+        for (const OrdemMontada& o : ordens) r.linhas += int(o.linhas.size());
+        GravaDiferencas(db, filial, ordens, dasOrdens, binds);
         t.commit();
         r.ordens = int(ordens.size());
         r.ok = true;

@@ -10,6 +10,7 @@
 #include "data/Instalacao.h"
 #include "planning/TalaoRun.h"
 #include "platform/sys/Paths.h"
+#include "support/Estatisticas.h"
 #include <QProcess>
 
 using namespace Qt::StringLiterals;
@@ -118,7 +119,10 @@ private Q_SLOTS:
             auto pg = srv.empresa(pasta);
             for (const db::TableDef& t : data::esquemaEmpresa().tables()) {
                 const QString conta = u"SELECT COUNT(*) FROM %1"_s.arg(t.name);
-                QCOMPARE(pg->scalar(conta).toLongLong(), lite->scalar(conta).toLongLong());
+                const qint64 n = lite->scalar(conta).toLongLong();
+                QCOMPARE(pg->scalar(conta).toLongLong(), n);
+                // the copy leaves the server's statistics of what it wrote current
+                if (n > 0) QCOMPARE(pcptest::linhasNasEstatisticas(*pg, t.name), double(n));
             }
             // what the rows hold, not only how many: typed values read back alike
             for (const auto& [tabela, ordem] : QList<std::pair<QString, QString>>{

@@ -4,6 +4,7 @@
 #include "planning/TalaoVariants.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/Estatisticas.h"
 #include "support/TestDb.h"
 #include <QProcess>
 #include <limits>
@@ -128,6 +129,25 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM PDCPI WHERE GEROU_LOTE = 'S'")), 4);
         QCOMPARE(count(*db, QStringLiteral("SELECT NumLotePcp FROM FILIAL WHERE Filial = 1")), 53);
         QVERIFY(r.avisos.isEmpty());
+    }
+
+    void keepsStatistics_data() { pcptest::engineRows(); }
+    // The run leaves the planner statistics of the talões and forecasts it wrote current, so the
+    // next queries on them are planned on their real sizes.
+    void keepsStatistics()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 50);
+        f.product(1, 100, QStringLiteral("REF100"), QStringLiteral("3/7"), QStringLiteral("COURO PRETO"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10 35:6"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("35:4 36:10"));
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 10, 51));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(pcptest::linhasNasEstatisticas(*db, QStringLiteral("LOTE2PCP")), double(r.linhasTalao));
+        QCOMPARE(pcptest::linhasNasEstatisticas(*db, QStringLiteral("PREVPRO2")), double(r.previsoes));
     }
 
     void deletionScope_data() { pcptest::engineRows(); }

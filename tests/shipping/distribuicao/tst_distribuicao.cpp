@@ -10,6 +10,7 @@
 #include "printing/PrintSettings.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include "shipping/telas/TelasCaixas.h"
+#include "support/Estatisticas.h"
 #include "support/PaginasTexto.h"
 #include "support/TestDb.h"
 #include <QLineEdit>
@@ -387,6 +388,42 @@ private Q_SLOTS:
         const QStringList primeira = caixasCompletas(*db);
         if (!mudanca.isEmpty()) db->exec(mudanca);
         ExecutaDistribuicao(*db, 1, 3, 5);
+        QCOMPARE(caixasCompletas(*db), primeira);
+    }
+
+    // A rerun writes only the rows that differ from its boxes (a changed box in place of its
+    // stored row), and nothing when the stored rows are its boxes.
+    void reexecucaoEscreveSoODiferente_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<int>("escritas");
+        const QString caixa = u" WHERE Num_PdCp = 10 AND Sequencia = 1 AND Seq2 = 2"_s;
+        const QList<std::tuple<const char*, QString, int>> casos{
+            {"as written", QString(), 0},
+            {"one box changed", u"UPDATE PDCPICX SET Corrugado = '2/4'"_s + caixa, 1},
+            {"one box missing", u"DELETE FROM PDCPICX"_s + caixa, 1},
+            {"a box too many", u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, "
+                               "Tam1, QuantTot, Corrugado) VALUES (1, '0', 11, 6, 1, 2, 'REF7', '', 0, 0, 0, '1/1')"_s, 1},
+            {"every box changed", u"UPDATE PDCPICX SET Corrugado = '-' WHERE Num_PdCp IN (10, 11)"_s, 5},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const auto& [nome, sql, n] : casos) QTest::addRow("%s, %s", qPrintable(e), nome) << e << sql << n;
+    }
+    void reexecucaoEscreveSoODiferente()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, mudanca);
+        QFETCH(int, escritas);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        ExecutaDistribuicao(*db, 1, 3, 5);
+        const QStringList primeira = caixasCompletas(*db);
+        pcptest::contaEscritas(*db, {u"PDCPICX"_s});
+        if (!mudanca.isEmpty()) db->exec(mudanca);
+        pcptest::escritas(*db);
+        ExecutaDistribuicao(*db, 1, 3, 5);
+        QCOMPARE(pcptest::escritas(*db), escritas);
         QCOMPARE(caixasCompletas(*db), primeira);
     }
 

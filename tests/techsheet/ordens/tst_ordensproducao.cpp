@@ -4,6 +4,7 @@
 // run that leaves every production order as it was.
 #include "core/Instalacoes.h"
 #include "data/Tabelas.h"
+#include "support/Estatisticas.h"
 #include "support/TestDb.h"
 #include "techsheet/FichaTecnica.h"
 #include "techsheet/OrdensProducao.h"
@@ -643,6 +644,82 @@ private slots:
             QVERIFY(RegravaOrdensDeProducao(db, 1, 1, 0, 9).ok);
             QCOMPARE(linhasOs(db, 10), QStringList{u"1:200>300=1.0000 LIN p55"_s});
         }
+    }
+
+    void reexecucao_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("mudanca");
+        QTest::addColumn<int>("escritas");   // rows of OS and OSI the rerun writes or deletes
+        const QList<std::tuple<const char*, QStringList, int>> casos{
+            {"nothing changed", {}, 0},
+            {"a line's quantity", {u"UPDATE OSI SET Quantidade = 9 WHERE NumOrdServ = 9 AND OrdComp = 1"_s}, 1},
+            {"a line's text NULL", {u"UPDATE OSI SET Observ = NULL WHERE NumOrdServ = 10 AND OrdComp = 1001"_s}, 1},
+            {"a line's fraction of a whole number", {u"UPDATE OSI SET Qtd_Operar = 2.5 WHERE NumOrdServ = 10 AND OrdComp = 2"_s}, 1},
+            {"a line gone", {u"DELETE FROM OSI WHERE NumOrdServ = 10 AND OrdComp = 2"_s}, 1},
+            {"a line too many", {u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao) VALUES (1, 9, 50, 999, 1)"_s}, 1},
+            {"a line too many without application",
+             {u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente) VALUES (1, 9, 51, 999)"_s}, 1},
+            {"an order gone", {u"DELETE FROM OSI WHERE NumOrdServ = 10"_s, u"DELETE FROM OS WHERE NumOrdServ = 10"_s}, 4},
+            {"a header changed", {u"UPDATE OS SET Referencia = 'X' WHERE NumOrdServ = 9"_s}, 1},
+            {"a header of another item", {u"INSERT INTO OS (Filial, NumOrdServ, Item, Num_Progr) VALUES (1, 9, 7, 1)"_s}, 1},
+            {"a sheet line new",
+             {u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE, APLICACAO) "
+              "VALUES (1, 100, '', 4, 650, 2, 1)"_s}, 3},
+            {"a sheet line gone", {u"DELETE FROM FICHATIT WHERE Cod_Reduz = 100 AND OrdComp = 1"_s}, 3},
+            {"a sheet line changed", {u"UPDATE FICHATIT SET QUANTIDADE = 0.75 WHERE Cod_Reduz = 100 AND OrdComp = 1"_s}, 3},
+            {"an order item's header gone", {u"DELETE FROM PDCPS WHERE Num_PdCp = 56"_s}, 0},
+        };
+        for (const QString& e : pcptest::engines())
+            for (const auto& [nome, sql, n] : casos) QTest::addRow("%s, %s", qPrintable(e), nome) << e << sql << n;
+    }
+    // A rerun ends in the rows that deleting the rebuilt orders (but their kept lines) and
+    // writing them again gives, whatever the stored rows or the sheets became in between; it
+    // writes only the rows that differ, and nothing when nothing changed.
+    void reexecucao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, mudanca);
+        QFETCH(int, escritas);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        pedido(db, 56);
+        ficha(db, 100, {{1, 500, 0.5, 1}, {2, 600, 1.0, 1}, {3, 700, 1.0, 2}});
+        ficha(db, 600, {{1, 601, 0.1, 1}}, false);
+        itemPedido(db, 55, 1, 1, 100, 2, 9, 1);
+        itemPedido(db, 55, 2, 2, 100, 3, 10, 1);
+        itemPedido(db, 55, 3, 3, 999, 1, 11, 1);    // no sheet: left as it is
+        itemPedido(db, 56, 1, 1, 100, 4, 12, 1);
+        linhaOs(db, 9, 3, 777, 3, 2, "CONFIRMADA");
+        linhaOs(db, 11, 1, 888, 1, 1, "SEM FICHA");
+        QVERIFY(RegravaOrdensDeProducao(db, 1, instalacao::Instalacao62, 0, 9).ok);
+        pcptest::contaEscritas(db, {u"OS"_s, u"OSI"_s});
+        for (const QString& sql : mudanca) db.exec(sql);
+        pcptest::escritas(db);
+
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, instalacao::Instalacao62, 0, 9);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(pcptest::escritas(db), escritas);
+        const QStringList depois = tudo(db);
+
+        // the same orders deleted first and written again
+        QStringList numeros;
+        for (const ItemOrdem& i : ItensARegravar(db, 1, 0, 9))
+            if (i.produto != 999) numeros << QString::number(i.numOrdServ);
+        if (!numeros.isEmpty()) {
+            const QString em = u" WHERE NumOrdServ IN (%1)"_s.arg(numeros.join(u", "_s));
+            db.exec(u"DELETE FROM OSI"_s + em + u" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = OSI.Aplicacao AND "
+                                                 "a.CONFIRMA = 'P')"_s);
+            db.exec(u"DELETE FROM OS"_s + em);
+        }
+        const ResultadoRegravacao s = RegravaOrdensDeProducao(db, 1, instalacao::Instalacao62, 0, 9);
+        QVERIFY2(s.ok, qPrintable(s.erro));
+        QCOMPARE(depois, tudo(db));
+        QCOMPARE(r.ordens, s.ordens);
+        QCOMPARE(r.linhas, s.linhas);
+        QCOMPARE(r.avisos, s.avisos);
     }
 };
 

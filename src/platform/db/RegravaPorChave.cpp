@@ -1,0 +1,63 @@
+#include "platform/db/RegravaPorChave.h"
+#include "platform/db/BulkInserter.h"
+
+namespace pcp::db {
+
+namespace {
+
+bool numero(FieldKind k) { return k == FieldKind::Integer || k == FieldKind::LargeInt || k == FieldKind::Float; }
+
+bool mesmoValor(FieldKind k, const QVariant& lido, const QVariant& novo)
+{
+    if (lido.isNull() || novo.isNull()) return lido.isNull() == novo.isNull();
+    if (numero(k)) return lido.toDouble() == novo.toDouble();
+    switch (k) {
+    case FieldKind::Date: return lido.toDate() == novo.toDate();
+    case FieldKind::String:
+    case FieldKind::Memo: return lido.toString() == novo.toString();
+    default: return lido == novo;
+    }
+}
+
+} // namespace
+
+RegravaPorChave::RegravaPorChave(const TableDef& def, const QString& fixo, const QVariantList& fixoBinds, const QStringList& chave)
+    : def_(def), fixo_(fixo), fixoBinds_(fixoBinds), chave_(chave), apagar_(int(chave.size()))
+{
+    QStringList cols;
+    for (const FieldDef& f : def_.fields) {
+        cols << QStringLiteral("o.") + f.name;
+        const bool daChave = def_.primaryKey.contains(f.name, Qt::CaseInsensitive);
+        kinds_ << (!daChave && numero(f.kind) ? FieldKind::Float : f.kind);
+    }
+    colunas_ = cols.join(QStringLiteral(", "));
+}
+
+bool RegravaPorChave::mesmaLinha(const QVariantList& lida, const QVariantList& nova) const
+{
+    for (qsizetype i = 0; i < nova.size(); ++i)
+        if (!mesmoValor(def_.fields[i].kind, lida[i], nova[i])) return false;
+    return true;
+}
+
+qsizetype RegravaPorChave::apagaLinhas(Database& db)
+{
+    if (apagar_.isEmpty()) return 0;
+    // each key a look-up of the table's key
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 AND (%3) IN (").arg(def_.name, fixo_, chave_.join(QStringLiteral(", ")))
+                + apagar_.sql(db) + QLatin1Char(')'),
+            fixoBinds_ + apagar_.binds(db));
+    return apagar_.size();
+}
+
+std::unique_ptr<BulkInserter> RegravaPorChave::escritor(Database& db) const
+{
+    QStringList resto;
+    for (const FieldDef& f : def_.fields)
+        if (!def_.primaryKey.contains(f.name, Qt::CaseInsensitive)) resto << f.name;
+    auto w = std::make_unique<BulkInserter>(db, def_);
+    w->updateOnConflict(resto);
+    return w;
+}
+
+} // namespace pcp::db

@@ -1,0 +1,53 @@
+#pragma once
+// The stored rows of a batch's part of one table brought to the rows the batch computed, touching
+// only what differs: the caller reads the stored rows back and compares them with the new ones;
+// a key whose row is no longer wanted is deleted, a changed row is written over its stored one in
+// place (no insert meets the key of a row just deleted), a new key is inserted. Both go as
+// inserts that update the row of a key already there, so the table's insert rules see every
+// row the batch writes. A rerun over unchanged data writes nothing.
+#include "platform/db/ChavesInteiras.h"
+#include "platform/db/Database.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <initializer_list>
+#include <memory>
+
+namespace pcp::db {
+
+class BulkInserter;
+
+class RegravaPorChave {
+public:
+    // Rows have every field of the declaration, in its order. A stored row to delete is named by
+    // the whole-number key columns `chave`; `fixo` is the condition on the rest of the key, its
+    // placeholders taking `fixoBinds`.
+    RegravaPorChave(const TableDef& def, const QString& fixo, const QVariantList& fixoBinds, const QStringList& chave);
+
+    // The stored rows read back: every field with the prefix "o.", and the kinds to read them by
+    // (numbers outside the key as doubles, so a stored fraction or text never passes for the
+    // whole number the batch writes).
+    const QString& colunas() const { return colunas_; }
+    const QList<FieldKind>& kinds() const { return kinds_; }
+    // The stored row, read by kinds(), is the new one.
+    bool mesmaLinha(const QVariantList& lida, const QVariantList& nova) const;
+
+    void apaga(std::initializer_list<int> chave) { apagar_.add(chave); }
+    // Deletes the rows named by apaga in one statement, inside the caller's transaction; how many.
+    qsizetype apagaLinhas(Database& db);
+    // The writer of the changed and the new rows (every field, in order), inside the caller's
+    // transaction: a row takes the place of its key's stored one, or is inserted.
+    std::unique_ptr<BulkInserter> escritor(Database& db) const;
+
+private:
+    const TableDef& def_;
+    QString fixo_;
+    QVariantList fixoBinds_;
+    QStringList chave_;
+    QString colunas_;
+    QList<FieldKind> kinds_;
+    ChavesInteiras apagar_;
+};
+
+} // namespace pcp::db

@@ -24,14 +24,18 @@ namespace {
 
 struct Figure {
     QString item, caption, screen;
-    double first = 0, median = 0;
+    double first = 0, median = 0, made = 0;
 };
+
+double madeMs = 0;   // of the last open: the screen's making, before its showing
 
 // Opens the item's screen as the menu does, waits for it to be painted and closes it again.
 double openOnce(const QString& item, const QString& screen)
 {
     QElapsedTimer t;
     t.start();
+    ScreenRegistry::instance(screen);
+    madeMs = t.nsecsElapsed() / 1e6;
     MenuPcp->choose(item);
     QApplication::processEvents();
     const double ms = t.nsecsElapsed() / 1e6;
@@ -50,8 +54,13 @@ QList<Figure> walk()
         const QString screen = TMenuPcp::screenFor(d.name, pcp::Run().nFatModNf);
         if (screen.isEmpty() || !ScreenRegistry::has(screen)) continue;
         Figure f{d.name, d.caption, screen};
-        QList<double> times;
-        for (int i = 0; i < 3; ++i) times << openOnce(d.name, screen);
+        QList<double> times, made;
+        for (int i = 0; i < 3; ++i) {
+            times << openOnce(d.name, screen);
+            made << madeMs;
+        }
+        std::sort(made.begin(), made.end());
+        f.made = made[1];
         f.first = times.first();
         std::sort(times.begin(), times.end());
         f.median = times[1];
@@ -105,10 +114,10 @@ int main(int argc, char** argv)
         });
     });
     std::printf("demo installation, %d products a branch, branch code %d, offscreen\n", opt.produtos, pcp::Run().nFatModNf);
-    std::printf("%-46s %-36s %10s %10s\n", "menu item", "screen", "first ms", "median ms");
+    std::printf("%-46s %-36s %10s %10s %14s\n", "menu item", "screen", "first ms", "median ms", "of it made ms");
     const Figure* slowest = nullptr;
     for (const Figure& f : figures) {
-        std::printf("%-46s %-36s %10.1f %10.1f\n", qPrintable(f.caption), qPrintable(f.screen), f.first, f.median);
+        std::printf("%-46s %-36s %10.1f %10.1f %14.1f\n", qPrintable(f.caption), qPrintable(f.screen), f.first, f.median, f.made);
         if (!slowest || std::max(f.first, f.median) > std::max(slowest->first, slowest->median)) slowest = &f;
     }
     if (!slowest) {

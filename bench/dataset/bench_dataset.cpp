@@ -3,11 +3,13 @@
 // Also a list's query, its first screenful read, moved to its last row: straight, and with the
 // rest of its rows kept aside first (what the connection does when the event loop waits).
 // Usage: bench_dataset [sqlite|pg] [rows]   (default sqlite, 1,000,000 rows; pg needs PCP_TEST_PG
-// and defaults to 200,000 rows, its appends being one round trip each on both sides)
+// and defaults to 200,000 rows, its appends being one round trip each on both sides). Each figure
+// at half the rows and at the rows; each scan the best of three, in turns with the raw one.
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <unistd.h>
 
 using namespace pcp::db;
 
@@ -39,6 +43,24 @@ void keyOf(int i, int& filial, int& pedido, char* item)
 }
 
 double rate(qint64 n, qint64 ns) { return ns > 0 ? double(n) * 1e9 / double(ns) : 0; }
+
+// Processor time (ns) of this process and of a server backend (0: none): on a shared machine the
+// wall-clock time is the other users' too.
+qint64 cpuNow(qint64 backend)
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    qint64 ns = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    if (backend > 0) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(backend));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray l = f.readAll();
+            const QList<QByteArray> v = l.mid(l.lastIndexOf(')') + 2).split(' ');
+            if (v.size() > 12) ns += (v[11].toLongLong() + v[12].toLongLong()) * (1000000000 / sysconf(_SC_CLK_TCK));
+        }
+    }
+    return ns;
+}
 
 void check(int rc, sqlite3* db)
 {
@@ -87,6 +109,7 @@ public:
     virtual ~Raw() = default;
     virtual void append(int n) = 0;
     virtual double scan() = 0;
+    virtual qint64 backend() const { return 0; }
 };
 
 class RawSqlite : public Raw {
@@ -143,6 +166,7 @@ public:
         run("SET search_path TO " + schema.toUtf8());
     }
     ~RawPg() override { PQfinish(c_); }
+    qint64 backend() const override { return PQbackendPID(c_); }
     void append(int n) override
     {
         char item[8], f[16], p[16], q[32];
@@ -196,12 +220,8 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
+int measure(bool pg, int n)
 {
-    QCoreApplication app(argc, argv);
-    const bool pg = argc > 1 && std::strcmp(argv[1], "pg") == 0;
-    const int first = argc > 1 && (pg || std::strcmp(argv[1], "sqlite") == 0) ? 2 : 1;
-    const int n = argc > first ? std::atoi(argv[first]) : pg ? 200000 : 1000000;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.db"));
     std::unique_ptr<Database> db;
@@ -256,19 +276,30 @@ int main(int argc, char** argv)
     const qint64 dsAppend = t.nsecsElapsed();
     if (pg) db->exec(QStringLiteral("ANALYZE"));
 
-    // --- ordered scans
-    t.restart();
-    const double rawSum = raw->scan();
-    const qint64 rawScan = t.nsecsElapsed();
-
-    qint64 rowsSeen = 0, queryRows = 0;
-    t.restart();
-    const double dsSum = scanTable(*db, rowsSeen);
-    const qint64 tableScan = t.nsecsElapsed();
-
-    t.restart();
-    const double qSum = scanQuery(*db, queryRows);
-    const qint64 queryScan = t.nsecsElapsed();
+    // --- ordered scans, in turns, the best of three of each (the machine may be shared)
+    double rawSum = 0, dsSum = 0, qSum = 0;
+    qint64 rawScan = 0, tableScan = 0, queryScan = 0, rowsSeen = 0, queryRows = 0;
+    qint64 rawCpu = 0, tableCpu = 0, queryCpu = 0;
+    const qint64 dsBackend = pg ? db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+    for (int round = 0; round < 3; ++round) {
+        auto best = [round](qint64& b, qint64 ns) { b = round == 0 ? ns : std::min(b, ns); };
+        qint64 c = cpuNow(raw->backend());
+        t.restart();
+        rawSum = raw->scan();
+        best(rawScan, t.nsecsElapsed());
+        best(rawCpu, cpuNow(raw->backend()) - c);
+        rowsSeen = queryRows = 0;
+        c = cpuNow(dsBackend);
+        t.restart();
+        dsSum = scanTable(*db, rowsSeen);
+        best(tableScan, t.nsecsElapsed());
+        best(tableCpu, cpuNow(dsBackend) - c);
+        c = cpuNow(dsBackend);
+        t.restart();
+        qSum = scanQuery(*db, queryRows);
+        best(queryScan, t.nsecsElapsed());
+        best(queryCpu, cpuNow(dsBackend) - c);
+    }
 
     // --- a list's query with its first screenful read: the rest kept aside, as when the event
     // loop waits (no read stays open between events)
@@ -316,10 +347,25 @@ int main(int argc, char** argv)
                 double(tableScan) / double(rawScan));
     std::printf("%-28s %14.0f %14.0f %8.2f\n", "Query scan (key order)", rate(n, queryScan), rate(n, rawScan),
                 double(queryScan) / double(rawScan));
+    std::printf("processor time (program + server), best of 3: raw scan %.3f s, Table scan %.3f s (ratio %.2f), Query scan %.3f s "
+                "(ratio %.2f)\n",
+                rawCpu / 1e9, tableCpu / 1e9, double(tableCpu) / double(rawCpu), queryCpu / 1e9, double(queryCpu) / double(rawCpu));
     std::printf("List query of %d rows, first 64 read, to its last row: %.1f ms; the rest kept aside first: %.1f ms (best of 3)\n", listRows,
                 listLast / 1e6, listPark / 1e6);
     std::printf("FindKey median: %.3f ms (p90 %.3f ms, %d lookups)\n", times[times.size() / 2] / 1e6,
                 times[times.size() * 9 / 10] / 1e6, int(times.size()));
     if (pg) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool pg = argc > 1 && std::strcmp(argv[1], "pg") == 0;
+    const int first = argc > 1 && (pg || std::strcmp(argv[1], "sqlite") == 0) ? 2 : 1;
+    const int n = argc > first ? std::atoi(argv[first]) : pg ? 200000 : 1000000;
+    // the figures at half the rows and at the rows asked for
+    for (const int rows : {n / 2, n})
+        if (const int rc = measure(pg, rows)) return rc;
     return 0;
 }

@@ -53,7 +53,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                                 for (const char* o : {"Classificacao", "Classificacao_fiscal", "Marca_do_produto",
                                                                       "Nivel_Alfa", "referencia_do_produto", "Ref_Fornec"})
                                                     refazIndice(db, ESTPROMA(), QString::fromLatin1(o));
-                                            }}});
+                                            }},
+                                           // room on the order items' pages for the talão run's marks
+                                           {9, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {PDCPI()}); }}});
     return plan;
 }
 

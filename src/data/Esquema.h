@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 8;
+inline constexpr int kVersaoEsquema = 9;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

@@ -202,7 +202,13 @@ PCP_TABLE(PDCPS, makeTable(QStringLiteral("PDCPS"),
         "ValorAtacado:f PlacaVeiculo:t15 UsuarioInclusao:t6 COMPRADOR:t30 Cod_Prospec:i ",
     keys({"Filial", "SISTEMA", "Num_PdCp", "Cod_Clifor"})))
 
-PCP_TABLE(PDCPI, makeTable(QStringLiteral("PDCPI"),
+// Half of each page is left free (PostgreSQL): a talão run marks every order item of its range, and
+// a mark that finds room on its page writes no index entry while `GEROU_LOTE` stays out of the
+// indexes.
+const TableDef& PDCPI()
+{
+    static const TableDef t = [] {
+        TableDef d = makeTable(QStringLiteral("PDCPI"),
         "Filial:s SISTEMA:t1 Num_Pdcp:i Cod_Clifor:i Num_Item:s Cod_Reduz:i Sequencia:s "
         "Cod_Deposi:i NotaFiscal:i Car_Codigo:s Num_Petic:i NumOrdServ:i DESCR_PROD:t60 DESCR_PRO2:t35 "
         "DESCR_PRO3:t35 SIT_TRIBUT:t2 TAMANHO:t4 QUANTIDADE:f QT_CANCELA:f QT_ENTREGE:f PRECO_UNIT:f "
@@ -221,7 +227,12 @@ PCP_TABLE(PDCPI, makeTable(QStringLiteral("PDCPI"),
      ix("Pedido_Clifor_Sequencia", {"Filial", "SISTEMA", "Num_Pdcp", "Cod_Clifor", "Sequencia"}),
      ix("Reduzido_Pedido_Clifor", {"Filial", "Cod_Reduz", "Num_Pdcp", "Cod_Clifor"}),
      // the orders with an item in a range of programmes, read on the index alone
-     ix("Programa_Pedido_Clifor", {"Filial", "SISTEMA", "Num_Progr", "Num_Pdcp", "Cod_Clifor"})}))
+     ix("Programa_Pedido_Clifor", {"Filial", "SISTEMA", "Num_Progr", "Num_Pdcp", "Cod_Clifor"})});
+        d.fillFactor = 50;
+        return d;
+    }();
+    return t;
+}
 
 // ---------------------------------------------------------------- invoices
 

@@ -42,6 +42,7 @@ TrilhosDasFichas::TrilhosDasFichas(Database& db, const TalaoRunParams& p)
     db::Query q(db, QStringLiteral("SELECT Cod_Reduz, Trilhos, COMPLFICHA FROM FICHATEC WHERE Filial = :fil AND Cod_Reduz IN "
                                    "(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItensDaFaixa)
                        + QStringLiteral(") ORDER BY Cod_Reduz DESC, COMPLFICHA DESC"));
+    q.SetUniDirectional(true);
     AbreNaFaixa(q, p);
     // read from the last sheet down, so the product's first sheet is the one left under its code
     for (; !q.Eof(); q.Next()) {
@@ -83,15 +84,23 @@ Apaga apagaPor(Exclusao regra, const TalaoRunParams& p)
 }
 
 // Forecasts of a run: Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev.
+// Every talão of the proposal with its number, in order; a cut made again that fails stops the
+// run (it read the same rows, so it does not).
+template <typename Fn>
+void paraCadaTalao(const TalaoRunParams& p, const PropostaTaloes& proposta, Fn fn)
+{
+    int numero = p.talaoIni;
+    const QString erro = proposta.paraCada([&](const TalaoProposto& t) { fn(t, numero++); });
+    if (!erro.isEmpty()) throw GeracaoRecusada(erro);
+}
+
 template <typename Fn>
 void paraCadaPrevisao(const TalaoRunParams& p, const PropostaTaloes& proposta, Fn fn)
 {
-    int numero = p.talaoIni;
-    for (const TalaoProposto& t : proposta.taloes) {
+    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
         if (t.previsoes)
             for (int i = 0; i < t.previsoes->trilhos.size(); ++i) fn(t, numero, i);
-        ++numero;
-    }
+    });
 }
 
 // Nothing the run deletes or edits is held by another user, and the numbers it takes are free.
@@ -100,13 +109,16 @@ void verifica(Database& db, const TalaoRunParams& p, const PropostaTaloes& propo
     // on request, only what the run may delete is checked: the talões of the range and the
     // forecasts and postings of the range (those of talões written again are among them)
     VerificaBloqueios(db, p, apaga.taloesDaFaixa);
-    // and the forecasts it writes, which it edits where they exist
-    QList<QVariantList> previsoes;
-    paraCadaPrevisao(p, proposta, [&](const TalaoProposto& t, int numero, int i) {
-        previsoes << QVariantList{p.filial, t.numProgr, numero, t.codReduz, i + 1};
-    });
-    VerificaPrevisoes(db, previsoes);
-    VerificaNumerosLivres(db, p, proposta.taloes.size(), apaga.taloesDaFaixa);
+    // and the forecasts it writes, which it edits where they exist (their keys gathered only
+    // when another user holds a forecast at all)
+    if (db.othersHoldLocks(QStringLiteral("PREVPRO2"))) {
+        QList<QVariantList> previsoes;
+        paraCadaPrevisao(p, proposta, [&](const TalaoProposto& t, int numero, int i) {
+            previsoes << QVariantList{p.filial, t.numProgr, numero, t.codReduz, i + 1};
+        });
+        VerificaPrevisoes(db, previsoes);
+    }
+    VerificaNumerosLivres(db, p, proposta.total(), apaga.taloesDaFaixa);
 }
 
 // Runs `sql` (ending in "WHERE ... AND") for the rows whose fields `campos` hold one of `chaves`,
@@ -134,11 +146,9 @@ void porChaves(Database& db, const QString& sql, const QVariantList& binds, cons
 void apagaPrevisoesDosTaloes(Database& db, const TalaoRunParams& p, const PropostaTaloes& proposta)
 {
     QVector<QVariantList> chaves;
-    int numero = p.talaoIni;
-    for (const TalaoProposto& t : proposta.taloes) {
+    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
         if (t.previsoes) chaves << QVariantList{t.numProgr, numero, t.codReduz};
-        ++numero;
-    }
+    });
     const QStringList campos{QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz")};
     porChaves(db, QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
     porChaves(db, QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
@@ -150,9 +160,11 @@ bool previsoesPodemExistir(const TalaoRunParams& p, const PropostaTaloes& propos
 {
     if (apaga.previsoesDoTalao) return false;
     if (!apaga.previsoesDaFaixa) return true;
-    for (const TalaoProposto& t : proposta.taloes)
-        if (t.previsoes && (t.numProgr < p.programaIni || t.numProgr > p.programaFim)) return true;
-    return false;
+    bool fora = false;
+    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int) {
+        fora = fora || (t.previsoes && (t.numProgr < p.programaIni || t.numProgr > p.programaFim));
+    });
+    return fora;
 }
 
 void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const PropostaTaloes& proposta, const Apaga& apaga,
@@ -173,32 +185,31 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
 
     // the talões, then their forecasts: each table's rows go in one stream
     const qint64 geracao = NovaGeracaoTaloes();
-    int numero = p.talaoIni;
-    for (const TalaoProposto& t : proposta.taloes) {
+    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
         for (const LinhaTalao& l : t.linhas) {
-            lotes.add({p.filial, t.numProgr, numero, l.tamanho, t.codReduz, l.item.codClifor, l.item.numPdcp, l.item.sequencia,
-                       l.item.numItem, l.quantidade, l.seqTalao.isEmpty() ? QVariant() : QVariant(l.seqTalao), geracao});
+            lotes.integer(p.filial).integer(t.numProgr).integer(numero).text(l.tamanho).integer(t.codReduz).integer(l.item.codClifor)
+                .integer(l.item.numPdcp).integer(l.item.sequencia).integer(l.item.numItem).real(l.quantidade);
+            if (l.seqTalao.isEmpty()) lotes.null();
+            else lotes.text(l.seqTalao);
+            lotes.integer(geracao).endRow();
             ++res.linhasTalao;
         }
-        ++numero;
-    }
+    });
     lotes.flush();
-    numero = p.talaoIni;
-    for (const TalaoProposto& t : proposta.taloes) {
+    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
         if (t.previsoes) {
             const PrevisoesTalao& pv = *t.previsoes;
             if (pv.trilhos.isEmpty()) res.avisos << avisoSemTrilhos(origem, t.codReduz);
             // a forecast starts at 07:00 of the delivery day
             const QVariant inicio = pv.entrega.isValid() ? QVariant(WallClock(pv.entrega, QTime(7, 0))) : QVariant();
             for (int i = 0; i < pv.trilhos.size(); ++i) {
-                prev.add({p.filial, t.numProgr, numero, t.codReduz, i + 1, pv.codCliFor, pv.trilhos[i], QVariant::fromValue(pv.pares),
-                          QVariant::fromValue(pv.pares), inicio, inicio, false});
+                prev.integer(p.filial).integer(t.numProgr).integer(numero).integer(t.codReduz).integer(i + 1).integer(pv.codCliFor)
+                    .integer(pv.trilhos[i]).currency(pv.pares).currency(pv.pares).value(inicio).value(inicio).boolean(false).endRow();
                 ++res.previsoes;
             }
         }
         ++res.taloes;
-        ++numero;
-    }
+    });
     prev.flush();
     if (!proposta.marcados) {
         db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
@@ -210,7 +221,7 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
         porChaves(db, QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND"), {p.filial},
                   {QStringLiteral("NUM_PDCP"), QStringLiteral("COD_CLIFOR"), QStringLiteral("NUM_ITEM")}, itens);
     }
-    res.ultimoTalao = numero - 1;
+    res.ultimoTalao = int(p.talaoIni + proposta.total() - 1);
     GravaContador(db, filial, p.filial, res.ultimoTalao);
     db::keepStatistics(db, QStringLiteral("LOTE2PCP"), res.linhasTalao);
     db::keepStatistics(db, QStringLiteral("PREVPRO2"), res.previsoes);

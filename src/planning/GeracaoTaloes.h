@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace pcp::planning {
@@ -75,9 +76,23 @@ struct PropostaTaloes {
     QStringList avisos;              // found while reading; shown before those of the writing
     // The order items marked as cut; none: every order item of the range.
     std::optional<QVector<OrderItemRef>> marcados;
+    // Instead of `taloes`: the cut made again from what it read, handing each of its `quantidade`
+    // talões to the function in order (a long programme keeps its rows, not its talões); gives
+    // the message that stops the run, or empty.
+    using Destino = std::function<void(const TalaoProposto&)>;
+    std::function<QString(const Destino&)> refaz;
+    qint64 quantidade = 0;
 
     // The number the next proposed talão takes.
-    qint64 proximo(const TalaoRunParams& p) const { return p.talaoIni + taloes.size(); }
+    qint64 proximo(const TalaoRunParams& p) const { return p.talaoIni + total(); }
+    qint64 total() const { return refaz ? quantidade : taloes.size(); }
+    // Every talão in order, kept or made again.
+    QString paraCada(const Destino& f) const
+    {
+        if (refaz) return refaz(f);
+        for (const TalaoProposto& t : taloes) f(t);
+        return {};
+    }
 };
 
 // The cut rule of a generator.

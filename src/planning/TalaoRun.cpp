@@ -4,7 +4,9 @@
 #include "core/SheetHelpers.h"
 #include "platform/db/Query.h"
 #include "platform/text/Rounding.h"
+#include <QSet>
 #include <algorithm>
+#include <memory>
 
 namespace pcp::planning {
 
@@ -24,6 +26,14 @@ const TalaoVariant& defaultVariant()
     return v;
 }
 
+// One copy of each text value the rows repeat (sizes, systems, references), shared by the rows.
+const QString& unico(QSet<QString>& vistos, const QString& v)
+{
+    auto it = vistos.constFind(v);
+    if (it == vistos.constEnd()) it = vistos.insert(v);
+    return *it;
+}
+
 int compareKeys(const QVariantList& a, const QVariantList& b)
 {
     for (int i = 0; i < a.size() && i < b.size(); ++i) {
@@ -36,6 +46,14 @@ int compareKeys(const QVariantList& a, const QVariantList& b)
     }
     return 0;
 }
+
+} // namespace
+
+namespace {
+
+// The talões of work rows in group order, numbered on from `inicio`, handed to `out` one by one.
+QString cortaLinhas(const TalaoVariant& variant, const QVector<WorkRow>& rows, TrilhosDasFichas& trilhos, const TalaoRunParams& p,
+                    qint64 inicio, const PropostaTaloes::Destino& out);
 
 } // namespace
 
@@ -72,6 +90,7 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
                                     "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
                                     "WHERE t.Filial = :fil AND t.Cod_Reduz IN ") + products
                         + QStringLiteral(" ORDER BY t.Filial, t.Cod_Reduz, t.COMPLFICHA, t.OrdComp"));
+        q.SetUniDirectional(true);
         AbreNaFaixa(q, p);
         for (; !q.Eof(); q.Next()) {
             Materials& m = mats[q.Fields(0).AsInteger()];
@@ -94,27 +113,30 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
                                 "AND h.Cod_Clifor = i.COD_CLIFOR "
                                 "WHERE i.FILIAL = :fil AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN :ini AND :fim "
                                 "ORDER BY i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.NUM_ITEM"));
+    // read once, row by row: only the work rows stay
+    q.SetUniDirectional(true);
     AbreNaFaixa(q, p);
+    QSet<QString> textos;
     int seq = 0;
     for (; !q.Eof(); q.Next()) {
         WorkRow r;
         r.seq = ++seq;
         r.filial = q.Fields(0).AsInteger();
-        r.sistema = q.Fields(1).AsString();
+        r.sistema = unico(textos, q.Fields(1).AsString());
         r.numPdcp = q.Fields(2).AsInteger();
         r.codClifor = q.Fields(3).AsInteger();
         r.sequencia = q.Fields(4).AsInteger();
-        r.gerouLote = q.Fields(5).AsString();
+        r.gerouLote = unico(textos, q.Fields(5).AsString());
         r.quantidade = q.Fields(6).AsFloat();
-        r.tamanho = q.Fields(7).AsString();
+        r.tamanho = unico(textos, q.Fields(7).AsString());
         r.numItem = q.Fields(8).AsInteger();
         r.itemCodReduz = q.Fields(9).AsInteger();
         r.numProgr = q.Fields(10).AsInteger();
         r.dtEntItem = q.Fields(11).AsDate();
         r.codReduz = !variant_.produtoDoCadastro() ? r.itemCodReduz : q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
-        r.complFicha = q.Fields(15).AsString();
-        r.referencia = q.Fields(13).AsString();
-        r.ordCompCli = q.Fields(14).AsString();
+        r.complFicha = unico(textos, q.Fields(15).AsString());
+        r.referencia = unico(textos, q.Fields(13).AsString());
+        r.ordCompCli = unico(textos, q.Fields(14).AsString());
         r.itemNumPdcp = r.numPdcp;
         const Materials m = mats.value(r.itemCodReduz);
         r.cabedal = m.temCab ? m.cab : sem;
@@ -142,10 +164,29 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
 QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTaloes& out) const
 {
     QString erroLinhas;
-    const QVector<WorkRow> rows = workRows(db, p, &erroLinhas);
+    auto rows = std::make_shared<const QVector<WorkRow>>(workRows(db, p, &erroLinhas));
     if (!erroLinhas.isEmpty()) return erroLinhas;
-    TrilhosDasFichas trilhos(db, p);
+    auto trilhos = std::make_shared<TrilhosDasFichas>(db, p);
+    // the talões are cut from the rows again where the run wants them, and counted now: the
+    // checks and the messages come before anything is written
+    const TalaoVariant& variant = variant_;
+    const qint64 inicio = out.proximo(p);
+    out.refaz = [rows, trilhos, &variant, p, inicio](const PropostaTaloes::Destino& f) {
+        return cortaLinhas(variant, *rows, *trilhos, p, inicio, f);
+    };
+    qint64 n = 0;
+    const QString erro = out.refaz([&n](const TalaoProposto&) { ++n; });
+    out.quantidade = n;
+    if (!erro.isEmpty()) out.refaz = nullptr;
+    return erro;
+}
 
+namespace {
+
+QString cortaLinhas(const TalaoVariant& variant_, const QVector<WorkRow>& rows, TrilhosDasFichas& trilhos, const TalaoRunParams& p,
+                    qint64 inicio, const PropostaTaloes::Destino& out)
+{
+    qint64 cortados = 0;
     for (int i = 0; i < rows.size();) {
         const QVariantList key = variant_.groupKey(rows[i]);
         SizeGrid grid;
@@ -168,7 +209,7 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
         const auto l = trilhos.daFicha(last->codReduz, variant_.fichaDoComplemento() ? std::optional(last->complFicha) : std::nullopt, &erro);
         if (!l) return erro;
         // a group is spread only when its talões fit the numbers left
-        const qint64 proximo = out.proximo(p);
+        const qint64 proximo = inicio + cortados;
         const GroupCut cut = CortaGrupo(grid, p.paresTalao, p.limitePerc, MaxNumeroTalao - proximo + 1);
         const QString excesso = TaloesForaDoLimite(cut.qtdTaloes, proximo, last->codReduz, last->numProgr);
         if (!excesso.isEmpty()) return excesso;
@@ -178,11 +219,14 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
             t.codReduz = last->codReduz;
             for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, double(part.pares), {}});
             t.previsoes = PrevisoesTalao{last->codClifor, *l, Currency::fromInt(c.total), last->dtEntItem};
-            out.taloes.append(std::move(t));
+            out(t);
+            ++cortados;
         }
         i = j;
     }
     return {};
 }
+
+} // namespace
 
 } // namespace pcp::planning

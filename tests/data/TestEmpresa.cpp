@@ -450,43 +450,77 @@ private Q_SLOTS:
         QCOMPARE(tiposDasQuantidades(again), tiposAtuais(c.pg()));
     }
 
-    // A company made before the talões' pages kept room for the printed marks (version 4) gains
-    // it at its next open with every row kept, and a new company has it from the start: marking
-    // a programme printed then writes each row on its own page, without index writes (PostgreSQL).
-    void olderTaloesGainRoomForTheMarks_data() { pcptest::engineRows(); }
-    void olderTaloesGainRoomForTheMarks()
+    // A company made before a table's pages kept room for the marks a batch writes on every row
+    // (the talões printed, version 4; the order items cut into talões, version 8) gains it at its
+    // next open with every row kept, and a new company has it from the start: the mark then
+    // writes each row on its own page, without index writes (PostgreSQL).
+    void olderTablesGainRoomForTheMarks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<int>("versao");
+        QTest::addColumn<QString>("enche");   // fills rows 1001.. %1 of the range marked
+        QTest::addColumn<QString>("marca");
+        QTest::addColumn<QString>("conteudo");
+        const QString taloes = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                               "INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, "
+                               "Num_Item, QUANTIDADE, Seq_Talao, Impresso, Geracao) SELECT 1, 6, v, '38', 100, 20, 7, 1, 2, 12, 'T', ?, 4242 "
+                               "FROM n"_s;
+        const QString itens = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                              "INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, "
+                              "QUANTIDADE, DESCR_PROD, Observacao, Num_Progr) SELECT 1, '0', v / 8, 20, v % 8, 100, 1, '38', 12, "
+                              "'CALCADO DE COURO COM SOLA DE BORRACHA', 'ENTREGA PARCIAL', 6 FROM n"_s;
+        const QString pedidos = u"SELECT Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, TAMANHO, QUANTIDADE, GEROU_LOTE, Num_Progr "
+                                "FROM PDCPI ORDER BY Num_Pdcp, Num_Item"_s;
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u"/talões"_s))
+                << e << u"LOTE2PCP"_s << 4 << taloes << u"UPDATE LOTE2PCP SET Impresso = TRUE WHERE Num_Progr = 6"_s << QString();
+            QTest::newRow(qPrintable(e + u"/itens"_s))
+                << e << u"PDCPI"_s << 8 << itens << u"UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE Num_Progr = 6"_s << pedidos;
+        }
+    }
+    void olderTablesGainRoomForTheMarks()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, tabela);
+        QFETCH(int, versao);
+        QFETCH(QString, enche);
+        QFETCH(QString, marca);
+        QFETCH(QString, conteudo);
         Companies c(engine);
-        criaEmpresaAntiga(c, u"ANTIGA"_s, {10.5, 0.1 + 0.2, 2400}, 4);
-        const auto opcoes = [](db::Database& d) {
-            return d.scalar(u"SELECT COALESCE(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = to_regclass('lote2pcp')"_s)
+        criaEmpresaAntiga(c, u"ANTIGA"_s, {10.5, 0.1 + 0.2, 2400}, versao);
+        const auto opcoes = [&](db::Database& d) {
+            return d.scalar(u"SELECT COALESCE(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = to_regclass(lower(?))"_s,
+                            {tabela})
                 .toString();
         };
-        constexpr int kLinhas = 3000;   // pages full of a programme's talões
+        // the talões as they are, and the rows of the marked table
+        const auto linhas = [&](db::Database& d) {
+            QStringList l = conteudoTaloes(d, false);
+            if (!conteudo.isEmpty()) l << textos(d, conteudo, {}, 9);
+            return l;
+        };
+        constexpr int kLinhas = 3000;   // pages full of a programme's rows
         QStringList antes;
         {
             db::Database d(c.params(u"ANTIGA"_s));
-            d.exec(u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
-                   "INSERT INTO LOTE2PCP (Filial, Num_Progr, Num_Talao, TAMANHO, Cod_Reduz, Cod_Clifor, Num_PdCp, Sequencia, Num_Item, "
-                   "QUANTIDADE, Seq_Talao, Impresso, Geracao) SELECT 1, 6, v, '38', 100, 20, 7, 1, 2, 12, 'T', ?, 4242 FROM n"_s
-                       .arg(1000 + kLinhas),
-                   {d.toStorage(db::FieldKind::Boolean, false)});
+            // the talões are not printed yet
+            d.exec(enche.arg(1000 + kLinhas), enche.contains(u'?') ? QVariantList{d.toStorage(db::FieldKind::Boolean, false)} : QVariantList{});
             if (c.pg()) QCOMPARE(opcoes(d), QString());
-            antes = conteudoTaloes(d, false);
+            antes = linhas(d);
         }
         QCOMPARE(antes.size(), 3 * 3 + kLinhas);
 
         auto db = data::abreBaseEmpresa(c.params(u"ANTIGA"_s), u"ANTIGA"_s);
         QCOMPARE(db::readSchemaMark(*db).version, data::kVersaoEsquema);
-        QCOMPARE(conteudoTaloes(*db, false), antes);
+        QCOMPARE(linhas(*db), antes);
         if (c.pg()) {
             QCOMPARE(opcoes(*db), u"fillfactor=50"_s);
             db::Transaction tr(*db);
-            const QString hot = u"SELECT pg_stat_get_xact_tuples_hot_updated(to_regclass('lote2pcp'))"_s;
-            const int antesDaMarca = db->scalar(hot).toInt();
-            QCOMPARE(db->exec(u"UPDATE LOTE2PCP SET Impresso = ? WHERE Num_Progr = 6"_s, {true}), kLinhas);
-            QCOMPARE(db->scalar(hot).toInt() - antesDaMarca, kLinhas);
+            const QString hot = u"SELECT pg_stat_get_xact_tuples_hot_updated(to_regclass(lower(?)))"_s;
+            const int antesDaMarca = db->scalar(hot, {tabela}).toInt();
+            QCOMPARE(db->exec(marca), kLinhas);
+            QCOMPARE(db->scalar(hot, {tabela}).toInt() - antesDaMarca, kLinhas);
         }
         db.reset();
         db::Database again(c.params(u"ANTIGA"_s));

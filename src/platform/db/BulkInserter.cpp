@@ -15,17 +15,70 @@ namespace {
 constexpr qsizetype kCopyChunk = 4 << 20;
 constexpr qsizetype kSendChunk = 256 << 10;
 
-void appendCopyText(QByteArray& out, const QByteArray& utf8)
+// Bytes (or ASCII characters) as COPY's text takes them, gathered in a small buffer. False, with
+// `out` as it was, at a character beyond ASCII.
+template <typename Ch>
+bool appendEscaped(QByteArray& out, const Ch* p, qsizetype n)
 {
-    for (const char ch : utf8) {
-        switch (ch) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += ch;
+    const qsizetype start = out.size();
+    char b[256];
+    int k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto u = p[i];
+        if constexpr (sizeof(Ch) > 1) {
+            if (u >= 0x80) {
+                out.truncate(start);
+                return false;
+            }
+        }
+        if (k > int(sizeof b) - 2) {
+            out.append(b, k);
+            k = 0;
+        }
+        switch (u) {
+        case '\\': b[k++] = '\\'; b[k++] = '\\'; break;
+        case '\t': b[k++] = '\\'; b[k++] = 't'; break;
+        case '\n': b[k++] = '\\'; b[k++] = 'n'; break;
+        case '\r': b[k++] = '\\'; b[k++] = 'r'; break;
+        default: b[k++] = char(u);
         }
     }
+    out.append(b, k);
+    return true;
+}
+
+void appendCopyText(QByteArray& out, QByteArrayView utf8) { appendEscaped(out, utf8.data(), utf8.size()); }
+
+// A text as its UTF-8 bytes in COPY's text: plain ASCII straight from the characters, other text
+// through its UTF-8 (whose bytes beyond ASCII need no escape).
+void appendCopyText(QByteArray& out, const QString& s)
+{
+    if (!appendEscaped(out, s.utf16(), s.size())) appendCopyText(out, QByteArrayView(s.toUtf8()));
+}
+
+// n digits of v, zero-padded.
+void appendDigits(QByteArray& out, int v, int n)
+{
+    char b[4];
+    for (int i = n - 1; i >= 0; --i) {
+        b[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    out.append(b, n);
+}
+
+// ISO date (yyyy-MM-dd), as QDate writes it for the years of four digits.
+void appendIsoDate(QByteArray& out, QDate d)
+{
+    if (d.year() < 1 || d.year() > 9999) {
+        out += d.toString(Qt::ISODate).toLatin1();
+        return;
+    }
+    appendDigits(out, d.year(), 4);
+    out += '-';
+    appendDigits(out, d.month(), 2);
+    out += '-';
+    appendDigits(out, d.day(), 2);
 }
 
 // The same value, the same way (a date-time in the same zone).
@@ -57,6 +110,9 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
             if (cols_[i].compare(k, Qt::CaseInsensitive) == 0) at = i;
         keyCols_ << at;
     }
+    isKey_.fill(false, cols_.size());
+    for (const int at : std::as_const(keyCols_))
+        if (at >= 0) isKey_[at] = true;
 }
 
 BulkInserter::~BulkInserter()
@@ -133,7 +189,7 @@ void BulkInserter::appendCopyField(QByteArray& out, FieldKind kind, const QVaria
     switch (v.typeId()) {
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        if (d.isValid()) out += d.toString(Qt::ISODate).toLatin1();
+        if (d.isValid()) appendIsoDate(out, d);
         else out += "\\N";
         return;
     }
@@ -154,51 +210,173 @@ void BulkInserter::appendCopyField(QByteArray& out, FieldKind kind, const QVaria
             out += "\\\\x";
             out += v.toByteArray().toHex();
         } else {
-            appendCopyText(out, v.toByteArray());
+            appendCopyText(out, QByteArrayView(*static_cast<const QByteArray*>(v.constData())));
         }
         return;
-    default: appendCopyText(out, v.toString().toUtf8());
+    case QMetaType::QString: appendCopyText(out, *static_cast<const QString*>(v.constData())); return;
+    default: appendCopyText(out, v.toString());
     }
 }
 
 void BulkInserter::add(const QVariantList& values)
 {
-    if (values.size() != cols_.size())
-        throw DbError(QStringLiteral("%1: %2 values for %3 columns").arg(def_.name).arg(values.size()).arg(cols_.size()));
+    if (values.size() != cols_.size()) wrongCount(int(values.size()));
+    try {
+        for (const QVariant& v : values) value(v);
+    } catch (...) {
+        // the row is not written: the next starts afresh
+        col_ = 0;
+        throw;
+    }
+    endRow();
+}
+
+void BulkInserter::wrongCount(int given)
+{
+    col_ = 0;
+    throw DbError(QStringLiteral("%1: %2 values for %3 columns").arg(def_.name).arg(given).arg(cols_.size()));
+}
+
+FieldKind BulkInserter::beginValue()
+{
+    if (col_ >= cols_.size()) wrongCount(col_ + 1);
     if (db_.engine() == Engine::SQLite) {
         if (!row_) row_ = &db_.statement(onlyUpdate_ ? updateSql({}) : insertSql());
-        for (int i = 0; i < values.size(); ++i) row_->bind(i, db_.toStorage(kinds_[i], values[i]));
+        return kinds_[col_];
+    }
+    if (col_ == 0) {
+        // emptied, not freed: the next row reuses the room
+        line_.resize(0);
+        key_.resize(0);
+    } else {
+        line_ += '\t';
+    }
+    valueStart_ = line_.size();
+    return kinds_[col_];
+}
+
+void BulkInserter::endValue()
+{
+    if (!update_.isEmpty() && isKey_[col_] && db_.engine() == Engine::PostgreSQL) {
+        key_ += QByteArrayView(line_).sliced(valueStart_);
+        key_ += '\t';
+    }
+    ++col_;
+}
+
+BulkInserter& BulkInserter::value(const QVariant& v)
+{
+    const FieldKind k = beginValue();
+    if (db_.engine() == Engine::SQLite) {
+        row_->bind(col_, db_.toStorage(k, v));
+    } else if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
+        if (lastIn_.isEmpty()) {
+            lastIn_.resize(cols_.size());
+            lastText_.resize(cols_.size());
+        }
+        // dates repeat row after row: the text of the last one is kept
+        if (!sameValue(v, lastIn_[col_])) {
+            lastText_[col_].resize(0);
+            appendCopyField(lastText_[col_], k, db_.toStorage(k, v));
+            lastIn_[col_] = v;
+        }
+        line_ += lastText_[col_];
+    } else if (v.metaType() == QMetaType::fromType<Currency>() || k == FieldKind::Boolean) {
+        appendCopyField(line_, k, db_.toStorage(k, v));
+    } else {
+        // the other kinds store the value as it is given (Database::toStorage)
+        appendCopyField(line_, k, v);
+    }
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::null()
+{
+    beginValue();
+    if (db_.engine() == Engine::SQLite) row_->bind(col_, QVariant());
+    else line_ += "\\N";
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::integer(qint64 v)
+{
+    const FieldKind k = kinds_.value(col_);
+    if (db_.engine() == Engine::SQLite || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
+        || k == FieldKind::DateTime)
+        return value(QVariant(qlonglong(v)));
+    beginValue();
+    appendPgInteger(line_, v);
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::real(double v)
+{
+    const FieldKind k = kinds_.value(col_);
+    if (db_.engine() == Engine::SQLite || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
+        || k == FieldKind::DateTime)
+        return value(QVariant(v));
+    beginValue();
+    appendPgReal(line_, v, k == FieldKind::Integer || k == FieldKind::LargeInt);
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::currency(Currency v)
+{
+    const FieldKind k = kinds_.value(col_);
+    // an amount the engine's column keeps as its double (the others as toStorage takes them)
+    if (k == FieldKind::Float || (k == FieldKind::Currency && v.exactInDouble())) return real(v.toDouble());
+    return value(QVariant::fromValue(v));
+}
+
+BulkInserter& BulkInserter::text(const QString& v)
+{
+    const FieldKind k = kinds_.value(col_);
+    if (db_.engine() == Engine::SQLite || v.isNull() || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
+        || k == FieldKind::DateTime)
+        return value(QVariant(v));
+    beginValue();
+    appendCopyText(line_, v);
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::boolean(bool v)
+{
+    const FieldKind k = kinds_.value(col_);
+    if (db_.engine() == Engine::SQLite || k != FieldKind::Boolean) return value(QVariant(v));
+    beginValue();
+    line_ += v ? 't' : 'f';
+    endValue();
+    return *this;
+}
+
+BulkInserter& BulkInserter::date(QDate v)
+{
+    const FieldKind k = kinds_.value(col_);
+    if (db_.engine() == Engine::SQLite || k != FieldKind::Date) return value(v.isValid() ? QVariant(v) : QVariant());
+    beginValue();
+    if (v.isValid()) appendIsoDate(line_, v);
+    else line_ += "\\N";
+    endValue();
+    return *this;
+}
+
+void BulkInserter::endRow()
+{
+    if (col_ != cols_.size()) wrongCount(col_);
+    col_ = 0;
+    if (db_.engine() == Engine::SQLite) {
         row_->exec();
         row_->finish();
         ++written_;
         return;
     }
-    const bool upsert = !update_.isEmpty();
-    // emptied, not freed: the next row reuses the room
-    line_.resize(0);
-    key_.resize(0);
-    if (lastIn_.isEmpty()) {
-        lastIn_.resize(cols_.size());
-        lastText_.resize(cols_.size());
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        if (i) line_ += '\t';
-        const qsizetype start = line_.size();
-        const FieldKind k = kinds_[i];
-        if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
-            // dates repeat row after row: the text of the last one is kept
-            if (!sameValue(values[i], lastIn_[i])) {
-                lastText_[i].resize(0);
-                appendCopyField(lastText_[i], k, db_.toStorage(k, values[i]));
-                lastIn_[i] = values[i];
-            }
-            line_ += lastText_[i];
-        } else {
-            appendCopyField(line_, k, db_.toStorage(k, values[i]));
-        }
-        if (upsert && keyCols_.contains(i)) { key_ += QByteArrayView(line_).sliced(start); key_ += '\t'; }
-    }
     line_ += '\n';
+    const bool upsert = !update_.isEmpty();
     if (upsert) {
         // one statement may touch a key once: a key seen again goes in the next one, so later
         // values win as they do row by row

@@ -4,7 +4,9 @@
 // while more are added (another statement on the connection ends the COPY first, and the next
 // rows start another). Optionally an existing key is updated instead.
 #include "platform/db/Database.h"
+#include "platform/text/Currency.h"
 #include <QByteArray>
+#include <QDate>
 #include <QSet>
 
 namespace pcp::db {
@@ -26,6 +28,18 @@ public:
     void updateOnly(const QStringList& updateColumns);
     // Values in the order of the columns, of the fields' kinds.
     void add(const QVariantList& values);
+    // The same row value by value, in the order of the columns, each written as it comes
+    // (PostgreSQL: into the COPY text, without a boxed value or an allocation of its own); the
+    // row ends with endRow. Each stores what add stores for the same value.
+    BulkInserter& null();
+    BulkInserter& integer(qint64 v);
+    BulkInserter& real(double v);
+    BulkInserter& currency(Currency v);
+    BulkInserter& text(const QString& v);
+    BulkInserter& boolean(bool v);
+    BulkInserter& date(QDate v);
+    BulkInserter& value(const QVariant& v);
+    void endRow();
     // Writes what is pending; call before the transaction commits.
     void flush();
     // PostgreSQL: ends an open COPY, so the connection can run another statement.
@@ -36,6 +50,10 @@ public:
     static void appendCopyField(QByteArray& out, FieldKind kind, const QVariant& stored);
 
 private:
+    // The column the next value goes to: begun on the row's text (PostgreSQL), or checked.
+    FieldKind beginValue();
+    void endValue();
+    [[noreturn]] void wrongCount(int given);
     QString insertSql() const;
     QString conflictSql() const;
     // The update of a row's key by the row's values: bound by position (SQLite), or taken from
@@ -51,6 +69,9 @@ private:
     QStringList cols_;
     QVector<FieldKind> kinds_;
     QVector<int> keyCols_;        // positions of the primary key among the columns
+    QVector<bool> isKey_;         // per column: one of keyCols_
+    int col_ = 0;                 // the column of the row being given that comes next
+    qsizetype valueStart_ = 0;    // where that column's text begins in line_
     QStringList update_;
     bool onlyUpdate_ = false;     // update_ names what existing rows take, and nothing is inserted
     qint64 written_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/LeituraNoLugar.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/EngineFailures.h"
@@ -346,6 +347,15 @@ public:
     {
         if (kept_) return at_ >= 0 && at_ < keptRows_ ? liteValue(db_, LiteKept{keptCell(at_, i), store_.constData()}, k) : QVariant();
         return liteValue(db_, LiteColumn{st_, i}, k);
+    }
+
+    // The engine's own UTF-8 of column i of the current row, when it holds text there.
+    bool rawText(int i, const char** p, qsizetype* n)
+    {
+        if (kept_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) return false;
+        *p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        *n = sqlite3_column_bytes(st_, i);
+        return true;
     }
 
     int columnCount() override { return sqlite3_column_count(st_); }
@@ -1426,6 +1436,37 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
     case FieldKind::Blob: return v.toByteArray();
     }
     return v;
+}
+
+void assignUtf8(QVariant& into, const char* p, qsizetype n)
+{
+    if (n > 0 && into.typeId() == QMetaType::QString) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
+        if (ascii) {
+            QString& s = *static_cast<QString*>(into.data());
+            s.resize(n);
+            QChar* d = s.data();
+            for (qsizetype i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
+            return;
+        }
+    }
+    into = QString::fromUtf8(p, n);
+}
+
+void valueInto(Database& db, Statement& st, int i, FieldKind k, QVariant& into)
+{
+    if (k == FieldKind::String || k == FieldKind::Memo) {
+        const char* p = nullptr;
+        qsizetype n = 0;
+        const bool text = db.engine() == Engine::SQLite ? static_cast<LiteStatement&>(st).rawText(i, &p, &n)
+                                                        : static_cast<PgStatement&>(st).rawText(i, &p, &n);
+        if (text) {
+            assignUtf8(into, p, n);
+            return;
+        }
+    }
+    into = st.value(i, k);
 }
 
 } // namespace pcp::db

@@ -213,11 +213,24 @@ FieldKind Field::Kind() const { return ds_->fieldDef(i_).kind; }
 int Field::Size() const { return ds_->fieldDef(i_).size; }
 bool Field::Calculated() const { return ds_->isCalcField(i_); }
 QVariant Field::Value() const { return ds_->cur_.value(i_); }
-bool Field::IsNull() const { const QVariant v = Value(); return v.isNull() || !v.isValid(); }
+
+namespace {
+
+// The value of a field in the current row, without a copy.
+const QVariant& at(const Dataset* ds, int i)
+{
+    static const QVariant none;
+    const Row& r = ds->currentRow();
+    return i >= 0 && i < r.size() ? r[i] : none;
+}
+
+} // namespace
+
+bool Field::IsNull() const { const QVariant& v = at(ds_, i_); return v.isNull() || !v.isValid(); }
 
 QString Field::AsString() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull() || !v.isValid()) return {};
     switch (Kind()) {
     case FieldKind::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -236,7 +249,7 @@ QString Field::AsString() const
 
 int Field::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::Double) return int(std::clamp<qint64>(ArredondaInteiro(v.toDouble()), INT_MIN, INT_MAX));
     return v.toInt();
@@ -244,7 +257,7 @@ int Field::AsInteger() const
 
 qint64 Field::AsLargeInt() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::Double) return ArredondaInteiro(v.toDouble());
     return v.toLongLong();
@@ -252,7 +265,7 @@ qint64 Field::AsLargeInt() const
 
 double Field::AsFloat() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull()) return 0.0;
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString().trimmed();
@@ -264,7 +277,7 @@ double Field::AsFloat() const
 
 Currency Field::AsCurrency() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
     case QMetaType::Double: return Currency::fromDouble(v.toDouble());
@@ -286,7 +299,7 @@ void Field::SetCurrency(Currency c) { SetValue(QVariant::fromValue(c)); }
 
 bool Field::AsBoolean() const
 {
-    const QVariant v = Value();
+    const QVariant& v = at(ds_, i_);
     if (v.isNull()) return false;
     if (v.typeId() == QMetaType::QString) return convertToKind(FieldKind::Boolean, 0, v).toBool();
     return v.toBool();

@@ -91,6 +91,27 @@ QVariant qtValue(Oid type, const char* p, int len)
 
 } // namespace
 
+void appendPgInteger(QByteArray& out, qint64 v)
+{
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    out.append(b, r.ptr - b);
+}
+
+void appendPgReal(QByteArray& out, double d, bool whole)
+{
+    if (std::isnan(d)) out += "NaN";
+    else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
+    else if (whole && std::fabs(d) < 9.2e18) appendPgInteger(out, qint64(std::llround(d)));
+    else if (d == std::trunc(d) && std::fabs(d) < 1e15) appendPgInteger(out, qint64(d));
+    else {
+        // the shortest text that reads back as the same double
+        char b[32];
+        const auto r = std::to_chars(b, b + sizeof b, d);
+        out.append(b, r.ptr - b);
+    }
+}
+
 bool appendPgNumber(QByteArray& out, const QVariant& v, bool whole)
 {
     switch (v.typeId()) {
@@ -101,18 +122,10 @@ bool appendPgNumber(QByteArray& out, const QVariant& v, bool whole)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::UShort:
-    case QMetaType::ULong: out += QByteArray::number(v.toLongLong()); return true;
+    case QMetaType::ULong: appendPgInteger(out, v.toLongLong()); return true;
     case QMetaType::ULongLong: out += QByteArray::number(v.toULongLong()); return true;
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (std::isnan(d)) out += "NaN";
-        else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
-        else if (whole && std::fabs(d) < 9.2e18) out += QByteArray::number(qint64(std::llround(d)));
-        else if (d == std::trunc(d) && std::fabs(d) < 1e15) out += QByteArray::number(qint64(d));
-        else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-        return true;
-    }
+    case QMetaType::Float: appendPgReal(out, v.toDouble(), whole); return true;
     default: return false;
     }
 }
@@ -401,6 +414,16 @@ QVariant PgStatement::value(int i, FieldKind k)
     default: break;
     }
     return db_.fromStorage(k, qtValue(type, p, len));
+}
+
+bool PgStatement::rawText(int i, const char** p, qsizetype* n) const
+{
+    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, i)) return false;
+    const Oid type = PQftype(res_, i);
+    if (type != kVarchar && type != kText && type != kBpchar && type != kName) return false;
+    *p = PQgetvalue(res_, row_, i);
+    *n = PQgetlength(res_, row_, i);
+    return true;
 }
 
 QVariant PgStatement::driverValue(int i)

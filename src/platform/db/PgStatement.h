@@ -18,6 +18,9 @@ class Database;
 // A truth value or a number as the engine reads it in text ("t"/"f"; a fraction rounded half
 // away from zero when it goes to a whole number); false, and nothing appended, for other values.
 bool appendPgNumber(QByteArray& out, const QVariant& v, bool whole);
+// The same for a whole number and a double, written in place.
+void appendPgInteger(QByteArray& out, qint64 v);
+void appendPgReal(QByteArray& out, double d, bool whole);
 
 class PgStatement : public Statement {
 public:
@@ -33,6 +36,8 @@ public:
     void exec() override;
     bool next() override;
     QVariant value(int i, FieldKind k) override;
+    // The UTF-8 of column i of the current row, when it is of a text type and not NULL.
+    bool rawText(int i, const char** p, qsizetype* n) const;
     int columnCount() override;
     QString columnName(int i) override;
     FieldKind columnKind(int i) override;

@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/LeituraNoLugar.h"
 
 namespace pcp::db {
 
@@ -147,14 +148,19 @@ bool Query::fetchOne()
         return false;
     }
     const int pc = physicalCount();
+    if (uni_) {
+        // the one row is filled again in place: the current record lets go of it first
+        cur_ = Row();
+        if (rows_.isEmpty()) rows_.append(Row(FieldCount()));
+        Row& r = rows_[0];
+        r.resize(FieldCount());
+        for (int i = 0; i < pc; ++i) valueInto(db_, *st_, i, fieldDef(i).kind, r[i]);
+        for (int i = pc; i < r.size(); ++i) r[i] = QVariant();
+        return true;
+    }
     Row r(FieldCount());
     for (int i = 0; i < pc; ++i) r[i] = st_->value(i, fieldDef(i).kind);
-    if (uni_) {
-        if (rows_.isEmpty()) rows_.append(std::move(r));
-        else rows_[0] = std::move(r);
-    } else {
-        rows_.append(std::move(r));
-    }
+    rows_.append(std::move(r));
     return true;
 }
 

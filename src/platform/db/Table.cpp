@@ -1,9 +1,30 @@
 #include "platform/db/Table.h"
+#include "platform/db/LeituraNoLugar.h"
 #include "platform/db/TextSearch.h"
 #include <QSqlRecord>
 #include <algorithm>
 
 namespace pcp::db {
+
+namespace {
+
+// The rows of the page a walk went past (of any table: one thread reads), whose room the next
+// page read fills; at most one long page of them.
+QVector<Row>& spareRows()
+{
+    static QVector<Row> rows;
+    return rows;
+}
+
+void keepSpare(QVector<Row>&& rows)
+{
+    QVector<Row>& spare = spareRows();
+    if (spare.size() + rows.size() > 4096) return;
+    for (Row& r : rows) spare.append(std::move(r));
+    rows.clear();
+}
+
+} // namespace
 
 Table::Table(Database& db, const QString& tableName, QObject* parent) : Table(db, tableName, QStringList(), parent) {}
 
@@ -278,9 +299,19 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
     rows.reserve(n);
     const int pc = physicalCount();
     const int fc = FieldCount();
+    QVector<Row>& spare = spareRows();
     while (q.next()) {
-        Row r(fc);
-        for (int i = 0; i < pc; ++i) r[i] = q.value(i, kinds_[i]);
+        // a row of the page a walk left, when one is there: its room is used again
+        Row r;
+        if (!spare.isEmpty()) {
+            r = std::move(spare.last());
+            spare.removeLast();
+            r.resize(fc);
+            for (int i = pc; i < fc; ++i) r[i] = QVariant();
+        } else {
+            r.resize(fc);
+        }
+        for (int i = 0; i < pc; ++i) valueInto(db_, q, i, kinds_[i], r[i]);
         rows.append(std::move(r));
     }
     q.finish();
@@ -376,6 +407,7 @@ bool Table::doNext()
     if (more.isEmpty()) { bufAtEnd_ = true; return false; }
     bufAtEnd_ = more.size() < n;
     bufAtStart_ = false;
+    keepSpare(std::move(buf_));
     buf_ = std::move(more);
     pos_ = 0;
     loadCurrent();

@@ -8,6 +8,7 @@
 #include <optional>
 
 using namespace pcp::db;
+using pcp::Currency;
 using pcptest::TestDb;
 
 Q_DECLARE_METATYPE(pcp::db::FieldKind)
@@ -55,6 +56,25 @@ void addItems(BulkInserter& ins, const QList<int>& ids, const QString& nome = QS
     for (int id : ids) ins.add({id, nome, double(id), QStringLiteral("x")});
 }
 
+// One row given value by value, each by the call of its type.
+void addTyped(BulkInserter& ins, int id, const QVariant& v)
+{
+    ins.integer(id);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: ins.null(); break;
+    case QMetaType::Int:
+    case QMetaType::LongLong: ins.integer(v.toLongLong()); break;
+    case QMetaType::Double: ins.real(v.toDouble()); break;
+    case QMetaType::QString: ins.text(v.toString()); break;
+    case QMetaType::Bool: ins.boolean(v.toBool()); break;
+    case QMetaType::QDate: ins.date(v.toDate()); break;
+    default:
+        if (v.metaType() == QMetaType::fromType<Currency>()) ins.currency(v.value<Currency>());
+        else ins.value(v);
+    }
+    ins.endRow();
+}
+
 // A session time zone other than the desk's, so an instant shifted on the way shows.
 QString otherZone()
 {
@@ -89,6 +109,8 @@ private slots:
             {"text accented", FieldKind::String, QStringLiteral("Calçados São João — ÁÉÍÓÚ ãõ ç")},
             {"text quotes and blanks", FieldKind::String, QStringLiteral("  d'água \"x\"  ")},
             {"memo long", FieldKind::Memo, QString(QStringLiteral("ação\t\\")).repeated(500)},
+            {"memo long plain", FieldKind::Memo, QString(QStringLiteral("abc\t\\\n")).repeated(300)},
+            {"memo plain then accented", FieldKind::Memo, QString(QStringLiteral("x")).repeated(300) + QStringLiteral("ç\t")},
             {"integer min", FieldKind::Integer, std::numeric_limits<int>::min()},
             {"integer zero", FieldKind::Integer, 0},
             {"integer null", FieldKind::Integer, QVariant()},
@@ -98,11 +120,18 @@ private slots:
             {"float 0.1+0.2", FieldKind::Float, 0.1 + 0.2},
             {"float large", FieldKind::Float, 1e20},
             {"float tiny", FieldKind::Float, 1e-300},
+            {"float small", FieldKind::Float, 0.0001},
+            {"float negative fraction", FieldKind::Float, -1234567.25},
+            {"float whole", FieldKind::Float, 42.0},
+            {"float from whole", FieldKind::Float, 7},
+            {"float from amount", FieldKind::Float, QVariant::fromValue(Currency::fromRaw(123456))},
             {"currency 0.1", FieldKind::Currency, 0.1},
             {"currency 1.2345", FieldKind::Currency, 1.2345},
             {"currency -2.5", FieldKind::Currency, -2.5},
             {"currency 123456789.1234", FieldKind::Currency, 123456789.1234},
             {"currency null", FieldKind::Currency, QVariant()},
+            {"currency amount", FieldKind::Currency, QVariant::fromValue(Currency::fromRaw(-98765432101))},
+            {"text from number", FieldKind::String, 1234},
             {"boolean true", FieldKind::Boolean, true},
             {"boolean false", FieldKind::Boolean, false},
             {"boolean null", FieldKind::Boolean, QVariant()},
@@ -120,8 +149,8 @@ private slots:
             for (const Case& c : cases)
                 QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name))) << e << c.kind << c.value;
     }
-    // Row 1 through the inserter, row 2 through the engine's one-row statement: both read back
-    // as written and are stored alike.
+    // Row 1 through the inserter, row 2 through the engine's one-row statement, row 3 through
+    // the inserter value by value: all read back as written and are stored alike.
     void roundTrip()
     {
         QFETCH(QString, engine);
@@ -135,21 +164,26 @@ private slots:
             Transaction tr(*db);
             BulkInserter ins(*db, valueTable(kind));
             ins.add({1, value});
+            addTyped(ins, 3, value);
             ins.flush();
-            QCOMPARE(ins.written(), qint64(1));
+            QCOMPARE(ins.written(), qint64(2));
             db->exec(QStringLiteral("INSERT INTO BULKV (Id, Valor) VALUES (?, ?)"), {2, db->toStorage(kind, value)});
             tr.commit();
         }
-        for (int id : {1, 2}) {
+        for (int id : {1, 2, 3}) {
             const QVariant back = readValue(*db, id);
             if (value.isNull()) QVERIFY2(back.isNull(), qPrintable(back.toString()));
+            else if (value.metaType() == QMetaType::fromType<Currency>()) QCOMPARE(back.toDouble(), value.value<Currency>().toDouble());
+            else if (kind == FieldKind::Float || kind == FieldKind::String) QCOMPARE(back.toString(), value.toString());
             else QCOMPARE(back, value);
         }
-        const QString same = pg ? QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = 1 AND b.Id = 2 "
-                                                 "AND a.Valor IS NOT DISTINCT FROM b.Valor AND a.Valor::text IS NOT DISTINCT FROM b.Valor::text")
-                                : QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = 1 AND b.Id = 2 "
-                                                 "AND typeof(a.Valor) = typeof(b.Valor) AND quote(a.Valor) = quote(b.Valor)");
-        QCOMPARE(db->scalar(same).toInt(), 1);
+        for (int id : {1, 3}) {
+            const QString same = pg ? QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = ? AND b.Id = 2 "
+                                                     "AND a.Valor IS NOT DISTINCT FROM b.Valor AND a.Valor::text IS NOT DISTINCT FROM b.Valor::text")
+                                    : QStringLiteral("SELECT COUNT(*) FROM BULKV a JOIN BULKV b ON a.Id = ? AND b.Id = 2 "
+                                                     "AND typeof(a.Valor) = typeof(b.Valor) AND quote(a.Valor) = quote(b.Valor)");
+            QVERIFY2(db->scalar(same, {id}).toInt() == 1, qPrintable(QString::number(id)));
+        }
     }
 
     // More rows than one COPY carries, in order and whole.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <sqlite3.h>
 #include <limits>
+#include <memory>
 
 using namespace pcp::db;
 using namespace Qt::StringLiterals;
@@ -167,6 +168,55 @@ private Q_SLOTS:
         QCOMPARE(walkBack(t), rb);
         QCOMPARE(t.RecordCount(), 5);
         QVERIFY_THROWS_EXCEPTION(DbError, t.SetIndexName(QStringLiteral("NoSuchIndex")));
+    }
+
+    // A long scan reads each row into the room of the row before: the values a caller kept of
+    // the rows already passed (a text, a value, the whole row) stay as they were read, in a
+    // table walked across pages and in a forward-only query alike.
+    void keptValuesOutliveTheScan_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("table");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u" table"_s)) << e << true;
+            QTest::newRow(qPrintable(e + u" forward query"_s)) << e << false;
+        }
+    }
+    void keptValuesOutliveTheScan()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, table);
+        TestDb db(engine);
+        fillOrders(*db, 40);
+        std::unique_ptr<Dataset> ds;
+        if (table) {
+            auto t = std::make_unique<Table>(*db, u"PEDIT"_s);
+            t->SetPageSize(3);
+            ds = std::move(t);
+        } else {
+            auto q = std::make_unique<Query>(*db, u"SELECT Pedido, Item, Grupo FROM PEDIT ORDER BY Pedido"_s);
+            q->SetUniDirectional(true);
+            ds = std::move(q);
+        }
+        ds->Open();
+        QStringList grupos;
+        QList<QVariant> valores;
+        QList<Row> linhas;
+        for (; !ds->Eof(); ds->Next()) {
+            grupos << (*ds)[u"Grupo"_s].AsString();
+            valores << (*ds)[u"Grupo"_s].Value();
+            linhas << ds->currentRow();
+        }
+        QCOMPARE(grupos.size(), 40);
+        const int grupo = ds->fieldIndex(u"Grupo"_s), pedido = ds->fieldIndex(u"Pedido"_s);
+        for (int i = 1; i <= 40; ++i) {
+            const QString want = i % 5 == 0 ? QString() : u"G%1"_s.arg(i % 7);
+            QCOMPARE(grupos[i - 1], want);
+            QCOMPARE(valores[i - 1].isNull(), i % 5 == 0);
+            QCOMPARE(valores[i - 1].toString(), want);
+            QCOMPARE(linhas[i - 1].value(pedido).toInt(), i);
+            QCOMPARE(linhas[i - 1].value(grupo).toString(), want);
+        }
     }
 
     void fewerFieldsKeepEveryOrder_data() { pcptest::engineRows(); }

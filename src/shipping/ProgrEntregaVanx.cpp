@@ -210,6 +210,9 @@ std::unique_ptr<report::Report> RelatorioProgrEntregaVanx(const ImpressaoVanx& i
         tSaldo += l.quantSaldo;
     }
     auto rep = RelatorioPaisagem(u"QuickRep1"_s, u"Programação de Entrega por Cliente"_s, Paper::Letter, fonte);
+    // the last column starts 251.1 mm from the band's left edge: side margins of 5 mm give it
+    // the width of the others
+    rep->setMargins(5, 10, 5, 10);
     const double w = rep->contentWidth();
     const FontSpec negrito{u"Arial"_s, 8, true};
     auto largura = [&](int i) { return (i + 1 < cols.size() ? cols[i + 1].x : w) - cols[i].x; };

@@ -302,6 +302,10 @@ void TstRelatorios::vanxRelatorios()
     QCOMPARE(v.texts(u"QRDBTextvalorfat"_s), (QStringList{u"40,00"_s, u"0,00"_s, u"60,00"_s}));
     QCOMPARE(v.texts(u"QRDBTextvalorsdo"_s), (QStringList{u"       70,00"_s, u"       60,00"_s, u"      -10,00"_s}));
     QCOMPARE(v.texts(u"QRLabelTotais"_s), QStringList{u"TOTAIS ==>"_s});
+    // the last column as wide as the one before it, inside the page's margins
+    const report::DisplayItem* ultima = v.first(u"QRLabelquant_saldo"_s);
+    QVERIFY(ultima->rect.width() >= v.first(u"QRLabelquant_fat"_s)->rect.width() - 1);
+    QVERIFY(ultima->rect.right() <= valores.format.size().width() - valores.format.margins.right + 1e-9);
     QCOMPARE(v.texts(u"QRExprValorPed"_s), QStringList{u"220,00"_s});
     QCOMPARE(v.texts(u"QRExprValorFat"_s), QStringList{u"100,00"_s});
     QCOMPARE(v.texts(u"QRExprValorSdo"_s), QStringList{u"120,00"_s});

@@ -338,7 +338,10 @@ private slots:
         Run().nFatModNf = instalacao;
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
         senhas_->fila << (resposta.isNull() ? std::nullopt : std::optional<QString>(resposta));
-        QPointer<TFoCadProduto> s = abre();
+        // held weakly from the start: refused, the screen closes and frees itself
+        QPointer<TFoCadProduto> s = Screens::open<TFoCadProduto>(*db_);
+        QApplication::setActiveWindow(s);
+        espera();
         QCOMPARE(senhas_->pedidas, 1);
         espera();
         QCOMPARE(!s.isNull() && s->isVisible(), aberta);
@@ -367,8 +370,8 @@ private slots:
         QCOMPARE(r_->texts(), QStringList{QDate::currentDate().toString(u"yyyyMM"_s)});
         s->BotaoCancelarClick();
         // an include shows no month: no balance was brought up for it
-        r_->clear();
         comeca(s, 5);
+        r_->clear();
         QTest::mouseDClick(filho(s, u"edFisicoPrincipal"_s), Qt::LeftButton);
         QVERIFY(r_->shown.isEmpty());
         s->BotaoCancelarClick();

@@ -18,6 +18,7 @@
 #include "support/TestDb.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,7 +28,7 @@ using namespace pcp;
 class TstProdutoNovaEmpresa : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<pcptest::BaseNoServidor> servidor_;
     std::unique_ptr<db::Database> db_;
     std::shared_ptr<gui::ScriptedResponder> r_;
@@ -36,15 +37,15 @@ class TstProdutoNovaEmpresa : public QObject {
     void criaEmpresa(const QString& engine)
     {
         QStringList args{u"--empresa"_s, u"CALÇADOS SILVA"_s, u"--instalacao"_s, u"168"_s, u"--pasta"_s,
-                         dir_.filePath(u"install"_s), u"--dados"_s, dir_.filePath(u"dados"_s)};
+                         dir_->filePath(u"install"_s), u"--dados"_s, dir_->filePath(u"dados"_s)};
         if (engine == u"pg"_s) {
             servidor_ = std::make_unique<pcptest::BaseNoServidor>();
             args << u"--servidor"_s << servidor_->conninfo();
         }
         QString out, err;
         QTextStream o(&out), e(&err);
-        QCOMPARE(app::criaInstalacao(dir_.filePath(u"install"_s), args, o, e), 0);
-        const data::AliasConfig cfg = data::readAliasConfig(dir_.filePath(u"install"_s));
+        QCOMPARE(app::criaInstalacao(dir_->filePath(u"install"_s), args, o, e), 0);
+        const data::AliasConfig cfg = data::readAliasConfig(dir_->filePath(u"install"_s));
         db_ = data::abreBaseEmpresa(data::companyParams(cfg, u"EMPRESA01"_s), u"EMPRESA01"_s);
     }
     QStringList recusas() const
@@ -79,6 +80,7 @@ private Q_SLOTS:
         SetLogSysPausas(0, 0);
         r_ = std::make_shared<gui::ScriptedResponder>();
         gui::Messages::install(r_);
+        dir_ = std::make_unique<QTemporaryDir>();
     }
     void cleanup()
     {
@@ -86,6 +88,7 @@ private Q_SLOTS:
         gui::Messages::install(nullptr);
         db_.reset();
         servidor_.reset();
+        dir_.reset();
     }
 
     // every product of the demo is altered and saved as it stands, and "Excluir" is offered
@@ -93,13 +96,13 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(QString, engine);
         data::AliasConfig cfg;
-        cfg.root = dir_.filePath(u"dados"_s);
+        cfg.root = dir_->filePath(u"dados"_s);
         if (engine == u"pg"_s) {
             servidor_ = std::make_unique<pcptest::BaseNoServidor>();
             cfg.engine = db::Engine::PostgreSQL;
             cfg.conninfo = servidor_->conninfo();
         }
-        data::criaInstalacaoDemo(dir_.filePath(u"install"_s), cfg, QString());
+        data::criaInstalacaoDemo(dir_->filePath(u"install"_s), cfg, QString());
         db_ = data::abreBaseEmpresa(data::companyParams(cfg, QString::fromLatin1(data::DemoEmpresa1)), QString::fromLatin1(data::DemoEmpresa1));
         auto* s = gui::Screens::open<products::TFoCadProduto>(*db_);
         QCoreApplication::processEvents();
@@ -127,6 +130,7 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(QString, engine);
         criaEmpresa(engine);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM CST_Origem"_s).toInt(), 9);
         QCOMPARE(db_->scalar(u"SELECT MIN(Codigo) || MAX(Codigo) FROM CST_Origem"_s).toString(), u"08"_s);
         QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM EstProma_TipoProduto"_s).toInt(), int(data::TiposItemSped().size()));
@@ -140,6 +144,7 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(QString, engine);
         criaEmpresa(engine);
+        if (QTest::currentTestFailed()) return;
         auto* s = gui::Screens::open<products::TFoCadProduto>(*db_);
         QCoreApplication::processEvents();
 
@@ -151,10 +156,10 @@ private Q_SLOTS:
         digita(s, u"edNOME1"_s, u"SAPATO SOCIAL"_s);
         digita(s, u"edUNID_PAD"_s, u"PR"_s);
         digita(s, u"edTipoItemSped"_s, QString::fromLatin1(data::TipoProdutoAcabado));
-        s->findChild<QComboBox*>(u"DblSt"_s)->setCurrentText(u"Não"_s);
+        s->produtos()[u"SUBST_TRIB"_s] = u"N"_s;   // "Não" of "Subst. Tributária"
         digita(s, u"edReferencia"_s, u"REF-1"_s);
         s->BotaoGravarClick();
-        QCOMPARE(recusas(), QStringList{});
+        QVERIFY2(recusas().isEmpty(), qPrintable(recusas().join(u" / "_s)));
         QCOMPARE(s->modo() == u'I' && s->botao(u"BotaoGravar"_s)->isEnabled(), false);
         QCOMPARE(nome(codigo), u"SAPATO SOCIAL"_s);
 
@@ -163,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(s->modo(), QChar(u'A'));
         digita(s, u"edNOME1"_s, u"SAPATO SOCIAL LUXO"_s);
         s->BotaoGravarClick();
-        QCOMPARE(recusas(), QStringList{});
+        QVERIFY2(recusas().isEmpty(), qPrintable(recusas().join(u" / "_s)));
         QVERIFY(!s->botao(u"BotaoGravar"_s)->isEnabled());
         QCOMPARE(nome(codigo), u"SAPATO SOCIAL LUXO"_s);
 
@@ -175,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(clone != codigo);
         digita(s, u"edReferencia"_s, u"REF-2"_s);
         s->BotaoGravarClick();
-        QCOMPARE(recusas(), QStringList{});
+        QVERIFY2(recusas().isEmpty(), qPrintable(recusas().join(u" / "_s)));
         QVERIFY(!s->botao(u"BotaoGravar"_s)->isEnabled());
         QCOMPARE(nome(clone), u"SAPATO SOCIAL LUXO"_s);
         QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM ESTPROMA WHERE SIT_TRIBUT = '0' AND TipoItemSped = '04'"_s).toInt(), 2);

@@ -341,13 +341,23 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 
 namespace {
 
-// A box as the run writes it, every column of PDCPICX in order: the texts cut to their fields' sizes.
-QVariantList linhaCaixa(int filial, const CaixaPedido& c)
+// A box as the run writes it, every column of PDCPICX in order, into `v` (its room kept from row
+// to row): the texts cut to their fields' sizes.
+void linhaCaixa(int filial, const CaixaPedido& c, QVariantList& v)
 {
-    QVariantList v{filial, u"0"_s, c.pedido, c.cliente, c.sequencia, c.seq2, c.modelo.left(20), c.cabedal.left(250), c.caixinha};
-    for (int q : c.tam) v << q;
-    v << c.quantTot << c.corrugado;
-    return v;
+    v.resize(11 + ColunasDistribuicao);
+    v[0] = filial;
+    v[1] = u"0"_s;
+    v[2] = c.pedido;
+    v[3] = c.cliente;
+    v[4] = c.sequencia;
+    v[5] = c.seq2;
+    v[6] = c.modelo.left(20);
+    v[7] = c.cabedal.left(250);
+    v[8] = c.caixinha;
+    for (int k = 0; k < ColunasDistribuicao; ++k) v[9 + k] = k < c.tam.size() ? c.tam[k] : 0;
+    v[9 + ColunasDistribuicao] = c.quantTot;
+    v[10 + ColunasDistribuicao] = c.corrugado;
 }
 
 } // namespace
@@ -378,6 +388,7 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
+    QVariantList nova;
     if (!numeros.isEmpty()) {
         // planned with the list at each run (see db::cadaLinhaAvulsa)
         db::cadaLinhaAvulsa(db,
@@ -395,7 +406,10 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
                                                                     return std::pair{a.sequencia, a.seq2} < b;
                                                                 });
                                 if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
-                                else igual[inicio[k] + (c - cx.begin())] = grava.mesmaLinha(v, linhaCaixa(filial, *c));
+                                else {
+                                    linhaCaixa(filial, *c, nova);
+                                    igual[inicio[k] + (c - cx.begin())] = grava.mesmaLinha(v, nova);
+                                }
                             });
     }
     qsizetype mudadas = grava.apagaLinhas(db);
@@ -404,7 +418,8 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         for (qsizetype k = 0; k < d.pedidos.size(); ++k)
             for (qsizetype j = 0; j < d.pedidos[k].caixas.size(); ++j)
                 if (!igual[inicio[k] + j]) {
-                    w->add(linhaCaixa(filial, d.pedidos[k].caixas[j]));
+                    linhaCaixa(filial, d.pedidos[k].caixas[j], nova);
+                    w->add(nova);
                     ++mudadas;
                 }
         w->flush();

@@ -163,7 +163,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         l.qtdOperar = fl.qtdOperar;
         l.imt = fl.imt;
         if (fl.comprimento != 0) l.comprimento = fl.comprimento;
-        r.linhas << l;
+        r.linhas << std::move(l);
         ordem.emplace(fl.ordComp, Passo{fl.ordComp, fl.componente, q, {item.produto}});
     }
 
@@ -201,7 +201,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
             LinhaOrdem l = linhaDaFicha(sl, p.componente, q, operacoes);
             l.ordComp = numero;
             l.comprimento = sl.comprimento;
-            r.linhas << l;
+            r.linhas << std::move(l);
             ordem.emplace(numero, Passo{numero, sl.componente, q, caminho});
         }
     }
@@ -357,28 +357,43 @@ QString NumeroForaDaFaixa(const OrdemMontada& o)
 QVariant nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
 QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
-// The OS row of an order, every column in the declaration's order.
-QVariantList valoresCabecalho(int filial, const CabecalhoOrdem& c)
+// The OS row of an order, every column in the declaration's order, into `v` (its room kept from
+// row to row).
+void valoresCabecalho(int filial, const CabecalhoOrdem& c, QVariantList& v)
 {
-    return {filial, c.numOrdServ, c.item, c.pedido, c.cliente, c.produto, c.programa,
-            c.producao.isValid() ? QVariant(c.producao) : nulo(QMetaType::QDate), texto(c.referencia), texto(c.cor),
-            texto(c.classiCli), texto(c.navalha), texto(c.carimbo), texto(c.observ[0]), texto(c.observ[1]),
-            texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
+    v = {filial, c.numOrdServ, c.item, c.pedido, c.cliente, c.produto, c.programa,
+         c.producao.isValid() ? QVariant(c.producao) : nulo(QMetaType::QDate), texto(c.referencia), texto(c.cor),
+         texto(c.classiCli), texto(c.navalha), texto(c.carimbo), texto(c.observ[0]), texto(c.observ[1]),
+         texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
 }
 
-// An OSI row of an order, every column in the declaration's order.
-QVariantList valoresLinha(int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
+// An OSI row of an order, every column in the declaration's order, into `v` (20 values, its room
+// kept from row to row).
+void valoresLinha(int filial, const CabecalhoOrdem& c, const LinhaOrdem& l, QVariantList& v)
 {
-    const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
+    static const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
     const bool daFichaOuSub = l.temAplicacao;
-    return {filial, c.numOrdServ, l.ordComp, l.doPedido ? QVariant(c.cliente) : semInteiro,
-            l.doPedido ? QVariant(c.pedido) : semInteiro, l.doPedido ? QVariant(c.item) : semInteiro, l.produto,
-            l.componente, l.quantidade, l.daFicha ? QVariant(l.qtdOperar) : semInteiro,
-            l.temAplicacao ? QVariant(l.aplicacao) : semInteiro, daFichaOuSub ? texto(l.utilizacao) : semTexto,
-            l.daFicha ? texto(l.imt) : semTexto, daFichaOuSub ? texto(l.observ) : semTexto,
-            daFichaOuSub ? texto(l.emitirOrdServ) : semTexto, daFichaOuSub ? texto(l.imprimirOS) : semTexto,
-            daFichaOuSub ? QVariant(l.qtdCurso) : semNumero, l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes),
-            l.comprimento ? QVariant(*l.comprimento) : semNumero, l.temSetor ? QVariant(l.setor) : semInteiro};
+    v.resize(20);
+    v[0] = filial;
+    v[1] = c.numOrdServ;
+    v[2] = l.ordComp;
+    v[3] = l.doPedido ? QVariant(c.cliente) : semInteiro;
+    v[4] = l.doPedido ? QVariant(c.pedido) : semInteiro;
+    v[5] = l.doPedido ? QVariant(c.item) : semInteiro;
+    v[6] = l.produto;
+    v[7] = l.componente;
+    v[8] = l.quantidade;
+    v[9] = l.daFicha ? QVariant(l.qtdOperar) : semInteiro;
+    v[10] = l.temAplicacao ? QVariant(l.aplicacao) : semInteiro;
+    v[11] = daFichaOuSub ? texto(l.utilizacao) : semTexto;
+    v[12] = l.daFicha ? texto(l.imt) : semTexto;
+    v[13] = daFichaOuSub ? texto(l.observ) : semTexto;
+    v[14] = daFichaOuSub ? texto(l.emitirOrdServ) : semTexto;
+    v[15] = daFichaOuSub ? texto(l.imprimirOS) : semTexto;
+    v[16] = daFichaOuSub ? QVariant(l.qtdCurso) : semNumero;
+    v[17] = l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes);
+    v[18] = l.comprimento ? QVariant(*l.comprimento) : semNumero;
+    v[19] = l.temSetor ? QVariant(l.setor) : semInteiro;
 }
 
 // A pair of whole numbers as one hash key.
@@ -400,25 +415,33 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
     // a header is written unless it is stored as it is
     db::RegravaPorChave os(defOs, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("Item")});
     QList<bool> cabecalhoMuda(ordens.size(), true);
+    QVariantList novo;
     db::cadaLinha(db, QStringLiteral("SELECT ") + os.colunas() + QStringLiteral(" FROM OS o") + dasOrdens, binds, os.kinds(),
                   [&](const QVariantList& v) {
                       const auto at = porNumero.constFind(v[1].toLongLong());
                       if (at == porNumero.cend()) return;   // an order left as it was
                       const CabecalhoOrdem& c = ordens[*at].cabecalho;
                       // the order has one header: one of another item goes
-                      if (v[2].toInt() != c.item) os.apaga({int(c.numOrdServ), v[2].toInt()});
-                      else cabecalhoMuda[*at] = !os.mesmaLinha(v, valoresCabecalho(filial, c));
+                      if (v[2].toInt() != c.item) {
+                          os.apaga({int(c.numOrdServ), v[2].toInt()});
+                          return;
+                      }
+                      valoresCabecalho(filial, c, novo);
+                      cabecalhoMuda[*at] = !os.mesmaLinha(v, novo);
                   });
 
     // likewise a line; a stored line no new one stands for goes
-    QHash<quint64, std::pair<qsizetype, qsizetype>> novas;   // order and number -> order and line
-    qsizetype total = 0;
+    QHash<quint64, qsizetype> novas;   // order and number -> the line among all of them
+    QList<std::pair<qsizetype, qsizetype>> lugar;   // the line's order and place in it
     for (qsizetype k = 0; k < ordens.size(); ++k) {
         const QList<LinhaOrdem>& ls = ordens[k].linhas;
-        for (qsizetype j = 0; j < ls.size(); ++j) novas.insert(par(ordens[k].cabecalho.numOrdServ, ls[j].ordComp), {k, j});
-        total += ls.size();
+        for (qsizetype j = 0; j < ls.size(); ++j) {
+            novas.insert(par(ordens[k].cabecalho.numOrdServ, ls[j].ordComp), lugar.size());
+            lugar.append({k, j});
+        }
     }
-    QSet<const LinhaOrdem*> iguais;
+    novas.squeeze();
+    QList<bool> igual(lugar.size(), false);
     db::RegravaPorChave osi(defOsi, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
     db::cadaLinha(db,
                   QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
@@ -431,19 +454,22 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
                           osi.apaga({int(numero), v[2].toInt()});
                           return;
                       }
-                      const OrdemMontada& o = ordens[nova->first];
-                      const LinhaOrdem& l = o.linhas[nova->second];
-                      if (osi.mesmaLinha(v, valoresLinha(filial, o.cabecalho, l))) iguais.insert(&l);
+                      const auto [k, j] = lugar[*nova];
+                      valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
+                      igual[*nova] = osi.mesmaLinha(v, novo);
                   });
 
     qsizetype mudadas = osi.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
-        for (const OrdemMontada& o : ordens)
-            for (const LinhaOrdem& l : o.linhas)
-                if (!iguais.contains(&l)) w->add(valoresLinha(filial, o.cabecalho, l));
+        for (qsizetype n = 0; n < lugar.size(); ++n) {
+            if (igual[n]) continue;
+            const auto [k, j] = lugar[n];
+            valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
+            w->add(novo);
+            ++mudadas;
+        }
         w->flush();
-        mudadas += total - iguais.size();
     }
     db::keepStatistics(db, defOsi.name, mudadas);
     mudadas = os.apagaLinhas(db);
@@ -451,7 +477,8 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
         const std::unique_ptr<db::BulkInserter> w = os.escritor(db);
         for (qsizetype k = 0; k < ordens.size(); ++k)
             if (cabecalhoMuda[k]) {
-                w->add(valoresCabecalho(filial, ordens[k].cabecalho));
+                valoresCabecalho(filial, ordens[k].cabecalho, novo);
+                w->add(novo);
                 ++mudadas;
             }
         w->flush();

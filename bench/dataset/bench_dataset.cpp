@@ -187,8 +187,11 @@ public:
     double scan() override
     {
         double sum = 0;
-        done(PQprepare(c_, "scan", "SELECT Filial, Pedido, Item, Qtd, Obs FROM RAWROWS ORDER BY Filial, Pedido, Item", 0, nullptr),
-             PGRES_COMMAND_OK);
+        // prepared once, run at every scan
+        if (!prepared_)
+            done(PQprepare(c_, "scan", "SELECT Filial, Pedido, Item, Qtd, Obs FROM RAWROWS ORDER BY Filial, Pedido, Item", 0, nullptr),
+                 PGRES_COMMAND_OK);
+        prepared_ = true;
         if (!PQsendQueryPrepared(c_, "scan", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_)) fail();
         while (PGresult* r = PQgetResult(c_)) {
             if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
@@ -216,6 +219,7 @@ private:
     }
     void run(const QByteArray& sql) { done(PQexec(c_, sql.constData()), PGRES_COMMAND_OK); }
     PGconn* c_;
+    bool prepared_ = false;
 };
 
 } // namespace

@@ -155,10 +155,28 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
     QVector<int> order(rows.size());
     for (int i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(keys[a], keys[b]) < 0; });
-    QVector<WorkRow> sorted;
-    sorted.reserve(rows.size());
-    for (int i : order) sorted.append(std::move(rows[i]));
-    return sorted;
+    keys = {};
+    // the rows put in that order where they are (position j takes the row that was at order[j]),
+    // without a second list of them
+    for (int i = 0; i < order.size(); ++i) {
+        if (order[i] < 0) continue;
+        if (order[i] == i) {
+            order[i] = -1;
+            continue;
+        }
+        WorkRow first = std::move(rows[i]);
+        for (int j = i;;) {
+            const int k = order[j];
+            order[j] = -1;
+            if (k == i) {
+                rows[j] = std::move(first);
+                break;
+            }
+            rows[j] = std::move(rows[k]);
+            j = k;
+        }
+    }
+    return rows;
 }
 
 QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTaloes& out) const

@@ -535,26 +535,31 @@ QImage renderiza(const QString& pdf, const QString& pasta)
     return f.isEmpty() ? QImage() : QImage(QDir(pasta).filePath(f.first()));
 }
 
-// The dark run across `at` (mm from the page's corner), along x or along y: its width and its
-// middle, in mm.
+// The stroke across `at` (mm from the page's corner), along x or along y: its width, as the ink
+// of its run of grey pixels adds up (so the anti-aliased edges count for what they cover), and
+// its middle, in mm.
 QPair<double, double> traco(const QImage& img, QPointF at, bool alongX)
 {
     const double px = 300 / 25.4;
     const int x0 = int(std::lround(at.x() * px)), y0 = int(std::lround(at.y() * px));
-    auto dark = [&](int i) {
+    auto tinta = [&](int i) {
         const int x = alongX ? i : x0, y = alongX ? y0 : i;
-        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+            return 0.0;
+        return (255 - qGray(img.pixel(x, y))) / 255.0;
     };
     const int c = alongX ? x0 : y0;
     int first = -1;
     for (int i = c - 30; i <= c + 30; ++i)
-        if (dark(i)) { first = i; break; }
+        if (tinta(i) > 0.02) { first = i; break; }
     if (first < 0)
         return {0, -1};
-    int last = first;
-    while (dark(last + 1))
-        ++last;
-    return {(last - first + 1) / px, (first + last + 1) / 2.0 / px};
+    double soma = 0, momento = 0;
+    for (int i = first; tinta(i) > 0.02; ++i) {
+        soma += tinta(i);
+        momento += tinta(i) * (i + 0.5);
+    }
+    return {soma / px, momento / soma / px};
 }
 
 } // namespace
@@ -677,7 +682,7 @@ void TestRtf::linesAsLibreOfficeDrawsThem()
     // pixels of 0.085 mm: a hairline misses the thinnest pen by more than the tolerance; a slanted
     // stroke crosses the probe wider than its pen
     const double angulo = qDegreesToRadians(QLineF(t.rect.topLeft(), t.rect.bottomRight()).angle());
-    const double seno = t.alongX ? std::abs(std::sin(angulo)) : std::abs(std::cos(angulo));
+    const double seno = t.kind != ItemKind::Line ? 1.0 : t.alongX ? std::abs(std::sin(angulo)) : std::abs(std::cos(angulo));
     const auto [largura, meio] = traco(folha, t.probe, t.alongX);
     const double esperado = t.alongX ? t.probe.x() : t.probe.y();
     QVERIFY2(qAbs(largura * seno - t.pen) <= 0.07,

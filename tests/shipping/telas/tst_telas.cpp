@@ -196,8 +196,8 @@ void TstTelas::clienteDataConfereAntes_data()
     QTest::addColumn<QString>("dataIni");
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("a customer code that is not a number") << u"12A"_s << u"02/11/2026"_s << u"'12A' não é um valor inteiro válido"_s;
-    QTest::newRow("an empty date") << u"0"_s << QString() << u"'  /  /    ' não é uma data válida"_s;
-    QTest::newRow("a date that is no date") << u"0"_s << u"31/02/2026"_s << u"'31/02/2026' não é uma data válida"_s;
+    QTest::newRow("an empty date") << u"0"_s << QString() << u"Emissão Inicial: '  /  /    ' não é uma data válida"_s;
+    QTest::newRow("a date that is no date") << u"0"_s << u"31/02/2026"_s << u"Emissão Inicial: '31/02/2026' não é uma data válida"_s;
     QTest::newRow("ten digits, beyond the whole numbers") << u"2147483648"_s << u"02/11/2026"_s
                                                           << u"'2147483648' não é um valor inteiro válido"_s;
 }
@@ -397,7 +397,7 @@ void TstTelas::entregaClienteDataVazia()
     t->MaskEdit3->setText(QString());
     QVERIFY(t->MaskEdit3->isBlank());
     t->Button1Click();
-    QCOMPARE(s->texts(), QStringList{u"'  /  /    ' não é uma data válida"_s});
+    QCOMPARE(s->texts(), QStringList{u"Data Emissão Inicial: '  /  /    ' não é uma data válida"_s});
     QVERIFY(cap.documents.isEmpty());
     QVERIFY(t->isVisible());
     delete t;
@@ -556,7 +556,7 @@ void TstTelas::embalamentoConfere_data()
     QTest::addColumn<QString>("referencia");
     QTest::addColumn<QString>("historicos");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("no dates") << QString() << QString() << u"REF-1"_s << QString() << u"'  /  /    ' não é uma data válida"_s;
+    QTest::newRow("no dates") << QString() << QString() << u"REF-1"_s << QString() << u"Entrega Inicial: '  /  /    ' não é uma data válida"_s;
     QTest::newRow("the period backwards") << u"10/12/2026"_s << u"01/12/2026"_s << u"REF-1"_s << QString() << u"Período de entrega inválido."_s;
     QTest::newRow("no reference") << u"01/12/2026"_s << u"10/12/2026"_s << QString() << QString() << u"Referência deve ser informada."_s;
     QTest::newRow("a history code that is not one") << u"01/12/2026"_s << u"10/12/2026"_s << u"REF-1"_s << u"5,X"_s

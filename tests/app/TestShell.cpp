@@ -339,7 +339,7 @@ void TestShell::companyRefused()
     }
     auto state = [&] {
         if (!QFileInfo::exists(folder)) return u"none"_s;
-        pcp::db::Database db(pcp::db::ConnectionParams{pcp::db::Engine::SQLite, pcp::data::companyDatabaseFile(folder), {}, {}, true, {}});
+        pcp::db::Database db(pcp::db::ConnectionParams{pcp::db::Engine::SQLite, pcp::data::companyDatabaseFile(folder), {}, {}, true, false, {}});
         return u"%1 branches, version %2"_s.arg(db.scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt())
             .arg(pcp::db::readSchemaMark(db).version);
     };

@@ -291,10 +291,12 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
         for (const Linha& l : linhas) total += l.quantidade * l.preco;
         nota.add({b.filial, numero, 1, clifor, dia, dia, cfop, hist, QStringLiteral("0"), total});
         int n = 0;
+        // an entry carries its cost value, which the average-cost routine takes; an exit is valued by it
+        const bool entrada = paramDe(hist) < 50;
         for (const Linha& l : linhas)
             item.add({b.filial, numero, 1, clifor, dia, ++n, paramDe(hist), l.produto, l.deposito, l.pedido,
-                      dia.toString(QStringLiteral("yyyyMM")), l.descricao, l.tamanho, l.quantidade, l.preco, l.preco,
-                      l.quantidade * l.preco, l.unidade, cfop});
+                      dia.toString(QStringLiteral("yyyyMM")), l.descricao, l.tamanho, l.quantidade, l.preco,
+                      entrada ? l.quantidade * l.preco : 0.0, l.quantidade * l.preco, l.unidade, cfop});
     };
     auto nomeDe = [&](int p) {
         return (bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6])) + QLatin1Char(' ')

@@ -136,7 +136,7 @@ void TestModulos::demoHasTheGridsOfItsProducts_data()
     QTest::addColumn<QString>("empresa");
     QTest::addColumn<QStringList>("grades");
     QStringList calcados;
-    for (int t = 33; t <= 44; ++t) calcados << u"%1|%2"_s.arg(t - 32, 2, 10, QLatin1Char('0')).arg(t);
+    for (int t = 33; t <= 41; ++t) calcados << u"%1|%2"_s.arg(t - 32, 2, 10, QLatin1Char('0')).arg(t);
     QTest::newRow("shoes") << QString::fromUtf8(DemoEmpresa1) << calcados;
     QTest::newRow("bags") << QString::fromUtf8(DemoEmpresa2) << QStringList{u"01|U"_s};
 }

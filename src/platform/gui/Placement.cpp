@@ -103,13 +103,15 @@ class PlacementFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!o->isWidgetType()) return false;
-        if (e->type() == QEvent::WindowActivate) {
+        // the event's kind first: other events reach objects that are being destroyed
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::WindowActivate && t != QEvent::Show) || !o->isWidgetType()) return false;
+        if (t == QEvent::WindowActivate) {
             auto* w = static_cast<QWidget*>(o);
             if (janela(*w)) lembra(w);
             return false;
         }
-        if (e->type() != QEvent::Show || e->spontaneous()) return false;
+        if (e->spontaneous()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!janela(*w)) return false;
         lembra(w);

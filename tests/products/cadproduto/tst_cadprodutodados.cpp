@@ -595,7 +595,7 @@ private slots:
     {
         QTest::addColumn<QString>("outro");      // what the other user does first
         QTest::addColumn<QString>("recusa");
-        QTest::newRow("produto em edicao") << u"edita"_s << u"Record locked by another user."_s;
+        QTest::newRow("produto em edicao") << u"edita"_s << pcp::db::RecordLocked().message();
         QTest::newRow("reativado depois da lista") << u"UPDATE ESTPROMA SET SITUACAO = '1' WHERE Cod_Reduz = 40"_s
                                                    << u"ATENÇÃO : primeiro inative o produto para poder excluir!"_s;
         QTest::newRow("excluido depois da lista") << u"DELETE FROM ESTPROMA WHERE Cod_Reduz = 40"_s << ProdutoNaoEncontrado();

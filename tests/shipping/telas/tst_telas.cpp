@@ -525,7 +525,7 @@ void TstTelas::vanxClientesDaGrade()
     t->Edit1->setText(u"0"_s);
     t->JvDateEdit2->setText(QString());
     t->Button1Click();
-    QCOMPARE(s->texts(), QStringList{u"'  /  /    ' não é uma data válida"_s});
+    QCOMPARE(s->texts(), QStringList{u"Data Entrega Final: '  /  /    ' não é uma data válida"_s});
     QCOMPARE(t->DBGrid1->rowCount(), 0);
     s->clear();
     t->Button3Click();

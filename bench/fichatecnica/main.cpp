@@ -11,7 +11,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
-#include "techsheet/CadFichaTecnica.h"
+#include "techsheet/telas/CadFichaTecnica.h"
 #include "techsheet/CadFichaTecnicaDados.h"
 #include <QApplication>
 #include <QElapsedTimer>

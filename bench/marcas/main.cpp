@@ -9,7 +9,7 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
-#include "talao/RelTalaoSolados.h"
+#include "talao/TalaoSolados.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>

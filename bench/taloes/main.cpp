@@ -11,8 +11,8 @@
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
 #include "platform/report/Report.h"
-#include "talao/RelTalaoComponentes.h"
-#include "talao/RelTalaoTolvek.h"
+#include "talao/TalaoComponentes.h"
+#include "talao/TalaoTolvek.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
 #include "platform/report/Fonts.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/sys/GravaArquivo.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/JobFile.h"

@@ -15,9 +15,9 @@
 #include "platform/gui/Placement.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
-#include "techsheet/CadConsumoGrade.h"
-#include "techsheet/CadFichaTecnica.h"
-#include "techsheet/CadGrade.h"
+#include "techsheet/telas/CadConsumoGrade.h"
+#include "techsheet/telas/CadFichaTecnica.h"
+#include "techsheet/telas/CadGrade.h"
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 #include "printing/PrintSettings.h"
 #include "printing/TipoImpr.h"
 #include "printing/VisualizaRelatorioTexto.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "support/LeitoresExternos.h"
 
 #include <QComboBox>

@@ -219,19 +219,19 @@ private Q_SLOTS:
         QTest::newRow("widget layer") << QStringLiteral("pcp_platform_gui") << false << QStringLiteral("platform/gui/Form.cpp");
         QTest::newRow("report engine") << QStringLiteral("pcp_platform_report") << true << QStringLiteral("platform/report/Layout.cpp");
         QTest::newRow("report output") << QStringLiteral("pcp_platform_report") << true << QStringLiteral("platform/report/Output.cpp");
-        QTest::newRow("report preview") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/Preview.cpp");
-        QTest::newRow("report printer") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/Printer.cpp");
+        QTest::newRow("report preview") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/telas/Preview.cpp");
+        QTest::newRow("report printer") << QStringLiteral("pcp_platform_report_screens") << false << QStringLiteral("platform/report/telas/Printer.cpp");
         QTest::newRow("core logic") << QStringLiteral("pcp_core") << true << QStringLiteral("core/RunState.cpp");
         QTest::newRow("core screens") << QStringLiteral("pcp_core_screens") << false << QStringLiteral("core/Register.cpp");
         QTest::newRow("data") << QStringLiteral("pcp_data") << true << QStringLiteral("data/Tabelas.cpp");
         QTest::newRow("print engine") << QStringLiteral("pcp_printing") << true << QStringLiteral("printing/PrintEngine.cpp");
         QTest::newRow("print dialogs") << QStringLiteral("pcp_printing_screens") << false << QStringLiteral("printing/TipoImpr.cpp");
         QTest::newRow("planning logic") << QStringLiteral("pcp_planning") << true << QStringLiteral("planning/TalaoRun.cpp");
-        QTest::newRow("planning screens") << QStringLiteral("pcp_planning_screens") << false << QStringLiteral("planning/GeraTaloesTolvek.cpp");
+        QTest::newRow("planning screens") << QStringLiteral("pcp_planning_screens") << false << QStringLiteral("planning/telas/GeraTaloesTolvek.cpp");
         QTest::newRow("techsheet logic") << QStringLiteral("pcp_techsheet") << true << QStringLiteral("techsheet/FichaRegras.cpp");
-        QTest::newRow("techsheet screens") << QStringLiteral("pcp_techsheet_screens") << false << QStringLiteral("techsheet/CadGrade.cpp");
+        QTest::newRow("techsheet screens") << QStringLiteral("pcp_techsheet_screens") << false << QStringLiteral("techsheet/telas/CadGrade.cpp");
         QTest::newRow("talao logic") << QStringLiteral("pcp_talao") << true << QStringLiteral("talao/TalaoQuadro.cpp");
-        QTest::newRow("talao screens") << QStringLiteral("pcp_talao_screens") << false << QStringLiteral("talao/TelasTalao.cpp");
+        QTest::newRow("talao screens") << QStringLiteral("pcp_talao_screens") << false << QStringLiteral("talao/telas/TelasTalao.cpp");
     }
     void declaredLibraries()
     {

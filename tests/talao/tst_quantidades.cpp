@@ -4,12 +4,12 @@
 #include "TalaoFixture.h"
 #include "platform/report/Report.h"
 #include "support/TestDb.h"
-#include "talao/RelTalaoComponentes.h"
-#include "talao/RelTalaoFerun.h"
-#include "talao/RelTalaoPelquin.h"
-#include "talao/RelTalaoSolados.h"
-#include "talao/RelTalaoVesk.h"
-#include "talao/RelTalaoYvosk.h"
+#include "talao/TalaoComponentes.h"
+#include "talao/TalaoFerun.h"
+#include "talao/TalaoPelquin.h"
+#include "talao/TalaoSolados.h"
+#include "talao/TalaoVesk.h"
+#include "talao/TalaoYvosk.h"
 #include <QtTest>
 
 using namespace pcp;

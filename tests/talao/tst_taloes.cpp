@@ -4,10 +4,10 @@
 #include "platform/report/Report.h"
 #include "platform/text/Convert.h"
 #include "support/TestDb.h"
-#include "talao/RelRemessaPorSetor.h"
-#include "talao/RelTalaoComponentes.h"
-#include "talao/RelTalaoPorPedido.h"
-#include "talao/RelTalaoTolvek.h"
+#include "talao/RemessaPorSetor.h"
+#include "talao/TalaoComponentes.h"
+#include "talao/TalaoPorPedido.h"
+#include "talao/TalaoTolvek.h"
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>

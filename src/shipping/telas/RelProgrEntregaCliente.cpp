@@ -1,7 +1,7 @@
 #include "shipping/telas/RelProgrEntregaCliente.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MostraFalha.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "shipping/ProgrEntregaCliente.h"
 #include "shipping/telas/TelasExpedicao.h"

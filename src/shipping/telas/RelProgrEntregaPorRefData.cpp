@@ -5,7 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "shipping/ProgrEntregaPorRefData.h"
 #include "shipping/Selecoes.h"

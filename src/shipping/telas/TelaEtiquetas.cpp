@@ -4,7 +4,7 @@
 #include "platform/db/Table.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include <QLineEdit>
 

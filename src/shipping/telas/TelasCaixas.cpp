@@ -5,7 +5,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/text/Dates.h"
 #include "printing/PrintSettings.h"

@@ -2,7 +2,7 @@
 #include "core/Instalacoes.h"
 #include "core/RunState.h"
 #include "platform/gui/MostraFalha.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSettings.h"

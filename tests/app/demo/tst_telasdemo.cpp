@@ -13,7 +13,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/report/Painter.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "printing/TextCapture.h"
 #include "printing/VisualizaRelatorioTexto.h"
 #include "platform/gui/PageControl.h"

@@ -1,4 +1,4 @@
-#include "planning/CadCalendario.h"
+#include "planning/telas/CadCalendario.h"
 #include "planning/Calendario.h"
 #include "planning/PlanningFixture.h"
 #include "platform/db/Query.h"

@@ -1,4 +1,4 @@
-#include "planning/GeraPrevisoes.h"
+#include "planning/telas/GeraPrevisoes.h"
 #include "planning/PlanningFixture.h"
 #include "planning/PrevisaoGravacao.h"
 #include "planning/PrevisaoPlano.h"

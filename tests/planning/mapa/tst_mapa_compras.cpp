@@ -1,5 +1,5 @@
 #include "core/RunState.h"
-#include "planning/MapaCompras.h"
+#include "planning/telas/MapaCompras.h"
 #include "planning/PlanningFixture.h"
 #include "data/TabelasPlanejamento.h"
 #include "platform/gui/MessageService.h"

@@ -1,6 +1,6 @@
 #include "core/RunState.h"
 #include "planning/PlanningFixture.h"
-#include "planning/RelPrevMatriz.h"
+#include "planning/telas/RelPrevMatriz.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "printing/TextCapture.h"

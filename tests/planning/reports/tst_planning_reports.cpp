@@ -1,7 +1,7 @@
 #include "core/RunState.h"
 #include "planning/PlanningFixture.h"
-#include "planning/RelProducaoPorRemessa.h"
-#include "planning/RelPrevProducao.h"
+#include "planning/telas/RelProducaoPorRemessa.h"
+#include "planning/telas/RelPrevProducao.h"
 #include "platform/gui/MaskEdit.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "planning/CadPrevProducao.h"
+#include "planning/telas/CadPrevProducao.h"
 #include "planning/Calendario.h"
 #include "planning/PlanningFixture.h"
 #include "planning/ProgramadorBanco.h"

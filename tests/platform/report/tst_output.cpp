@@ -1,8 +1,8 @@
 // Outputs of a laid-out report: PDF files, a printer, and the preview window.
 #include "platform/gui/MessageService.h"
 #include "platform/report/Painter.h"
-#include "platform/report/Preview.h"
-#include "platform/report/Printer.h"
+#include "platform/report/telas/Preview.h"
+#include "platform/report/telas/Printer.h"
 #include "platform/report/Report.h"
 #include <QApplication>
 #include <QLabel>

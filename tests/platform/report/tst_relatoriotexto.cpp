@@ -4,7 +4,7 @@
 #include "core/RunState.h"
 #include "platform/db/MemTable.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/sys/Paths.h"
 #include "printing/ExportaRelatorioExcel.h"
 #include "printing/PrintEngine.h"

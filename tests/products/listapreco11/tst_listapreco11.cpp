@@ -7,7 +7,7 @@
 #include "data/Tabelas.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/text/Convert.h"
 #include "products/ListaPreco11.h"

@@ -5,7 +5,7 @@
 #include "data/Cores.h"
 #include "platform/gui/MessageService.h"
 #include "platform/report/Painter.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/sys/Photo.h"
 #include "shipping/EtiquetasBarras.h"

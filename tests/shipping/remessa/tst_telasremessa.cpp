@@ -3,7 +3,7 @@
 // previewed or, on 168 with the box ticked, the listing printed; the screen closes after a run.
 #include "core/RunState.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/text/Convert.h"
 #include "printing/TextCapture.h"
 #include "shipping/telas/TelasRemessa.h"

@@ -4,7 +4,7 @@
 #include "data/Tabelas.h"
 #include "planning/PlanningFixture.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
 #include "shipping/QRRotuloCaixaCorrugada.h"
 #include "shipping/RotuloCorrugado.h"

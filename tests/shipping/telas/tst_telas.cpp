@@ -5,7 +5,7 @@
 #include "core/RunState.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "printing/PrintSettings.h"
 #include "printing/TextCapture.h"
 #include "shipping/ArquivoPedidos.h"

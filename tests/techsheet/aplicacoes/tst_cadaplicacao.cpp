@@ -9,7 +9,7 @@
 #include "platform/gui/Screens.h"
 #include "printing/PrintSettings.h"
 #include "printing/TextCapture.h"
-#include "techsheet/CadAplicacao.h"
+#include "techsheet/telas/CadAplicacao.h"
 #include "techsheet/RegisterTestKit.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // two sheet prints and the where-used list on both engines.
 #include "techsheet/ComponentesComFicha.h"
 #include "techsheet/ExplosaoFicha.h"
-#include "techsheet/RelFichaTecnica.h"
+#include "techsheet/telas/RelFichaTecnica.h"
 #include "consumos/ConsumoFixture.h"
 #include "platform/gui/MessageService.h"
 #include "printing/PrintEngine.h"

@@ -12,7 +12,7 @@
 #include "platform/sys/Paths.h"
 #include "support/Empresas.h"
 #include "support/TestDb.h"
-#include "techsheet/CadCores.h"
+#include "techsheet/telas/CadCores.h"
 #include "techsheet/RegisterTestKit.h"
 #include <QDir>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "platform/gui/MessageService.h"
 #include "printing/TextCapture.h"
 #include "support/TestDb.h"
-#include "techsheet/RelFichaTecnica.h"
+#include "techsheet/telas/RelFichaTecnica.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
 #include "support/TestDb.h"
-#include "techsheet/CadGrade.h"
+#include "techsheet/telas/CadGrade.h"
 #include <QHeaderView>
 #include <QtTest>
 

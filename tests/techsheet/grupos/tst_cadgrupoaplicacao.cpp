@@ -6,7 +6,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
-#include "techsheet/CadGrupoAplicacao.h"
+#include "techsheet/telas/CadGrupoAplicacao.h"
 #include "techsheet/RegisterTestKit.h"
 #include <QComboBox>
 #include <QTemporaryDir>

@@ -9,8 +9,8 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
 #include <QAction>
-#include "techsheet/CadFichaProducao.h"
-#include "techsheet/CadFichaTecnica.h"
+#include "techsheet/telas/CadFichaProducao.h"
+#include "techsheet/telas/CadFichaTecnica.h"
 #include <QTemporaryDir>
 #include <QtTest>
 

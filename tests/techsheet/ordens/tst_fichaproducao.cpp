@@ -10,9 +10,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
-#include "platform/report/Preview.h"
+#include "platform/report/telas/Preview.h"
 #include "support/TestDb.h"
-#include "techsheet/CadFichaProducao.h"
+#include "techsheet/telas/CadFichaProducao.h"
 #include "techsheet/FichaProducao.h"
 #include <QComboBox>
 #include <QLabel>

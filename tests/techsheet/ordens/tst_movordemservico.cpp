@@ -12,7 +12,7 @@
 #include "platform/gui/PageControl.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
-#include "techsheet/MovOrdemServico.h"
+#include "techsheet/telas/MovOrdemServico.h"
 #include "techsheet/OrdemServicoDados.h"
 #include <QLabel>
 #include <QLineEdit>

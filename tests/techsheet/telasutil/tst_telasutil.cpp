@@ -7,9 +7,9 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
-#include "techsheet/CopiaFichaTecnica.h"
-#include "techsheet/RegravaConsumos.h"
-#include "techsheet/RegravaOrdensDeProducao.h"
+#include "techsheet/telas/CopiaFichaTecnica.h"
+#include "techsheet/telas/RegravaConsumos.h"
+#include "techsheet/telas/RegravaOrdensDeProducao.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

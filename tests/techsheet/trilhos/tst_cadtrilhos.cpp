@@ -6,7 +6,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "support/TestDb.h"
-#include "techsheet/CadTrilhos.h"
+#include "techsheet/telas/CadTrilhos.h"
 #include "techsheet/RegisterTestKit.h"
 #include <QCheckBox>
 

@@ -4,7 +4,7 @@
 #include "data/Tabelas.h"
 #include "platform/gui/MessageService.h"
 #include "support/TestDb.h"
-#include "techsheet/CopiaFichaTecnica.h"
+#include "techsheet/telas/CopiaFichaTecnica.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>

@@ -1,0 +1,69 @@
+#include "planning/telas/ScreenSupport.h"
+#include "data/DMFilial.h"
+#include "platform/text/Convert.h"
+#include "platform/gui/MaskEdit.h"
+#include "platform/gui/MessageService.h"
+#include "platform/gui/MostraFalha.h"
+#include "printing/ReportScreen.h"
+#include <QEvent>
+#include <QLineEdit>
+
+namespace pcp::planning {
+
+bool LeInteiro(QLineEdit* campo, int* valor) { return ReportScreen::leInteiro(campo, valor); }
+
+bool EmpresaEFilial(db::Database*& db, int& filial)
+{
+    try {
+        if (!db) db = &data::FilialAtual().database();
+        if (filial < 0) filial = data::FilialAtual().FieldByName(QStringLiteral("Filial")).AsInteger();
+        return true;
+    } catch (const db::DbError& e) {
+        gui::MostraFalha(e);
+        return false;
+    }
+}
+
+void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial)
+{
+    try {
+        campo->setInteger(filial.FieldByName(QStringLiteral("NumLotePcp")).AsInteger() + 1);
+    } catch (const db::DbError& e) {
+        gui::MostraFalha(e);
+    }
+}
+
+bool ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera)
+{
+    if (!recusa.isEmpty()) {
+        gui::Messages::error(recusa);
+        return false;
+    }
+    if (!gui::Messages::yesNo(QStringLiteral("Confirma Processamento"))) return false;
+    tela->setCursor(Qt::WaitCursor);
+    const RunResult r = gera();
+    tela->unsetCursor();
+    if (!r.ok) {
+        gui::Messages::error(r.error);
+        return false;
+    }
+    for (const QString& a : r.avisos) gui::Messages::plain(a);
+    return true;
+}
+
+namespace {
+class ClearOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* l = qobject_cast<QLineEdit*>(o)) l->clear();
+        return false;
+    }
+};
+} // namespace
+
+void LimpaAoEntrar(QLineEdit* campo) { campo->installEventFilter(new ClearOnFocus(campo)); }
+
+} // namespace pcp::planning

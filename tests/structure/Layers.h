@@ -3,7 +3,8 @@
 // fault. Arrows point down only: app -> subsystems -> core / data / printing -> platform; the
 // subsystems never include each other; the engine (platform/db, platform/text, platform/sys) and
 // the libraries built without Qt Widgets never reach the widget layer, not even through a header,
-// nor the message service: logic gives its failures back and its screen shows them.
+// nor the message service: logic gives its failures back and its screen shows them. A subsystem
+// folder (and the report engine's) holds its logic at the top and its screens in telas/.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,6 +50,14 @@ inline const QStringList& engineFolders()
     return f;
 }
 
+// Folders whose top holds logic only, their screens in their telas/.
+inline const QStringList& shapedFolders()
+{
+    static const QStringList f{QStringLiteral("techsheet"), QStringLiteral("planning"), QStringLiteral("talao"),
+                               QStringLiteral("products"),  QStringLiteral("shipping"), QStringLiteral("platform/report")};
+    return f;
+}
+
 // The header of the message boxes and questions, for screens only.
 inline const QString& messageService()
 {
@@ -63,6 +72,13 @@ inline QString folderOf(const QString& path)
     if (parts.size() < 2) return {};
     if (parts[0] == QLatin1String("platform")) return parts.size() < 3 ? QString() : parts[0] + QLatin1Char('/') + parts[1];
     return parts[0];
+}
+
+// Whether a path below src/ lies in the telas/ of its folder ("planning/telas/Tela.h").
+inline bool inScreens(const QString& path)
+{
+    const QString folder = folderOf(path);
+    return !folder.isEmpty() && path.startsWith(folder + QStringLiteral("/telas/"));
 }
 
 struct Include {
@@ -161,6 +177,37 @@ public:
             if (service.contains(path)) continue;
             const QString chain = headerChain(path, messageService());
             if (!chain.isEmpty()) v << QStringLiteral("%1 is logic and shows no message: %2").arg(path, chain);
+        }
+        return v;
+    }
+
+    // The shape of the given folders that hold files: a telas/ for the screens and, at the top,
+    // only logic, which includes no screen of its folder, stays clear of the widget layer and
+    // builds into libraries declared without Qt Widgets.
+    QStringList shapeFaults(const QStringList& folders) const
+    {
+        QStringList v;
+        for (const QString& folder : folders) {
+            bool screens = false, any = false;
+            for (auto it = tree_.files.constBegin(); it != tree_.files.constEnd(); ++it) {
+                const QString& path = it.key();
+                if (folderOf(path) != folder) continue;
+                any = true;
+                if (inScreens(path)) {
+                    screens = true;
+                    continue;
+                }
+                for (const Include& inc : includes_.value(path))
+                    if (!inc.angle && inScreens(inc.name) && folderOf(inc.name) == folder)
+                        v << QStringLiteral("%1:%2 includes \"%3\": the logic of %4 may not include its screens")
+                                 .arg(path).arg(inc.line).arg(inc.name, folder);
+                if (const QString chain = widgetChain(path); !chain.isEmpty())
+                    v << QStringLiteral("%1 uses the widget layer, so its place is %2/telas/: %3").arg(path, folder, chain);
+                for (const Library& lib : tree_.libraries)
+                    if (!lib.withoutWidgets && lib.sources.contains(path))
+                        v << QStringLiteral("%1 is logic but builds into %2, which is not declared NO_WIDGETS").arg(path, lib.name);
+            }
+            if (any && !screens) v << QStringLiteral("%1 has no telas/ for its screens").arg(folder);
         }
         return v;
     }

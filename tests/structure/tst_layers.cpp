@@ -119,6 +119,24 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("pcp_planning is built without Qt Widgets but links pcp_planning -> pcp_core -> pcp_platform_gui -> Qt6::Widgets"),
                            QStringLiteral("pcp_core is built without Qt Widgets but links pcp_core -> pcp_platform_gui -> Qt6::Widgets")};
 
+        // a subsystem in its shape: the logic of techsheet reaches a screen of its telas/
+        const Files techsheet{{QStringLiteral("techsheet/FichaRegras.cpp"), inc("techsheet/FichaRegras.h")},
+                              {QStringLiteral("techsheet/FichaRegras.h"), sys("QString")},
+                              {QStringLiteral("techsheet/telas/CadGrade.cpp"), inc("techsheet/telas/CadGrade.h") + inc("techsheet/FichaRegras.h")},
+                              {QStringLiteral("techsheet/telas/CadGrade.h"), inc("platform/gui/Form.h")},
+                              {QStringLiteral("platform/gui/Form.h"), sys("QWidget")}};
+        const Library techLogic{QStringLiteral("pcp_techsheet"), true, {QStringLiteral("Qt6::Core")},
+                                {QStringLiteral("techsheet/FichaRegras.cpp"), QStringLiteral("techsheet/FichaRegras.h")}};
+        const Library techScreens{QStringLiteral("pcp_techsheet_screens"), false, {QStringLiteral("Qt6::Widgets"), QStringLiteral("pcp_techsheet")},
+                                  {QStringLiteral("techsheet/telas/CadGrade.cpp"), QStringLiteral("techsheet/telas/CadGrade.h")}};
+        QTest::newRow("techsheet logic apart from its telas") << techsheet << QList<Library>{techLogic, techScreens} << QStringList{};
+        Files techReaching = techsheet;
+        techReaching[QStringLiteral("techsheet/FichaRegras.cpp")] += inc("techsheet/telas/CadGrade.h");
+        QTest::newRow("techsheet logic includes a screen")
+            << techReaching << QList<Library>{techLogic, techScreens}
+            << QStringList{QStringLiteral("techsheet/FichaRegras.cpp must stay clear of the widget layer: techsheet/FichaRegras.cpp -> "
+                                          "techsheet/telas/CadGrade.h -> platform/gui/Form.h -> <QWidget>")};
+
         // logic hands its failures back; only screens show them
         Files showing = planning;
         showing[QStringLiteral("core/Msg.h")] += inc("platform/gui/MessageService.h");
@@ -145,6 +163,76 @@ private Q_SLOTS:
         const QtHeaders qt;
         const QStringList got = Checker(Tree{files, libraries}, qt).violations();
         QCOMPARE(got, expected);
+    }
+
+    // The shape of a subsystem folder: logic at the top, screens in telas/.
+    void shapeFaults_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QList<Library>>("libraries");
+        QTest::addColumn<QStringList>("expected");
+        const Files shaped{{QStringLiteral("techsheet/FichaRegras.cpp"), inc("techsheet/FichaRegras.h")},
+                           {QStringLiteral("techsheet/FichaRegras.h"), sys("QString")},
+                           {QStringLiteral("techsheet/telas/CadGrade.cpp"), inc("techsheet/telas/CadGrade.h") + inc("techsheet/FichaRegras.h")},
+                           {QStringLiteral("techsheet/telas/CadGrade.h"), sys("QDialog")},
+                           {QStringLiteral("techsheet/telas/Abre.h"), QStringLiteral("class QWidget;\nvoid abre(QWidget*);\n")}};
+        const Library logic{QStringLiteral("pcp_techsheet"), true, {QStringLiteral("Qt6::Core")},
+                            {QStringLiteral("techsheet/FichaRegras.cpp"), QStringLiteral("techsheet/FichaRegras.h")}};
+        const Library screens{QStringLiteral("pcp_techsheet_screens"), false, {QStringLiteral("Qt6::Widgets"), QStringLiteral("pcp_techsheet")},
+                              {QStringLiteral("techsheet/telas/CadGrade.cpp"), QStringLiteral("techsheet/telas/CadGrade.h"),
+                               QStringLiteral("techsheet/telas/Abre.h")}};
+        const QList<Library> libs{logic, screens};
+        QTest::newRow("in shape") << shaped << libs << QStringList{};
+
+        Files reaching = shaped;
+        reaching[QStringLiteral("techsheet/FichaRegras.cpp")] += inc("techsheet/telas/CadGrade.h");
+        QTest::newRow("logic includes a screen")
+            << reaching << libs
+            << QStringList{QStringLiteral("techsheet/FichaRegras.cpp:2 includes \"techsheet/telas/CadGrade.h\": the logic of techsheet may not "
+                                          "include its screens"),
+                           QStringLiteral("techsheet/FichaRegras.cpp uses the widget layer, so its place is techsheet/telas/: "
+                                          "techsheet/FichaRegras.cpp -> techsheet/telas/CadGrade.h -> <QDialog>")};
+        Files declaring = shaped;
+        declaring[QStringLiteral("techsheet/FichaRegras.h")] += inc("techsheet/telas/Abre.h");
+        QTest::newRow("logic includes a screen header without widgets")
+            << declaring << libs
+            << QStringList{QStringLiteral("techsheet/FichaRegras.h:2 includes \"techsheet/telas/Abre.h\": the logic of techsheet may not "
+                                          "include its screens")};
+        Files atTop = shaped;
+        atTop[QStringLiteral("techsheet/CadCores.cpp")] = sys("QLineEdit");
+        Library screensAtTop = screens;
+        screensAtTop.sources << QStringLiteral("techsheet/CadCores.cpp");
+        QTest::newRow("a screen at the top")
+            << atTop << QList<Library>{logic, screensAtTop}
+            << QStringList{QStringLiteral("techsheet/CadCores.cpp uses the widget layer, so its place is techsheet/telas/: "
+                                          "techsheet/CadCores.cpp -> <QLineEdit>"),
+                           QStringLiteral("techsheet/CadCores.cpp is logic but builds into pcp_techsheet_screens, which is not declared NO_WIDGETS")};
+        Library withWidgets = logic;
+        withWidgets.withoutWidgets = false;
+        QTest::newRow("logic library with widgets")
+            << shaped << QList<Library>{withWidgets, screens}
+            << QStringList{QStringLiteral("techsheet/FichaRegras.cpp is logic but builds into pcp_techsheet, which is not declared NO_WIDGETS"),
+                           QStringLiteral("techsheet/FichaRegras.h is logic but builds into pcp_techsheet, which is not declared NO_WIDGETS")};
+        QTest::newRow("no telas")
+            << Files{{QStringLiteral("techsheet/FichaRegras.cpp"), sys("QString")}} << QList<Library>{}
+            << QStringList{QStringLiteral("techsheet has no telas/ for its screens")};
+        QTest::newRow("report engine includes its preview")
+            << Files{{QStringLiteral("techsheet/telas/CadGrade.h"), QString()},
+                     {QStringLiteral("platform/report/Layout.cpp"), inc("platform/report/telas/Preview.h")},
+                     {QStringLiteral("platform/report/telas/Preview.h"), sys("QDialog")}}
+            << QList<Library>{}
+            << QStringList{QStringLiteral("platform/report/Layout.cpp:1 includes \"platform/report/telas/Preview.h\": the logic of platform/report "
+                                          "may not include its screens"),
+                           QStringLiteral("platform/report/Layout.cpp uses the widget layer, so its place is platform/report/telas/: "
+                                          "platform/report/Layout.cpp -> platform/report/telas/Preview.h -> <QDialog>")};
+    }
+    void shapeFaults()
+    {
+        QFETCH(Files, files);
+        QFETCH(QList<Library>, libraries);
+        QFETCH(QStringList, expected);
+        const QtHeaders qt;
+        QCOMPARE(Checker(Tree{files, libraries}, qt).shapeFaults({QStringLiteral("techsheet"), QStringLiteral("platform/report")}), expected);
     }
 
     void includesRead_data()
@@ -203,6 +291,8 @@ private Q_SLOTS:
         const QtHeaders qt;
         const QStringList v = Checker(tree, qt).violations();
         QVERIFY2(v.isEmpty(), qPrintable(v.join(QLatin1Char('\n'))));
+        const QStringList shape = Checker(tree, qt).shapeFaults(shapedFolders());
+        QVERIFY2(shape.isEmpty(), qPrintable(shape.join(QLatin1Char('\n'))));
         const QStringList sql = Checker(tree, qt).sqlInScreens({QStringLiteral("core"), QStringLiteral("app"), QStringLiteral("data")});
         QVERIFY2(sql.isEmpty(), qPrintable(sql.join(QLatin1Char('\n'))));
     }
@@ -232,6 +322,11 @@ private Q_SLOTS:
         QTest::newRow("techsheet screens") << QStringLiteral("pcp_techsheet_screens") << false << QStringLiteral("techsheet/telas/CadGrade.cpp");
         QTest::newRow("talao logic") << QStringLiteral("pcp_talao") << true << QStringLiteral("talao/TalaoQuadro.cpp");
         QTest::newRow("talao screens") << QStringLiteral("pcp_talao_screens") << false << QStringLiteral("talao/telas/TelasTalao.cpp");
+        QTest::newRow("talao prints") << QStringLiteral("pcp_talao") << true << QStringLiteral("talao/TalaoTolvek.cpp");
+        QTest::newRow("products logic") << QStringLiteral("pcp_products") << true << QStringLiteral("products/Precos.cpp");
+        QTest::newRow("products screens") << QStringLiteral("pcp_products_screens") << false << QStringLiteral("products/telas/CadProduto.cpp");
+        QTest::newRow("shipping logic") << QStringLiteral("pcp_shipping") << true << QStringLiteral("shipping/Remessa.cpp");
+        QTest::newRow("shipping screens") << QStringLiteral("pcp_shipping_screens") << false << QStringLiteral("shipping/telas/TelasRemessa.cpp");
     }
     void declaredLibraries()
     {

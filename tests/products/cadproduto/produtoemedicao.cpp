@@ -2,7 +2,8 @@
 // until told to post. Arguments: sqlite <file> | pg <conninfo> <schema>, then the table
 // (ESTPROMA, TAMANHO or ALIQBASE), the branch, the product and, for a size or a region, its
 // text. Prints "editando" once it holds the record (or "ausente"); a line "grava" posts what it
-// holds and prints "gravado" or the failure; a line starting with 'x' ends it.
+// holds and prints "gravado" or the failure; a line "cancela" lets the record go and prints
+// "cancelado"; a line starting with 'x' ends it without letting go of anything.
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv)
     char linha[64];
     while (std::fgets(linha, sizeof linha, stdin)) {
         if (linha[0] == 'x') std::_Exit(0);
+        if (linha[0] == 'c') {
+            t.Cancel();
+            diz("cancelado");
+            continue;
+        }
         try {
             t.Post();
             diz("gravado");

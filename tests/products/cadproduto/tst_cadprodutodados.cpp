@@ -664,6 +664,10 @@ private slots:
             QCOMPARE(linha(p), QByteArray("editando"));
             QVERIFY_THROWS_EXCEPTION(db::RecordLocked, exclui());
             QCOMPARE(conta(tabela, 41), 1);
+            // the other user lets go in its own session: a killed client's hold on PostgreSQL
+            // ends only when the server has noticed, which is no moment the test can wait for
+            p.write("cancela\n");
+            QCOMPARE(linha(p), QByteArray("cancelado"));
             p.write("x\n");
             QVERIFY(p.waitForFinished(20000));
         }

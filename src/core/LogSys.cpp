@@ -18,6 +18,7 @@ QDateTime agora() { return g_relogio ? g_relogio() : QDateTime::currentDateTime(
 void SetLogSysDatabase(std::function<Database&()> f) { g_db = std::move(f); }
 void SetLogSysRelogio(std::function<QDateTime()> f) { g_relogio = std::move(f); }
 void SetLogSysPausas(int antes, int depois) { g_antes = antes; g_depois = depois; }
+int LogSysPausaAntes() { return g_antes; }
 
 const TabelaMensal& LogSysMensal()
 {
@@ -72,6 +73,12 @@ void registraLogSistema(Database& db, int filial, const QString& janela, const Q
     struct Depois {
         ~Depois() { if (g_depois > 0) QThread::msleep(g_depois); }
     } depois;
+    gravaLinhaLogSistema(db, filial, janela, acao, usuario, tabela, log);
+}
+
+void gravaLinhaLogSistema(Database& db, int filial, const QString& janela, const QString& acao, const QString& usuario,
+                          const QString& tabela, const QString& log)
+{
     const QString palavra = LogSysPalavra(acao);
     const QString usu = usuario.isEmpty() ? QStringLiteral("Nenhum") : usuario;
     const QDateTime momento = agora();

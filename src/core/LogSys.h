@@ -22,6 +22,9 @@ QString LogSysPalavra(const QString& acao);
 // LogSysDef) and adds the names to the dictionary LogSys_Tipos, one of the company's tables. Throws.
 void registraLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
                         const QString& usuario, const QString& tabela, const QString& log);
+// The same row and names without the pauses, for a caller that spends them itself.
+void gravaLinhaLogSistema(pcp::db::Database& db, int filial, const QString& janela, const QString& acao,
+                          const QString& usuario, const QString& tabela, const QString& log);
 // The company database of the alias (see SetLogSysDatabase); null when none was set.
 pcp::db::Database* logSysDatabase();
 
@@ -30,5 +33,6 @@ void SetLogSysDatabase(std::function<pcp::db::Database&()> f);
 void SetLogSysRelogio(std::function<QDateTime()> f);
 // The pauses before and after the writes, in milliseconds (500 and 100).
 void SetLogSysPausas(int antes, int depois);
+int LogSysPausaAntes();
 
 } // namespace pcp

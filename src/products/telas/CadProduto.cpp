@@ -761,7 +761,7 @@ QWidget* TFoCadProduto::montaObservacoes()
 void TFoCadProduto::formShow()
 {
     guarda([&] {
-        GravaLogSistema(db_, filial(), u"FoCadProduto"_s, u"A"_s, Run().cUsuario, QString(), u"Acesso Cad Produto "_s);
+        GravaLogSistemaAoAbrir(this, db_, filial(), u"FoCadProduto"_s, u"A"_s, Run().cUsuario, QString(), u"Acesso Cad Produto "_s);
         excluirVisivel_ = ParametroBoolean(db_, QString::number(filial()), u"PermiteExcluirProdutos"_s)
             || (inst() == Instalacao83 && Run().cNomeEmpresa == u"LISTAS DE PRECO"_s);
         botoes_.value(u"BotaoExcluir"_s)->setVisible(excluirVisivel_);

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -132,6 +133,33 @@ private slots:
         QCOMPARE(s->findChild<QLabel*>(u"lbLista4"_s)->text(), u"Lista 4"_s);
         QVERIFY(!s->botao(u"BotaoExcluir"_s)->isVisible());   // PermiteExcluirProdutos is off
         QVERIFY(conta(u"SELECT COUNT(*) FROM "_s + LogSysTabela(QDate::currentDate()) + u" WHERE Log = 'Acesso Cad Produto '"_s) == 1);
+    }
+
+    // the access row waits for its pause with the screen already up, and is not lost when the
+    // screen closes first
+    void acessoDepoisDaPausa()
+    {
+        const QString sql = u"SELECT COUNT(*) FROM "_s + LogSysTabela(QDate::currentDate()) + u" WHERE Log = 'Acesso Cad Produto '"_s;
+        struct Pausas {
+            ~Pausas() { SetLogSysPausas(0, 0); }
+        } volta;
+        SetLogSysPausas(60000, 100);
+        auto* s = abre();
+        QVERIFY(s->isVisible());
+        QVERIFY(!db_->tableExists(LogSysTabela(QDate::currentDate())) || conta(sql) == 0);
+        QPointer<TFoCadProduto> fechada = s;
+        s->close();
+        QTRY_VERIFY(!fechada);
+        QCOMPARE(r_->texts(), QStringList{});
+        QCOMPARE(conta(sql), 1);
+
+        SetLogSysPausas(30, 100);
+        s = abre();
+        QTRY_COMPARE(conta(sql), 2);
+        fechada = s;
+        s->close();
+        QTRY_VERIFY(!fechada);
+        QCOMPARE(conta(sql), 2);
     }
 
     // include -> save -> edit -> cancel leaves the product as saved

@@ -104,7 +104,9 @@ public:
     // The engine's options of the set-up.
     QStringList motor() const
     {
-        return pg_ ? QStringList{u"--servidor"_s, pcptest::TestDb::conninfo()} : QStringList{};
+        QStringList o;
+        if (pg_) o << u"--servidor"_s << pcptest::TestDb::conninfo();
+        return o;
     }
     // Everything that is there: files with their sizes and times, and on PostgreSQL the tables
     // of the test's schemas with their rows.

@@ -1,10 +1,11 @@
 // The price list model 11 of a large branch: reading every active product with its region "1"
 // rates and ICMS-ST figures, then laying the report out (kept for the preview) and streaming it
 // (two passes, as a PDF or a printer takes it). SQLite always; PostgreSQL too when PCP_BENCH_PG
-// holds a connection string.
+// holds a connection string. The tables are analysed after the fill, as a live company's are.
 //   bench_listapreco11 [products, default 20000]
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/Statistics.h"
 #include "platform/report/Report.h"
 #include "products/ListaPreco11.h"
 #include <QGuiApplication>
@@ -39,6 +40,8 @@ void preenche(db::Database& d, int produtos)
         }
         a.flush();
     }
+    // analysed, as a live company's tables are by the server in their time
+    for (const char* t : {"ESTPROMA", "ALIQBASE"}) db::keepStatistics(d, QLatin1String(t), produtos);
     tr.commit();
 }
 

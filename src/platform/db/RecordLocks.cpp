@@ -92,13 +92,15 @@ public:
     }
 
 private:
+    // the schema as the server knows it: a name without quotes folds to lower case
+    QString schema() const { return db_.params().schema.toLower(); }
     qint64 recordKey(const QString& table, const QString& key) const
     {
-        return advisoryKey(db_.params().schema + QChar(0x1f) + table + QChar(0x1f) + key);
+        return advisoryKey(schema() + QChar(0x1f) + table + QChar(0x1f) + key);
     }
     qint64 tableKey(const QString& table) const
     {
-        return advisoryKey(db_.params().schema + QChar(0x1f) + table + QChar(0x1e));
+        return advisoryKey(schema() + QChar(0x1f) + table + QChar(0x1e));
     }
 
     Database& db_;

@@ -361,6 +361,21 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("SELECT current_setting('client_connection_check_interval')")).toString(),
                  QStringLiteral("1s"));
     }
+
+    // PostgreSQL: a schema named in capitals is the same schema to the server, and so to the locks
+    void schemaSpelledInCapitals()
+    {
+        if (!pcptest::engines().contains(QStringLiteral("pg"))) QSKIP("no PostgreSQL server for the tests");
+        TestDb db(QStringLiteral("pg"));
+        items(db);
+        auto upper = Database::openPostgres(TestDb::conninfo(), db.schema().toUpper());
+        upper->declare(itemDef());
+        db->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, upper->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1")));
+        QCOMPARE(upper->lockedByOthers(QStringLiteral("ITEM"), {QStringLiteral("1")}), QStringList{QStringLiteral("1")});
+        db->unlockRecord(QStringLiteral("ITEM"), QStringLiteral("1"));
+        upper->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLocks)

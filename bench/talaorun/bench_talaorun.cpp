@@ -1,10 +1,11 @@
 // A talão run over one programme of orders × 5 lines × 8 sizes (2,000 orders: 80,000 order-item
-// rows, sheets with 3 rails), at two sizes (1,000 and 2,000 orders; another count as the second
-// argument), beside the floor: the same order items and sheets read, the same talão and forecast
+// rows, sheets with 3 rails), at two sizes (1,000 and 4,000 orders; other counts as the further
+// arguments), beside the floor: the same order items and sheets read, the same talão and forecast
 // rows written and the same order items marked, in one transaction the fastest plain way of the
 // engine (SQLite: raw prepared statements; PostgreSQL: libpq and COPY). Also the run's peak of
-// memory above what the process held before it. SQLite always; PostgreSQL too when PCP_TEST_PG
-// is set. Usage: bench_talaorun [sqlite|pg|all] [orders]
+// resident memory above what the process held before it, which should not grow with the
+// programme. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
+// Usage: bench_talaorun [sqlite|pg|all] [orders...]
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
 #include "planning/TalaoRun.h"
@@ -136,8 +137,8 @@ Rows readBack(Database& db)
     return r;
 }
 
-// What the run reads: the sheets' materials and rails, the order items with product and header;
-// and the mark it leaves on the order items.
+// What the run reads: the sheets' materials and rails, the order items with product and header
+// (in no order, as the run takes them); and the mark it leaves on the order items.
 const char* const kFloorReads[] = {
     "SELECT t.Cod_Reduz, a.DESC_APLIC, c.NOME1 FROM FICHATIT t LEFT JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
     "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente WHERE t.Filial = 1 AND t.Cod_Reduz IN "
@@ -150,7 +151,7 @@ const char* const kFloorReads[] = {
     "i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA, h.ORDCOMPCLI, i.COMPLFICHA "
     "FROM PDCPI i LEFT JOIN ESTPROMA p ON p.Filial = i.FILIAL AND p.Cod_Reduz = i.COD_REDUZ "
     "LEFT JOIN PDCPS h ON h.Filial = i.FILIAL AND h.SISTEMA = i.SISTEMA AND h.Num_PdCp = i.NUM_PDCP AND h.Cod_Clifor = i.COD_CLIFOR "
-    "WHERE i.FILIAL = 1 AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN 1 AND 1 ORDER BY i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.NUM_ITEM"};
+    "WHERE i.FILIAL = 1 AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN 1 AND 1"};
 const char* const kFloorMark = "UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = 1 AND SISTEMA = '0' AND NUM_PROGR BETWEEN 1 AND 1";
 const char* const kFloorUnmark = "UPDATE PDCPI SET GEROU_LOTE = NULL";
 
@@ -311,17 +312,17 @@ void resetPeak()
 }
 
 void report(const char* engine, int orders, qint64 runNs, qint64 floorNs, qint64 runCpu, qint64 floorCpu, qint64 memKb,
-            const planning::RunResult& r)
+            qint64 baseKb, const planning::RunResult& r)
 {
     std::printf("%-10s %5d orders  run %8.2f s   floor %8.2f s   ratio %5.2f   processor (program + server) run %6.2f s floor %6.2f s "
-                "ratio %5.2f   memory peak %7.1f MB (%5.0f B a talão)  (%d talões, %d talão rows, %d forecasts)\n",
+                "ratio %5.2f   memory peak %7.1f MB above %6.1f MB (%5.0f B a talão)  (%d talões, %d talão rows, %d forecasts)\n",
                 engine, orders, runNs / 1e9, floorNs / 1e9, double(runNs) / double(floorNs), runCpu / 1e9, floorCpu / 1e9,
-                double(runCpu) / double(floorCpu), memKb / 1024.0, r.taloes ? memKb * 1024.0 / r.taloes : 0.0, r.taloes, r.linhasTalao,
+                double(runCpu) / double(floorCpu), memKb / 1024.0, baseKb / 1024.0, r.taloes ? memKb * 1024.0 / r.taloes : 0.0, r.taloes, r.linhasTalao,
                 r.previsoes);
     std::fflush(stdout);
 }
 
-planning::RunResult runOnce(Database& db, qint64* ns, qint64* cpuNs, qint64* memKb)
+planning::RunResult runOnce(Database& db, qint64* ns, qint64* cpuNs, qint64* memKb, qint64* baseKb)
 {
     const qint64 backend = db.engine() == Engine::PostgreSQL ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
     Cpu cpu;
@@ -341,6 +342,7 @@ planning::RunResult runOnce(Database& db, qint64* ns, qint64* cpuNs, qint64* mem
     *ns = t.nsecsElapsed();
     *cpuNs = cpu.elapsed();
     *memKb = std::max<qint64>(0, peakKb() - before);
+    *baseKb = before;
     if (!r.ok) { std::fprintf(stderr, "run failed: %s\n", qPrintable(r.error)); std::exit(1); }
     return r;
 }
@@ -352,8 +354,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // "sqlite" or "pg" as argument: that engine only
     const QString only = argc > 1 && QByteArray(argv[1]) != "all" ? QString::fromLocal8Bit(argv[1]) : QString();
-    QList<int> sizes{1000, 2000};
-    if (argc > 2) sizes = {std::atoi(argv[2])};
+    QList<int> sizes{1000, 4000};
+    if (argc > 2) {
+        sizes.clear();
+        for (int i = 2; i < argc; ++i) sizes << std::atoi(argv[i]);
+    }
     std::printf("programme: orders x %d lines x %d sizes order-item rows, %d products, 3 rails, P=12 L=10\n", kLines, kSizes, kProducts);
     for (const int orders : sizes) {
         if (only.isEmpty() || only == QLatin1String("sqlite")) {
@@ -361,11 +366,11 @@ int main(int argc, char** argv)
             const QString file = dir.filePath(QStringLiteral("bench.db"));
             auto db = Database::openSqlite(file);
             fill(*db, orders);
-            qint64 runNs = 0, runCpu = 0, floorCpu = 0, memKb = 0;
-            const planning::RunResult r = runOnce(*db, &runNs, &runCpu, &memKb);
+            qint64 runNs = 0, runCpu = 0, floorCpu = 0, memKb = 0, baseKb = 0;
+            const planning::RunResult r = runOnce(*db, &runNs, &runCpu, &memKb, &baseKb);
             const Rows rows = readBack(*db);
             const qint64 floorNs = floorSqlite(file, rows, &floorCpu);
-            report("SQLite", orders, runNs, floorNs, runCpu, floorCpu, memKb, r);
+            report("SQLite", orders, runNs, floorNs, runCpu, floorCpu, memKb, baseKb, r);
         }
         if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
             const QString schema = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -373,11 +378,11 @@ int main(int argc, char** argv)
             fill(*db, orders);
             // analysed, as a live company is
             db->exec(QStringLiteral("ANALYZE"));
-            qint64 runNs = 0, runCpu = 0, floorCpu = 0, memKb = 0;
-            const planning::RunResult r = runOnce(*db, &runNs, &runCpu, &memKb);
+            qint64 runNs = 0, runCpu = 0, floorCpu = 0, memKb = 0, baseKb = 0;
+            const planning::RunResult r = runOnce(*db, &runNs, &runCpu, &memKb, &baseKb);
             const Rows rows = readBack(*db);
             const qint64 floorNs = floorCopy(*db, rows, &floorCpu);
-            report("PostgreSQL", orders, runNs, floorNs, runCpu, floorCpu, memKb, r);
+            report("PostgreSQL", orders, runNs, floorNs, runCpu, floorCpu, memKb, baseKb, r);
             db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         }
     }

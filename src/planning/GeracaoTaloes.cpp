@@ -5,7 +5,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statistics.h"
 #include "platform/text/Dates.h"
-#include <algorithm>
 
 namespace pcp::planning {
 
@@ -121,37 +120,50 @@ void verifica(Database& db, const TalaoRunParams& p, const PropostaTaloes& propo
     VerificaNumerosLivres(db, p, proposta.total(), apaga.taloesDaFaixa);
 }
 
-// Runs `sql` (ending in "WHERE ... AND") for the rows whose fields `campos` hold one of `chaves`,
-// a few hundred keys a statement.
-void porChaves(Database& db, const QString& sql, const QVariantList& binds, const QStringList& campos,
-               const QVector<QVariantList>& chaves)
-{
-    constexpr int kPorComando = 200;
-    QStringList iguais;
-    for (const QString& c : campos) iguais << c + QStringLiteral(" = ?");
-    const QString termo = QLatin1Char('(') + iguais.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    for (qsizetype de = 0; de < chaves.size(); de += kPorComando) {
-        const qsizetype ate = std::min<qsizetype>(chaves.size(), de + kPorComando);
-        QStringList termos;
-        QVariantList b = binds;
-        for (qsizetype i = de; i < ate; ++i) {
-            termos << termo;
-            b << chaves[i];
-        }
-        db.exec(sql + QStringLiteral(" (") + termos.join(QStringLiteral(" OR ")) + QLatin1Char(')'), b);
+// Runs `sql` (ending in "WHERE ... AND") for the rows whose fields `campos` hold one of the keys
+// given, a few hundred keys a statement, so the keys are never all held.
+class PorChaves {
+public:
+    PorChaves(Database& db, const QString& sql, const QVariantList& binds, const QStringList& campos)
+        : db_(db), sql_(sql), binds_(binds)
+    {
+        QStringList iguais;
+        for (const QString& c : campos) iguais << c + QStringLiteral(" = ?");
+        termo_ = QLatin1Char('(') + iguais.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
-}
+    void add(const QVariantList& chave)
+    {
+        termos_ << termo_;
+        b_ << chave;
+        if (termos_.size() == kPorComando) flush();
+    }
+    void flush()
+    {
+        if (termos_.isEmpty()) return;
+        db_.exec(sql_ + QStringLiteral(" (") + termos_.join(QStringLiteral(" OR ")) + QLatin1Char(')'), binds_ + b_);
+        termos_.clear();
+        b_.clear();
+    }
+
+private:
+    static constexpr int kPorComando = 200;
+    Database& db_;
+    QString sql_, termo_;
+    QVariantList binds_, b_;
+    QStringList termos_;
+};
 
 // Per talão written with forecasts, its old forecasts and their postings.
 void apagaPrevisoesDosTaloes(Database& db, const TalaoRunParams& p, const PropostaTaloes& proposta)
 {
-    QVector<QVariantList> chaves;
-    paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
-        if (t.previsoes) chaves << QVariantList{t.numProgr, numero, t.codReduz};
-    });
     const QStringList campos{QStringLiteral("Num_Progr"), QStringLiteral("Num_Talao"), QStringLiteral("Cod_Reduz")};
-    porChaves(db, QStringLiteral("DELETE FROM BXPRVPR2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
-    porChaves(db, QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND"), {p.filial}, campos, chaves);
+    for (const char* tabela : {"BXPRVPR2", "PREVPRO2"}) {
+        PorChaves apaga(db, QStringLiteral("DELETE FROM %1 WHERE Filial = ? AND").arg(QLatin1String(tabela)), {p.filial}, campos);
+        paraCadaTalao(p, proposta, [&](const TalaoProposto& t, int numero) {
+            if (t.previsoes) apaga.add({t.numProgr, numero, t.codReduz});
+        });
+        apaga.flush();
+    }
 }
 
 // Whether a forecast the run writes may exist already (and is then edited in place): not when
@@ -215,11 +227,10 @@ void escreve(Database& db, db::Table* filial, const TalaoRunParams& p, const Pro
         db.exec(QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND NUM_PROGR BETWEEN ? AND ?"),
                 range);
     } else {
-        QVector<QVariantList> itens;
-        itens.reserve(proposta.marcados->size());
-        for (const OrderItemRef& item : *proposta.marcados) itens << QVariantList{item.numPdcp, item.codClifor, item.numItem};
-        porChaves(db, QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND"), {p.filial},
-                  {QStringLiteral("NUM_PDCP"), QStringLiteral("COD_CLIFOR"), QStringLiteral("NUM_ITEM")}, itens);
+        PorChaves marca(db, QStringLiteral("UPDATE PDCPI SET GEROU_LOTE = 'S' WHERE FILIAL = ? AND SISTEMA = '0' AND"), {p.filial},
+                        {QStringLiteral("NUM_PDCP"), QStringLiteral("COD_CLIFOR"), QStringLiteral("NUM_ITEM")});
+        for (const OrderItemRef& item : *proposta.marcados) marca.add({item.numPdcp, item.codClifor, item.numItem});
+        marca.flush();
     }
     res.ultimoTalao = int(p.talaoIni + proposta.total() - 1);
     GravaContador(db, filial, p.filial, res.ultimoTalao);

@@ -77,7 +77,7 @@ struct PropostaTaloes {
     // The order items marked as cut; none: every order item of the range.
     std::optional<QVector<OrderItemRef>> marcados;
     // Instead of `taloes`: the cut made again from what it read, handing each of its `quantidade`
-    // talões to the function in order (a long programme keeps its rows, not its talões); gives
+    // talões to the function in order (a long programme keeps what its cut needs, not its talões); gives
     // the message that stops the run, or empty.
     using Destino = std::function<void(const TalaoProposto&)>;
     std::function<QString(const Destino&)> refaz;

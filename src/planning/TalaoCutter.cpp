@@ -72,8 +72,14 @@ qint64 QtdTaloes(qint64 saldo, qint64 paresTalao)
 QVector<CutTalao> Distribui(SizeGrid grid, qint64 n)
 {
     QVector<CutTalao> out;
+    Distribui(grid, n, [&out](CutTalao&& t) { out.append(std::move(t)); });
+    return out;
+}
+
+void Distribui(const SizeGrid& grid, qint64 n, const CadaTalao& each)
+{
     QVector<SizeSlot> cells = grid.cells();
-    if (cells.isEmpty()) return out;
+    if (cells.isEmpty()) return;
     setShares(cells, n);
     qint64 saldo = grid.saldo();
     auto close = [&]() {
@@ -85,7 +91,7 @@ QVector<CutTalao> Distribui(SizeGrid grid, qint64 n)
             }
             s.t = 0;
         }
-        out.append(t);
+        each(std::move(t));
     };
     qint64 k = 1;
     int j = 0;
@@ -104,18 +110,35 @@ QVector<CutTalao> Distribui(SizeGrid grid, qint64 n)
         }
     }
     close();
-    return out;
 }
 
-GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc, qint64 maxTaloes)
+namespace {
+
+GroupCut medeGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc)
 {
     GroupCut g;
-    if (grid.count() == 0) return g;
     g.trialPairs = TrialTalao(grid, paresTalao);
     g.paresTalao = AjustaParesTalao(g.trialPairs, paresTalao, limitePerc);
     g.qtdTaloes = QtdTaloes(grid.saldo(), g.paresTalao);
+    return g;
+}
+
+} // namespace
+
+GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc, qint64 maxTaloes)
+{
+    if (grid.count() == 0) return {};
+    GroupCut g = medeGrupo(grid, paresTalao, limitePerc);
     if (g.qtdTaloes > maxTaloes) return g;
     g.taloes = Distribui(grid, g.qtdTaloes);
+    return g;
+}
+
+GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc, qint64 maxTaloes, const CadaTalao& each)
+{
+    if (grid.count() == 0) return {};
+    GroupCut g = medeGrupo(grid, paresTalao, limitePerc);
+    if (g.qtdTaloes <= maxTaloes) Distribui(grid, g.qtdTaloes, each);
     return g;
 }
 

@@ -4,6 +4,7 @@
 // it serves every generator that cuts by a grid.
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <limits>
 
 namespace pcp::planning {
@@ -68,9 +69,15 @@ qint64 QtdTaloes(qint64 saldo, qint64 paresTalao);
 // Spreads the grid over n talões; the last talão is always written (empty when the grid had
 // no pairs), as the run numbers it.
 QVector<CutTalao> Distribui(SizeGrid grid, qint64 n);
+// The same talões handed to `each` one by one as they are closed, none of them kept.
+using CadaTalao = std::function<void(CutTalao&&)>;
+void Distribui(const SizeGrid& grid, qint64 n, const CadaTalao& each);
 // The whole cut of one group. P > 0 and 0 <= L < 100 are the caller's to ensure. A group that
 // would take more than maxTaloes talões is not spread: qtdTaloes tells how many it would take.
 GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc,
                     qint64 maxTaloes = std::numeric_limits<qint64>::max());
+// The same cut with its talões handed to `each` (a large group's talões are never all held);
+// the result's `taloes` stays empty.
+GroupCut CortaGrupo(const SizeGrid& grid, qint64 paresTalao, qint64 limitePerc, qint64 maxTaloes, const CadaTalao& each);
 
 } // namespace pcp::planning

@@ -4,9 +4,10 @@
 #include "core/SheetHelpers.h"
 #include "platform/db/Query.h"
 #include "platform/text/Rounding.h"
-#include <QSet>
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace pcp::planning {
 
@@ -26,14 +27,6 @@ const TalaoVariant& defaultVariant()
     return v;
 }
 
-// One copy of each text value the rows repeat (sizes, systems, references), shared by the rows.
-const QString& unico(QSet<QString>& vistos, const QString& v)
-{
-    auto it = vistos.constFind(v);
-    if (it == vistos.constEnd()) it = vistos.insert(v);
-    return *it;
-}
-
 int compareKeys(const QVariantList& a, const QVariantList& b)
 {
     for (int i = 0; i < a.size() && i < b.size(); ++i) {
@@ -46,14 +39,6 @@ int compareKeys(const QVariantList& a, const QVariantList& b)
     }
     return 0;
 }
-
-} // namespace
-
-namespace {
-
-// The talões of work rows in group order, numbered on from `inicio`, handed to `out` one by one.
-QString cortaLinhas(const TalaoVariant& variant, const QVector<WorkRow>& rows, TrilhosDasFichas& trilhos, const TalaoRunParams& p,
-                    qint64 inicio, const PropostaTaloes::Destino& out);
 
 } // namespace
 
@@ -73,7 +58,145 @@ QString TalaoRun::validate(const TalaoRunParams& p)
     return {};
 }
 
-QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, QString* erro) const
+namespace {
+
+// Where an order item stands in the key order of the order items (the branch and the system are
+// those of the range).
+struct PosicaoItem {
+    int numPdcp = 0;
+    int codClifor = 0;
+    int numItem = 0;
+    auto operator<=>(const PosicaoItem&) const = default;
+};
+
+// A size of a group: its pairs, and the order item that brings it first in key order.
+struct TamanhoGrupo {
+    QString tamanho;
+    qint64 pares = 0;
+    PosicaoItem primeiro;
+    OrderItemRef item;
+    int codReduz = 0;     // of that item's row, for the message of a 41st size
+    int numProgr = 0;
+};
+
+// One group of the range: its sizes, and what its talões take from its last row. The rows may
+// come in any order: what the cut takes from them is decided by their place in the key order of
+// the order items, so the engine needs no sort. A group holds its sizes, never its rows, and a
+// long programme of the same products takes no more memory than a short one.
+struct Grupo {
+    QVariantList key;
+    QVector<TamanhoGrupo> tamanhos;
+    std::optional<PosicaoItem> erroEm;   // the first row whose quantity the run refuses
+    QString erro;
+    PosicaoItem ultimo;
+    bool vazio = true;
+    int numProgr = 0;
+    int codReduz = 0;
+    int codClifor = 0;
+    QDate dtEntItem;
+    QString complFicha;
+
+    void soma(const WorkRow& r);
+    // The sizes in the order they first come; gives the message that stops the run, or empty.
+    QString grade(SizeGrid& grid) const;
+};
+
+PosicaoItem posicao(const WorkRow& r) { return {r.itemNumPdcp, r.codClifor, r.numItem}; }
+
+void Grupo::soma(const WorkRow& r)
+{
+    const PosicaoItem pos = posicao(r);
+    if (vazio || ultimo < pos) {
+        vazio = false;
+        ultimo = pos;
+        numProgr = r.numProgr;
+        codReduz = r.codReduz;
+        codClifor = r.codClifor;
+        dtEntItem = r.dtEntItem;
+        complFicha = r.complFicha;
+    }
+    // the grid counts whole pairs: the item's pairs rounded
+    const qint64 pares = ArredondaInteiro(r.quantidade);
+    const QString fora = QuantidadeForaDoLimite(r.quantidade, pares, r.itemCodReduz, r.itemNumPdcp);
+    if (!fora.isEmpty()) {
+        if (!erroEm || pos < *erroEm) {
+            erroEm = pos;
+            erro = fora;
+        }
+        return;
+    }
+    for (TamanhoGrupo& t : tamanhos)
+        if (t.tamanho == r.tamanho) {
+            t.pares += pares;
+            if (pos < t.primeiro) {
+                t.primeiro = pos;
+                t.item = OrderItemRef{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
+                t.codReduz = r.codReduz;
+                t.numProgr = r.numProgr;
+            }
+            return;
+        }
+    tamanhos.append(TamanhoGrupo{r.tamanho, pares, pos, OrderItemRef{r.codClifor, r.numPdcp, r.sequencia, r.numItem}, r.codReduz, r.numProgr});
+}
+
+QString Grupo::grade(SizeGrid& grid) const
+{
+    QVector<const TamanhoGrupo*> ordem;
+    ordem.reserve(tamanhos.size());
+    for (const TamanhoGrupo& t : tamanhos) ordem << &t;
+    std::sort(ordem.begin(), ordem.end(), [](const TamanhoGrupo* a, const TamanhoGrupo* b) { return a->primeiro < b->primeiro; });
+    // a size past the grid's last stops the run unless a refused quantity comes before it
+    if (ordem.size() > SizeGrid::MaxSizes) {
+        const TamanhoGrupo& demais = *ordem[SizeGrid::MaxSizes];
+        if (!erroEm || demais.primeiro < *erroEm)
+            return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.").arg(demais.codReduz).arg(SizeGrid::MaxSizes).arg(demais.numProgr);
+    }
+    if (erroEm) return erro;
+    grid.clear();
+    for (const TamanhoGrupo* t : ordem) grid.add(t->tamanho, t->pares, t->item);
+    return {};
+}
+
+struct MenorChave {
+    bool operator()(const QVariantList& a, const QVariantList& b) const { return compareKeys(a, b) < 0; }
+};
+
+// The talões of the groups in key order, numbered on from `inicio`, handed to `out` one by one.
+QString cortaGrupos(const TalaoVariant& variant, const std::vector<Grupo>& grupos, TrilhosDasFichas& trilhos, const TalaoRunParams& p,
+                    qint64 inicio, const PropostaTaloes::Destino& out)
+{
+    qint64 cortados = 0;
+    SizeGrid grid;
+    for (const Grupo& g : grupos) {
+        const QString falha = g.grade(grid);
+        if (!falha.isEmpty()) return falha;
+        // the group's rails: of the sheet its complement names, or of the product's first sheet
+        QString erro;
+        const auto l = trilhos.daFicha(g.codReduz, variant.fichaDoComplemento() ? std::optional(g.complFicha) : std::nullopt, &erro);
+        if (!l) return erro;
+        // a group is spread only when its talões fit the numbers left
+        const qint64 proximo = inicio + cortados;
+        const PrevisoesTalao previsoes{g.codClifor, *l, {}, g.dtEntItem};
+        const GroupCut cut = CortaGrupo(grid, p.paresTalao, p.limitePerc, MaxNumeroTalao - proximo + 1, [&](CutTalao&& c) {
+            TalaoProposto t;
+            t.numProgr = g.numProgr;
+            t.codReduz = g.codReduz;
+            t.linhas.reserve(c.parts.size());
+            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, double(part.pares), {}});
+            t.previsoes = previsoes;
+            t.previsoes->pares = Currency::fromInt(c.total);
+            out(t);
+            ++cortados;
+        });
+        const QString excesso = TaloesForaDoLimite(cut.qtdTaloes, proximo, g.codReduz, g.numProgr);
+        if (!excesso.isEmpty()) return excesso;
+    }
+    return {};
+}
+
+} // namespace
+
+QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTaloes& out) const
 {
     const QString products = QStringLiteral("(SELECT DISTINCT COD_REDUZ ") + QString::fromLatin1(kItensDaFaixa) + QLatin1Char(')');
 
@@ -90,13 +213,12 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
                                     "LEFT JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
                                     "WHERE t.Filial = :fil AND t.Cod_Reduz IN ") + products
                         + QStringLiteral(" ORDER BY t.Filial, t.Cod_Reduz, t.COMPLFICHA, t.OrdComp"));
-        q.SetUniDirectional(true);
         AbreNaFaixa(q, p);
+        const bool todas = variant_.procuraEtiquetaECaixa();
         for (; !q.Eof(); q.Next()) {
             Materials& m = mats[q.Fields(0).AsInteger()];
             const QString d = q.Fields(1).AsString();
             const QString nome = q.Fields(2).AsString();
-            const bool todas = variant_.procuraEtiquetaECaixa();
             if (AplicacaoE(d, aplicacao::Cabedal)) { m.cab = nome; m.temCab = true; }
             else if (todas && (AplicacaoE(d, aplicacao::Etiqueta) || AplicacaoE(d, aplicacao::Carimbo))) { m.etq = nome; m.temEtq = true; }
             else if (todas && AplicacaoE(d, aplicacao::Caixinha)) { m.cxa = nome; m.temCxa = true; }
@@ -104,93 +226,83 @@ QVector<WorkRow> CortePorGrade::workRows(Database& db, const TalaoRunParams& p, 
     }
     const QString sem = QStringLiteral("SEM CADASTRO");
 
-    QVector<WorkRow> rows;
+    // the order items read once, forward and in no order: each goes into its group and is let go
+    std::map<QVariantList, qsizetype, MenorChave> indice;
+    auto grupos = std::make_shared<std::vector<Grupo>>();
     Query q(db, QStringLiteral("SELECT i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.SEQUENCIA, i.GEROU_LOTE, i.QUANTIDADE, "
                                 "i.TAMANHO, i.NUM_ITEM, i.COD_REDUZ, i.NUM_PROGR, i.DT_ENTITEM, p.Cod_Reduz AS PRODUTO, p.REFERENCIA, "
                                 "h.ORDCOMPCLI, i.COMPLFICHA "
                                 "FROM PDCPI i LEFT JOIN ESTPROMA p ON p.Filial = i.FILIAL AND p.Cod_Reduz = i.COD_REDUZ "
                                 "LEFT JOIN PDCPS h ON h.Filial = i.FILIAL AND h.SISTEMA = i.SISTEMA AND h.Num_PdCp = i.NUM_PDCP "
                                 "AND h.Cod_Clifor = i.COD_CLIFOR "
-                                "WHERE i.FILIAL = :fil AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN :ini AND :fim "
-                                "ORDER BY i.FILIAL, i.SISTEMA, i.NUM_PDCP, i.COD_CLIFOR, i.NUM_ITEM"));
-    // read once, row by row: only the work rows stay
-    q.SetUniDirectional(true);
+                                "WHERE i.FILIAL = :fil AND i.SISTEMA = '0' AND i.NUM_PROGR BETWEEN :ini AND :fim"));
     AbreNaFaixa(q, p);
-    QSet<QString> textos;
     int seq = 0;
+    qsizetype anterior = -1;   // the group of the row before, most often the next row's too
+    // the first row in key order that the variant refuses stops the run
+    std::optional<PosicaoItem> recusaEm;
+    QString recusa;
     for (; !q.Eof(); q.Next()) {
         WorkRow r;
         r.seq = ++seq;
         r.filial = q.Fields(0).AsInteger();
-        r.sistema = unico(textos, q.Fields(1).AsString());
+        r.sistema = q.Fields(1).AsString();
         r.numPdcp = q.Fields(2).AsInteger();
         r.codClifor = q.Fields(3).AsInteger();
         r.sequencia = q.Fields(4).AsInteger();
-        r.gerouLote = unico(textos, q.Fields(5).AsString());
+        r.gerouLote = q.Fields(5).AsString();
         r.quantidade = q.Fields(6).AsFloat();
-        r.tamanho = unico(textos, q.Fields(7).AsString());
+        r.tamanho = q.Fields(7).AsString();
         r.numItem = q.Fields(8).AsInteger();
         r.itemCodReduz = q.Fields(9).AsInteger();
         r.numProgr = q.Fields(10).AsInteger();
         r.dtEntItem = q.Fields(11).AsDate();
         r.codReduz = !variant_.produtoDoCadastro() ? r.itemCodReduz : q.Fields(12).IsNull() ? 0 : q.Fields(12).AsInteger();
-        r.complFicha = unico(textos, q.Fields(15).AsString());
-        r.referencia = unico(textos, q.Fields(13).AsString());
-        r.ordCompCli = unico(textos, q.Fields(14).AsString());
+        r.complFicha = q.Fields(15).AsString();
+        r.referencia = q.Fields(13).AsString();
+        r.ordCompCli = q.Fields(14).AsString();
         r.itemNumPdcp = r.numPdcp;
-        const Materials m = mats.value(r.itemCodReduz);
-        r.cabedal = m.temCab ? m.cab : sem;
-        r.etiqueta = m.temEtq ? m.etq : sem;
-        r.caixa = m.temCxa ? m.cxa : sem;
+        const auto m = mats.constFind(r.itemCodReduz);
+        const bool tem = m != mats.constEnd();
+        r.cabedal = tem && m->temCab ? m->cab : sem;
+        r.etiqueta = tem && m->temEtq ? m->etq : sem;
+        r.caixa = tem && m->temCxa ? m->cxa : sem;
         const QString e = variant_.complete(r);
         if (!e.isEmpty()) {
-            if (erro) *erro = e;
-            return {};
-        }
-        rows.append(std::move(r));
-    }
-    // the rows of a group adjacent, in the order they were read
-    QVector<QVariantList> keys(rows.size());
-    for (int i = 0; i < rows.size(); ++i) keys[i] = variant_.groupKey(rows[i]);
-    QVector<int> order(rows.size());
-    for (int i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(keys[a], keys[b]) < 0; });
-    keys = {};
-    // the rows put in that order where they are (position j takes the row that was at order[j]),
-    // without a second list of them
-    for (int i = 0; i < order.size(); ++i) {
-        if (order[i] < 0) continue;
-        if (order[i] == i) {
-            order[i] = -1;
+            if (!recusaEm || posicao(r) < *recusaEm) {
+                recusaEm = posicao(r);
+                recusa = e;
+            }
             continue;
         }
-        WorkRow first = std::move(rows[i]);
-        for (int j = i;;) {
-            const int k = order[j];
-            order[j] = -1;
-            if (k == i) {
-                rows[j] = std::move(first);
-                break;
+        if (recusaEm) continue;
+        QVariantList key = variant_.groupKey(r);
+        if (anterior < 0 || compareKeys((*grupos)[anterior].key, key) != 0) {
+            auto it = indice.find(key);
+            if (it == indice.end()) {
+                it = indice.emplace(key, qsizetype(grupos->size())).first;
+                grupos->emplace_back();
+                grupos->back().key = std::move(key);
             }
-            rows[j] = std::move(rows[k]);
-            j = k;
+            anterior = it->second;
         }
+        (*grupos)[anterior].soma(r);
     }
-    return rows;
-}
-
-QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTaloes& out) const
-{
-    QString erroLinhas;
-    auto rows = std::make_shared<const QVector<WorkRow>>(workRows(db, p, &erroLinhas));
-    if (!erroLinhas.isEmpty()) return erroLinhas;
+    if (recusaEm) return recusa;
+    // the groups in the order of their keys
+    {
+        std::vector<Grupo> ordem;
+        ordem.reserve(grupos->size());
+        for (auto& [key, i] : indice) ordem.push_back(std::move((*grupos)[i]));
+        *grupos = std::move(ordem);
+    }
     auto trilhos = std::make_shared<TrilhosDasFichas>(db, p);
-    // the talões are cut from the rows again where the run wants them, and counted now: the
+    // the talões are cut from the groups again where the run wants them, and counted now: the
     // checks and the messages come before anything is written
     const TalaoVariant& variant = variant_;
     const qint64 inicio = out.proximo(p);
-    out.refaz = [rows, trilhos, &variant, p, inicio](const PropostaTaloes::Destino& f) {
-        return cortaLinhas(variant, *rows, *trilhos, p, inicio, f);
+    out.refaz = [grupos, trilhos, &variant, p, inicio](const PropostaTaloes::Destino& f) {
+        return cortaGrupos(variant, *grupos, *trilhos, p, inicio, f);
     };
     qint64 n = 0;
     const QString erro = out.refaz([&n](const TalaoProposto&) { ++n; });
@@ -198,53 +310,5 @@ QString CortePorGrade::propoe(Database& db, const TalaoRunParams& p, PropostaTal
     if (!erro.isEmpty()) out.refaz = nullptr;
     return erro;
 }
-
-namespace {
-
-QString cortaLinhas(const TalaoVariant& variant_, const QVector<WorkRow>& rows, TrilhosDasFichas& trilhos, const TalaoRunParams& p,
-                    qint64 inicio, const PropostaTaloes::Destino& out)
-{
-    qint64 cortados = 0;
-    for (int i = 0; i < rows.size();) {
-        const QVariantList key = variant_.groupKey(rows[i]);
-        SizeGrid grid;
-        const WorkRow* last = &rows[i];
-        int j = i;
-        for (; j < rows.size() && compareKeys(variant_.groupKey(rows[j]), key) == 0; ++j) {
-            const WorkRow& r = rows[j];
-            // the grid counts whole pairs: the item's pairs rounded
-            const qint64 pares = ArredondaInteiro(r.quantidade);
-            const QString fora = QuantidadeForaDoLimite(r.quantidade, pares, r.itemCodReduz, r.itemNumPdcp);
-            if (!fora.isEmpty()) return fora;
-            const OrderItemRef ref{r.codClifor, r.numPdcp, r.sequencia, r.numItem};
-            if (!grid.add(r.tamanho, pares, ref))
-                return QStringLiteral("O produto %1 tem mais de %2 tamanhos no programa %3.")
-                    .arg(r.codReduz).arg(SizeGrid::MaxSizes).arg(r.numProgr);
-            last = &r;
-        }
-        // the group's rails: of the sheet its complement names, or of the product's first sheet
-        QString erro;
-        const auto l = trilhos.daFicha(last->codReduz, variant_.fichaDoComplemento() ? std::optional(last->complFicha) : std::nullopt, &erro);
-        if (!l) return erro;
-        // a group is spread only when its talões fit the numbers left
-        const qint64 proximo = inicio + cortados;
-        const GroupCut cut = CortaGrupo(grid, p.paresTalao, p.limitePerc, MaxNumeroTalao - proximo + 1);
-        const QString excesso = TaloesForaDoLimite(cut.qtdTaloes, proximo, last->codReduz, last->numProgr);
-        if (!excesso.isEmpty()) return excesso;
-        for (const CutTalao& c : cut.taloes) {
-            TalaoProposto t;
-            t.numProgr = last->numProgr;
-            t.codReduz = last->codReduz;
-            for (const TalaoPart& part : c.parts) t.linhas.append(LinhaTalao{part.tamanho, part.item, double(part.pares), {}});
-            t.previsoes = PrevisoesTalao{last->codClifor, *l, Currency::fromInt(c.total), last->dtEntItem};
-            out(t);
-            ++cortados;
-        }
-        i = j;
-    }
-    return {};
-}
-
-} // namespace
 
 } // namespace pcp::planning

@@ -61,9 +61,6 @@ public:
     Exclusao exclusao() const override { return variant_.exclusao(); }
     QString propoe(db::Database& db, const TalaoRunParams& p, PropostaTaloes& out) const override;
 
-    // The work rows of the range, ordered so the rows of a group are adjacent.
-    QVector<WorkRow> workRows(db::Database& db, const TalaoRunParams& p, QString* erro) const;
-
 private:
     const TalaoVariant& variant_;
 };
@@ -73,7 +70,6 @@ public:
     explicit TalaoRun(db::Database& db, const TalaoVariant* variant = nullptr);
 
     static QString validate(const TalaoRunParams& p);
-    QVector<WorkRow> workRows(const TalaoRunParams& p, QString* erro = nullptr) { return corte_.workRows(db_, p, erro); }
 
 protected:
     const CorteTaloes& corte() const override { return corte_; }

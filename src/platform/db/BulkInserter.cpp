@@ -268,7 +268,18 @@ BulkInserter& BulkInserter::value(const QVariant& v)
 {
     const FieldKind k = beginValue();
     if (db_.engine() == Engine::SQLite) {
-        row_->bind(col_, db_.toStorage(k, v));
+        if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
+            if (lastIn_.isEmpty()) lastIn_.resize(cols_.size());
+            if (lastStored_.isEmpty()) lastStored_.resize(cols_.size());
+            // dates repeat row after row: the stored form of the last one is kept
+            if (!sameValue(v, lastIn_[col_])) {
+                lastStored_[col_] = db_.toStorage(k, v);
+                lastIn_[col_] = v;
+            }
+            row_->bind(col_, lastStored_[col_]);
+        } else {
+            row_->bind(col_, db_.toStorage(k, v));
+        }
     } else if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
         if (lastIn_.isEmpty()) {
             lastIn_.resize(cols_.size());
@@ -303,11 +314,11 @@ BulkInserter& BulkInserter::null()
 BulkInserter& BulkInserter::integer(qint64 v)
 {
     const FieldKind k = kinds_.value(col_);
-    if (db_.engine() == Engine::SQLite || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
-        || k == FieldKind::DateTime)
+    if (k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime)
         return value(QVariant(qlonglong(v)));
     beginValue();
-    appendPgInteger(line_, v);
+    if (db_.engine() == Engine::SQLite) row_->bindInteger(col_, v);
+    else appendPgInteger(line_, v);
     endValue();
     return *this;
 }
@@ -315,11 +326,10 @@ BulkInserter& BulkInserter::integer(qint64 v)
 BulkInserter& BulkInserter::real(double v)
 {
     const FieldKind k = kinds_.value(col_);
-    if (db_.engine() == Engine::SQLite || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
-        || k == FieldKind::DateTime)
-        return value(QVariant(v));
+    if (k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) return value(QVariant(v));
     beginValue();
-    appendPgReal(line_, v, k == FieldKind::Integer || k == FieldKind::LargeInt);
+    if (db_.engine() == Engine::SQLite) row_->bindReal(col_, v);
+    else appendPgReal(line_, v, k == FieldKind::Integer || k == FieldKind::LargeInt);
     endValue();
     return *this;
 }
@@ -335,11 +345,11 @@ BulkInserter& BulkInserter::currency(Currency v)
 BulkInserter& BulkInserter::text(const QString& v)
 {
     const FieldKind k = kinds_.value(col_);
-    if (db_.engine() == Engine::SQLite || v.isNull() || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time
-        || k == FieldKind::DateTime)
+    if (v.isNull() || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime)
         return value(QVariant(v));
     beginValue();
-    appendCopyText(line_, v);
+    if (db_.engine() == Engine::SQLite) row_->bindText(col_, v);
+    else appendCopyText(line_, v);
     endValue();
     return *this;
 }

@@ -86,6 +86,7 @@ private:
     QByteArray line_, key_;
     QVector<QVariant> lastIn_;    // per column of a date kind, its last value and its COPY text
     QVector<QByteArray> lastText_;
+    QVector<QVariant> lastStored_;   // SQLite: the stored form of lastIn_
 };
 
 } // namespace pcp::db

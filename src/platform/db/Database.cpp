@@ -309,6 +309,19 @@ public:
         }
         if (rc != SQLITE_OK) fail();
     }
+    void bindInteger(int i, qint64 v) override
+    {
+        if (sqlite3_bind_int64(st_, i + 1, v) != SQLITE_OK) fail();
+    }
+    void bindReal(int i, double v) override
+    {
+        if (sqlite3_bind_double(st_, i + 1, v) != SQLITE_OK) fail();
+    }
+    void bindText(int i, const QString& v) override
+    {
+        if (v.isNull()) bind(i, QVariant());
+        else if (sqlite3_bind_text16(st_, i + 1, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK) fail();
+    }
 
     void exec() override
     {

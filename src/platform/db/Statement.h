@@ -12,6 +12,10 @@ public:
     // Values as the engine stores them (Database::toStorage); index from 0.
     virtual void bind(int i, const QVariant& v) = 0;
     void bindAll(const QVariantList& vs) { for (int i = 0; i < vs.size(); ++i) bind(i, vs[i]); }
+    // The same as bind of a stored value of that type, without boxing it.
+    virtual void bindInteger(int i, qint64 v) { bind(i, QVariant(qlonglong(v))); }
+    virtual void bindReal(int i, double v) { bind(i, QVariant(v)); }
+    virtual void bindText(int i, const QString& v) { bind(i, QVariant(v)); }
     // Runs the statement; rows are then read with next().
     virtual void exec() = 0;
     virtual bool next() = 0;

@@ -131,6 +131,79 @@ private Q_SLOTS:
         QVERIFY(r.avisos.isEmpty());
     }
 
+    // Groups take their numbers in the order of their keys, whatever order their rows come in;
+    // a size keeps the first order item that brought it and the forecasts the group's last row.
+    void groupsInKeyOrder_data() { pcptest::engineRows(); }
+    void groupsInKeyOrder()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("B"), QStringLiteral("2"));
+        f.product(1, 200, QStringLiteral("A"), QStringLiteral("1"));
+        f.order(1, 500, 77, 1, 200, 5, QStringLiteral("34:6 35:6"));
+        f.order(1, 501, 88, 1, 100, 5, QStringLiteral("36:12"));
+        f.order(1, 502, 99, 1, 200, 5, QStringLiteral("35:6 37:6"), QDate(2027, 2, 1));
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 0, 1));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, TAMANHO, QUANTIDADE, Num_PdCp, Cod_Clifor, Cod_Reduz FROM LOTE2PCP "
+                                          "ORDER BY Num_Talao, TAMANHO")),
+                 (QStringList{QStringLiteral("1 36 12 501 88 100"), QStringLiteral("2 34 3 500 77 200"), QStringLiteral("2 35 6 500 77 200"),
+                              QStringLiteral("2 37 3 502 99 200"), QStringLiteral("3 34 3 500 77 200"), QStringLiteral("3 35 6 500 77 200"),
+                              QStringLiteral("3 37 3 502 99 200")}));
+        QStringList prev;
+        Query q(*db, QStringLiteral("SELECT Num_Talao, Cod_Trilho, Quantidade, Cod_CliFor, Ini_Prev FROM PREVPRO2 ORDER BY Num_Talao"));
+        for (q.Open(); !q.Eof(); q.Next())
+            prev << QStringLiteral("%1 %2 %3 %4 %5").arg(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                                                         q.Fields(3).AsString(), q.Fields(4).AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        QCOMPARE(prev, (QStringList{QStringLiteral("1 2 12 88 2026-12-20 07:00"), QStringLiteral("2 1 12 99 2027-02-01 07:00"),
+                                    QStringLiteral("3 1 12 99 2027-02-01 07:00")}));
+        QCOMPARE(r.ultimoTalao, 3);
+    }
+
+    // Of several faults the run names the one of the group whose key comes first, not the one
+    // read first, and writes nothing.
+    void firstFaultInKeyOrder_data()
+    {
+        QTest::addColumn<QString>("trilhos100");
+        QTest::addColumn<int>("sizes100");
+        QTest::addColumn<QString>("trilhos200");   // product 200's order is read first
+        QTest::addColumn<int>("sizes200");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rails of the first group") << "1//2" << 2 << "1" << 41
+                                                   << "Trilhos da ficha técnica do produto 100: '' não é um valor inteiro válido";
+        QTest::newRow("sizes of the first group") << "1" << 41 << "1//2" << 2 << "O produto 100 tem mais de 40 tamanhos no programa 5.";
+        QTest::newRow("sizes of the second group") << "1" << 2 << "1" << 41 << "O produto 200 tem mais de 40 tamanhos no programa 5.";
+    }
+    void firstFaultInKeyOrder()
+    {
+        QFETCH(QString, trilhos100);
+        QFETCH(int, sizes100);
+        QFETCH(QString, trilhos200);
+        QFETCH(int, sizes200);
+        QFETCH(QString, message);
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        f.branch(1, 10);
+        f.product(1, 100, QStringLiteral("R"), trilhos100);
+        f.product(1, 200, QStringLiteral("S"), trilhos200);
+        auto grade = [](int n) {
+            QStringList s;
+            for (int i = 0; i < n; ++i) s << QStringLiteral("%1:1").arg(20 + i);
+            return s.join(QLatin1Char(' '));
+        };
+        f.order(1, 500, 77, 1, 200, 5, grade(sizes200));
+        f.order(1, 501, 77, 1, 100, 5, grade(sizes100));
+        const QStringList before = pcptest::snapshot(*db);
+        TalaoRun run(*db);
+        const RunResult r = run.run(params(5, 5, 12, 0, 11));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, message);
+        QCOMPARE(pcptest::snapshot(*db), before);
+    }
+
     void keepsStatistics_data() { pcptest::engineRows(); }
     // The run leaves the planner statistics of the talões and forecasts it wrote current, so the
     // next queries on them are planned on their real sizes.

@@ -218,6 +218,58 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("SELECT NumLotePcp FROM FILIAL")).toInt(), 45);
     }
 
+    // The rows of a line may come from the engine in any order: the talões take the programme,
+    // the customer and the delivery of the line's last item in key order.
+    void pelquinLineAcrossProgrammes()
+    {
+        TestDb db(pcptest::globalEngine());
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        // stored last item first, each in a programme of its own
+        const struct { int item; int programa; const char* tamanho; QDate entrega; } itens[] = {
+            {2, 5, "36", QDate(2027, 3, 1)}, {1, 6, "35", QDate(2027, 2, 1)}};
+        for (const auto& i : itens)
+            db->exec(QStringLiteral("INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, "
+                                    "QUANTIDADE, DT_ENTITEM, Num_Progr) VALUES (1, '0', 10, 7, ?, 100, 1, ?, 6, ?, ?)"),
+                     {i.item, QString::fromLatin1(i.tamanho), db->toStorage(FieldKind::Date, i.entrega), i.programa});
+        VariantePelquin v;
+        TalaoRun run(*db, &v);
+        TalaoRunParams p = params(1);
+        p.programaIni = 5;
+        p.programaFim = 6;
+        const RunResult r = run.run(p);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Num_Talao, Num_Progr, TAMANHO, Num_Item FROM LOTE2PCP ORDER BY Num_Talao, TAMANHO")),
+                 (QStringList{QStringLiteral("1 5 35 1"), QStringLiteral("1 5 36 2")}));
+        Query prev(*db, QStringLiteral("SELECT Num_Progr, Ini_Prev FROM PREVPRO2"));
+        prev.Open();
+        QCOMPARE(prev.Fields(0).AsInteger(), 5);
+        QCOMPARE(prev.Fields(1).AsDateTime(), QDateTime(QDate(2027, 3, 1), QTime(7, 0)));
+    }
+
+    // Of two orders whose purchase-order numbers are no numbers, the run names the first order,
+    // whichever programme it is in.
+    void firstBadPurchaseOrderNamed()
+    {
+        TestDb db(pcptest::globalEngine());
+        PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.header(1, 11, 7, 5, QStringLiteral("OC-11"));
+        f.header(1, 10, 7, 6, QStringLiteral("OC-10"));
+        f.order(1, 11, 7, 1, 100, 5, QStringLiteral("34:6"));
+        f.order(1, 10, 7, 1, 100, 6, QStringLiteral("34:6"));
+        VarianteBrinor v;
+        TalaoRun run(*db, &v);
+        TalaoRunParams p = params(1);
+        p.programaIni = 5;
+        p.programaFim = 6;
+        const RunResult r = run.run(p);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, QStringLiteral("'OC-10' não é um valor inteiro válido"));
+    }
+
     void badPurchaseOrderRefusedBeforeDeleting()
     {
         TestDb db(pcptest::globalEngine());

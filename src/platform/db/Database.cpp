@@ -349,13 +349,36 @@ public:
         return liteValue(db_, LiteColumn{st_, i}, k);
     }
 
-    // The engine's own UTF-8 of column i of the current row, when it holds text there.
-    bool rawText(int i, const char** p, qsizetype* n)
+    void rowInto(const FieldKind* kinds, int n, QVariant* into) override
     {
-        if (kept_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) return false;
-        *p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        *n = sqlite3_column_bytes(st_, i);
-        return true;
+        if (kept_) {
+            Statement::rowInto(kinds, n, into);
+            return;
+        }
+        // each column's value taken once from the row, then read as the column reads would
+        for (int i = 0; i < n; ++i) {
+            QVariant& v = into[i];
+            sqlite3_value* c = sqlite3_column_value(st_, i);
+            const int t = sqlite3_value_type(c);
+            if (t == SQLITE_NULL) { assignNull(v); continue; }
+            switch (kinds[i]) {
+            case FieldKind::Integer: v.setValue(int(sqlite3_value_int64(c))); continue;
+            case FieldKind::LargeInt: v.setValue(qlonglong(sqlite3_value_int64(c))); continue;
+            case FieldKind::Float:
+            case FieldKind::Currency: v.setValue(sqlite3_value_double(c)); continue;
+            case FieldKind::String:
+            case FieldKind::Memo:
+                if (t == SQLITE_TEXT) {
+                    // the text first, then its length (the engine's order for its own UTF-8)
+                    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(c));
+                    assignUtf8(v, p, sqlite3_value_bytes(c));
+                    continue;
+                }
+                break;
+            default: break;
+            }
+            v = liteValue(db_, LiteColumn{st_, i}, kinds[i]);
+        }
     }
 
     int columnCount() override { return sqlite3_column_count(st_); }
@@ -1441,32 +1464,19 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
 void assignUtf8(QVariant& into, const char* p, qsizetype n)
 {
     if (n > 0 && into.typeId() == QMetaType::QString) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
-        if (ascii) {
-            QString& s = *static_cast<QString*>(into.data());
-            s.resize(n);
-            QChar* d = s.data();
-            for (qsizetype i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
-            return;
+        // written as it is checked: text that turns out not to be ASCII replaces it all the same
+        QString& s = *static_cast<QString*>(into.data());
+        s.resize(n);
+        char16_t* d = reinterpret_cast<char16_t*>(s.data());
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            high |= c;
+            d[i] = c;
         }
+        if (high < 0x80) return;
     }
     into = QString::fromUtf8(p, n);
-}
-
-void valueInto(Database& db, Statement& st, int i, FieldKind k, QVariant& into)
-{
-    if (k == FieldKind::String || k == FieldKind::Memo) {
-        const char* p = nullptr;
-        qsizetype n = 0;
-        const bool text = db.engine() == Engine::SQLite ? static_cast<LiteStatement&>(st).rawText(i, &p, &n)
-                                                        : static_cast<PgStatement&>(st).rawText(i, &p, &n);
-        if (text) {
-            assignUtf8(into, p, n);
-            return;
-        }
-    }
-    into = st.value(i, k);
 }
 
 } // namespace pcp::db

@@ -158,7 +158,7 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
             i.quantidade2 = numero(*st, 7);
             i.paramHist = historicos.param(st->value(8, FieldKind::Integer));
             i.naoAtualizaSaldos = st->value(9, FieldKind::String).toString() == QLatin1String("S");
-            itens << i;
+            itens << std::move(i);
         }
         st->finish();
     }
@@ -206,7 +206,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             l.fisico = numero(*st, 7);
             l.fisico2 = numero(*st, 8);
             l.medio = numero(*st, 9);
-            linhas << l;
+            linhas << std::move(l);
         }
         st->finish();
     }
@@ -234,7 +234,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             i.custoInf = numero(*st, 11);
             i.vlrCusto = numero(*st, 12);
             i.vlrMedio = numero(*st, 13);
-            itens << i;
+            itens << std::move(i);
         }
         st->finish();
     }

@@ -302,6 +302,21 @@ public:
             rc = sqlite3_bind_blob(st_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // plain text goes as the UTF-8 the file holds: the engine then compares it as it is
+            const QString& t = *static_cast<const QString*>(v.constData());
+            char ascii[64];
+            const qsizetype n = t.size();
+            bool plain = n <= qsizetype(sizeof ascii);
+            const char16_t* u = reinterpret_cast<const char16_t*>(t.utf16());
+            for (qsizetype k = 0; plain && k < n; ++k) {
+                plain = u[k] < 0x80;
+                ascii[k] = char(u[k]);
+            }
+            rc = plain ? sqlite3_bind_text(st_, i + 1, ascii, int(n), SQLITE_TRANSIENT)
+                       : sqlite3_bind_text16(st_, i + 1, t.utf16(), int(n * 2), SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QString t = v.toString();
             rc = sqlite3_bind_text16(st_, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
@@ -1402,6 +1417,23 @@ bool Database::othersHoldLocks(const QString& table)
     return recordLocks_->anyHeldByOthers(table.toUpper());
 }
 
+namespace {
+
+// A date as ISO text ("yyyy-MM-dd"), as QDate writes it, without its general formatter.
+QString isoDateText(QDate d)
+{
+    int y = 0, m = 0, dia = 0;
+    d.getDate(&y, &m, &dia);
+    if (!d.isValid() || y < 1 || y > 9999) return d.toString(Qt::ISODate);
+    QString s(10, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, -1, m / 10, m % 10, -1, dia / 10, dia % 10};
+    for (int i = 0; i < 10; ++i) p[i] = digits[i] < 0 ? u'-' : char16_t(u'0' + digits[i]);
+    return s;
+}
+
+} // namespace
+
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const
 {
     if (v.isNull() || !v.isValid()) return QVariant();
@@ -1409,7 +1441,7 @@ QVariant Database::toStorage(FieldKind k, const QVariant& v) const
     const bool lite = engine() == Engine::SQLite;
     switch (k) {
     case FieldKind::Date:
-        return lite ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant(v.toDate());
+        return lite ? QVariant(isoDateText(v.toDate())) : QVariant(v.toDate());
     case FieldKind::Time:
         return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
     case FieldKind::DateTime: {

@@ -1432,6 +1432,23 @@ QString isoDateText(QDate d)
     return s;
 }
 
+// The date a stored text begins with ("yyyy-MM-dd"), as QDate reads ISO dates.
+QDate isoDateOf(const QString& s)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    auto digit = [&](int i) { return p[i] >= u'0' && p[i] <= u'9'; };
+    if (s.size() >= 10 && p[4] == u'-' && p[7] == u'-' && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6)
+        && digit(8) && digit(9)) {
+        auto n = [&](int i, int len) {
+            int v = 0;
+            for (int k = i; k < i + len; ++k) v = v * 10 + (p[k] - u'0');
+            return v;
+        };
+        return QDate(n(0, 4), n(5, 2), n(8, 2));
+    }
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
 } // namespace
 
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const
@@ -1477,7 +1494,7 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
         }
         return v.toBool();
     case FieldKind::Date:
-        return v.typeId() == QMetaType::QString ? QVariant(QDate::fromString(v.toString().left(10), Qt::ISODate))
+        return v.typeId() == QMetaType::QString ? QVariant(isoDateOf(*static_cast<const QString*>(v.constData())))
                                                 : QVariant(v.toDate());
     case FieldKind::Time:
         return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate))

@@ -713,6 +713,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, uni.Prior());
     }
 
+    // A date keeps its day from the first year to the last: written at a field, found again by
+    // it as a parameter, read back as the same day, and its stored text is the ISO date that
+    // sorts as the days do.
+    void datesKeepTheirDay_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QDate>("dia");
+        for (const QString& e : pcptest::engines())
+            for (const QDate& d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(2026, 12, 17), QDate(9999, 12, 31)})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + d.toString(Qt::ISODate))) << e << d;
+    }
+    void datesKeepTheirDay()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QDate, dia);
+        TestDb db(engine);
+        TableDef d(u"DIAS"_s);
+        d.integer(u"Cod"_s).date(u"Dia"_s).key({u"Cod"_s});
+        db->ensureTable(d);
+        {
+            Table t(*db, u"DIAS"_s);
+            t.Open();
+            t.Append();
+            t[u"Cod"_s] = 1;
+            t[u"Dia"_s] = QVariant(dia);
+            t.Post();
+        }
+        QCOMPARE(db->scalar(u"SELECT Cod FROM DIAS WHERE Dia = ?"_s, {db->toStorage(FieldKind::Date, dia)}).toInt(), 1);
+        if (db->engine() == Engine::SQLite) QCOMPARE(db->scalar(u"SELECT Dia FROM DIAS"_s).toString(), dia.toString(Qt::ISODate));
+        Query q(*db, u"SELECT Dia FROM DIAS WHERE Dia = :dia"_s);
+        q.SetParam(u"dia"_s, dia);
+        q.Open();
+        QVERIFY(!q.IsEmpty());
+        QCOMPARE(q[u"Dia"_s].AsDate(), dia);
+        Table t(*db, u"DIAS"_s);
+        t.Open();
+        QCOMPARE(t[u"Dia"_s].AsDate(), dia);
+    }
+
     // A date-time is what the wall clock shows: written from a text, from a local value or as a
     // parameter, it is read back to the second in any time zone, also in the hour a
     // daylight-saving change skips or repeats, and it compares equal to itself in SQL.

@@ -7,6 +7,7 @@
 // at half the rows and at the rows; each scan the best of three, in turns with the raw one.
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "../ProcessorTime.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,23 +45,7 @@ void keyOf(int i, int& filial, int& pedido, char* item)
 
 double rate(qint64 n, qint64 ns) { return ns > 0 ? double(n) * 1e9 / double(ns) : 0; }
 
-// Processor time (ns) of this process and of a server backend (0: none): on a shared machine the
-// wall-clock time is the other users' too.
-qint64 cpuNow(qint64 backend)
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    qint64 ns = qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    if (backend > 0) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(backend));
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray l = f.readAll();
-            const QList<QByteArray> v = l.mid(l.lastIndexOf(')') + 2).split(' ');
-            if (v.size() > 12) ns += (v[11].toLongLong() + v[12].toLongLong()) * (1000000000 / sysconf(_SC_CLK_TCK));
-        }
-    }
-    return ns;
-}
+qint64 cpuNow(qint64 backend) { return processorNs(backend); }
 
 void check(int rc, sqlite3* db)
 {

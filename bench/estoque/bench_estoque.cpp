@@ -1,17 +1,19 @@
 // The average cost of a year: the cost routine over 12 months in order for 20,000 products in two
 // sizes and 1,000,000 invoice items (entries at their own value, exits at the average, entries at
-// the average cost), beside the floor: the same items read once and the same updates written, in
+// the average cost), beside the floor: the same items, balance rows (with their previous month's),
+// invoice headers and products read once and the same updates written, in
 // one transaction a month, the plainest fast way of the engine (SQLite: raw prepared statements;
-// PostgreSQL: one SELECT, then COPY into a stage and one UPDATE per table). Then one product-month
+// PostgreSQL: the SELECTs, then COPY into a stage and one UPDATE per table). Then one product-month
 // of 1,000 items recalculated alone in the full database. The tables are analysed after the
 // fill, as a live company's are. The year at half the size too, with the growth. SQLite always;
 // PostgreSQL too when PCP_TEST_PG is set. Arguments: "sqlite" or "pg" (that engine only), then
-// products and items.
+// products and items. Each figure in wall-clock time and in processor time (program and server).
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Statistics.h"
 #include "products/OrdemItens.h"
 #include "products/SaldoEstoque.h"
+#include "../ProcessorTime.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -103,8 +105,34 @@ QString selectItens()
            + OrdemItensMes(QStringLiteral("i."));
 }
 
+// The processor time (program and server) of the last year or floor, beside its wall-clock time.
+qint64 gCpu = 0;
+
+// What the run must read beside the month's items: the balance rows with their previous month's,
+// the month's invoice headers with their history codes, the codes' parameters and the products.
+QStringList leiturasDoMes(int mes)
+{
+    const QString anterior = mes == 1 ? QStringLiteral("%1%2").arg(kAno - 1).arg(12) : anoMes(mes - 1);
+    const QDate inicio(kAno, mes, 1);
+    return {QStringLiteral("SELECT s.Cod_Reduz, s.Tamanho, s.Cod_Deposi, p.Medio, p.Fisico, p.Fisico2, p.Cod_Reduz, s.Fisico, s.Fisico2, "
+                           "s.Medio FROM SLDPR s LEFT JOIN SLDPR p ON p.Filial = s.Filial AND p.Ano_Mes = '%1' AND p.Cod_Reduz = s.Cod_Reduz "
+                           "AND p.Tamanho = s.Tamanho AND p.Cod_Deposi = s.Cod_Deposi WHERE s.Filial = 1 AND s.Ano_Mes = '%2' "
+                           "AND s.Cod_Reduz BETWEEN 1 AND %3 ORDER BY s.Cod_Reduz, s.Tamanho, s.Cod_Deposi")
+                .arg(anterior, anoMes(mes))
+                .arg(gProdutos),
+            QStringLiteral("SELECT Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, COALESCE(Est_Hist, -1) FROM NOTAS WHERE Filial = 1 "
+                           "AND DT_ENTRADA >= '%1' AND DT_ENTRADA < '%2'")
+                .arg(inicio.toString(Qt::ISODate), inicio.addMonths(1).toString(Qt::ISODate)),
+            QStringLiteral("SELECT Est_Hist, Param_Hist FROM HISTEST"),
+            QStringLiteral("SELECT Cod_Reduz, ULTIMOCUST, CustoMedio FROM ESTPROMA WHERE Filial = 1 AND Cod_Reduz BETWEEN 1 AND %1 "
+                           "ORDER BY Cod_Reduz")
+                .arg(gProdutos)};
+}
+
 qint64 runYear(Database& db, QVector<Escritas>* escritas)
 {
+    const qint64 backend = db.engine() == Engine::PostgreSQL ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+    const qint64 cpu = processorNs(backend);
     QElapsedTimer t;
     t.start();
     for (int mes = 1; mes <= 12; ++mes) {
@@ -115,7 +143,9 @@ qint64 runYear(Database& db, QVector<Escritas>* escritas)
         e.produtos = QVector<CustoProduto>(r.produtos.begin(), r.produtos.end());
         escritas->append(e);
     }
-    return t.nsecsElapsed();
+    const qint64 ns = t.nsecsElapsed();
+    gCpu = processorNs(backend) - cpu;
+    return ns;
 }
 
 qint64 floorSqlite(const QString& file, const QVector<Escritas>& escritas)
@@ -137,6 +167,7 @@ qint64 floorSqlite(const QString& file, const QVector<Escritas>& escritas)
         if (sqlite3_step(st) != SQLITE_DONE) { std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(h)); std::exit(1); }
         sqlite3_reset(st);
     };
+    const qint64 cpu = processorNs();
     QElapsedTimer t;
     t.start();
     for (int mes = 1; mes <= 12; ++mes) {
@@ -146,6 +177,13 @@ qint64 floorSqlite(const QString& file, const QVector<Escritas>& escritas)
         while (sqlite3_step(sel) == SQLITE_ROW)
             for (int c = 0; c < 14; ++c) soma += c == 4 || c == 7 ? sqlite3_column_bytes(sel, c) : sqlite3_column_double(sel, c);
         sqlite3_finalize(sel);
+        for (const QString& sql : leiturasDoMes(mes)) {
+            sel = prep(sql.toUtf8().constData());
+            while (sqlite3_step(sel) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(sel); c < n; ++c)
+                    soma += sqlite3_column_type(sel, c) == SQLITE_TEXT ? sqlite3_column_bytes(sel, c) : sqlite3_column_double(sel, c);
+            sqlite3_finalize(sel);
+        }
         const Escritas& e = escritas[mes - 1];
         const QByteArray am = anoMes(mes).toUtf8();
         for (const ItemValorado& i : e.itens) {
@@ -179,6 +217,7 @@ qint64 floorSqlite(const QString& file, const QVector<Escritas>& escritas)
         if (soma < 0) std::printf(" ");
     }
     const qint64 ns = t.nsecsElapsed();
+    gCpu = processorNs() - cpu;
     sqlite3_finalize(ui);
     sqlite3_finalize(us);
     sqlite3_finalize(up);
@@ -213,6 +252,7 @@ qint64 floorPg(Database& db, const QVector<Escritas>& escritas)
         }
     };
     auto num = [](QByteArray& b, double v) { b += QByteArray::number(v, 'g', 17); };
+    const qint64 cpu = processorNs(PQbackendPID(c));
     QElapsedTimer t;
     t.start();
     for (int mes = 1; mes <= 12; ++mes) {
@@ -223,6 +263,13 @@ qint64 floorPg(Database& db, const QVector<Escritas>& escritas)
         for (int k = 0, n = PQntuples(r); k < n; ++k)
             for (int col = 0; col < 14; ++col) soma += std::strtod(PQgetvalue(r, k, col), nullptr);
         PQclear(r);
+        for (const QString& sql : leiturasDoMes(mes)) {
+            r = PQexec(c, sql.toUtf8().constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) { std::fprintf(stderr, "floor: %s\n", PQerrorMessage(c)); std::exit(1); }
+            for (int k = 0, n = PQntuples(r), cols = PQnfields(r); k < n; ++k)
+                for (int col = 0; col < cols; ++col) soma += std::strtod(PQgetvalue(r, k, col), nullptr);
+            PQclear(r);
+        }
         const Escritas& e = escritas[mes - 1];
         QByteArray b;
         for (const ItemValorado& i : e.itens) {
@@ -262,6 +309,7 @@ qint64 floorPg(Database& db, const QVector<Escritas>& escritas)
         if (soma < 0) std::printf(" ");
     }
     const qint64 ns = t.nsecsElapsed();
+    gCpu = processorNs(PQbackendPID(c)) - cpu;
     PQfinish(c);
     return ns;
 }
@@ -282,7 +330,7 @@ double sozinho(Database& db)
     return ms[ms.size() / 2];
 }
 
-void report(const char* engine, qint64 runNs, qint64 floorNs, const QVector<Escritas>& e, double umMs)
+void report(const char* engine, qint64 runNs, qint64 floorNs, qint64 runCpu, qint64 floorCpu, const QVector<Escritas>& e, double umMs)
 {
     qint64 itens = 0, saldos = 0, produtos = 0;
     for (const Escritas& x : e) {
@@ -292,6 +340,8 @@ void report(const char* engine, qint64 runNs, qint64 floorNs, const QVector<Escr
     }
     std::printf("%-10s year %8.2f s   floor %8.2f s   ratio %5.2f   (%lld items, %lld balance rows, %lld product costs written)\n",
                 engine, runNs / 1e9, floorNs / 1e9, double(runNs) / double(floorNs), itens, saldos, produtos);
+    std::printf("%-10s processor time (program + server): year %.2f s   floor %.2f s   ratio %5.2f\n", engine, runCpu / 1e9,
+                floorCpu / 1e9, double(runCpu) / double(floorCpu));
     std::printf("%-10s one product-month of %d items: %.1f ms (median of 7)\n", engine, kItensSozinho, umMs);
 }
 
@@ -317,8 +367,9 @@ int main(int argc, char** argv)
             fill(*db);
             QVector<Escritas> e;
             const qint64 runNs = runYear(*db, &e);
+            const qint64 runCpu = gCpu;
             const qint64 floorNs = floorSqlite(file, e);
-            report("SQLite", runNs, floorNs, e, sozinho(*db));
+            report("SQLite", runNs, floorNs, runCpu, gCpu, e, sozinho(*db));
             anos[k].insert(QStringLiteral("SQLite"), runNs / 1e9);
         }
         if (!qEnvironmentVariableIsEmpty("PCP_TEST_PG") && (only.isEmpty() || only == QLatin1String("pg"))) {
@@ -329,11 +380,13 @@ int main(int argc, char** argv)
             fill(*db);
             QVector<Escritas> e;
             const qint64 runNs = runYear(*db, &e);
+            const qint64 runCpu = gCpu;
             const qint64 floorNs = floorPg(*db, e);
+            const qint64 floorCpu = gCpu;
             // the year's million updates leave dead rows that the server's vacuum would clear before a
             // user opens a stock card
             db->exec(QStringLiteral("VACUUM ANALYZE"));
-            report("PostgreSQL", runNs, floorNs, e, sozinho(*db));
+            report("PostgreSQL", runNs, floorNs, runCpu, floorCpu, e, sozinho(*db));
             anos[k].insert(QStringLiteral("PostgreSQL"), runNs / 1e9);
             if (keep.isEmpty()) db->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
         }

@@ -33,10 +33,16 @@ double produto(double quantidade, double custo)
     return ProdutoQuatroDecimais(Currency::fromDouble(quantidade), Currency::fromDouble(custo)).toDouble();
 }
 
-QString chaveLinha(int codReduz, const QString& tamanho, int codDeposi)
-{
-    return QString::number(codReduz) + QLatin1Char('\x1f') + tamanho + QLatin1Char('\x1f') + QString::number(codDeposi);
-}
+// A product, size and deposit (an empty size and none alike, as the stored rows hold them).
+struct ChaveLinha {
+    int codReduz;
+    QString tamanho;
+    int codDeposi;
+    friend bool operator==(const ChaveLinha&, const ChaveLinha&) = default;
+    friend size_t qHash(const ChaveLinha& c, size_t seed = 0) { return qHashMulti(seed, c.codReduz, c.tamanho, c.codDeposi); }
+};
+
+ChaveLinha chaveLinha(int codReduz, const QString& tamanho, int codDeposi) { return {codReduz, tamanho, codDeposi}; }
 
 } // namespace
 
@@ -123,7 +129,7 @@ ResultadoCusto RecalculaCustoMedio(const QString& anoMes, const QList<LinhaSaldo
     }
 
     // the items of each product, size and deposit, in their order
-    QHash<QString, QList<int>> itensDaLinha;
+    QHash<ChaveLinha, QList<int>> itensDaLinha;
     for (int k = 0; k < itens.size(); ++k)
         itensDaLinha[chaveLinha(itens[k].codReduz, itens[k].tamanho, itens[k].codDeposi)] << k;
     // each product's costs as they stand while its rows are walked

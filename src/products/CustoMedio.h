@@ -48,6 +48,10 @@ struct ItemMes {
     int paramHist = 0;            // of the header's Est_Hist; 0 when HISTEST lacks the code
     bool naoAtualizaSaldos = false;   // NOTAI3.NaoAtualizaSaldos = "S"
 };
+} // namespace pcp::products
+// a month's lists of them grow by moving them in memory as they are
+Q_DECLARE_TYPEINFO(pcp::products::ItemMes, Q_RELOCATABLE_TYPE);
+namespace pcp::products {
 
 // ---------------------------------------------------------------- balance of one product
 
@@ -84,6 +88,10 @@ struct LinhaSaldo {
     double anteriorMedio = 0, anteriorFisico = 0, anteriorFisico2 = 0;   // V, Q, Q2 to start from
     double fisico = 0, fisico2 = 0, medio = 0;                           // the row as stored
 };
+} // namespace pcp::products
+// likewise
+Q_DECLARE_TYPEINFO(pcp::products::LinhaSaldo, Q_RELOCATABLE_TYPE);
+namespace pcp::products {
 
 // A product's costs as read (ESTPROMA).
 struct CustoProduto {
@@ -105,6 +113,10 @@ struct SaldoFechado {
     int codDeposi = 0;
     double fisico = 0, fisico2 = 0, medio = 0;
 };
+} // namespace pcp::products
+// likewise
+Q_DECLARE_TYPEINFO(pcp::products::SaldoFechado, Q_RELOCATABLE_TYPE);
+namespace pcp::products {
 
 struct ResultadoCusto {
     bool periodoFechado = false;        // nothing is written

@@ -158,7 +158,7 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
             i.quantidade2 = numero(*st, 7);
             i.paramHist = historicos.param(st->value(8, FieldKind::Integer));
             i.naoAtualizaSaldos = st->value(9, FieldKind::String).toString() == QLatin1String("S");
-            itens << i;
+            itens << std::move(i);
         }
         st->finish();
     }
@@ -206,7 +206,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             l.fisico = numero(*st, 7);
             l.fisico2 = numero(*st, 8);
             l.medio = numero(*st, 9);
-            linhas << l;
+            linhas << std::move(l);
         }
         st->finish();
     }
@@ -234,7 +234,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
             i.custoInf = numero(*st, 11);
             i.vlrCusto = numero(*st, 12);
             i.vlrMedio = numero(*st, 13);
-            itens << i;
+            itens << std::move(i);
         }
         st->finish();
     }
@@ -283,9 +283,11 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
                                                 QStringLiteral("Cod_Clifor"), QStringLiteral("DT_ENTRADA"), QStringLiteral("Num_Item"),
                                                 QStringLiteral("VLR_CUSTO"), QStringLiteral("VLR_MEDIO")});
         w.updateOnly({QStringLiteral("VLR_CUSTO"), QStringLiteral("VLR_MEDIO")});
-        for (const ItemValorado& i : std::as_const(r.itens))
-            w.add({i.chave.filial, i.chave.numNota, i.chave.tipoNota, i.chave.codClifor, i.chave.dtEntrada, i.chave.numItem, i.vlrCusto,
-                   i.vlrMedio});
+        // value by value: no list of boxed values a row
+        for (const ItemValorado& i : std::as_const(r.itens)) {
+            w.integer(i.chave.filial).integer(i.chave.numNota).integer(i.chave.tipoNota).integer(i.chave.codClifor);
+            w.date(i.chave.dtEntrada).integer(i.chave.numItem).real(i.vlrCusto).real(i.vlrMedio).endRow();
+        }
         w.flush();
     }
     {
@@ -293,14 +295,16 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
                                                 QStringLiteral("Tamanho"), QStringLiteral("Cod_Deposi"), QStringLiteral("Fisico"),
                                                 QStringLiteral("Fisico2"), QStringLiteral("Medio")});
         w.updateOnly({QStringLiteral("Fisico"), QStringLiteral("Fisico2"), QStringLiteral("Medio")});
-        for (const SaldoFechado& s : std::as_const(saldos))
-            w.add({filial, anoMes, s.codReduz, s.tamanho, s.codDeposi, s.fisico, s.fisico2, s.medio});
+        for (const SaldoFechado& s : std::as_const(saldos)) {
+            w.integer(filial).text(anoMes).integer(s.codReduz).text(s.tamanho).integer(s.codDeposi);
+            w.real(s.fisico).real(s.fisico2).real(s.medio).endRow();
+        }
         w.flush();
     }
     if (!r.produtos.isEmpty()) {
         db::BulkInserter w(db, data::ESTPROMA(), {QStringLiteral("Filial"), QStringLiteral("Cod_Reduz"), QStringLiteral("CustoMedio")});
         w.updateOnly({QStringLiteral("CustoMedio")});
-        for (const CustoProduto& p : std::as_const(r.produtos)) w.add({filial, p.codReduz, p.custoMedio});
+        for (const CustoProduto& p : std::as_const(r.produtos)) w.integer(filial).integer(p.codReduz).real(p.custoMedio).endRow();
         w.flush();
     }
     db::keepStatistics(db, QStringLiteral("NOTAI"), r.itens.size());

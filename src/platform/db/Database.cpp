@@ -302,6 +302,21 @@ public:
             rc = sqlite3_bind_blob(st_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // plain text goes as the UTF-8 the file holds: the engine then compares it as it is
+            const QString& t = *static_cast<const QString*>(v.constData());
+            char ascii[64];
+            const qsizetype n = t.size();
+            bool plain = n <= qsizetype(sizeof ascii);
+            const char16_t* u = reinterpret_cast<const char16_t*>(t.utf16());
+            for (qsizetype k = 0; plain && k < n; ++k) {
+                plain = u[k] < 0x80;
+                ascii[k] = char(u[k]);
+            }
+            rc = plain ? sqlite3_bind_text(st_, i + 1, ascii, int(n), SQLITE_TRANSIENT)
+                       : sqlite3_bind_text16(st_, i + 1, t.utf16(), int(n * 2), SQLITE_TRANSIENT);
+            break;
+        }
         default: {
             const QString t = v.toString();
             rc = sqlite3_bind_text16(st_, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
@@ -362,13 +377,36 @@ public:
         return liteValue(db_, LiteColumn{st_, i}, k);
     }
 
-    // The engine's own UTF-8 of column i of the current row, when it holds text there.
-    bool rawText(int i, const char** p, qsizetype* n)
+    void rowInto(const FieldKind* kinds, int n, QVariant* into) override
     {
-        if (kept_ || sqlite3_column_type(st_, i) != SQLITE_TEXT) return false;
-        *p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        *n = sqlite3_column_bytes(st_, i);
-        return true;
+        if (kept_) {
+            Statement::rowInto(kinds, n, into);
+            return;
+        }
+        // each column's value taken once from the row, then read as the column reads would
+        for (int i = 0; i < n; ++i) {
+            QVariant& v = into[i];
+            sqlite3_value* c = sqlite3_column_value(st_, i);
+            const int t = sqlite3_value_type(c);
+            if (t == SQLITE_NULL) { assignNull(v); continue; }
+            switch (kinds[i]) {
+            case FieldKind::Integer: v.setValue(int(sqlite3_value_int64(c))); continue;
+            case FieldKind::LargeInt: v.setValue(qlonglong(sqlite3_value_int64(c))); continue;
+            case FieldKind::Float:
+            case FieldKind::Currency: v.setValue(sqlite3_value_double(c)); continue;
+            case FieldKind::String:
+            case FieldKind::Memo:
+                if (t == SQLITE_TEXT) {
+                    // the text first, then its length (the engine's order for its own UTF-8)
+                    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(c));
+                    assignUtf8(v, p, sqlite3_value_bytes(c));
+                    continue;
+                }
+                break;
+            default: break;
+            }
+            v = liteValue(db_, LiteColumn{st_, i}, kinds[i]);
+        }
     }
 
     int columnCount() override { return sqlite3_column_count(st_); }
@@ -1392,6 +1430,40 @@ bool Database::othersHoldLocks(const QString& table)
     return recordLocks_->anyHeldByOthers(table.toUpper());
 }
 
+namespace {
+
+// A date as ISO text ("yyyy-MM-dd"), as QDate writes it, without its general formatter.
+QString isoDateText(QDate d)
+{
+    int y = 0, m = 0, dia = 0;
+    d.getDate(&y, &m, &dia);
+    if (!d.isValid() || y < 1 || y > 9999) return d.toString(Qt::ISODate);
+    QString s(10, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, -1, m / 10, m % 10, -1, dia / 10, dia % 10};
+    for (int i = 0; i < 10; ++i) p[i] = digits[i] < 0 ? u'-' : char16_t(u'0' + digits[i]);
+    return s;
+}
+
+// The date a stored text begins with ("yyyy-MM-dd"), as QDate reads ISO dates.
+QDate isoDateOf(const QString& s)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    auto digit = [&](int i) { return p[i] >= u'0' && p[i] <= u'9'; };
+    if (s.size() >= 10 && p[4] == u'-' && p[7] == u'-' && digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6)
+        && digit(8) && digit(9)) {
+        auto n = [&](int i, int len) {
+            int v = 0;
+            for (int k = i; k < i + len; ++k) v = v * 10 + (p[k] - u'0');
+            return v;
+        };
+        return QDate(n(0, 4), n(5, 2), n(8, 2));
+    }
+    return QDate::fromString(s.left(10), Qt::ISODate);
+}
+
+} // namespace
+
 QVariant Database::toStorage(FieldKind k, const QVariant& v) const
 {
     if (v.isNull() || !v.isValid()) return QVariant();
@@ -1399,7 +1471,7 @@ QVariant Database::toStorage(FieldKind k, const QVariant& v) const
     const bool lite = engine() == Engine::SQLite;
     switch (k) {
     case FieldKind::Date:
-        return lite ? QVariant(v.toDate().toString(Qt::ISODate)) : QVariant(v.toDate());
+        return lite ? QVariant(isoDateText(v.toDate())) : QVariant(v.toDate());
     case FieldKind::Time:
         return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
     case FieldKind::DateTime: {
@@ -1435,7 +1507,7 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
         }
         return v.toBool();
     case FieldKind::Date:
-        return v.typeId() == QMetaType::QString ? QVariant(QDate::fromString(v.toString().left(10), Qt::ISODate))
+        return v.typeId() == QMetaType::QString ? QVariant(isoDateOf(*static_cast<const QString*>(v.constData())))
                                                 : QVariant(v.toDate());
     case FieldKind::Time:
         return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate))
@@ -1454,32 +1526,19 @@ QVariant Database::fromStorage(FieldKind k, const QVariant& v) const
 void assignUtf8(QVariant& into, const char* p, qsizetype n)
 {
     if (n > 0 && into.typeId() == QMetaType::QString) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(p[i]) < 0x80;
-        if (ascii) {
-            QString& s = *static_cast<QString*>(into.data());
-            s.resize(n);
-            QChar* d = s.data();
-            for (qsizetype i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
-            return;
+        // written as it is checked: text that turns out not to be ASCII replaces it all the same
+        QString& s = *static_cast<QString*>(into.data());
+        s.resize(n);
+        char16_t* d = reinterpret_cast<char16_t*>(s.data());
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            high |= c;
+            d[i] = c;
         }
+        if (high < 0x80) return;
     }
     into = QString::fromUtf8(p, n);
-}
-
-void valueInto(Database& db, Statement& st, int i, FieldKind k, QVariant& into)
-{
-    if (k == FieldKind::String || k == FieldKind::Memo) {
-        const char* p = nullptr;
-        qsizetype n = 0;
-        const bool text = db.engine() == Engine::SQLite ? static_cast<LiteStatement&>(st).rawText(i, &p, &n)
-                                                        : static_cast<PgStatement&>(st).rawText(i, &p, &n);
-        if (text) {
-            assignUtf8(into, p, n);
-            return;
-        }
-    }
-    into = st.value(i, k);
 }
 
 } // namespace pcp::db

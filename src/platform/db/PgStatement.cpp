@@ -1,6 +1,7 @@
 #include "platform/db/PgStatement.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/LeituraNoLugar.h"
 #include "platform/text/Dates.h"
 #include <QLocale>
 #include <QVarLengthArray>
@@ -416,14 +417,38 @@ QVariant PgStatement::value(int i, FieldKind k)
     return db_.fromStorage(k, qtValue(type, p, len));
 }
 
-bool PgStatement::rawText(int i, const char** p, qsizetype* n) const
+void PgStatement::rowInto(const FieldKind* kinds, int n, QVariant* into)
 {
-    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, i)) return false;
-    const Oid type = PQftype(res_, i);
-    if (type != kVarchar && type != kText && type != kBpchar && type != kName) return false;
-    *p = PQgetvalue(res_, row_, i);
-    *n = PQgetlength(res_, row_, i);
-    return true;
+    if (!res_ || row_ < 0) {
+        for (int i = 0; i < n; ++i) assignNull(into[i]);
+        return;
+    }
+    // the usual pairs straight from the text, in the room of the value before; the rest as value()
+    for (int i = 0; i < n; ++i) {
+        QVariant& v = into[i];
+        if (PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
+        const char* p = PQgetvalue(res_, row_, i);
+        const int len = PQgetlength(res_, row_, i);
+        const Oid type = PQftype(res_, i);
+        switch (kinds[i]) {
+        case FieldKind::Integer:
+            if (type == kInt4 || type == kInt2) { v.setValue(number<int>(p, len)); continue; }
+            break;
+        case FieldKind::LargeInt:
+            if (isWhole(type)) { v.setValue(number<qlonglong>(p, len)); continue; }
+            break;
+        case FieldKind::Float:
+        case FieldKind::Currency:
+            if (type == kFloat8 || type == kNumeric || type == kFloat4) { v.setValue(number<double>(p, len)); continue; }
+            break;
+        case FieldKind::String:
+        case FieldKind::Memo:
+            if (type == kVarchar || type == kText || type == kBpchar || type == kName) { assignUtf8(v, p, len); continue; }
+            break;
+        default: break;
+        }
+        v = value(i, kinds[i]);
+    }
 }
 
 QVariant PgStatement::driverValue(int i)

@@ -36,8 +36,7 @@ public:
     void exec() override;
     bool next() override;
     QVariant value(int i, FieldKind k) override;
-    // The UTF-8 of column i of the current row, when it is of a text type and not NULL.
-    bool rawText(int i, const char** p, qsizetype* n) const;
+    void rowInto(const FieldKind* kinds, int n, QVariant* into) override;
     int columnCount() override;
     QString columnName(int i) override;
     FieldKind columnKind(int i) override;

@@ -1,5 +1,4 @@
 #include "platform/db/Query.h"
-#include "platform/db/LeituraNoLugar.h"
 
 namespace pcp::db {
 
@@ -124,6 +123,8 @@ void Query::doOpen()
         defs << f;
     }
     setFieldDefs(defs);
+    kinds_.clear();
+    for (const FieldDef& f : std::as_const(defs)) kinds_ << f.kind;
     rows_.clear();
     pos_ = -1;
     done_ = false;
@@ -154,12 +155,12 @@ bool Query::fetchOne()
         if (rows_.isEmpty()) rows_.append(Row(FieldCount()));
         Row& r = rows_[0];
         r.resize(FieldCount());
-        for (int i = 0; i < pc; ++i) valueInto(db_, *st_, i, fieldDef(i).kind, r[i]);
+        st_->rowInto(kinds_.constData(), pc, r.data());
         for (int i = pc; i < r.size(); ++i) r[i] = QVariant();
         return true;
     }
     Row r(FieldCount());
-    for (int i = 0; i < pc; ++i) r[i] = st_->value(i, fieldDef(i).kind);
+    st_->rowInto(kinds_.constData(), pc, r.data());
     rows_.append(std::move(r));
     return true;
 }

@@ -72,6 +72,7 @@ private:
     std::unique_ptr<Statement> st_;
     bool done_ = false;       // all rows fetched
     QVector<Row> rows_;
+    QVector<FieldKind> kinds_;   // of the result's columns
     int pos_ = -1;
     QString lockedKey_;
 };

@@ -21,6 +21,13 @@ public:
     virtual bool next() = 0;
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;
+    // Columns 0..n-1 of the current row into `into`, each as value() gives it for its kind: a long
+    // scan fills the same row again, a number in the room of the number before it, a text in the
+    // room of the text it replaces (a copy kept of either stays as it was).
+    virtual void rowInto(const FieldKind* kinds, int n, QVariant* into)
+    {
+        for (int i = 0; i < n; ++i) into[i] = value(i, kinds[i]);
+    }
     // The result's columns, after exec: the name without table prefix, and the kind the engine
     // declares for it (String when it declares none).
     virtual int columnCount() = 0;

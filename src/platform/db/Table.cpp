@@ -1,5 +1,4 @@
 #include "platform/db/Table.h"
-#include "platform/db/LeituraNoLugar.h"
 #include "platform/db/TextSearch.h"
 #include <QSqlRecord>
 #include <algorithm>
@@ -311,7 +310,7 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
         } else {
             r.resize(fc);
         }
-        for (int i = 0; i < pc; ++i) valueInto(db_, q, i, kinds_[i], r[i]);
+        q.rowInto(kinds_.constData(), pc, r.data());
         rows.append(std::move(r));
     }
     q.finish();

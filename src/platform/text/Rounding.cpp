@@ -24,10 +24,11 @@ double Arredonda(int Decimais, double Valor)
         const double r = static_cast<double>(std::floor(magnitude * f + 0.5L)) / static_cast<double>(f);
         return negative ? -r : r;
     }
+    // the mode is set only when it is another: setting it costs more than the rounding
     const int oldMode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
+    if (oldMode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
     const auto N = static_cast<std::int64_t>(std::nearbyint(scaled));
-    std::fesetround(oldMode);
+    if (oldMode != FE_TONEAREST) std::fesetround(oldMode);
 
     std::int64_t K = N / 10000;
     const std::int64_t D = (N % 10000) / 1000;
@@ -49,10 +50,11 @@ std::int64_t emCemMilionesimos(double Valor)
     const long double scaled = std::fabs(static_cast<long double>(Valor)) * 100000000.0L;
     if (scaled >= 9.0e18L)
         return -1;
+    // the mode is set only when it is another: setting it costs more than the rounding
     const int oldMode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
+    if (oldMode != FE_TONEAREST) std::fesetround(FE_TONEAREST);
     const auto N = static_cast<std::int64_t>(std::nearbyint(scaled));
-    std::fesetround(oldMode);
+    if (oldMode != FE_TONEAREST) std::fesetround(oldMode);
     return N;
 }
 

@@ -171,8 +171,9 @@ private Q_SLOTS:
     }
 
     // A long scan reads each row into the room of the row before: the values a caller kept of
-    // the rows already passed (a text, a value, the whole row) stay as they were read, in a
-    // table walked across pages and in a forward-only query alike.
+    // the rows already passed (a text, a number, a value, the whole row) stay as they were read,
+    // in a table walked across pages and in a forward-only query alike, with texts of other
+    // characters between plain ones.
     void keptValuesOutliveTheScan_data()
     {
         QTest::addColumn<QString>("engine");
@@ -188,34 +189,41 @@ private Q_SLOTS:
         QFETCH(bool, table);
         TestDb db(engine);
         fillOrders(*db, 40);
+        db->exec(u"UPDATE PEDIT SET Grupo = ? || Pedido WHERE Grupo IS NOT NULL AND Pedido IN (3, 6, 9, 12, 18, 21, 24, 27, 33, 36, 39)"_s,
+                 {u"Ação "_s});
         std::unique_ptr<Dataset> ds;
         if (table) {
             auto t = std::make_unique<Table>(*db, u"PEDIT"_s);
             t->SetPageSize(3);
             ds = std::move(t);
         } else {
-            auto q = std::make_unique<Query>(*db, u"SELECT Pedido, Item, Grupo FROM PEDIT ORDER BY Pedido"_s);
+            auto q = std::make_unique<Query>(*db, u"SELECT Pedido, Item, Grupo, Qtd FROM PEDIT ORDER BY Pedido"_s);
             q->SetUniDirectional(true);
             ds = std::move(q);
         }
         ds->Open();
         QStringList grupos;
-        QList<QVariant> valores;
+        QList<QVariant> valores, pedidos, quantidades;
         QList<Row> linhas;
         for (; !ds->Eof(); ds->Next()) {
             grupos << (*ds)[u"Grupo"_s].AsString();
             valores << (*ds)[u"Grupo"_s].Value();
+            pedidos << (*ds)[u"Pedido"_s].Value();
+            quantidades << (*ds)[u"Qtd"_s].Value();
             linhas << ds->currentRow();
         }
         QCOMPARE(grupos.size(), 40);
-        const int grupo = ds->fieldIndex(u"Grupo"_s), pedido = ds->fieldIndex(u"Pedido"_s);
+        const int grupo = ds->fieldIndex(u"Grupo"_s), pedido = ds->fieldIndex(u"Pedido"_s), qtd = ds->fieldIndex(u"Qtd"_s);
         for (int i = 1; i <= 40; ++i) {
-            const QString want = i % 5 == 0 ? QString() : u"G%1"_s.arg(i % 7);
+            const QString want = i % 5 == 0 ? QString() : i % 3 == 0 ? u"Ação %1"_s.arg(i) : u"G%1"_s.arg(i % 7);
             QCOMPARE(grupos[i - 1], want);
             QCOMPARE(valores[i - 1].isNull(), i % 5 == 0);
             QCOMPARE(valores[i - 1].toString(), want);
+            QCOMPARE(pedidos[i - 1].toInt(), i);
+            QCOMPARE(quantidades[i - 1].toDouble(), i * 0.25);
             QCOMPARE(linhas[i - 1].value(pedido).toInt(), i);
             QCOMPARE(linhas[i - 1].value(grupo).toString(), want);
+            QCOMPARE(linhas[i - 1].value(qtd).toDouble(), i * 0.25);
         }
     }
 
@@ -703,6 +711,45 @@ private Q_SLOTS:
         for (; !uni.Eof(); uni.Next()) ++n;
         QCOMPARE(n, 5);
         QVERIFY_THROWS_EXCEPTION(DbError, uni.Prior());
+    }
+
+    // A date keeps its day from the first year to the last: written at a field, found again by
+    // it as a parameter, read back as the same day, and its stored text is the ISO date that
+    // sorts as the days do.
+    void datesKeepTheirDay_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QDate>("dia");
+        for (const QString& e : pcptest::engines())
+            for (const QDate& d : {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(2026, 12, 17), QDate(9999, 12, 31)})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + d.toString(Qt::ISODate))) << e << d;
+    }
+    void datesKeepTheirDay()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QDate, dia);
+        TestDb db(engine);
+        TableDef d(u"DIAS"_s);
+        d.integer(u"Cod"_s).date(u"Dia"_s).key({u"Cod"_s});
+        db->ensureTable(d);
+        {
+            Table t(*db, u"DIAS"_s);
+            t.Open();
+            t.Append();
+            t[u"Cod"_s] = 1;
+            t[u"Dia"_s] = QVariant(dia);
+            t.Post();
+        }
+        QCOMPARE(db->scalar(u"SELECT Cod FROM DIAS WHERE Dia = ?"_s, {db->toStorage(FieldKind::Date, dia)}).toInt(), 1);
+        if (db->engine() == Engine::SQLite) QCOMPARE(db->scalar(u"SELECT Dia FROM DIAS"_s).toString(), dia.toString(Qt::ISODate));
+        Query q(*db, u"SELECT Dia FROM DIAS WHERE Dia = :dia"_s);
+        q.SetParam(u"dia"_s, dia);
+        q.Open();
+        QVERIFY(!q.IsEmpty());
+        QCOMPARE(q[u"Dia"_s].AsDate(), dia);
+        Table t(*db, u"DIAS"_s);
+        t.Open();
+        QCOMPARE(t[u"Dia"_s].AsDate(), dia);
     }
 
     // A date-time is what the wall clock shows: written from a text, from a local value or as a

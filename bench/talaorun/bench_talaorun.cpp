@@ -6,6 +6,7 @@
 // resident memory above what the process held before it, which should not grow with the
 // programme. SQLite always; PostgreSQL too when PCP_TEST_PG is set.
 // Usage: bench_talaorun [sqlite|pg|all] [orders...]
+#include "../ProcessorTime.h"
 #include "data/Tabelas.h"
 #include "data/Taloes.h"
 #include "planning/TalaoRun.h"
@@ -87,30 +88,12 @@ const QStringList& prevCols()
     return c;
 }
 
-// Processor time (ns) of this process, and of another process of the machine (the server's
-// backend of a connection): on a shared machine the wall-clock time is the other users' too.
-qint64 cpuSelf()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-qint64 cpuOf(qint64 pid)
-{
-    if (pid <= 0) return 0;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray l = f.readAll();
-    const QList<QByteArray> v = l.mid(l.lastIndexOf(')') + 2).split(' ');
-    // utime and stime, fields 14 and 15 of the line
-    return v.size() > 12 ? (v[11].toLongLong() + v[12].toLongLong()) * (1000000000 / sysconf(_SC_CLK_TCK)) : 0;
-}
 // The processor time of this process and, on PostgreSQL, of a server backend.
 struct Cpu {
     qint64 backend = 0;
     qint64 start = 0;
     void begin(qint64 pid) { backend = pid; start = now(); }
-    qint64 now() const { return cpuSelf() + cpuOf(backend); }
+    qint64 now() const { return processorNs(backend); }
     qint64 elapsed() const { return now() - start; }
 };
 

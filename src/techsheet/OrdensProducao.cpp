@@ -8,6 +8,7 @@
 #include "platform/db/RegravaPorChave.h"
 #include "platform/db/Statistics.h"
 #include "platform/text/Rounding.h"
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -143,6 +144,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         return p && *p == QLatin1String("M");
     };
 
+    r.linhas.reserve(f->linhas.size());
     // Every line of the order by number, kept ones included: the explosion walks them in key
     // order, the lines it appends too.
     std::map<int, Passo> ordem;
@@ -367,50 +369,114 @@ void valoresCabecalho(int filial, const CabecalhoOrdem& c, QVariantList& v)
          texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
 }
 
-// An OSI row of an order, every column in the declaration's order, into `v` (20 values, its room
-// kept from row to row).
-void valoresLinha(int filial, const CabecalhoOrdem& c, const LinhaOrdem& l, QVariantList& v)
+// An OSI row of an order, every column in the declaration's order, given to `s` one value after
+// another: s.inteiro, s.real, s.texto (never a null text) or s.nulo. One description serves the
+// comparison with the stored row and the writing.
+template <class S>
+void linhaOsi(S& s, int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
 {
-    static const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
+    static const QString vazio = QStringLiteral("");
+    const auto texto = [&](const QString& t) { s.texto(t.isEmpty() ? vazio : t); };
+    const auto inteiroSe = [&](bool tem, qint64 v) { tem ? s.inteiro(v) : s.nulo(); };
+    const auto textoSe = [&](bool tem, const QString& t) { tem ? texto(t) : s.nulo(); };
     const bool daFichaOuSub = l.temAplicacao;
-    v.resize(20);
-    v[0] = filial;
-    v[1] = c.numOrdServ;
-    v[2] = l.ordComp;
-    v[3] = l.doPedido ? QVariant(c.cliente) : semInteiro;
-    v[4] = l.doPedido ? QVariant(c.pedido) : semInteiro;
-    v[5] = l.doPedido ? QVariant(c.item) : semInteiro;
-    v[6] = l.produto;
-    v[7] = l.componente;
-    v[8] = l.quantidade;
-    v[9] = l.daFicha ? QVariant(l.qtdOperar) : semInteiro;
-    v[10] = l.temAplicacao ? QVariant(l.aplicacao) : semInteiro;
-    v[11] = daFichaOuSub ? texto(l.utilizacao) : semTexto;
-    v[12] = l.daFicha ? texto(l.imt) : semTexto;
-    v[13] = daFichaOuSub ? texto(l.observ) : semTexto;
-    v[14] = daFichaOuSub ? texto(l.emitirOrdServ) : semTexto;
-    v[15] = daFichaOuSub ? texto(l.imprimirOS) : semTexto;
-    v[16] = daFichaOuSub ? QVariant(l.qtdCurso) : semNumero;
-    v[17] = l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes);
-    v[18] = l.comprimento ? QVariant(*l.comprimento) : semNumero;
-    v[19] = l.temSetor ? QVariant(l.setor) : semInteiro;
+    s.inteiro(filial);
+    s.inteiro(c.numOrdServ);
+    s.inteiro(l.ordComp);
+    inteiroSe(l.doPedido, c.cliente);
+    inteiroSe(l.doPedido, c.pedido);
+    inteiroSe(l.doPedido, c.item);
+    s.inteiro(l.produto);
+    s.inteiro(l.componente);
+    s.real(l.quantidade);
+    inteiroSe(l.daFicha, l.qtdOperar);
+    inteiroSe(l.temAplicacao, l.aplicacao);
+    textoSe(daFichaOuSub, l.utilizacao);
+    textoSe(l.daFicha, l.imt);
+    textoSe(daFichaOuSub, l.observ);
+    textoSe(daFichaOuSub, l.emitirOrdServ);
+    textoSe(daFichaOuSub, l.imprimirOS);
+    daFichaOuSub ? s.real(l.qtdCurso) : s.nulo();
+    l.operacoes.isEmpty() ? s.nulo() : s.texto(l.operacoes);
+    l.comprimento ? s.real(*l.comprimento) : s.nulo();
+    inteiroSe(l.temSetor, l.setor);
 }
 
-// A pair of whole numbers as one hash key.
-quint64 par(qint64 a, qint64 b) { return (quint64(quint32(a)) << 32) | quint32(b); }
+// The new line against the stored row `lido` (read by the kinds of `regrava`).
+struct ComparaLinha {
+    const db::RegravaPorChave& regrava;
+    const QVariantList& lido;
+    int i = 0;
+    bool igual = true;
+    void inteiro(qint64 v) { real(double(v)); }
+    void real(double v)
+    {
+        igual = igual && regrava.mesmoNumero(i, lido[i], v);
+        ++i;
+    }
+    void texto(const QString& v)
+    {
+        igual = igual && regrava.mesmoTexto(i, lido[i], v);
+        ++i;
+    }
+    void nulo()
+    {
+        igual = igual && db::RegravaPorChave::nulo(lido[i]);
+        ++i;
+    }
+};
+
+// The new line into the writer, value by value.
+struct EscreveLinha {
+    db::BulkInserter& w;
+    void inteiro(qint64 v) { w.integer(v); }
+    void real(double v) { w.real(v); }
+    void texto(const QString& v) { w.text(v); }
+    void nulo() { w.null(); }
+};
+
+// The new line of `linhas` numbered `ordComp`; -1 when none. The lines of an order come in
+// number order (the sheet's, then the exploded ones counted up), else they are searched.
+qsizetype linhaDeNumero(const LinhaOrdem* de, const LinhaOrdem* ate, bool ordenadas, qint64 ordComp)
+{
+    const auto numero = [](const LinhaOrdem& l) { return qint64(l.ordComp); };
+    if (ordenadas) {
+        const LinhaOrdem* at = std::lower_bound(de, ate, ordComp, [&](const LinhaOrdem& l, qint64 n) { return numero(l) < n; });
+        return at != ate && numero(*at) == ordComp ? at - de : -1;
+    }
+    for (const LinhaOrdem* l = de; l != ate; ++l)
+        if (numero(*l) == ordComp) return l - de;
+    return -1;
+}
+
+// The rebuilt orders: their headers, and the new lines of all of them in one list (order k's
+// from inicio[k] to inicio[k + 1]), so that a long run holds no list of its own per order.
+struct Montadas {
+    QList<CabecalhoOrdem> cabecalhos;
+    QList<LinhaOrdem> linhas;
+    QList<qsizetype> inicio{0};
+
+    qsizetype size() const { return cabecalhos.size(); }
+    void add(OrdemMontada&& o)
+    {
+        cabecalhos << std::move(o.cabecalho);
+        for (LinhaOrdem& l : o.linhas) linhas << std::move(l);
+        inicio << linhas.size();
+    }
+};
 
 // Brings OS and OSI of the rebuilt orders to what the old rows would become if they were all
 // deleted (but the kept lines) and written again, touching only what differs: an unchanged
 // order costs its read, a changed line is written in place. `dasOrdens` and `binds` select the
 // stored rows of the range's orders (alias o).
-void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& ordens, const QString& dasOrdens,
+void GravaDiferencas(db::Database& db, int filial, const Montadas& ordens, const QString& dasOrdens,
                      const QVariantList& binds)
 {
     const db::TableDef& defOs = *db.tableDef(QStringLiteral("OS"));
     const db::TableDef& defOsi = *db.tableDef(QStringLiteral("OSI"));
     QHash<qint64, qsizetype> porNumero;
     porNumero.reserve(ordens.size());
-    for (qsizetype k = 0; k < ordens.size(); ++k) porNumero.insert(ordens[k].cabecalho.numOrdServ, k);
+    for (qsizetype k = 0; k < ordens.size(); ++k) porNumero.insert(ordens.cabecalhos[k].numOrdServ, k);
 
     // a header is written unless it is stored as it is
     db::RegravaPorChave os(defOs, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("Item")});
@@ -420,7 +486,7 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
                   [&](const QVariantList& v) {
                       const auto at = porNumero.constFind(v[1].toLongLong());
                       if (at == porNumero.cend()) return;   // an order left as it was
-                      const CabecalhoOrdem& c = ordens[*at].cabecalho;
+                      const CabecalhoOrdem& c = ordens.cabecalhos[*at];
                       // the order has one header: one of another item goes
                       if (v[2].toInt() != c.item) {
                           os.apaga({int(c.numOrdServ), v[2].toInt()});
@@ -430,45 +496,46 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
                       cabecalhoMuda[*at] = !os.mesmaLinha(v, novo);
                   });
 
-    // likewise a line; a stored line no new one stands for goes
-    QHash<quint64, qsizetype> novas;   // order and number -> the line among all of them
-    QList<std::pair<qsizetype, qsizetype>> lugar;   // the line's order and place in it
-    for (qsizetype k = 0; k < ordens.size(); ++k) {
-        const QList<LinhaOrdem>& ls = ordens[k].linhas;
-        for (qsizetype j = 0; j < ls.size(); ++j) {
-            novas.insert(par(ordens[k].cabecalho.numOrdServ, ls[j].ordComp), lugar.size());
-            lugar.append({k, j});
-        }
-    }
-    novas.squeeze();
-    QList<bool> igual(lugar.size(), false);
+    // likewise a line; a stored line no new one stands for goes. The stored lines come in one
+    // pass, streamed, each looked for among its order's new lines.
+    const QList<qsizetype>& inicio = ordens.inicio;
+    const LinhaOrdem* linhas = ordens.linhas.constData();
+    QList<bool> ordenadas(ordens.size(), true);
+    for (qsizetype k = 0; k < ordens.size(); ++k)
+        ordenadas[k] = std::adjacent_find(linhas + inicio[k], linhas + inicio[k + 1], [](const LinhaOrdem& a, const LinhaOrdem& b) {
+                           return a.ordComp >= b.ordComp;
+                       }) == linhas + inicio[k + 1];
+    QList<bool> igual(ordens.linhas.size(), false);
     db::RegravaPorChave osi(defOsi, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
-    db::cadaLinha(db,
-                  QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
-                      + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = o.Aplicacao AND a.CONFIRMA = 'P')"),
-                  binds, osi.kinds(), [&](const QVariantList& v) {
-                      const qint64 numero = v[1].toLongLong();
-                      if (!porNumero.contains(numero)) return;
-                      const auto nova = novas.constFind(par(numero, v[2].toLongLong()));
-                      if (nova == novas.cend()) {
-                          osi.apaga({int(numero), v[2].toInt()});
-                          return;
-                      }
-                      const auto [k, j] = lugar[*nova];
-                      valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
-                      igual[*nova] = osi.mesmaLinha(v, novo);
-                  });
+    db::cadaLinhaEmFluxo(db,
+                         QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
+                             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = o.Aplicacao AND a.CONFIRMA = 'P')"),
+                         binds, osi.kinds(), [&](const QVariantList& v) {
+                             const qint64 numero = v[1].toLongLong();
+                             const auto at = porNumero.constFind(numero);
+                             if (at == porNumero.cend()) return;
+                             const qsizetype k = *at;
+                             const qsizetype j = linhaDeNumero(linhas + inicio[k], linhas + inicio[k + 1], ordenadas[k], v[2].toLongLong());
+                             if (j < 0) {
+                                 osi.apaga({int(numero), v[2].toInt()});
+                                 return;
+                             }
+                             ComparaLinha c{osi, v};
+                             linhaOsi(c, filial, ordens.cabecalhos[k], linhas[inicio[k] + j]);
+                             igual[inicio[k] + j] = c.igual;
+                         });
 
     qsizetype mudadas = osi.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
-        for (qsizetype n = 0; n < lugar.size(); ++n) {
-            if (igual[n]) continue;
-            const auto [k, j] = lugar[n];
-            valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
-            w->add(novo);
-            ++mudadas;
-        }
+        EscreveLinha e{*w};
+        for (qsizetype k = 0; k < ordens.size(); ++k)
+            for (qsizetype n = inicio[k]; n < inicio[k + 1]; ++n) {
+                if (igual[n]) continue;
+                linhaOsi(e, filial, ordens.cabecalhos[k], linhas[n]);
+                w->endRow();
+                ++mudadas;
+            }
         w->flush();
     }
     db::keepStatistics(db, defOsi.name, mudadas);
@@ -477,7 +544,7 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
         const std::unique_ptr<db::BulkInserter> w = os.escritor(db);
         for (qsizetype k = 0; k < ordens.size(); ++k)
             if (cabecalhoMuda[k]) {
-                valoresCabecalho(filial, ordens[k].cabecalho, novo);
+                valoresCabecalho(filial, ordens.cabecalhos[k], novo);
                 w->add(novo);
                 ++mudadas;
             }
@@ -547,8 +614,9 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
         }
 
         FonteBanco fonte(db, filial);
-        QList<OrdemMontada> ordens;
-        ordens.reserve(itens.size());
+        Montadas ordens;
+        ordens.cabecalhos.reserve(itens.size());
+        ordens.inicio.reserve(itens.size() + 1);
         int feitas = 0;
         for (const ItemOrdem& it : itens) {
             OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas.value(it.numOrdServ));
@@ -566,12 +634,12 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 for (int n : o.sobrepostas)
                     r.avisos << QStringLiteral("Ordem de produção %1: a linha %2 confirmada foi mantida no lugar da nova.")
                                     .arg(it.numOrdServ).arg(n);
-                ordens << std::move(o);
+                ordens.add(std::move(o));
             }
             if (progresso && !progresso(++feitas, int(itens.size()))) throw Interrompida{};
         }
 
-        for (const OrdemMontada& o : ordens) r.linhas += int(o.linhas.size());
+        r.linhas = int(ordens.linhas.size());
         GravaDiferencas(db, filial, ordens, dasOrdens, binds);
         t.commit();
         r.ordens = int(ordens.size());

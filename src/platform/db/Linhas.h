@@ -43,6 +43,22 @@ void cadaLinhaAvulsa(Database& db, const QString& sql, const QVariantList& binds
     st->finish();
 }
 
+// The same, streamed: PostgreSQL hands the rows over as they come, without holding the whole
+// result (a long read of a batch that already holds much memory). Planned at each run.
+template <class F>
+void cadaLinhaEmFluxo(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    const std::unique_ptr<Statement> st = db.newStatement(sql, true);
+    st->bindAll(binds);
+    st->exec();
+    QVariantList v(kinds.size());
+    while (st->next()) {
+        for (int i = 0; i < kinds.size(); ++i) v[i] = st->value(i, kinds[i]);
+        f(std::as_const(v));
+    }
+    st->finish();
+}
+
 // Every row of the statement, kept.
 inline QList<QVariantList> linhas(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds)
 {

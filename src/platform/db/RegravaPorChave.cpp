@@ -40,6 +40,22 @@ bool RegravaPorChave::mesmaLinha(const QVariantList& lida, const QVariantList& n
     return true;
 }
 
+bool RegravaPorChave::mesmoNumero(int campo, const QVariant& lido, double novo) const
+{
+    const FieldKind k = def_.fields[campo].kind;
+    if (!numero(k)) return mesmoValor(k, lido, novo);
+    return !lido.isNull() && lido.toDouble() == novo;
+}
+
+bool RegravaPorChave::mesmoTexto(int campo, const QVariant& lido, const QString& novo) const
+{
+    const FieldKind k = def_.fields[campo].kind;
+    if (k != FieldKind::String && k != FieldKind::Memo) return mesmoValor(k, lido, novo);
+    if (lido.isNull()) return false;
+    if (lido.metaType().id() == QMetaType::QString) return *static_cast<const QString*>(lido.constData()) == novo;
+    return lido.toString() == novo;
+}
+
 qsizetype RegravaPorChave::apagaLinhas(Database& db)
 {
     if (apagar_.isEmpty()) return 0;

@@ -32,6 +32,11 @@ public:
     const QList<FieldKind>& kinds() const { return kinds_; }
     // The stored row, read by kinds(), is the new one.
     bool mesmaLinha(const QVariantList& lida, const QVariantList& nova) const;
+    // The same for one field `campo` of a stored row, against the value the batch writes there:
+    // a number, a text (empty, not NULL) or NULL, without boxing it.
+    bool mesmoNumero(int campo, const QVariant& lido, double novo) const;
+    bool mesmoTexto(int campo, const QVariant& lido, const QString& novo) const;
+    static bool nulo(const QVariant& lido) { return lido.isNull(); }
 
     void apaga(std::initializer_list<int> chave) { apagar_.add(chave); }
     // Deletes the rows named by apaga in one statement, inside the caller's transaction; how many.

@@ -3,12 +3,15 @@
 #include "core/Instalacoes.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/ChavesInteiras.h"
 #include "platform/db/FieldRange.h"
 #include "platform/db/Linhas.h"
 #include "platform/db/RegravaPorChave.h"
 #include "platform/db/Statistics.h"
 #include "platform/text/Rounding.h"
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -234,7 +237,7 @@ public:
 
     const FichaOrdem* ficha(qint64 produto, const QString& complemento) override
     {
-        const QString chave = QString::number(produto) + QChar(0x1f) + complemento;
+        const QString chave = chaveFicha(produto, complemento);
         auto it = fichas_.find(chave);
         if (it == fichas_.end()) it = fichas_.insert(chave, le(produto, ComplementoFicha(complemento)));
         return it->get();
@@ -286,49 +289,144 @@ private:
     std::shared_ptr<FichaOrdem> le(qint64 produto, const QString& complemento)
     {
         auto f = std::make_shared<FichaOrdem>();
-        QSqlQuery& h = db_.prepared(QStringLiteral(
-            "SELECT REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4 FROM FICHATEC "
+        QSqlQuery& h = db_.prepared(QStringLiteral("SELECT ") + colunasCabecalho() + QStringLiteral(" FROM FICHATEC "
             "WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?"));
         db::Database::bindAll(h, {filial_, produto, complemento});
         if (!h.exec()) db_.raise(h);
         const bool cabecalho = h.next();
-        if (cabecalho) {
-            f->temCabecalho = true;
-            f->referencia = h.value(0).toString();
-            f->cor = h.value(1).toString();
-            f->classiCli = h.value(2).toString();
-            f->navalha = h.value(3).toString();
-            f->carimbo = h.value(4).toString();
-            for (int i = 0; i < 4; ++i) f->observ[i] = h.value(5 + i).toString();
-        }
+        if (cabecalho) cabecalhoLido(h, *f);
         h.finish();
-        QSqlQuery& q = db_.prepared(QStringLiteral(
-            "SELECT OrdComp, Componente, QUANTIDADE, QTD_OPERAR, APLICACAO, UTILIZACAO, IMT, OBSERV, EmitirOrdServ, ImprimirOS, "
-            "QtdCurso, Operacoes, Comprimento, Setor FROM FICHATIT WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? "
-            "ORDER BY OrdComp"));
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT ") + colunasLinha() + QStringLiteral(" FROM FICHATIT "
+            "WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? ORDER BY OrdComp"));
         db::Database::bindAll(q, {filial_, produto, complemento});
         if (!q.exec()) db_.raise(q);
-        while (q.next()) {
-            LinhaFichaOrdem l;
-            l.ordComp = q.value(0).toInt();
-            l.componente = q.value(1).toLongLong();
-            l.quantidade = q.value(2).toDouble();
-            l.qtdOperar = q.value(3).toInt();
-            l.aplicacao = q.value(4).toInt();
-            l.utilizacao = q.value(5).toString();
-            l.imt = q.value(6).toString();
-            l.observ = q.value(7).toString();
-            l.emitirOrdServ = q.value(8).toString();
-            l.imprimirOS = q.value(9).toString();
-            l.qtdCurso = q.value(10).toDouble();
-            l.operacoes = q.value(11).toString();
-            l.comprimento = q.value(12).toDouble();
-            l.setor = q.value(13).toInt();
-            f->linhas << l;
-        }
+        while (q.next()) f->linhas << linhaLida(q);
         q.finish();
         if (!cabecalho && f->linhas.isEmpty()) return {};
         return f;
+    }
+
+public:
+    // The sheets of empty complement of the items' products and, level after level, of their
+    // components, and the components' Producao, each a read for all of them: the build then
+    // asks the database nothing more (a sheet of another complement is still read when asked).
+    void carrega(const QList<ItemOrdem>& itens)
+    {
+        QSet<qint64> pedidos, produtos;
+        for (const ItemOrdem& it : itens)
+            if (ComplementoFicha(it.complemento).isEmpty()) pedidos.insert(it.produto);
+        QList<qint64> nivel(pedidos.begin(), pedidos.end());
+        while (!nivel.isEmpty()) {
+            QSet<qint64> proximos;
+            for (const std::shared_ptr<FichaOrdem>& f : carregaFichas(nivel))
+                for (const LinhaFichaOrdem& l : f->linhas) {
+                    produtos.insert(l.componente);
+                    if (!fichas_.contains(chaveFicha(l.componente, QString()))) proximos.insert(l.componente);
+                }
+            nivel = QList<qint64>(proximos.begin(), proximos.end());
+        }
+        carregaProducoes(produtos);
+    }
+
+private:
+    static QString chaveFicha(qint64 produto, const QString& complemento) { return QString::number(produto) + QChar(0x1f) + complemento; }
+    static QString colunasCabecalho() { return QStringLiteral("REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4"); }
+    static QString colunasLinha()
+    {
+        return QStringLiteral("OrdComp, Componente, QUANTIDADE, QTD_OPERAR, APLICACAO, UTILIZACAO, IMT, OBSERV, EmitirOrdServ, "
+                              "ImprimirOS, QtdCurso, Operacoes, Comprimento, Setor");
+    }
+    // from the column `de` on
+    static void cabecalhoLido(const QSqlQuery& h, FichaOrdem& f, int de = 0)
+    {
+        f.temCabecalho = true;
+        f.referencia = h.value(de).toString();
+        f.cor = h.value(de + 1).toString();
+        f.classiCli = h.value(de + 2).toString();
+        f.navalha = h.value(de + 3).toString();
+        f.carimbo = h.value(de + 4).toString();
+        for (int i = 0; i < 4; ++i) f.observ[i] = h.value(de + 5 + i).toString();
+    }
+    static LinhaFichaOrdem linhaLida(const QSqlQuery& q, int de = 0)
+    {
+        LinhaFichaOrdem l;
+        l.ordComp = q.value(de).toInt();
+        l.componente = q.value(de + 1).toLongLong();
+        l.quantidade = q.value(de + 2).toDouble();
+        l.qtdOperar = q.value(de + 3).toInt();
+        l.aplicacao = q.value(de + 4).toInt();
+        l.utilizacao = q.value(de + 5).toString();
+        l.imt = q.value(de + 6).toString();
+        l.observ = q.value(de + 7).toString();
+        l.emitirOrdServ = q.value(de + 8).toString();
+        l.imprimirOS = q.value(de + 9).toString();
+        l.qtdCurso = q.value(de + 10).toDouble();
+        l.operacoes = q.value(de + 11).toString();
+        l.comprimento = q.value(de + 12).toDouble();
+        l.setor = q.value(de + 13).toInt();
+        return l;
+    }
+    // The codes a whole-number key list holds; the others are left to the reads one by one.
+    static db::ChavesInteiras chaves(const QList<qint64>& codigos)
+    {
+        db::ChavesInteiras c(1);
+        for (qint64 p : codigos)
+            if (p >= std::numeric_limits<int>::min() && p <= std::numeric_limits<int>::max()) c.add({int(p)});
+        return c;
+    }
+
+    // The sheets of empty complement of `produtos`, kept as le would read them; the ones read.
+    QList<std::shared_ptr<FichaOrdem>> carregaFichas(const QList<qint64>& produtos)
+    {
+        const db::ChavesInteiras c = chaves(produtos);
+        QList<std::shared_ptr<FichaOrdem>> lidas;
+        if (c.isEmpty()) return lidas;
+        const QString vazio = ComplementoFicha(QString());
+        QHash<qint64, std::shared_ptr<FichaOrdem>> novas;
+        const auto de = [&](qint64 p) -> FichaOrdem& {
+            std::shared_ptr<FichaOrdem>& f = novas[p];
+            if (!f) f = std::make_shared<FichaOrdem>();
+            return *f;
+        };
+        const QVariantList binds = QVariantList{filial_, vazio} + c.binds(db_);
+        QSqlQuery& h = db_.prepared(QStringLiteral("SELECT Cod_Reduz, ") + colunasCabecalho()
+                                    + QStringLiteral(" FROM FICHATEC WHERE Filial = ? AND COMPLFICHA = ? AND ") + c.contem(db_, QStringLiteral("Cod_Reduz")));
+        db::Database::bindAll(h, binds);
+        if (!h.exec()) db_.raise(h);
+        while (h.next()) cabecalhoLido(h, de(h.value(0).toLongLong()), 1);
+        h.finish();
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Reduz, ") + colunasLinha()
+                                    + QStringLiteral(" FROM FICHATIT WHERE Filial = ? AND COMPLFICHA = ? AND ")
+                                    + c.contem(db_, QStringLiteral("Cod_Reduz")) + QStringLiteral(" ORDER BY Cod_Reduz, OrdComp"));
+        db::Database::bindAll(q, binds);
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) de(q.value(0).toLongLong()).linhas << linhaLida(q, 1);
+        q.finish();
+        for (qint64 p : produtos) {
+            if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max()) continue;
+            const std::shared_ptr<FichaOrdem> f = novas.value(p);
+            fichas_.insert(chaveFicha(p, QString()), f);
+            if (f) lidas << f;
+        }
+        return lidas;
+    }
+
+    void carregaProducoes(const QSet<qint64>& produtos)
+    {
+        QList<qint64> faltam;
+        for (qint64 p : produtos)
+            if (!producoes_.contains(p)) faltam << p;
+        const db::ChavesInteiras c = chaves(faltam);
+        if (c.isEmpty()) return;
+        QHash<qint64, std::shared_ptr<QString>> lidas;
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Reduz, Producao FROM ESTPROMA WHERE Filial = ? AND ")
+                                    + c.contem(db_, QStringLiteral("Cod_Reduz")));
+        db::Database::bindAll(q, QVariantList{filial_} + c.binds(db_));
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) lidas.insert(q.value(0).toLongLong(), std::make_shared<QString>(q.value(1).toString()));
+        q.finish();
+        for (qint64 p : faltam)
+            if (p >= std::numeric_limits<int>::min() && p <= std::numeric_limits<int>::max()) producoes_.insert(p, lidas.value(p));
     }
 
     db::Database& db_;
@@ -449,44 +547,40 @@ qsizetype linhaDeNumero(const LinhaOrdem* de, const LinhaOrdem* ate, bool ordena
     return -1;
 }
 
-// The rebuilt orders: their headers, and the new lines of all of them in one list (order k's
-// from inicio[k] to inicio[k + 1]), so that a long run holds no list of its own per order.
-struct Montadas {
-    QList<CabecalhoOrdem> cabecalhos;
-    QList<LinhaOrdem> linhas;
-    QList<qsizetype> inicio{0};
+// A stored line of an application confirmed "P" (read by the kinds of RegravaPorChave, its
+// application a number then): it stays as it is.
+bool LinhaMantidaLida(const QVariantList& v, FonteOrdens& fonte)
+{
+    constexpr int kAplicacao = 10;
+    if (v[kAplicacao].isNull()) return false;
+    const double a = v[kAplicacao].toDouble();
+    return a == std::trunc(a) && a >= std::numeric_limits<int>::min() && a <= std::numeric_limits<int>::max()
+           && fonte.aplicacaoMantida(int(a));
+}
 
-    qsizetype size() const { return cabecalhos.size(); }
-    void add(OrdemMontada&& o)
-    {
-        cabecalhos << std::move(o.cabecalho);
-        for (LinhaOrdem& l : o.linhas) linhas << std::move(l);
-        inicio << linhas.size();
-    }
-};
-
-// Brings OS and OSI of the rebuilt orders to what the old rows would become if they were all
-// deleted (but the kept lines) and written again, touching only what differs: an unchanged
-// order costs its read, a changed line is written in place. `dasOrdens` and `binds` select the
-// stored rows of the range's orders (alias o).
-void GravaDiferencas(db::Database& db, int filial, const Montadas& ordens, const QString& dasOrdens,
+// Brings OS of the rebuilt orders (`cabecalhos`) to what the old rows would become if they were
+// all deleted and written again, touching only what differs, and OSI likewise: `osi` names the
+// stored lines to delete, `mudadas` the new lines that differ from their stored ones (with their
+// order's place in `cabecalhos`). `dasOrdens` and `binds` select the stored rows of the range's
+// orders (alias o).
+void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& cabecalhos,
+                     const QList<std::pair<qsizetype, LinhaOrdem>>& mudadasOsi, db::RegravaPorChave& osi, const QString& dasOrdens,
                      const QVariantList& binds)
 {
     const db::TableDef& defOs = *db.tableDef(QStringLiteral("OS"));
-    const db::TableDef& defOsi = *db.tableDef(QStringLiteral("OSI"));
     QHash<qint64, qsizetype> porNumero;
-    porNumero.reserve(ordens.size());
-    for (qsizetype k = 0; k < ordens.size(); ++k) porNumero.insert(ordens.cabecalhos[k].numOrdServ, k);
+    porNumero.reserve(cabecalhos.size());
+    for (qsizetype k = 0; k < cabecalhos.size(); ++k) porNumero.insert(cabecalhos[k].numOrdServ, k);
 
     // a header is written unless it is stored as it is
     db::RegravaPorChave os(defOs, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("Item")});
-    QList<bool> cabecalhoMuda(ordens.size(), true);
+    QList<bool> cabecalhoMuda(cabecalhos.size(), true);
     QVariantList novo;
     db::cadaLinha(db, QStringLiteral("SELECT ") + os.colunas() + QStringLiteral(" FROM OS o") + dasOrdens, binds, os.kinds(),
                   [&](const QVariantList& v) {
                       const auto at = porNumero.constFind(v[1].toLongLong());
                       if (at == porNumero.cend()) return;   // an order left as it was
-                      const CabecalhoOrdem& c = ordens.cabecalhos[*at];
+                      const CabecalhoOrdem& c = cabecalhos[*at];
                       // the order has one header: one of another item goes
                       if (v[2].toInt() != c.item) {
                           os.apaga({int(c.numOrdServ), v[2].toInt()});
@@ -496,55 +590,24 @@ void GravaDiferencas(db::Database& db, int filial, const Montadas& ordens, const
                       cabecalhoMuda[*at] = !os.mesmaLinha(v, novo);
                   });
 
-    // likewise a line; a stored line no new one stands for goes. The stored lines come in one
-    // pass, streamed, each looked for among its order's new lines.
-    const QList<qsizetype>& inicio = ordens.inicio;
-    const LinhaOrdem* linhas = ordens.linhas.constData();
-    QList<bool> ordenadas(ordens.size(), true);
-    for (qsizetype k = 0; k < ordens.size(); ++k)
-        ordenadas[k] = std::adjacent_find(linhas + inicio[k], linhas + inicio[k + 1], [](const LinhaOrdem& a, const LinhaOrdem& b) {
-                           return a.ordComp >= b.ordComp;
-                       }) == linhas + inicio[k + 1];
-    QList<bool> igual(ordens.linhas.size(), false);
-    db::RegravaPorChave osi(defOsi, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
-    db::cadaLinhaEmFluxo(db,
-                         QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
-                             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = o.Aplicacao AND a.CONFIRMA = 'P')"),
-                         binds, osi.kinds(), [&](const QVariantList& v) {
-                             const qint64 numero = v[1].toLongLong();
-                             const auto at = porNumero.constFind(numero);
-                             if (at == porNumero.cend()) return;
-                             const qsizetype k = *at;
-                             const qsizetype j = linhaDeNumero(linhas + inicio[k], linhas + inicio[k + 1], ordenadas[k], v[2].toLongLong());
-                             if (j < 0) {
-                                 osi.apaga({int(numero), v[2].toInt()});
-                                 return;
-                             }
-                             ComparaLinha c{osi, v};
-                             linhaOsi(c, filial, ordens.cabecalhos[k], linhas[inicio[k] + j]);
-                             igual[inicio[k] + j] = c.igual;
-                         });
-
     qsizetype mudadas = osi.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
         EscreveLinha e{*w};
-        for (qsizetype k = 0; k < ordens.size(); ++k)
-            for (qsizetype n = inicio[k]; n < inicio[k + 1]; ++n) {
-                if (igual[n]) continue;
-                linhaOsi(e, filial, ordens.cabecalhos[k], linhas[n]);
-                w->endRow();
-                ++mudadas;
-            }
+        for (const auto& [k, l] : mudadasOsi) {
+            linhaOsi(e, filial, cabecalhos[k], l);
+            w->endRow();
+            ++mudadas;
+        }
         w->flush();
     }
-    db::keepStatistics(db, defOsi.name, mudadas);
+    db::keepStatistics(db, QStringLiteral("OSI"), mudadas);
     mudadas = os.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = os.escritor(db);
-        for (qsizetype k = 0; k < ordens.size(); ++k)
+        for (qsizetype k = 0; k < cabecalhos.size(); ++k)
             if (cabecalhoMuda[k]) {
-                valoresCabecalho(filial, ordens.cabecalhos[k], novo);
+                valoresCabecalho(filial, cabecalhos[k], novo);
                 w->add(novo);
                 ++mudadas;
             }
@@ -601,32 +664,40 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                         binds);
         const QList<ItemOrdem> itens = ItensARegravar(db, filial, programaInicial, programaFinal);
 
-        QHash<qint64, QList<LinhaMantida>> mantidas;
-        {
-            QSqlQuery& q = db.prepared(QStringLiteral(
-                "SELECT o.NumOrdServ, o.OrdComp, o.Componente, o.Quantidade FROM OSI o JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao")
-                + dasOrdens + QStringLiteral(" AND a.CONFIRMA = 'P' ORDER BY o.NumOrdServ, o.OrdComp"));
-            db::Database::bindAll(q, binds);
-            if (!q.exec()) db.raise(q);
-            while (q.next())
-                mantidas[q.value(0).toLongLong()] << LinhaMantida{q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble()};
-            q.finish();
-        }
-
         FonteBanco fonte(db, filial);
-        Montadas ordens;
-        ordens.cabecalhos.reserve(itens.size());
-        ordens.inicio.reserve(itens.size() + 1);
+        if (!OrdemPorFormula(instalacao)) fonte.carrega(itens);
+
+        // The stored lines of the orders come in one pass in number order, merged with the
+        // items (in the same order): an order is built when its stored lines are in (its kept
+        // ones stand in the build), and its other stored lines are compared with the new ones
+        // at once, so that only the lines that differ are kept until the writing.
+        db::RegravaPorChave osi(*db.tableDef(QStringLiteral("OSI")), QStringLiteral("Filial = ?"), {filial},
+                                {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
+        QList<CabecalhoOrdem> cabecalhos;
+        cabecalhos.reserve(itens.size());
+        QList<std::pair<qsizetype, LinhaOrdem>> mudadas;
+        QList<QVariantList> grupo;   // the stored lines of the order at hand (room kept)
+        qsizetype noGrupo = 0;
+        qint64 numeroDoGrupo = std::numeric_limits<qint64>::min();
+        qsizetype proximo = 0;
         int feitas = 0;
-        for (const ItemOrdem& it : itens) {
-            OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas.value(it.numOrdServ));
+        bool interrompida = false;
+        QList<bool> igual;
+        const auto monta = [&](const ItemOrdem& it, bool comGrupo) {
+            if (interrompida || !r.erro.isEmpty()) return;
+            const qsizetype guardadas = comGrupo ? noGrupo : 0;
+            QList<LinhaMantida> mantidas;
+            for (qsizetype n = 0; n < guardadas; ++n)
+                if (LinhaMantidaLida(grupo[n], fonte))
+                    mantidas << LinhaMantida{grupo[n][2].toInt(), grupo[n][7].toLongLong(), grupo[n][8].toDouble()};
+            OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas);
             if (o.estado == OrdemMontada::Ciclo) {
                 r.erro = o.mensagem + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
-                return r;
+                return;
             }
             if (const QString fora = NumeroForaDaFaixa(o); !fora.isEmpty()) {
                 r.erro = fora + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
-                return r;
+                return;
             }
             if (o.estado == OrdemMontada::SemFicha) {
                 r.avisos << o.mensagem;
@@ -634,15 +705,61 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 for (int n : o.sobrepostas)
                     r.avisos << QStringLiteral("Ordem de produção %1: a linha %2 confirmada foi mantida no lugar da nova.")
                                     .arg(it.numOrdServ).arg(n);
-                ordens.add(std::move(o));
+                // a stored line no new one stands for goes, a new one is written unless stored as it is
+                const LinhaOrdem* de = o.linhas.constData();
+                const LinhaOrdem* ate = de + o.linhas.size();
+                const bool ordenadas =
+                    std::adjacent_find(de, ate, [](const LinhaOrdem& a, const LinhaOrdem& b) { return a.ordComp >= b.ordComp; }) == ate;
+                igual.fill(false, o.linhas.size());
+                for (qsizetype n = 0; n < guardadas; ++n) {
+                    const QVariantList& v = grupo[n];
+                    if (LinhaMantidaLida(v, fonte)) continue;
+                    const qsizetype j = linhaDeNumero(de, ate, ordenadas, v[2].toLongLong());
+                    if (j < 0) {
+                        osi.apaga({int(it.numOrdServ), v[2].toInt()});
+                        continue;
+                    }
+                    ComparaLinha c{osi, v};
+                    linhaOsi(c, filial, o.cabecalho, o.linhas[j]);
+                    igual[j] = c.igual;
+                }
+                r.linhas += int(o.linhas.size());
+                for (qsizetype j = 0; j < o.linhas.size(); ++j)
+                    if (!igual[j]) mudadas.append({cabecalhos.size(), std::move(o.linhas[j])});
+                cabecalhos << std::move(o.cabecalho);
             }
-            if (progresso && !progresso(++feitas, int(itens.size()))) throw Interrompida{};
-        }
+            if (progresso && !progresso(++feitas, int(itens.size()))) interrompida = true;
+        };
+        // the items up to number `n`, the ones of the group at hand with its lines
+        const auto montaAte = [&](qint64 n) {
+            while (proximo < itens.size() && itens[proximo].numOrdServ <= n) {
+                const ItemOrdem& it = itens[proximo++];
+                monta(it, it.numOrdServ == numeroDoGrupo);
+            }
+        };
+        db::cadaLinhaEmFluxo(db,
+                             QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
+                                 + QStringLiteral(" ORDER BY o.NumOrdServ, o.OrdComp"),
+                             binds, osi.kinds(), [&](const QVariantList& v) {
+                                 const qint64 numero = v[1].toLongLong();
+                                 if (numero != numeroDoGrupo) {
+                                     montaAte(numeroDoGrupo);
+                                     numeroDoGrupo = numero;
+                                     noGrupo = 0;
+                                 }
+                                 if (noGrupo == grupo.size()) grupo.append(v);
+                                 else grupo[noGrupo] = v;
+                                 ++noGrupo;
+                             });
+        montaAte(numeroDoGrupo);
+        numeroDoGrupo = std::numeric_limits<qint64>::min();
+        montaAte(std::numeric_limits<qint64>::max());
+        if (interrompida) throw Interrompida{};
+        if (!r.erro.isEmpty()) return r;
 
-        r.linhas = int(ordens.linhas.size());
-        GravaDiferencas(db, filial, ordens, dasOrdens, binds);
+        GravaDiferencas(db, filial, cabecalhos, mudadas, osi, dasOrdens, binds);
         t.commit();
-        r.ordens = int(ordens.size());
+        r.ordens = int(cabecalhos.size());
         r.ok = true;
     } catch (const Interrompida&) {
         r = ResultadoRegravacao();

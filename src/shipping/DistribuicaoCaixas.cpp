@@ -341,23 +341,24 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 
 namespace {
 
-// A box as the run writes it, every column of PDCPICX in order, into `v` (its room kept from row
-// to row): the texts cut to their fields' sizes.
-void linhaCaixa(int filial, const CaixaPedido& c, QVariantList& v)
+// A box as the run writes it, every column of PDCPICX in order, given to `s` value by value
+// (db::RegravaPorChave::Compara or Escreve): the texts cut to their fields' sizes.
+template <class S>
+void linhaCaixa(S& s, int filial, const CaixaPedido& c)
 {
-    v.resize(11 + ColunasDistribuicao);
-    v[0] = filial;
-    v[1] = u"0"_s;
-    v[2] = c.pedido;
-    v[3] = c.cliente;
-    v[4] = c.sequencia;
-    v[5] = c.seq2;
-    v[6] = c.modelo.left(20);
-    v[7] = c.cabedal.left(250);
-    v[8] = c.caixinha;
-    for (int k = 0; k < ColunasDistribuicao; ++k) v[9 + k] = k < c.tam.size() ? c.tam[k] : 0;
-    v[9 + ColunasDistribuicao] = c.quantTot;
-    v[10 + ColunasDistribuicao] = c.corrugado;
+    static const QString sistema = u"0"_s;
+    s.inteiro(filial);
+    s.texto(sistema);
+    s.inteiro(c.pedido);
+    s.inteiro(c.cliente);
+    s.inteiro(c.sequencia);
+    s.inteiro(c.seq2);
+    s.texto(c.modelo.left(20));
+    s.texto(c.cabedal.left(250));
+    s.inteiro(c.caixinha);
+    for (int k = 0; k < ColunasDistribuicao; ++k) s.inteiro(k < c.tam.size() ? c.tam[k] : 0);
+    s.inteiro(c.quantTot);
+    s.texto(c.corrugado);
 }
 
 } // namespace
@@ -388,7 +389,6 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
-    QVariantList nova;
     if (!numeros.isEmpty()) {
         // planned with the list at each run (see db::cadaLinhaAvulsa)
         db::cadaLinhaAvulsa(db,
@@ -407,19 +407,21 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
                                                                 });
                                 if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
                                 else {
-                                    linhaCaixa(filial, *c, nova);
-                                    igual[inicio[k] + (c - cx.begin())] = grava.mesmaLinha(v, nova);
+                                    db::RegravaPorChave::Compara compara{grava, v};
+                                    linhaCaixa(compara, filial, *c);
+                                    igual[inicio[k] + (c - cx.begin())] = compara.igual;
                                 }
                             });
     }
     qsizetype mudadas = grava.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = grava.escritor(db);
+        db::RegravaPorChave::Escreve escreve{*w};
         for (qsizetype k = 0; k < d.pedidos.size(); ++k)
             for (qsizetype j = 0; j < d.pedidos[k].caixas.size(); ++j)
                 if (!igual[inicio[k] + j]) {
-                    linhaCaixa(filial, d.pedidos[k].caixas[j], nova);
-                    w->add(nova);
+                    linhaCaixa(escreve, filial, d.pedidos[k].caixas[j]);
+                    w->endRow();
                     ++mudadas;
                 }
         w->flush();

@@ -467,8 +467,8 @@ void valoresCabecalho(int filial, const CabecalhoOrdem& c, QVariantList& v)
          texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
 }
 
-// An OSI row of an order, every column in the declaration's order, given to `s` one value after
-// another: s.inteiro, s.real, s.texto (never a null text) or s.nulo. One description serves the
+// An OSI row of an order, every column in the declaration's order, given to `s` value by value
+// (db::RegravaPorChave::Compara or Escreve; a text never null): one description serves the
 // comparison with the stored row and the writing.
 template <class S>
 void linhaOsi(S& s, int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
@@ -499,39 +499,6 @@ void linhaOsi(S& s, int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
     l.comprimento ? s.real(*l.comprimento) : s.nulo();
     inteiroSe(l.temSetor, l.setor);
 }
-
-// The new line against the stored row `lido` (read by the kinds of `regrava`).
-struct ComparaLinha {
-    const db::RegravaPorChave& regrava;
-    const QVariantList& lido;
-    int i = 0;
-    bool igual = true;
-    void inteiro(qint64 v) { real(double(v)); }
-    void real(double v)
-    {
-        igual = igual && regrava.mesmoNumero(i, lido[i], v);
-        ++i;
-    }
-    void texto(const QString& v)
-    {
-        igual = igual && regrava.mesmoTexto(i, lido[i], v);
-        ++i;
-    }
-    void nulo()
-    {
-        igual = igual && db::RegravaPorChave::nulo(lido[i]);
-        ++i;
-    }
-};
-
-// The new line into the writer, value by value.
-struct EscreveLinha {
-    db::BulkInserter& w;
-    void inteiro(qint64 v) { w.integer(v); }
-    void real(double v) { w.real(v); }
-    void texto(const QString& v) { w.text(v); }
-    void nulo() { w.null(); }
-};
 
 // The new line of `linhas` numbered `ordComp`; -1 when none. The lines of an order come in
 // number order (the sheet's, then the exploded ones counted up), else they are searched.
@@ -593,7 +560,7 @@ void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& 
     qsizetype mudadas = osi.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
-        EscreveLinha e{*w};
+        db::RegravaPorChave::Escreve e{*w};
         for (const auto& [k, l] : mudadasOsi) {
             linhaOsi(e, filial, cabecalhos[k], l);
             w->endRow();
@@ -719,7 +686,7 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                         osi.apaga({int(it.numOrdServ), v[2].toInt()});
                         continue;
                     }
-                    ComparaLinha c{osi, v};
+                    db::RegravaPorChave::Compara c{osi, v};
                     linhaOsi(c, filial, o.cabecalho, o.linhas[j]);
                     igual[j] = c.igual;
                 }

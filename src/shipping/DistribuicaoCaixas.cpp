@@ -361,6 +361,16 @@ void linhaCaixa(S& s, int filial, const CaixaPedido& c)
     s.texto(c.corrugado);
 }
 
+// When the branch's stored boxes are at most about twice the boxes of the run, one plain read of
+// them costs less than seeking each order's (as for the order items; see leFilialInteira).
+bool guardadasDaFilial(db::Database& db, int filial, qsizetype caixas)
+{
+    const QString daFilial = u"SELECT 1 FROM PDCPICX WHERE Filial = ? AND Sistema = '0'"_s;
+    if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, daFilial, {filial}) <= 2.0 * double(caixas);
+    const qint64 limite = 2 * qint64(caixas) + 1;
+    return db.scalar(u"SELECT COUNT(*) FROM ("_s + daFilial + u" LIMIT ?) t"_s, {filial, limite}).toLongLong() < limite;
+}
+
 } // namespace
 
 void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
@@ -389,29 +399,30 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
-    if (!numeros.isEmpty()) {
+    const auto compara = [&](const QVariantList& v) {
+        const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
+        const auto it = porPedido.constFind(chavePedido(pedido, cliente));
+        if (it == porPedido.cend()) return;
+        const qsizetype k = *it;
+        // the boxes are in key order: item, then box
+        const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
+        const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
+            return std::pair{a.sequencia, a.seq2} < b;
+        });
+        if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
+        else {
+            db::RegravaPorChave::Compara linha{grava, v};
+            linhaCaixa(linha, filial, *c);
+            igual[inicio[k] + (c - cx.begin())] = linha.igual;
+        }
+    };
+    const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
+    if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
+        db::cadaLinha(db, guardadas, {filial}, grava.kinds(), compara);
+    } else if (!numeros.isEmpty()) {
         // planned with the list at each run (see db::cadaLinhaAvulsa)
-        db::cadaLinhaAvulsa(db,
-                            u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0' AND "_s
-                                + numeros.contem(db, u"o.Num_PdCp"_s),
-                            QVariantList{filial} + numeros.binds(db), grava.kinds(), [&](const QVariantList& v) {
-                                const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
-                                const auto it = porPedido.constFind(chavePedido(pedido, cliente));
-                                if (it == porPedido.cend()) return;
-                                const qsizetype k = *it;
-                                // the boxes are in key order: item, then box
-                                const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-                                const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
-                                                                [](const CaixaPedido& a, std::pair<int, int> b) {
-                                                                    return std::pair{a.sequencia, a.seq2} < b;
-                                                                });
-                                if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
-                                else {
-                                    db::RegravaPorChave::Compara compara{grava, v};
-                                    linhaCaixa(compara, filial, *c);
-                                    igual[inicio[k] + (c - cx.begin())] = compara.igual;
-                                }
-                            });
+        db::cadaLinhaAvulsa(db, guardadas + u" AND "_s + numeros.contem(db, u"o.Num_PdCp"_s), QVariantList{filial} + numeros.binds(db),
+                            grava.kinds(), compara);
     }
     qsizetype mudadas = grava.apagaLinhas(db);
     {

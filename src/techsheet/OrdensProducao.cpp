@@ -237,7 +237,7 @@ public:
 
     const FichaOrdem* ficha(qint64 produto, const QString& complemento) override
     {
-        const QString chave = chaveFicha(produto, complemento);
+        const std::pair<qint64, QString> chave = chaveFicha(produto, complemento);
         auto it = fichas_.find(chave);
         if (it == fichas_.end()) it = fichas_.insert(chave, le(produto, ComplementoFicha(complemento)));
         return it->get();
@@ -329,7 +329,7 @@ public:
     }
 
 private:
-    static QString chaveFicha(qint64 produto, const QString& complemento) { return QString::number(produto) + QChar(0x1f) + complemento; }
+    static std::pair<qint64, QString> chaveFicha(qint64 produto, const QString& complemento) { return {produto, complemento}; }
     static QString colunasCabecalho() { return QStringLiteral("REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4"); }
     static QString colunasLinha()
     {
@@ -432,7 +432,7 @@ private:
     db::Database& db_;
     int filial_;
     QSet<int> mantidas_;
-    QHash<QString, std::shared_ptr<FichaOrdem>> fichas_;
+    QHash<std::pair<qint64, QString>, std::shared_ptr<FichaOrdem>> fichas_;
     QHash<QString, std::shared_ptr<FormulaOrdem>> formulas_;
     QHash<qint64, std::shared_ptr<QString>> producoes_;
 };
@@ -587,32 +587,34 @@ void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& 
 
 QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaInicial, qint64 programaFinal)
 {
-    QSqlQuery& q = db.prepared(QStringLiteral(
-        "SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
-        "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
-        "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
-        "WHERE ") + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"));
-    db::Database::bindAll(q, {filial, programaInicial, programaFinal});
-    if (!q.exec()) db.raise(q);
+    using K = db::FieldKind;
     QList<ItemOrdem> itens;
-    while (q.next()) {
-        const qint64 numero = q.value(0).toLongLong();
-        if (!itens.isEmpty() && itens.last().numOrdServ == numero) continue;   // one order per number
-        ItemOrdem it;
-        it.numOrdServ = numero;
-        it.numItem = q.value(1).toInt();
-        it.sequencia = q.value(2).toInt();
-        it.pedido = q.value(3).toLongLong();
-        it.cliente = q.value(4).toLongLong();
-        it.produto = q.value(5).toLongLong();
-        it.complemento = q.value(6).toString();
-        it.formula = q.value(7).toString();
-        it.quantidade = q.value(8).toDouble();
-        it.programa = q.value(9).toLongLong();
-        it.entrega = db.fromStorage(db::FieldKind::Date, q.value(10)).toDate();
-        itens << it;
-    }
-    q.finish();
+    db::cadaLinha(db,
+                  QStringLiteral("SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
+                                 "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
+                                 "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
+                                 "WHERE ")
+                      + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"),
+                  {filial, programaInicial, programaFinal},
+                  {K::LargeInt, K::Integer, K::Integer, K::LargeInt, K::LargeInt, K::LargeInt, K::String, K::String, K::Float, K::LargeInt,
+                   K::Date},
+                  [&](const QVariantList& v) {
+                      const qint64 numero = v[0].toLongLong();
+                      if (!itens.isEmpty() && itens.last().numOrdServ == numero) return;   // one order per number
+                      ItemOrdem it;
+                      it.numOrdServ = numero;
+                      it.numItem = v[1].toInt();
+                      it.sequencia = v[2].toInt();
+                      it.pedido = v[3].toLongLong();
+                      it.cliente = v[4].toLongLong();
+                      it.produto = v[5].toLongLong();
+                      it.complemento = v[6].toString();
+                      it.formula = v[7].toString();
+                      it.quantidade = v[8].toDouble();
+                      it.programa = v[9].toLongLong();
+                      it.entrega = v[10].toDate();
+                      itens << it;
+                  });
     return itens;
 }
 

@@ -70,9 +70,10 @@ double linhasEstimadas(db::Database& db, const QString& sql, const QVariantList&
 }
 
 // When the range holds at least half of the branch's rows, one plain read of the branch costs
-// less than seeking each order's rows. SQLite counts on the indexes, at most about three times
-// the range's rows, so a short range of a large branch stays cheap; PostgreSQL would read the
-// table to count, so its planner's estimates decide.
+// less than seeking each order's rows. SQLite counts on the indexes the rows in the range and the
+// branch's other rows, each up to a bound raised until one of them is known, so the count costs
+// about the smaller of the two (a range of the whole branch or of a few rows is soon told);
+// PostgreSQL would read the table to count, so its planner's estimates decide.
 bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
 {
     const QString faixa = u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"_s;
@@ -80,13 +81,21 @@ bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
         const double naFaixa = linhasEstimadas(db, faixa, {filial, ini, fim});
         return naFaixa > 0 && 2 * naFaixa >= linhasEstimadas(db, u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0'"_s, {filial});
     }
-    const qint64 linhas = db.scalar(u"SELECT COUNT(*) FROM ("_s + faixa + u") t"_s, {filial, ini, fim}).toLongLong();
-    if (linhas == 0) return false;
-    const qint64 limite = 2 * linhas + 1;
-    const qint64 filialAte = db.scalar(u"SELECT COUNT(*) FROM (SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' LIMIT ?) t"_s,
-                                       {filial, limite})
-                                 .toLongLong();
-    return filialAte < limite;
+    const QString fora = u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr IS NULL UNION ALL "
+                         "SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr < ? UNION ALL "
+                         "SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr > ?"_s;
+    const auto conta = [&](const QString& sql, QVariantList binds, qint64 limite) {
+        binds << limite;
+        return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong();
+    };
+    for (qint64 limite = 1024;; limite *= 4) {
+        const qint64 dentro = conta(faixa, {filial, ini, fim}, limite);
+        if (dentro == 0) return false;
+        const qint64 outras = conta(fora, {filial, filial, ini, filial, fim}, limite);
+        // the rows in the range are at least half: the others are no more than they
+        if (dentro < limite) return outras <= dentro;
+        if (outras < limite) return true;
+    }
 }
 
 // The rows of the orders with a row in the range, in key order.

@@ -96,7 +96,9 @@ QStringList NumerosCorrugados(const QList<int>& paresDasLinhas)
         numero[i] = atual;
     }
     QStringList textos;
-    for (int n : numero) textos << QStringLiteral("%1/%2").arg(n).arg(atual);
+    textos.reserve(numero.size());
+    const QString total = QLatin1Char('/') + QString::number(atual);
+    for (int n : numero) textos << QString::number(n) + total;
     return textos;
 }
 

@@ -70,9 +70,10 @@ double linhasEstimadas(db::Database& db, const QString& sql, const QVariantList&
 }
 
 // When the range holds at least half of the branch's rows, one plain read of the branch costs
-// less than seeking each order's rows. SQLite counts on the indexes, at most about three times
-// the range's rows, so a short range of a large branch stays cheap; PostgreSQL would read the
-// table to count, so its planner's estimates decide.
+// less than seeking each order's rows. SQLite counts on the indexes the rows in the range and the
+// branch's other rows, each up to a bound raised until one of them is known, so the count costs
+// about the smaller of the two (a range of the whole branch or of a few rows is soon told);
+// PostgreSQL would read the table to count, so its planner's estimates decide.
 bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
 {
     const QString faixa = u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr >= ? AND Num_Progr <= ?"_s;
@@ -80,13 +81,21 @@ bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
         const double naFaixa = linhasEstimadas(db, faixa, {filial, ini, fim});
         return naFaixa > 0 && 2 * naFaixa >= linhasEstimadas(db, u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0'"_s, {filial});
     }
-    const qint64 linhas = db.scalar(u"SELECT COUNT(*) FROM ("_s + faixa + u") t"_s, {filial, ini, fim}).toLongLong();
-    if (linhas == 0) return false;
-    const qint64 limite = 2 * linhas + 1;
-    const qint64 filialAte = db.scalar(u"SELECT COUNT(*) FROM (SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' LIMIT ?) t"_s,
-                                       {filial, limite})
-                                 .toLongLong();
-    return filialAte < limite;
+    const QString fora = u"SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr IS NULL UNION ALL "
+                         "SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr < ? UNION ALL "
+                         "SELECT 1 FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr > ?"_s;
+    const auto conta = [&](const QString& sql, QVariantList binds, qint64 limite) {
+        binds << limite;
+        return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong();
+    };
+    for (qint64 limite = 1024;; limite *= 4) {
+        const qint64 dentro = conta(faixa, {filial, ini, fim}, limite);
+        if (dentro == 0) return false;
+        const qint64 outras = conta(fora, {filial, filial, ini, filial, fim}, limite);
+        // the rows in the range are at least half: the others are no more than they
+        if (dentro < limite) return outras <= dentro;
+        if (outras < limite) return true;
+    }
 }
 
 // The rows of the orders with a row in the range, in key order.
@@ -341,23 +350,34 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 
 namespace {
 
-// A box as the run writes it, every column of PDCPICX in order, into `v` (its room kept from row
-// to row): the texts cut to their fields' sizes.
-void linhaCaixa(int filial, const CaixaPedido& c, QVariantList& v)
+// A box as the run writes it, every column of PDCPICX in order, given to `s` value by value
+// (db::RegravaPorChave::Compara or Escreve): the texts cut to their fields' sizes.
+template <class S>
+void linhaCaixa(S& s, int filial, const CaixaPedido& c)
 {
-    v.resize(11 + ColunasDistribuicao);
-    v[0] = filial;
-    v[1] = u"0"_s;
-    v[2] = c.pedido;
-    v[3] = c.cliente;
-    v[4] = c.sequencia;
-    v[5] = c.seq2;
-    v[6] = c.modelo.left(20);
-    v[7] = c.cabedal.left(250);
-    v[8] = c.caixinha;
-    for (int k = 0; k < ColunasDistribuicao; ++k) v[9 + k] = k < c.tam.size() ? c.tam[k] : 0;
-    v[9 + ColunasDistribuicao] = c.quantTot;
-    v[10 + ColunasDistribuicao] = c.corrugado;
+    static const QString sistema = u"0"_s;
+    s.inteiro(filial);
+    s.texto(sistema);
+    s.inteiro(c.pedido);
+    s.inteiro(c.cliente);
+    s.inteiro(c.sequencia);
+    s.inteiro(c.seq2);
+    s.texto(c.modelo.left(20));
+    s.texto(c.cabedal.left(250));
+    s.inteiro(c.caixinha);
+    for (int k = 0; k < ColunasDistribuicao; ++k) s.inteiro(k < c.tam.size() ? c.tam[k] : 0);
+    s.inteiro(c.quantTot);
+    s.texto(c.corrugado);
+}
+
+// When the branch's stored boxes are at most about twice the boxes of the run, one plain read of
+// them costs less than seeking each order's (as for the order items; see leFilialInteira).
+bool guardadasDaFilial(db::Database& db, int filial, qsizetype caixas)
+{
+    const QString daFilial = u"SELECT 1 FROM PDCPICX WHERE Filial = ? AND Sistema = '0'"_s;
+    if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, daFilial, {filial}) <= 2.0 * double(caixas);
+    const qint64 limite = 2 * qint64(caixas) + 1;
+    return db.scalar(u"SELECT COUNT(*) FROM ("_s + daFilial + u" LIMIT ?) t"_s, {filial, limite}).toLongLong() < limite;
 }
 
 } // namespace
@@ -388,38 +408,40 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
-    QVariantList nova;
-    if (!numeros.isEmpty()) {
+    const auto compara = [&](const QVariantList& v) {
+        const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
+        const auto it = porPedido.constFind(chavePedido(pedido, cliente));
+        if (it == porPedido.cend()) return;
+        const qsizetype k = *it;
+        // the boxes are in key order: item, then box
+        const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
+        const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
+            return std::pair{a.sequencia, a.seq2} < b;
+        });
+        if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
+        else {
+            db::RegravaPorChave::Compara linha{grava, v};
+            linhaCaixa(linha, filial, *c);
+            igual[inicio[k] + (c - cx.begin())] = linha.igual;
+        }
+    };
+    const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
+    if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
+        db::cadaLinha(db, guardadas, {filial}, grava.kinds(), compara);
+    } else if (!numeros.isEmpty()) {
         // planned with the list at each run (see db::cadaLinhaAvulsa)
-        db::cadaLinhaAvulsa(db,
-                            u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0' AND "_s
-                                + numeros.contem(db, u"o.Num_PdCp"_s),
-                            QVariantList{filial} + numeros.binds(db), grava.kinds(), [&](const QVariantList& v) {
-                                const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
-                                const auto it = porPedido.constFind(chavePedido(pedido, cliente));
-                                if (it == porPedido.cend()) return;
-                                const qsizetype k = *it;
-                                // the boxes are in key order: item, then box
-                                const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-                                const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2},
-                                                                [](const CaixaPedido& a, std::pair<int, int> b) {
-                                                                    return std::pair{a.sequencia, a.seq2} < b;
-                                                                });
-                                if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
-                                else {
-                                    linhaCaixa(filial, *c, nova);
-                                    igual[inicio[k] + (c - cx.begin())] = grava.mesmaLinha(v, nova);
-                                }
-                            });
+        db::cadaLinhaAvulsa(db, guardadas + u" AND "_s + numeros.contem(db, u"o.Num_PdCp"_s), QVariantList{filial} + numeros.binds(db),
+                            grava.kinds(), compara);
     }
     qsizetype mudadas = grava.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = grava.escritor(db);
+        db::RegravaPorChave::Escreve escreve{*w};
         for (qsizetype k = 0; k < d.pedidos.size(); ++k)
             for (qsizetype j = 0; j < d.pedidos[k].caixas.size(); ++j)
                 if (!igual[inicio[k] + j]) {
-                    linhaCaixa(filial, d.pedidos[k].caixas[j], nova);
-                    w->add(nova);
+                    linhaCaixa(escreve, filial, d.pedidos[k].caixas[j]);
+                    w->endRow();
                     ++mudadas;
                 }
         w->flush();

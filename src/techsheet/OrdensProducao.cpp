@@ -3,11 +3,15 @@
 #include "core/Instalacoes.h"
 #include "data/FieldList.h"
 #include "platform/db/BulkInserter.h"
+#include "platform/db/ChavesInteiras.h"
 #include "platform/db/FieldRange.h"
 #include "platform/db/Linhas.h"
 #include "platform/db/RegravaPorChave.h"
 #include "platform/db/Statistics.h"
 #include "platform/text/Rounding.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -143,6 +147,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         return p && *p == QLatin1String("M");
     };
 
+    r.linhas.reserve(f->linhas.size());
     // Every line of the order by number, kept ones included: the explosion walks them in key
     // order, the lines it appends too.
     std::map<int, Passo> ordem;
@@ -232,7 +237,7 @@ public:
 
     const FichaOrdem* ficha(qint64 produto, const QString& complemento) override
     {
-        const QString chave = QString::number(produto) + QChar(0x1f) + complemento;
+        const std::pair<qint64, QString> chave = chaveFicha(produto, complemento);
         auto it = fichas_.find(chave);
         if (it == fichas_.end()) it = fichas_.insert(chave, le(produto, ComplementoFicha(complemento)));
         return it->get();
@@ -284,55 +289,150 @@ private:
     std::shared_ptr<FichaOrdem> le(qint64 produto, const QString& complemento)
     {
         auto f = std::make_shared<FichaOrdem>();
-        QSqlQuery& h = db_.prepared(QStringLiteral(
-            "SELECT REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4 FROM FICHATEC "
+        QSqlQuery& h = db_.prepared(QStringLiteral("SELECT ") + colunasCabecalho() + QStringLiteral(" FROM FICHATEC "
             "WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ?"));
         db::Database::bindAll(h, {filial_, produto, complemento});
         if (!h.exec()) db_.raise(h);
         const bool cabecalho = h.next();
-        if (cabecalho) {
-            f->temCabecalho = true;
-            f->referencia = h.value(0).toString();
-            f->cor = h.value(1).toString();
-            f->classiCli = h.value(2).toString();
-            f->navalha = h.value(3).toString();
-            f->carimbo = h.value(4).toString();
-            for (int i = 0; i < 4; ++i) f->observ[i] = h.value(5 + i).toString();
-        }
+        if (cabecalho) cabecalhoLido(h, *f);
         h.finish();
-        QSqlQuery& q = db_.prepared(QStringLiteral(
-            "SELECT OrdComp, Componente, QUANTIDADE, QTD_OPERAR, APLICACAO, UTILIZACAO, IMT, OBSERV, EmitirOrdServ, ImprimirOS, "
-            "QtdCurso, Operacoes, Comprimento, Setor FROM FICHATIT WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? "
-            "ORDER BY OrdComp"));
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT ") + colunasLinha() + QStringLiteral(" FROM FICHATIT "
+            "WHERE Filial = ? AND Cod_Reduz = ? AND COMPLFICHA = ? ORDER BY OrdComp"));
         db::Database::bindAll(q, {filial_, produto, complemento});
         if (!q.exec()) db_.raise(q);
-        while (q.next()) {
-            LinhaFichaOrdem l;
-            l.ordComp = q.value(0).toInt();
-            l.componente = q.value(1).toLongLong();
-            l.quantidade = q.value(2).toDouble();
-            l.qtdOperar = q.value(3).toInt();
-            l.aplicacao = q.value(4).toInt();
-            l.utilizacao = q.value(5).toString();
-            l.imt = q.value(6).toString();
-            l.observ = q.value(7).toString();
-            l.emitirOrdServ = q.value(8).toString();
-            l.imprimirOS = q.value(9).toString();
-            l.qtdCurso = q.value(10).toDouble();
-            l.operacoes = q.value(11).toString();
-            l.comprimento = q.value(12).toDouble();
-            l.setor = q.value(13).toInt();
-            f->linhas << l;
-        }
+        while (q.next()) f->linhas << linhaLida(q);
         q.finish();
         if (!cabecalho && f->linhas.isEmpty()) return {};
         return f;
     }
 
+public:
+    // The sheets of empty complement of the items' products and, level after level, of their
+    // components, and the components' Producao, each a read for all of them: the build then
+    // asks the database nothing more (a sheet of another complement is still read when asked).
+    void carrega(const QList<ItemOrdem>& itens)
+    {
+        QSet<qint64> pedidos, produtos;
+        for (const ItemOrdem& it : itens)
+            if (ComplementoFicha(it.complemento).isEmpty()) pedidos.insert(it.produto);
+        QList<qint64> nivel(pedidos.begin(), pedidos.end());
+        while (!nivel.isEmpty()) {
+            QSet<qint64> proximos;
+            for (const std::shared_ptr<FichaOrdem>& f : carregaFichas(nivel))
+                for (const LinhaFichaOrdem& l : f->linhas) {
+                    produtos.insert(l.componente);
+                    if (!fichas_.contains(chaveFicha(l.componente, QString()))) proximos.insert(l.componente);
+                }
+            nivel = QList<qint64>(proximos.begin(), proximos.end());
+        }
+        carregaProducoes(produtos);
+    }
+
+private:
+    static std::pair<qint64, QString> chaveFicha(qint64 produto, const QString& complemento) { return {produto, complemento}; }
+    static QString colunasCabecalho() { return QStringLiteral("REFERENCIA, COR, CLASSICLI, NAVALHA, CARIMBO, OBSERV1, OBSERV2, OBSERV3, OBSERV4"); }
+    static QString colunasLinha()
+    {
+        return QStringLiteral("OrdComp, Componente, QUANTIDADE, QTD_OPERAR, APLICACAO, UTILIZACAO, IMT, OBSERV, EmitirOrdServ, "
+                              "ImprimirOS, QtdCurso, Operacoes, Comprimento, Setor");
+    }
+    // from the column `de` on
+    static void cabecalhoLido(const QSqlQuery& h, FichaOrdem& f, int de = 0)
+    {
+        f.temCabecalho = true;
+        f.referencia = h.value(de).toString();
+        f.cor = h.value(de + 1).toString();
+        f.classiCli = h.value(de + 2).toString();
+        f.navalha = h.value(de + 3).toString();
+        f.carimbo = h.value(de + 4).toString();
+        for (int i = 0; i < 4; ++i) f.observ[i] = h.value(de + 5 + i).toString();
+    }
+    static LinhaFichaOrdem linhaLida(const QSqlQuery& q, int de = 0)
+    {
+        LinhaFichaOrdem l;
+        l.ordComp = q.value(de).toInt();
+        l.componente = q.value(de + 1).toLongLong();
+        l.quantidade = q.value(de + 2).toDouble();
+        l.qtdOperar = q.value(de + 3).toInt();
+        l.aplicacao = q.value(de + 4).toInt();
+        l.utilizacao = q.value(de + 5).toString();
+        l.imt = q.value(de + 6).toString();
+        l.observ = q.value(de + 7).toString();
+        l.emitirOrdServ = q.value(de + 8).toString();
+        l.imprimirOS = q.value(de + 9).toString();
+        l.qtdCurso = q.value(de + 10).toDouble();
+        l.operacoes = q.value(de + 11).toString();
+        l.comprimento = q.value(de + 12).toDouble();
+        l.setor = q.value(de + 13).toInt();
+        return l;
+    }
+    // The codes a whole-number key list holds; the others are left to the reads one by one.
+    static db::ChavesInteiras chaves(const QList<qint64>& codigos)
+    {
+        db::ChavesInteiras c(1);
+        for (qint64 p : codigos)
+            if (p >= std::numeric_limits<int>::min() && p <= std::numeric_limits<int>::max()) c.add({int(p)});
+        return c;
+    }
+
+    // The sheets of empty complement of `produtos`, kept as le would read them; the ones read.
+    QList<std::shared_ptr<FichaOrdem>> carregaFichas(const QList<qint64>& produtos)
+    {
+        const db::ChavesInteiras c = chaves(produtos);
+        QList<std::shared_ptr<FichaOrdem>> lidas;
+        if (c.isEmpty()) return lidas;
+        const QString vazio = ComplementoFicha(QString());
+        QHash<qint64, std::shared_ptr<FichaOrdem>> novas;
+        const auto de = [&](qint64 p) -> FichaOrdem& {
+            std::shared_ptr<FichaOrdem>& f = novas[p];
+            if (!f) f = std::make_shared<FichaOrdem>();
+            return *f;
+        };
+        const QVariantList binds = QVariantList{filial_, vazio} + c.binds(db_);
+        QSqlQuery& h = db_.prepared(QStringLiteral("SELECT Cod_Reduz, ") + colunasCabecalho()
+                                    + QStringLiteral(" FROM FICHATEC WHERE Filial = ? AND COMPLFICHA = ? AND ") + c.contem(db_, QStringLiteral("Cod_Reduz")));
+        db::Database::bindAll(h, binds);
+        if (!h.exec()) db_.raise(h);
+        while (h.next()) cabecalhoLido(h, de(h.value(0).toLongLong()), 1);
+        h.finish();
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Reduz, ") + colunasLinha()
+                                    + QStringLiteral(" FROM FICHATIT WHERE Filial = ? AND COMPLFICHA = ? AND ")
+                                    + c.contem(db_, QStringLiteral("Cod_Reduz")) + QStringLiteral(" ORDER BY Cod_Reduz, OrdComp"));
+        db::Database::bindAll(q, binds);
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) de(q.value(0).toLongLong()).linhas << linhaLida(q, 1);
+        q.finish();
+        for (qint64 p : produtos) {
+            if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max()) continue;
+            const std::shared_ptr<FichaOrdem> f = novas.value(p);
+            fichas_.insert(chaveFicha(p, QString()), f);
+            if (f) lidas << f;
+        }
+        return lidas;
+    }
+
+    void carregaProducoes(const QSet<qint64>& produtos)
+    {
+        QList<qint64> faltam;
+        for (qint64 p : produtos)
+            if (!producoes_.contains(p)) faltam << p;
+        const db::ChavesInteiras c = chaves(faltam);
+        if (c.isEmpty()) return;
+        QHash<qint64, std::shared_ptr<QString>> lidas;
+        QSqlQuery& q = db_.prepared(QStringLiteral("SELECT Cod_Reduz, Producao FROM ESTPROMA WHERE Filial = ? AND ")
+                                    + c.contem(db_, QStringLiteral("Cod_Reduz")));
+        db::Database::bindAll(q, QVariantList{filial_} + c.binds(db_));
+        if (!q.exec()) db_.raise(q);
+        while (q.next()) lidas.insert(q.value(0).toLongLong(), std::make_shared<QString>(q.value(1).toString()));
+        q.finish();
+        for (qint64 p : faltam)
+            if (p >= std::numeric_limits<int>::min() && p <= std::numeric_limits<int>::max()) producoes_.insert(p, lidas.value(p));
+    }
+
     db::Database& db_;
     int filial_;
     QSet<int> mantidas_;
-    QHash<QString, std::shared_ptr<FichaOrdem>> fichas_;
+    QHash<std::pair<qint64, QString>, std::shared_ptr<FichaOrdem>> fichas_;
     QHash<QString, std::shared_ptr<FormulaOrdem>> formulas_;
     QHash<qint64, std::shared_ptr<QString>> producoes_;
 };
@@ -367,60 +467,87 @@ void valoresCabecalho(int filial, const CabecalhoOrdem& c, QVariantList& v)
          texto(c.observ[2]), texto(c.observ[3]), QStringLiteral("0"), QStringLiteral("PC")};
 }
 
-// An OSI row of an order, every column in the declaration's order, into `v` (20 values, its room
-// kept from row to row).
-void valoresLinha(int filial, const CabecalhoOrdem& c, const LinhaOrdem& l, QVariantList& v)
+// An OSI row of an order, every column in the declaration's order, given to `s` value by value
+// (db::RegravaPorChave::Compara or Escreve; a text never null): one description serves the
+// comparison with the stored row and the writing.
+template <class S>
+void linhaOsi(S& s, int filial, const CabecalhoOrdem& c, const LinhaOrdem& l)
 {
-    static const QVariant semInteiro = nulo(QMetaType::Int), semTexto = nulo(QMetaType::QString), semNumero = nulo(QMetaType::Double);
+    static const QString vazio = QStringLiteral("");
+    const auto texto = [&](const QString& t) { s.texto(t.isEmpty() ? vazio : t); };
+    const auto inteiroSe = [&](bool tem, qint64 v) { tem ? s.inteiro(v) : s.nulo(); };
+    const auto textoSe = [&](bool tem, const QString& t) { tem ? texto(t) : s.nulo(); };
     const bool daFichaOuSub = l.temAplicacao;
-    v.resize(20);
-    v[0] = filial;
-    v[1] = c.numOrdServ;
-    v[2] = l.ordComp;
-    v[3] = l.doPedido ? QVariant(c.cliente) : semInteiro;
-    v[4] = l.doPedido ? QVariant(c.pedido) : semInteiro;
-    v[5] = l.doPedido ? QVariant(c.item) : semInteiro;
-    v[6] = l.produto;
-    v[7] = l.componente;
-    v[8] = l.quantidade;
-    v[9] = l.daFicha ? QVariant(l.qtdOperar) : semInteiro;
-    v[10] = l.temAplicacao ? QVariant(l.aplicacao) : semInteiro;
-    v[11] = daFichaOuSub ? texto(l.utilizacao) : semTexto;
-    v[12] = l.daFicha ? texto(l.imt) : semTexto;
-    v[13] = daFichaOuSub ? texto(l.observ) : semTexto;
-    v[14] = daFichaOuSub ? texto(l.emitirOrdServ) : semTexto;
-    v[15] = daFichaOuSub ? texto(l.imprimirOS) : semTexto;
-    v[16] = daFichaOuSub ? QVariant(l.qtdCurso) : semNumero;
-    v[17] = l.operacoes.isEmpty() ? semTexto : QVariant(l.operacoes);
-    v[18] = l.comprimento ? QVariant(*l.comprimento) : semNumero;
-    v[19] = l.temSetor ? QVariant(l.setor) : semInteiro;
+    s.inteiro(filial);
+    s.inteiro(c.numOrdServ);
+    s.inteiro(l.ordComp);
+    inteiroSe(l.doPedido, c.cliente);
+    inteiroSe(l.doPedido, c.pedido);
+    inteiroSe(l.doPedido, c.item);
+    s.inteiro(l.produto);
+    s.inteiro(l.componente);
+    s.real(l.quantidade);
+    inteiroSe(l.daFicha, l.qtdOperar);
+    inteiroSe(l.temAplicacao, l.aplicacao);
+    textoSe(daFichaOuSub, l.utilizacao);
+    textoSe(l.daFicha, l.imt);
+    textoSe(daFichaOuSub, l.observ);
+    textoSe(daFichaOuSub, l.emitirOrdServ);
+    textoSe(daFichaOuSub, l.imprimirOS);
+    daFichaOuSub ? s.real(l.qtdCurso) : s.nulo();
+    l.operacoes.isEmpty() ? s.nulo() : s.texto(l.operacoes);
+    l.comprimento ? s.real(*l.comprimento) : s.nulo();
+    inteiroSe(l.temSetor, l.setor);
 }
 
-// A pair of whole numbers as one hash key.
-quint64 par(qint64 a, qint64 b) { return (quint64(quint32(a)) << 32) | quint32(b); }
+// The new line of `linhas` numbered `ordComp`; -1 when none. The lines of an order come in
+// number order (the sheet's, then the exploded ones counted up), else they are searched.
+qsizetype linhaDeNumero(const LinhaOrdem* de, const LinhaOrdem* ate, bool ordenadas, qint64 ordComp)
+{
+    const auto numero = [](const LinhaOrdem& l) { return qint64(l.ordComp); };
+    if (ordenadas) {
+        const LinhaOrdem* at = std::lower_bound(de, ate, ordComp, [&](const LinhaOrdem& l, qint64 n) { return numero(l) < n; });
+        return at != ate && numero(*at) == ordComp ? at - de : -1;
+    }
+    for (const LinhaOrdem* l = de; l != ate; ++l)
+        if (numero(*l) == ordComp) return l - de;
+    return -1;
+}
 
-// Brings OS and OSI of the rebuilt orders to what the old rows would become if they were all
-// deleted (but the kept lines) and written again, touching only what differs: an unchanged
-// order costs its read, a changed line is written in place. `dasOrdens` and `binds` select the
-// stored rows of the range's orders (alias o).
-void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& ordens, const QString& dasOrdens,
+// A stored line of an application confirmed "P" (read by the kinds of RegravaPorChave, its
+// application a number then): it stays as it is.
+bool LinhaMantidaLida(const QVariantList& v, FonteOrdens& fonte)
+{
+    constexpr int kAplicacao = 10;
+    if (v[kAplicacao].isNull()) return false;
+    const double a = v[kAplicacao].toDouble();
+    return a == std::trunc(a) && a >= std::numeric_limits<int>::min() && a <= std::numeric_limits<int>::max()
+           && fonte.aplicacaoMantida(int(a));
+}
+
+// Brings OS of the rebuilt orders (`cabecalhos`) to what the old rows would become if they were
+// all deleted and written again, touching only what differs, and OSI likewise: `osi` names the
+// stored lines to delete, `mudadas` the new lines that differ from their stored ones (with their
+// order's place in `cabecalhos`). `dasOrdens` and `binds` select the stored rows of the range's
+// orders (alias o).
+void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& cabecalhos,
+                     const QList<std::pair<qsizetype, LinhaOrdem>>& mudadasOsi, db::RegravaPorChave& osi, const QString& dasOrdens,
                      const QVariantList& binds)
 {
     const db::TableDef& defOs = *db.tableDef(QStringLiteral("OS"));
-    const db::TableDef& defOsi = *db.tableDef(QStringLiteral("OSI"));
     QHash<qint64, qsizetype> porNumero;
-    porNumero.reserve(ordens.size());
-    for (qsizetype k = 0; k < ordens.size(); ++k) porNumero.insert(ordens[k].cabecalho.numOrdServ, k);
+    porNumero.reserve(cabecalhos.size());
+    for (qsizetype k = 0; k < cabecalhos.size(); ++k) porNumero.insert(cabecalhos[k].numOrdServ, k);
 
     // a header is written unless it is stored as it is
     db::RegravaPorChave os(defOs, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("Item")});
-    QList<bool> cabecalhoMuda(ordens.size(), true);
+    QList<bool> cabecalhoMuda(cabecalhos.size(), true);
     QVariantList novo;
     db::cadaLinha(db, QStringLiteral("SELECT ") + os.colunas() + QStringLiteral(" FROM OS o") + dasOrdens, binds, os.kinds(),
                   [&](const QVariantList& v) {
                       const auto at = porNumero.constFind(v[1].toLongLong());
                       if (at == porNumero.cend()) return;   // an order left as it was
-                      const CabecalhoOrdem& c = ordens[*at].cabecalho;
+                      const CabecalhoOrdem& c = cabecalhos[*at];
                       // the order has one header: one of another item goes
                       if (v[2].toInt() != c.item) {
                           os.apaga({int(c.numOrdServ), v[2].toInt()});
@@ -430,54 +557,24 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
                       cabecalhoMuda[*at] = !os.mesmaLinha(v, novo);
                   });
 
-    // likewise a line; a stored line no new one stands for goes
-    QHash<quint64, qsizetype> novas;   // order and number -> the line among all of them
-    QList<std::pair<qsizetype, qsizetype>> lugar;   // the line's order and place in it
-    for (qsizetype k = 0; k < ordens.size(); ++k) {
-        const QList<LinhaOrdem>& ls = ordens[k].linhas;
-        for (qsizetype j = 0; j < ls.size(); ++j) {
-            novas.insert(par(ordens[k].cabecalho.numOrdServ, ls[j].ordComp), lugar.size());
-            lugar.append({k, j});
-        }
-    }
-    novas.squeeze();
-    QList<bool> igual(lugar.size(), false);
-    db::RegravaPorChave osi(defOsi, QStringLiteral("Filial = ?"), {filial}, {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
-    db::cadaLinha(db,
-                  QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
-                      + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM APLICA a WHERE a.Cod_Aplica = o.Aplicacao AND a.CONFIRMA = 'P')"),
-                  binds, osi.kinds(), [&](const QVariantList& v) {
-                      const qint64 numero = v[1].toLongLong();
-                      if (!porNumero.contains(numero)) return;
-                      const auto nova = novas.constFind(par(numero, v[2].toLongLong()));
-                      if (nova == novas.cend()) {
-                          osi.apaga({int(numero), v[2].toInt()});
-                          return;
-                      }
-                      const auto [k, j] = lugar[*nova];
-                      valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
-                      igual[*nova] = osi.mesmaLinha(v, novo);
-                  });
-
     qsizetype mudadas = osi.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
-        for (qsizetype n = 0; n < lugar.size(); ++n) {
-            if (igual[n]) continue;
-            const auto [k, j] = lugar[n];
-            valoresLinha(filial, ordens[k].cabecalho, ordens[k].linhas[j], novo);
-            w->add(novo);
+        db::RegravaPorChave::Escreve e{*w};
+        for (const auto& [k, l] : mudadasOsi) {
+            linhaOsi(e, filial, cabecalhos[k], l);
+            w->endRow();
             ++mudadas;
         }
         w->flush();
     }
-    db::keepStatistics(db, defOsi.name, mudadas);
+    db::keepStatistics(db, QStringLiteral("OSI"), mudadas);
     mudadas = os.apagaLinhas(db);
     {
         const std::unique_ptr<db::BulkInserter> w = os.escritor(db);
-        for (qsizetype k = 0; k < ordens.size(); ++k)
+        for (qsizetype k = 0; k < cabecalhos.size(); ++k)
             if (cabecalhoMuda[k]) {
-                valoresCabecalho(filial, ordens[k].cabecalho, novo);
+                valoresCabecalho(filial, cabecalhos[k], novo);
                 w->add(novo);
                 ++mudadas;
             }
@@ -490,32 +587,34 @@ void GravaDiferencas(db::Database& db, int filial, const QList<OrdemMontada>& or
 
 QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaInicial, qint64 programaFinal)
 {
-    QSqlQuery& q = db.prepared(QStringLiteral(
-        "SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
-        "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
-        "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
-        "WHERE ") + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"));
-    db::Database::bindAll(q, {filial, programaInicial, programaFinal});
-    if (!q.exec()) db.raise(q);
+    using K = db::FieldKind;
     QList<ItemOrdem> itens;
-    while (q.next()) {
-        const qint64 numero = q.value(0).toLongLong();
-        if (!itens.isEmpty() && itens.last().numOrdServ == numero) continue;   // one order per number
-        ItemOrdem it;
-        it.numOrdServ = numero;
-        it.numItem = q.value(1).toInt();
-        it.sequencia = q.value(2).toInt();
-        it.pedido = q.value(3).toLongLong();
-        it.cliente = q.value(4).toLongLong();
-        it.produto = q.value(5).toLongLong();
-        it.complemento = q.value(6).toString();
-        it.formula = q.value(7).toString();
-        it.quantidade = q.value(8).toDouble();
-        it.programa = q.value(9).toLongLong();
-        it.entrega = db.fromStorage(db::FieldKind::Date, q.value(10)).toDate();
-        itens << it;
-    }
-    q.finish();
+    db::cadaLinha(db,
+                  QStringLiteral("SELECT i.NumOrdServ, i.Num_Item, i.Sequencia, i.Num_Pdcp, i.Cod_Clifor, i.Cod_Reduz, i.COMPLFICHA, i.Formula, "
+                                 "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
+                                 "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
+                                 "WHERE ")
+                      + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"),
+                  {filial, programaInicial, programaFinal},
+                  {K::LargeInt, K::Integer, K::Integer, K::LargeInt, K::LargeInt, K::LargeInt, K::String, K::String, K::Float, K::LargeInt,
+                   K::Date},
+                  [&](const QVariantList& v) {
+                      const qint64 numero = v[0].toLongLong();
+                      if (!itens.isEmpty() && itens.last().numOrdServ == numero) return;   // one order per number
+                      ItemOrdem it;
+                      it.numOrdServ = numero;
+                      it.numItem = v[1].toInt();
+                      it.sequencia = v[2].toInt();
+                      it.pedido = v[3].toLongLong();
+                      it.cliente = v[4].toLongLong();
+                      it.produto = v[5].toLongLong();
+                      it.complemento = v[6].toString();
+                      it.formula = v[7].toString();
+                      it.quantidade = v[8].toDouble();
+                      it.programa = v[9].toLongLong();
+                      it.entrega = v[10].toDate();
+                      itens << it;
+                  });
     return itens;
 }
 
@@ -534,31 +633,40 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                         binds);
         const QList<ItemOrdem> itens = ItensARegravar(db, filial, programaInicial, programaFinal);
 
-        QHash<qint64, QList<LinhaMantida>> mantidas;
-        {
-            QSqlQuery& q = db.prepared(QStringLiteral(
-                "SELECT o.NumOrdServ, o.OrdComp, o.Componente, o.Quantidade FROM OSI o JOIN APLICA a ON a.Cod_Aplica = o.Aplicacao")
-                + dasOrdens + QStringLiteral(" AND a.CONFIRMA = 'P' ORDER BY o.NumOrdServ, o.OrdComp"));
-            db::Database::bindAll(q, binds);
-            if (!q.exec()) db.raise(q);
-            while (q.next())
-                mantidas[q.value(0).toLongLong()] << LinhaMantida{q.value(1).toInt(), q.value(2).toLongLong(), q.value(3).toDouble()};
-            q.finish();
-        }
-
         FonteBanco fonte(db, filial);
-        QList<OrdemMontada> ordens;
-        ordens.reserve(itens.size());
+        if (!OrdemPorFormula(instalacao)) fonte.carrega(itens);
+
+        // The stored lines of the orders come in one pass in number order, merged with the
+        // items (in the same order): an order is built when its stored lines are in (its kept
+        // ones stand in the build), and its other stored lines are compared with the new ones
+        // at once, so that only the lines that differ are kept until the writing.
+        db::RegravaPorChave osi(*db.tableDef(QStringLiteral("OSI")), QStringLiteral("Filial = ?"), {filial},
+                                {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
+        QList<CabecalhoOrdem> cabecalhos;
+        cabecalhos.reserve(itens.size());
+        QList<std::pair<qsizetype, LinhaOrdem>> mudadas;
+        QList<QVariantList> grupo;   // the stored lines of the order at hand (room kept)
+        qsizetype noGrupo = 0;
+        qint64 numeroDoGrupo = std::numeric_limits<qint64>::min();
+        qsizetype proximo = 0;
         int feitas = 0;
-        for (const ItemOrdem& it : itens) {
-            OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas.value(it.numOrdServ));
+        bool interrompida = false;
+        QList<bool> igual;
+        const auto monta = [&](const ItemOrdem& it, bool comGrupo) {
+            if (interrompida || !r.erro.isEmpty()) return;
+            const qsizetype guardadas = comGrupo ? noGrupo : 0;
+            QList<LinhaMantida> mantidas;
+            for (qsizetype n = 0; n < guardadas; ++n)
+                if (LinhaMantidaLida(grupo[n], fonte))
+                    mantidas << LinhaMantida{grupo[n][2].toInt(), grupo[n][7].toLongLong(), grupo[n][8].toDouble()};
+            OrdemMontada o = MontaOrdem(it, instalacao, fonte, mantidas);
             if (o.estado == OrdemMontada::Ciclo) {
                 r.erro = o.mensagem + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
-                return r;
+                return;
             }
             if (const QString fora = NumeroForaDaFaixa(o); !fora.isEmpty()) {
                 r.erro = fora + QStringLiteral(" Nenhuma ordem de produção foi alterada.");
-                return r;
+                return;
             }
             if (o.estado == OrdemMontada::SemFicha) {
                 r.avisos << o.mensagem;
@@ -566,15 +674,61 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 for (int n : o.sobrepostas)
                     r.avisos << QStringLiteral("Ordem de produção %1: a linha %2 confirmada foi mantida no lugar da nova.")
                                     .arg(it.numOrdServ).arg(n);
-                ordens << std::move(o);
+                // a stored line no new one stands for goes, a new one is written unless stored as it is
+                const LinhaOrdem* de = o.linhas.constData();
+                const LinhaOrdem* ate = de + o.linhas.size();
+                const bool ordenadas =
+                    std::adjacent_find(de, ate, [](const LinhaOrdem& a, const LinhaOrdem& b) { return a.ordComp >= b.ordComp; }) == ate;
+                igual.fill(false, o.linhas.size());
+                for (qsizetype n = 0; n < guardadas; ++n) {
+                    const QVariantList& v = grupo[n];
+                    if (LinhaMantidaLida(v, fonte)) continue;
+                    const qsizetype j = linhaDeNumero(de, ate, ordenadas, v[2].toLongLong());
+                    if (j < 0) {
+                        osi.apaga({int(it.numOrdServ), v[2].toInt()});
+                        continue;
+                    }
+                    db::RegravaPorChave::Compara c{osi, v};
+                    linhaOsi(c, filial, o.cabecalho, o.linhas[j]);
+                    igual[j] = c.igual;
+                }
+                r.linhas += int(o.linhas.size());
+                for (qsizetype j = 0; j < o.linhas.size(); ++j)
+                    if (!igual[j]) mudadas.append({cabecalhos.size(), std::move(o.linhas[j])});
+                cabecalhos << std::move(o.cabecalho);
             }
-            if (progresso && !progresso(++feitas, int(itens.size()))) throw Interrompida{};
-        }
+            if (progresso && !progresso(++feitas, int(itens.size()))) interrompida = true;
+        };
+        // the items up to number `n`, the ones of the group at hand with its lines
+        const auto montaAte = [&](qint64 n) {
+            while (proximo < itens.size() && itens[proximo].numOrdServ <= n) {
+                const ItemOrdem& it = itens[proximo++];
+                monta(it, it.numOrdServ == numeroDoGrupo);
+            }
+        };
+        db::cadaLinhaEmFluxo(db,
+                             QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
+                                 + QStringLiteral(" ORDER BY o.NumOrdServ, o.OrdComp"),
+                             binds, osi.kinds(), [&](const QVariantList& v) {
+                                 const qint64 numero = v[1].toLongLong();
+                                 if (numero != numeroDoGrupo) {
+                                     montaAte(numeroDoGrupo);
+                                     numeroDoGrupo = numero;
+                                     noGrupo = 0;
+                                 }
+                                 if (noGrupo == grupo.size()) grupo.append(v);
+                                 else grupo[noGrupo] = v;
+                                 ++noGrupo;
+                             });
+        montaAte(numeroDoGrupo);
+        numeroDoGrupo = std::numeric_limits<qint64>::min();
+        montaAte(std::numeric_limits<qint64>::max());
+        if (interrompida) throw Interrompida{};
+        if (!r.erro.isEmpty()) return r;
 
-        for (const OrdemMontada& o : ordens) r.linhas += int(o.linhas.size());
-        GravaDiferencas(db, filial, ordens, dasOrdens, binds);
+        GravaDiferencas(db, filial, cabecalhos, mudadas, osi, dasOrdens, binds);
         t.commit();
-        r.ordens = int(ordens.size());
+        r.ordens = int(cabecalhos.size());
         r.ok = true;
     } catch (const Interrompida&) {
         r = ResultadoRegravacao();

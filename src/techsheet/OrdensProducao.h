@@ -154,3 +154,7 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                                             const std::function<bool(int feitas, int total)>& progresso = {});
 
 } // namespace pcp::techsheet
+
+// moved as bytes when their lists grow (their texts are shared, not copied)
+Q_DECLARE_TYPEINFO(pcp::techsheet::LinhaFichaOrdem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(pcp::techsheet::LinhaOrdem, Q_RELOCATABLE_TYPE);

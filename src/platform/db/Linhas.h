@@ -25,6 +25,21 @@ void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, cons
     st.finish();
 }
 
+namespace detail {
+template <class F>
+void cadaLinhaDe(Statement& st, const QVariantList& binds, const QList<FieldKind>& kinds, F& f)
+{
+    st.bindAll(binds);
+    st.exec();
+    QVariantList v(kinds.size());
+    while (st.next()) {
+        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
+        f(std::as_const(v));
+    }
+    st.finish();
+}
+} // namespace detail
+
 // The same, by a statement of its own that is not kept: PostgreSQL plans it at each run with
 // the values bound. For a statement whose best plan depends on them (a long list of keys bound
 // as one array): a kept statement is planned at length once for any list, and such a plan may
@@ -32,15 +47,15 @@ void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, cons
 template <class F>
 void cadaLinhaAvulsa(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
 {
-    const std::unique_ptr<Statement> st = db.newStatement(sql, false);
-    st->bindAll(binds);
-    st->exec();
-    QVariantList v(kinds.size());
-    while (st->next()) {
-        for (int i = 0; i < kinds.size(); ++i) v[i] = st->value(i, kinds[i]);
-        f(std::as_const(v));
-    }
-    st->finish();
+    detail::cadaLinhaDe(*db.newStatement(sql, false), binds, kinds, f);
+}
+
+// The same, streamed: PostgreSQL hands the rows over as they come, without holding the whole
+// result (a long read of a batch that already holds much memory). Planned at each run.
+template <class F>
+void cadaLinhaEmFluxo(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    detail::cadaLinhaDe(*db.newStatement(sql, true), binds, kinds, f);
 }
 
 // Every row of the statement, kept.

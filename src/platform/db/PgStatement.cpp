@@ -284,6 +284,13 @@ void PgStatement::exec()
     const char* name = name_.constData();
     const bool named = !name_.isEmpty() || unnamedPrepared;
     if (stream_) {
+        // what a finished Qt statement left unread goes, as PQexec would discard it
+        if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
+            while (PGresult* r = PQgetResult(c_)) {
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT) break;
+            }
         const int sent = named ? PQsendQueryPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)
                                : PQsendQueryParams(c_, text_.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
         if (!sent) raiseResult(db_, nullptr, c_);

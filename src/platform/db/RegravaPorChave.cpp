@@ -40,6 +40,29 @@ bool RegravaPorChave::mesmaLinha(const QVariantList& lida, const QVariantList& n
     return true;
 }
 
+bool RegravaPorChave::mesmoInteiro(int campo, const QVariant& lido, qint64 novo) const
+{
+    const FieldKind k = def_.fields[campo].kind;
+    if (!numero(k)) return mesmoValor(k, lido, qlonglong(novo));
+    return !lido.isNull() && lido.toDouble() == double(novo);
+}
+
+bool RegravaPorChave::mesmoNumero(int campo, const QVariant& lido, double novo) const
+{
+    const FieldKind k = def_.fields[campo].kind;
+    if (!numero(k)) return mesmoValor(k, lido, novo);
+    return !lido.isNull() && lido.toDouble() == novo;
+}
+
+bool RegravaPorChave::mesmoTexto(int campo, const QVariant& lido, const QString& novo) const
+{
+    const FieldKind k = def_.fields[campo].kind;
+    if (k != FieldKind::String && k != FieldKind::Memo) return mesmoValor(k, lido, novo);
+    if (lido.isNull()) return false;   // a NULL text is given as nulo
+    if (lido.metaType().id() == QMetaType::QString) return *static_cast<const QString*>(lido.constData()) == novo;
+    return lido.toString() == novo;
+}
+
 qsizetype RegravaPorChave::apagaLinhas(Database& db)
 {
     if (apagar_.isEmpty()) return 0;
@@ -59,5 +82,10 @@ std::unique_ptr<BulkInserter> RegravaPorChave::escritor(Database& db) const
     w->updateOnConflict(resto);
     return w;
 }
+
+void RegravaPorChave::Escreve::inteiro(qint64 v) { w.integer(v); }
+void RegravaPorChave::Escreve::real(double v) { w.real(v); }
+void RegravaPorChave::Escreve::texto(const QString& v) { w.text(v); }
+void RegravaPorChave::Escreve::nulo() { w.null(); }
 
 } // namespace pcp::db

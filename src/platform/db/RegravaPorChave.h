@@ -32,6 +32,32 @@ public:
     const QList<FieldKind>& kinds() const { return kinds_; }
     // The stored row, read by kinds(), is the new one.
     bool mesmaLinha(const QVariantList& lida, const QVariantList& nova) const;
+    // The same for one field `campo` of a stored row, against the value the batch writes there
+    // (a number, a text, NULL), without boxing it.
+    bool mesmoInteiro(int campo, const QVariant& lido, qint64 novo) const;
+    bool mesmoNumero(int campo, const QVariant& lido, double novo) const;
+    bool mesmoTexto(int campo, const QVariant& lido, const QString& novo) const;
+
+    // A new row given value by value, every field in the declaration's order (inteiro, real,
+    // texto, nulo, as the writer would take them): compared with the stored row `lido`, or
+    // written by the writer.
+    struct Compara {
+        const RegravaPorChave& regrava;
+        const QVariantList& lido;
+        int i = 0;
+        bool igual = true;
+        void inteiro(qint64 v) { igual = igual && regrava.mesmoInteiro(i, lido[i], v); ++i; }
+        void real(double v) { igual = igual && regrava.mesmoNumero(i, lido[i], v); ++i; }
+        void texto(const QString& v) { igual = igual && regrava.mesmoTexto(i, lido[i], v); ++i; }
+        void nulo() { igual = igual && lido[i].isNull(); ++i; }
+    };
+    struct Escreve {
+        BulkInserter& w;
+        void inteiro(qint64 v);
+        void real(double v);
+        void texto(const QString& v);
+        void nulo();
+    };
 
     void apaga(std::initializer_list<int> chave) { apagar_.add(chave); }
     // Deletes the rows named by apaga in one statement, inside the caller's transaction; how many.

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QSignalSpy>
+#include <optional>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimer>
@@ -1011,6 +1012,34 @@ private Q_SLOTS:
         letTheLoopWait();
         QVERIFY(!readOpen(*db));
         QCOMPARE(restOf(scan), all);
+    }
+
+    // A streamed read run after a cached Qt statement that stopped before its last row (the
+    // connection still holding that one's unread rows) reads every row, inside a transaction too.
+    void streamedReadAfterAnUnfinishedOne_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("inTransaction");
+        for (const QString& e : pcptest::engines())
+            for (bool t : {false, true}) QTest::addRow("%s%s", qPrintable(e), t ? " in a transaction" : "") << e << t;
+    }
+    void streamedReadAfterAnUnfinishedOne()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, inTransaction);
+        TestDb db(engine);
+        fillOrders(*db, 300);
+        std::optional<Transaction> t;
+        if (inTransaction) t.emplace(*db);
+        QSqlQuery& cached = db->prepared(QStringLiteral("SELECT Pedido FROM PEDIT ORDER BY Pedido"));
+        QVERIFY(cached.exec());
+        QVERIFY(cached.next());
+        cached.finish();
+        const std::unique_ptr<Statement> st = db->newStatement(QStringLiteral("SELECT Pedido FROM PEDIT ORDER BY Pedido"));
+        st->exec();
+        int n = 0;
+        while (st->next()) QCOMPARE(st->value(0, FieldKind::Integer).toInt(), ++n);
+        QCOMPARE(n, 300);
     }
 
     // SQLite keeps any value in any column: the rows of a read kept aside (right after it ran, or

@@ -392,10 +392,13 @@ private Q_SLOTS:
     }
 
     // A rerun writes only the rows that differ from its boxes (a changed box in place of its
-    // stored row), and nothing when the stored rows are its boxes.
+    // stored row), and nothing when the stored rows are its boxes; the same when the range's
+    // boxes are most of the branch's and when the branch holds many more (of other orders, one
+    // of the same number and another customer), which stay as they are.
     void reexecucaoEscreveSoODiferente_data()
     {
         QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("outras");   // stored boxes of orders outside the range
         QTest::addColumn<QString>("mudanca");
         QTest::addColumn<int>("escritas");
         const QString caixa = u" WHERE Num_PdCp = 10 AND Sequencia = 1 AND Seq2 = 2"_s;
@@ -405,19 +408,27 @@ private Q_SLOTS:
             {"one box missing", u"DELETE FROM PDCPICX"_s + caixa, 1},
             {"a box too many", u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, "
                                "Tam1, QuantTot, Corrugado) VALUES (1, '0', 11, 6, 1, 2, 'REF7', '', 0, 0, 0, '1/1')"_s, 1},
-            {"every box changed", u"UPDATE PDCPICX SET Corrugado = '-' WHERE Num_PdCp IN (10, 11)"_s, 5},
+            {"every box changed", u"UPDATE PDCPICX SET Corrugado = '-' WHERE Num_PdCp IN (10, 11) AND Cod_Clifor <> 99"_s, 5},
         };
         for (const QString& e : pcptest::engines())
-            for (const auto& [nome, sql, n] : casos) QTest::addRow("%s, %s", qPrintable(e), nome) << e << sql << n;
+            for (int outras : {0, 40})
+                for (const auto& [nome, sql, n] : casos)
+                    QTest::addRow("%s, %s%s", qPrintable(e), nome, outras ? ", many other boxes" : "") << e << outras << sql << n;
     }
     void reexecucaoEscreveSoODiferente()
     {
         QFETCH(QString, engine);
+        QFETCH(int, outras);
         QFETCH(QString, mudanca);
         QFETCH(int, escritas);
         pcptest::TestDb db(engine);
         pedidos(*db);
+        const QString outra = u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, "
+                              "Tam1, QuantTot, Corrugado) VALUES (1, '0', ?, ?, 1, 1, 'OUTRA', '', 0, 6, 6, '1/1')"_s;
+        for (int k = 0; k < outras; ++k) db->exec(outra, {100 + k, 5});
+        if (outras > 0) db->exec(outra, {10, 99});
         ExecutaDistribuicao(*db, 1, 3, 5);
+        db->exec(u"ANALYZE PDCPICX"_s);   // the statistics of a company in use
         const QStringList primeira = caixasCompletas(*db);
         pcptest::contaEscritas(*db, {u"PDCPICX"_s});
         if (!mudanca.isEmpty()) db->exec(mudanca);

@@ -10,21 +10,6 @@
 
 namespace pcp::db {
 
-// Hands each row to `f` as values of the kinds given; `f` runs no statement of its own.
-template <class F>
-void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
-{
-    Statement& st = db.statement(sql);
-    st.bindAll(binds);
-    st.exec();
-    QVariantList v(kinds.size());
-    while (st.next()) {
-        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
-        f(std::as_const(v));
-    }
-    st.finish();
-}
-
 namespace detail {
 template <class F>
 void cadaLinhaDe(Statement& st, const QVariantList& binds, const QList<FieldKind>& kinds, F& f)
@@ -39,6 +24,13 @@ void cadaLinhaDe(Statement& st, const QVariantList& binds, const QList<FieldKind
     st.finish();
 }
 } // namespace detail
+
+// Hands each row to `f` as values of the kinds given; `f` runs no statement of its own.
+template <class F>
+void cadaLinha(Database& db, const QString& sql, const QVariantList& binds, const QList<FieldKind>& kinds, F f)
+{
+    detail::cadaLinhaDe(db.statement(sql), binds, kinds, f);
+}
 
 // The same, by a statement of its own that is not kept: PostgreSQL plans it at each run with
 // the values bound. For a statement whose best plan depends on them (a long list of keys bound

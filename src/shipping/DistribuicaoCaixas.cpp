@@ -55,6 +55,15 @@ struct LinhaLida {
     int pares, ordemServico, programa, produto;   // kSem when NULL
 };
 
+} // namespace
+} // namespace pcp::shipping
+
+// Moved in memory as they are: the list of a long read grows without moving each row.
+Q_DECLARE_TYPEINFO(pcp::shipping::LinhaLida, Q_RELOCATABLE_TYPE);
+
+namespace pcp::shipping {
+namespace {
+
 LinhaLida linhaLida(const QVariantList& v)
 {
     const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
@@ -382,9 +391,10 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         d.pedidos << std::move(ped);
         i = fim;
     }
-    // the passes by programme, an order's place kept within one
-    std::stable_sort(d.passagens.begin(), d.passagens.end(),
-                     [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; });
+    // the passes by programme, an order's place kept within one (the orders came by their first
+    // programme: mostly in place already)
+    const auto antes = [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; };
+    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::stable_sort(d.passagens.begin(), d.passagens.end(), antes);
     return d;
 }
 

@@ -55,6 +55,15 @@ struct LinhaLida {
     int pares, ordemServico, programa, produto;   // kSem when NULL
 };
 
+} // namespace
+} // namespace pcp::shipping
+
+// Moved in memory as they are: the list of a long read grows without moving each row.
+Q_DECLARE_TYPEINFO(pcp::shipping::LinhaLida, Q_RELOCATABLE_TYPE);
+
+namespace pcp::shipping {
+namespace {
+
 LinhaLida linhaLida(const QVariantList& v)
 {
     const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
@@ -107,17 +116,37 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
         db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
         return r;
     }
-    db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
-    const auto chave = [](const LinhaLida& x) { return chavePedido(x.pedido, x.cliente); };
-    QSet<quint64> pedidos;
-    for (const LinhaLida& x : std::as_const(r))
-        if (naFaixa(x)) pedidos.insert(chave(x));
-    r.removeIf([&](const LinhaLida& x) { return !pedidos.contains(chave(x)); });
-    // the key's order (the key is unique and never NULL)
-    std::sort(r.begin(), r.end(), [](const LinhaLida& a, const LinhaLida& b) {
+    // SQLite walks the key for the order at the cost of any index of the branch
+    db::cadaLinha(db, db.engine() == db::Engine::SQLite ? kLinhasDaFilial + u" ORDER BY Num_Pdcp, Cod_Clifor, Num_Item"_s : kLinhasDaFilial,
+                  {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+    // the key's order (the key is unique and never NULL); PostgreSQL's table mostly gives it already
+    const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
         return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
-    });
+    };
+    if (!std::is_sorted(r.cbegin(), r.cend(), antes)) std::sort(r.begin(), r.end(), antes);
+    // an order's rows are together now: kept when one of them is of the range
+    qsizetype fica = 0;
+    for (qsizetype i = 0; i < r.size();) {
+        qsizetype fimPedido = i;
+        bool doPedido = false;
+        for (; fimPedido < r.size() && r[fimPedido].pedido == r[i].pedido && r[fimPedido].cliente == r[i].cliente; ++fimPedido)
+            doPedido = doPedido || naFaixa(r[fimPedido]);
+        if (doPedido && fica == i) fica = fimPedido;
+        else if (doPedido)
+            for (qsizetype k = i; k < fimPedido; ++k) r[fica++] = std::move(r[k]);
+        i = fimPedido;
+    }
+    r.resize(fica);
     return r;
+}
+
+// The statement's rows are at most `maximo`: SQLite counts them up to it on the indexes,
+// PostgreSQL's planner estimates them (it would read the table to count).
+bool noMaximo(db::Database& db, const QString& sql, QVariantList binds, qint64 maximo)
+{
+    if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, sql, binds) <= double(maximo);
+    binds << maximo + 1;
+    return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong() <= maximo;
 }
 
 // One text column of a table by its integer code, for the codes given (read once each).
@@ -181,10 +210,16 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     l.linhas.reserve(linhas.size());
     for (const Pedido& p : std::as_const(pedidos)) {
         const QString nome = clientes.value(linhas[p.de].cliente);
+        int produto = kSem;   // an order's rows mostly repeat the product of the row before
+        QString modelo;
         for (qsizetype k = p.de; k < p.ate; ++k) {
             LinhaPedidoCaixa& r = l.linhas.emplace_back(std::move(linhas[k]));
             r.programa = p.programa;
-            r.modelo = referencias.value(produtos[k]);
+            if (k == p.de || produtos[k] != produto) {
+                produto = produtos[k];
+                modelo = referencias.value(produto);
+            }
+            r.modelo = modelo;
             r.nomeCliente = nome;
         }
     }
@@ -198,17 +233,25 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     };
     QList<LinhaOS> linhasOS;
     QSet<int> aplicacoes;
-    db::ChavesInteiras chaves(1);
-    for (int os : std::as_const(ordens)) chaves.add({os});
-    db::cadaLinhaAvulsa(db,
-                        u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ? AND "_s + chaves.contem(db, u"NumOrdServ"_s)
-                            + u" ORDER BY NumOrdServ, OrdComp"_s,
-                        QVariantList{filial} + chaves.binds(db), {db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer},
-                        [&](const QVariantList& v) {
-                            if (v[1].isNull()) return;   // no application: it matches none
-                            linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
-                            aplicacoes.insert(v[1].toInt());
-                        });
+    const auto linhaOS = [&](const QVariantList& v) {
+        if (v[1].isNull()) return;   // no application: it matches none
+        linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
+        aplicacoes.insert(v[1].toInt());
+    };
+    const QString osi = u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ?"_s;
+    const QList<db::FieldKind> tiposOS{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
+    // A production order has a few lines: when the branch holds at most about four for each of
+    // the run's, one plain read of them costs less than seeking each order's (as for the boxes).
+    if (noMaximo(db, osi, {filial}, 4 * qint64(ordens.size()))) {
+        db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
+            if (ordens.contains(v[0].toInt())) linhaOS(v);
+        });
+    } else {
+        db::ChavesInteiras chaves(1);
+        for (int os : std::as_const(ordens)) chaves.add({os});
+        db::cadaLinhaAvulsa(db, osi + u" AND "_s + chaves.contem(db, u"NumOrdServ"_s) + u" ORDER BY NumOrdServ, OrdComp"_s,
+                            QVariantList{filial} + chaves.binds(db), tiposOS, linhaOS);
+    }
     if (linhasOS.isEmpty()) return l;
     // what each application is: an upper, a shoe box or neither; a code APLICA lacks is none
     enum class Tipo { Outra, Cabedal, Caixinha };
@@ -297,8 +340,9 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         for (qsizetype k = i; k < fim; ++k)
             if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas << l.linhas[k].programaDaLinha;
         std::sort(programas.begin(), programas.end());
-        // an item split over two programmes goes on numbering its boxes in the later pass
-        QHash<int, int> caixasDoItem;
+        // an item split over two programmes goes on numbering its boxes in the later pass (an
+        // order has a few items)
+        QList<std::pair<int, int>> caixasDoItem;
         for (int programa : std::as_const(programas)) {
             PassagemDistribuida pass{programa, d.pedidos.size(), 0, {}};
             // a fresh item state for each pass
@@ -317,9 +361,13 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
             }
             // the box rows in key order: item, then box
             std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; });
+            static const MateriaisItem semMateriais;
             for (const Item& it : itens) {
-                const MateriaisItem mat = l.materiais.value(it.ordemServico);
-                int& seq2 = caixasDoItem[it.sequencia];
+                const auto m = l.materiais.constFind(it.ordemServico);
+                const MateriaisItem& mat = m == l.materiais.cend() ? semMateriais : *m;
+                auto n = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
+                if (n == caixasDoItem.end()) n = caixasDoItem.emplace(caixasDoItem.end(), it.sequencia, 0);
+                int& seq2 = n->second;
                 for (const GradeCaixa& g : DistribuiItem(it.grade)) {
                     int soma = 0;
                     for (int q : g) soma += q;
@@ -331,7 +379,8 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
             const QStringList numeros = NumerosCorrugados(pares);
             for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = numeros[k];
             ped.pares += pass.pares;
-            ped.caixas << pass.caixas;
+            if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
+            else ped.caixas << pass.caixas;
             d.passagens << std::move(pass);
         }
         // the stored rows in key order, whichever pass gave them
@@ -342,9 +391,10 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         d.pedidos << std::move(ped);
         i = fim;
     }
-    // the passes by programme, an order's place kept within one
-    std::stable_sort(d.passagens.begin(), d.passagens.end(),
-                     [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; });
+    // the passes by programme, an order's place kept within one (the orders came by their first
+    // programme: mostly in place already)
+    const auto antes = [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; };
+    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::stable_sort(d.passagens.begin(), d.passagens.end(), antes);
     return d;
 }
 
@@ -374,10 +424,7 @@ void linhaCaixa(S& s, int filial, const CaixaPedido& c)
 // them costs less than seeking each order's (as for the order items; see leFilialInteira).
 bool guardadasDaFilial(db::Database& db, int filial, qsizetype caixas)
 {
-    const QString daFilial = u"SELECT 1 FROM PDCPICX WHERE Filial = ? AND Sistema = '0'"_s;
-    if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, daFilial, {filial}) <= 2.0 * double(caixas);
-    const qint64 limite = 2 * qint64(caixas) + 1;
-    return db.scalar(u"SELECT COUNT(*) FROM ("_s + daFilial + u" LIMIT ?) t"_s, {filial, limite}).toLongLong() < limite;
+    return noMaximo(db, u"SELECT 1 FROM PDCPICX WHERE Filial = ? AND Sistema = '0'"_s, {filial}, 2 * qint64(caixas));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ RegravaPorChave::RegravaPorChave(const TableDef& def, const QString& fixo, const
         cols << QStringLiteral("o.") + f.name;
         const bool daChave = def_.primaryKey.contains(f.name, Qt::CaseInsensitive);
         kinds_ << (!daChave && numero(f.kind) ? FieldKind::Float : f.kind);
+        numeros_ << numero(f.kind);
+        textos_ << (f.kind == FieldKind::String || f.kind == FieldKind::Memo);
     }
     colunas_ = cols.join(QStringLiteral(", "));
 }
@@ -40,7 +42,7 @@ bool RegravaPorChave::mesmaLinha(const QVariantList& lida, const QVariantList& n
     return true;
 }
 
-bool RegravaPorChave::mesmoInteiro(int campo, const QVariant& lido, qint64 novo) const
+bool RegravaPorChave::mesmoInteiroLido(int campo, const QVariant& lido, qint64 novo) const
 {
     const FieldKind k = def_.fields[campo].kind;
     if (!numero(k)) return mesmoValor(k, lido, qlonglong(novo));
@@ -54,7 +56,7 @@ bool RegravaPorChave::mesmoNumero(int campo, const QVariant& lido, double novo) 
     return !lido.isNull() && lido.toDouble() == novo;
 }
 
-bool RegravaPorChave::mesmoTexto(int campo, const QVariant& lido, const QString& novo) const
+bool RegravaPorChave::mesmoTextoLido(int campo, const QVariant& lido, const QString& novo) const
 {
     const FieldKind k = def_.fields[campo].kind;
     if (k != FieldKind::String && k != FieldKind::Memo) return mesmoValor(k, lido, novo);

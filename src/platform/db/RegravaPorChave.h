@@ -34,9 +34,19 @@ public:
     bool mesmaLinha(const QVariantList& lida, const QVariantList& nova) const;
     // The same for one field `campo` of a stored row, against the value the batch writes there
     // (a number, a text, NULL), without boxing it.
-    bool mesmoInteiro(int campo, const QVariant& lido, qint64 novo) const;
+    bool mesmoInteiro(int campo, const QVariant& lido, qint64 novo) const
+    {
+        // a long compare meets mostly numbers read as they were asked for
+        if (numeros_[campo] && lido.typeId() == QMetaType::Double) return *static_cast<const double*>(lido.constData()) == double(novo);
+        if (numeros_[campo] && lido.typeId() == QMetaType::Int) return double(*static_cast<const int*>(lido.constData())) == double(novo);
+        return mesmoInteiroLido(campo, lido, novo);
+    }
     bool mesmoNumero(int campo, const QVariant& lido, double novo) const;
-    bool mesmoTexto(int campo, const QVariant& lido, const QString& novo) const;
+    bool mesmoTexto(int campo, const QVariant& lido, const QString& novo) const
+    {
+        if (textos_[campo] && lido.typeId() == QMetaType::QString) return *static_cast<const QString*>(lido.constData()) == novo;
+        return mesmoTextoLido(campo, lido, novo);
+    }
 
     // A new row given value by value, every field in the declaration's order (inteiro, real,
     // texto, nulo, as the writer would take them): compared with the stored row `lido`, or
@@ -67,12 +77,16 @@ public:
     std::unique_ptr<BulkInserter> escritor(Database& db) const;
 
 private:
+    bool mesmoInteiroLido(int campo, const QVariant& lido, qint64 novo) const;
+    bool mesmoTextoLido(int campo, const QVariant& lido, const QString& novo) const;
+
     const TableDef& def_;
     QString fixo_;
     QVariantList fixoBinds_;
     QStringList chave_;
     QString colunas_;
     QList<FieldKind> kinds_;
+    QList<bool> numeros_, textos_;   // each field's declared kind is a number, a text
     ChavesInteiras apagar_;
 };
 

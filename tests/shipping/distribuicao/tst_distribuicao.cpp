@@ -303,22 +303,34 @@ private Q_SLOTS:
     // The range's orders whole (an item of a programme outside it comes along), by their first
     // programme in the range, then order and customer, whatever their key order; orders of
     // another branch or without an item in the range are not read. The same when the range is
-    // most of the branch and when it is a small part of it.
+    // most of the branch and when it is a small part of it; the production-order lines alike
+    // when the branch holds none, a few or many of other production orders (and another branch's
+    // of the same one).
     void leituraDaFaixa_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<int>("outras");   // rows of orders of other programmes
-        for (const QString& e : pcptest::engines()) {
-            QTest::addRow("%s, range most of the branch", qPrintable(e)) << e << 0;
-            QTest::addRow("%s, range a small part of the branch", qPrintable(e)) << e << 60;
-        }
+        QTest::addColumn<int>("outras");     // rows of orders of other programmes
+        QTest::addColumn<int>("outrasOS");   // lines of other production orders
+        for (const QString& e : pcptest::engines())
+            for (int outrasOS : {0, 3, 40}) {
+                const char* os = outrasOS == 0 ? "" : outrasOS < 10 ? ", a few other production-order lines" : ", many other production-order lines";
+                QTest::addRow("%s, range most of the branch%s", qPrintable(e), os) << e << 0 << outrasOS;
+                QTest::addRow("%s, range a small part of the branch%s", qPrintable(e), os) << e << 60 << outrasOS;
+            }
     }
     void leituraDaFaixa()
     {
         QFETCH(QString, engine);
         QFETCH(int, outras);
+        QFETCH(int, outrasOS);
         pcptest::TestDb db(engine);
         pedidos(*db);
+        db->exec(u"UPDATE PDCPI SET NumOrdServ = 501 WHERE Num_Pdcp = 11"_s);   // a production order without lines
+        for (int k = 0; k < outrasOS; ++k)
+            db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao) VALUES (1, ?, 1, 9008, 1)"_s, {600 + k});
+        if (outrasOS > 0)
+            db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao) VALUES (2, 500, 5, 9008, 1), (2, 500, 6, 9009, 3)"_s);
+        db->exec(u"ANALYZE OSI"_s);
         for (int k = 0; k < outras; ++k)
             db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, Num_Progr, TAMANHO, "
                      "QUANTIDADE) VALUES (1, '0', ?, 5, 1, 1, 7, ?, '34', 1)"_s,
@@ -342,6 +354,7 @@ private Q_SLOTS:
                                       u"5 7/6 1 37x3 REF8 LOJA SEIS"_s, u"5 7/6 2 38x1 REF7 LOJA SEIS"_s}));
         QCOMPARE(l.materiais.value(500).cabedal, u"COURO PRETO / VERNIZ"_s);
         QCOMPARE(l.materiais.value(500).caixinha, 801);
+        QCOMPARE(l.materiais.keys(), QList<int>{500});   // only the range's production orders
         // an upper without a name keeps its place among the names
         db->exec(u"UPDATE ESTPROMA SET NOME1 = '' WHERE Cod_Reduz = 9007"_s);
         QCOMPARE(LeDistribuicao(*db, 1, 3, 5).materiais.value(500).cabedal, u" / VERNIZ"_s);

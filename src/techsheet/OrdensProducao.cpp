@@ -7,13 +7,16 @@
 #include "platform/db/FieldRange.h"
 #include "platform/db/Linhas.h"
 #include "platform/db/RegravaPorChave.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Statistics.h"
 #include "platform/text/Rounding.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
+#include <memory_resource>
 
 namespace pcp::techsheet {
 
@@ -149,9 +152,13 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
 
     r.linhas.reserve(f->linhas.size());
     // Every line of the order by number, kept ones included: the explosion walks them in key
-    // order, the lines it appends too.
-    std::map<int, Passo> ordem;
-    for (const LinhaMantida& m : mantidas) ordem.emplace(m.ordComp, Passo{m.ordComp, m.componente, m.quantidade, {item.produto}});
+    // order, the lines it appends too. Its nodes come from one buffer of the build, and the lines
+    // of the item's own sheet share one path.
+    std::array<std::byte, 16 << 10> memoria;
+    std::pmr::monotonic_buffer_resource nos(memoria.data(), memoria.size());
+    std::pmr::map<int, Passo> ordem(&nos);
+    const QList<qint64> raiz{item.produto};
+    for (const LinhaMantida& m : mantidas) ordem.emplace(m.ordComp, Passo{m.ordComp, m.componente, m.quantidade, raiz});
     for (const LinhaFichaOrdem& fl : f->linhas) {
         if (fl.ordComp > 999) break;
         if (fl.componente == item.produto) continue;
@@ -169,7 +176,7 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
         l.imt = fl.imt;
         if (fl.comprimento != 0) l.comprimento = fl.comprimento;
         r.linhas << std::move(l);
-        ordem.emplace(fl.ordComp, Passo{fl.ordComp, fl.componente, q, {item.produto}});
+        ordem.emplace(fl.ordComp, Passo{fl.ordComp, fl.componente, q, raiz});
     }
 
     // Sub-assemblies level after level: the lines the walk appends are walked too.
@@ -706,20 +713,26 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 monta(it, it.numOrdServ == numeroDoGrupo);
             }
         };
-        db::cadaLinhaEmFluxo(db,
-                             QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens
-                                 + QStringLiteral(" ORDER BY o.NumOrdServ, o.OrdComp"),
-                             binds, osi.kinds(), [&](const QVariantList& v) {
-                                 const qint64 numero = v[1].toLongLong();
-                                 if (numero != numeroDoGrupo) {
-                                     montaAte(numeroDoGrupo);
-                                     numeroDoGrupo = numero;
-                                     noGrupo = 0;
-                                 }
-                                 if (noGrupo == grupo.size()) grupo.append(v);
-                                 else grupo[noGrupo] = v;
-                                 ++noGrupo;
-                             });
+        // streamed, each stored line read into its place in the group (a long read fills the
+        // same rows again, without a value made for each column)
+        const std::unique_ptr<db::Statement> guardadas = db.newStatement(
+            QStringLiteral("SELECT ") + osi.colunas() + QStringLiteral(" FROM OSI o") + dasOrdens + QStringLiteral(" ORDER BY o.NumOrdServ, o.OrdComp"),
+            true);
+        const QList<db::FieldKind>& kinds = osi.kinds();
+        guardadas->bindAll(binds);
+        guardadas->exec();
+        while (guardadas->next()) {
+            const qint64 numero = guardadas->value(1, kinds[1]).toLongLong();
+            if (numero != numeroDoGrupo) {
+                montaAte(numeroDoGrupo);
+                numeroDoGrupo = numero;
+                noGrupo = 0;
+            }
+            if (noGrupo == grupo.size()) grupo.append(QVariantList(kinds.size()));
+            guardadas->rowInto(kinds.constData(), int(kinds.size()), grupo[noGrupo].data());
+            ++noGrupo;
+        }
+        guardadas->finish();
         montaAte(numeroDoGrupo);
         numeroDoGrupo = std::numeric_limits<qint64>::min();
         montaAte(std::numeric_limits<qint64>::max());

@@ -18,7 +18,7 @@ void cadaLinhaDe(Statement& st, const QVariantList& binds, const QList<FieldKind
     st.exec();
     QVariantList v(kinds.size());
     while (st.next()) {
-        for (int i = 0; i < kinds.size(); ++i) v[i] = st.value(i, kinds[i]);
+        st.rowInto(kinds.constData(), int(kinds.size()), v.data());
         f(std::as_const(v));
     }
     st.finish();

@@ -257,6 +257,8 @@ qint64 floorPg(Database& db, const QVector<Escritas>& escritas)
     t.start();
     for (int mes = 1; mes <= 12; ++mes) {
         run("BEGIN");
+        // the month's sorts in memory, as the year's own
+        run("SET LOCAL work_mem = '64MB'");
         PGresult* r = PQexec(c, selectItens().arg(anoMes(mes)).arg(gProdutos).toUtf8().constData());
         if (PQresultStatus(r) != PGRES_TUPLES_OK) { std::fprintf(stderr, "floor: %s\n", PQerrorMessage(c)); std::exit(1); }
         double soma = 0;
@@ -299,6 +301,9 @@ qint64 floorPg(Database& db, const QVector<Escritas>& escritas)
             b += '\n';
         }
         copy("f_estproma", b);
+        // the updates find each row by its key, as the year's own do
+        run("SET LOCAL enable_hashjoin = off");
+        run("SET LOCAL enable_mergejoin = off");
         run("UPDATE NOTAI n SET VLR_CUSTO = f.VLR_CUSTO, VLR_MEDIO = f.VLR_MEDIO FROM f_notai f WHERE n.Filial = 1 AND n.Num_Nota = f.Num_Nota "
             "AND n.Tipo_Nota = f.Tipo_Nota AND n.Cod_Clifor = f.Cod_Clifor AND n.DT_ENTRADA = f.DT_ENTRADA AND n.Num_Item = f.Num_Item");
         run("UPDATE SLDPR s SET Fisico = f.Fisico, Fisico2 = f.Fisico2, Medio = f.Medio FROM f_sldpr f WHERE s.Filial = 1 AND s.Ano_Mes = '"

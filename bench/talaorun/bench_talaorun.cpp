@@ -74,11 +74,12 @@ void fill(Database& db, int orders)
     tr.commit();
 }
 
-// The talão and forecast columns the run writes (the talão's Seq_Talao stays empty).
+// The talão and forecast columns the run writes (the talão's Seq_Talao stays empty here, and
+// every row carries the run's Geracao).
 const QStringList& loteCols()
 {
     static const QStringList c = QStringLiteral("Filial Num_Progr Num_Talao TAMANHO Cod_Reduz Cod_Clifor Num_PdCp Sequencia Num_Item "
-                                                "QUANTIDADE").split(QLatin1Char(' '));
+                                                "QUANTIDADE Seq_Talao Geracao").split(QLatin1Char(' '));
     return c;
 }
 const QStringList& prevCols()

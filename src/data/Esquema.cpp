@@ -55,7 +55,10 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                                     refazIndice(db, ESTPROMA(), QString::fromLatin1(o));
                                             }},
                                            // room on the order items' pages for the talão run's marks
-                                           {9, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {PDCPI()}); }}});
+                                           {9, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {PDCPI()}); }},
+                                           // room on the pages of the products, invoice items and balances for the
+                                           // month's average cost
+                                           {10, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {ESTPROMA(), NOTAI(), SLDPR()}); }}});
     return plan;
 }
 

@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 9;
+inline constexpr int kVersaoEsquema = 10;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

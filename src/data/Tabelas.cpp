@@ -31,6 +31,15 @@ QList<pcp::db::IndexDef> ordensProdutos(const QList<pcp::db::IndexDef>& ordens)
     return out;
 }
 
+// Half of each page left free (PostgreSQL): the month's cost writes a value of every row of its
+// range, and a new version that finds room on its page writes no index entry while the values
+// written stay out of the indexes.
+pcp::db::TableDef comMetadeLivre(pcp::db::TableDef d)
+{
+    d.fillFactor = 50;
+    return d;
+}
+
 } // namespace
 
 #define PCP_TABLE(fn, ...) \
@@ -113,7 +122,7 @@ PCP_TABLE(ECF_RENDIMENTOSSOCIOS, makeTable(QStringLiteral("ECF_RENDIMENTOSSOCIOS
 
 // ---------------------------------------------------------------- products and sizes
 
-PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
+PCP_TABLE(ESTPROMA, comMetadeLivre(makeTable(QStringLiteral("ESTPROMA"),
         "Filial:s Cod_Reduz:i NOME2:t35 NOME3:t35 UNID_PAD:t3 UNID_DIPI:t3 CONVERSAO:f "
         "PESO:f SIT_TRIBUT:t1 QTD_FIS:f QTD_MIN:f QTD_PTOENC:f QTD_ENC:f QTD_PED:f "
         "QTD_EMP1:f QTD_EMP2:f QTD_EMB:f PER_IPI_E:f RED_IPI_E:f PER_ICM_E:f RED_ICM_E:f "
@@ -144,7 +153,7 @@ PCP_TABLE(ESTPROMA, makeTable(QStringLiteral("ESTPROMA"),
                     ix("Marca_do_produto", {"Filial", "MARCA", "Cod_Reduz"}),
                     ix("Nivel_Alfa", {"Filial", "Nivel1", "Nivel2", "Nivel3", "Nivel4", "Nivel5", "NOME1", "Cod_Reduz"}),
                     ix("referencia_do_produto", {"Filial", "REFERENCIA", "Cod_Reduz"}),
-                    ix("Ref_Fornec", {"Filial", "RefFornec", "Cod_Reduz"})})))
+                    ix("Ref_Fornec", {"Filial", "RefFornec", "Cod_Reduz"})}))))
 
 PCP_TABLE(TAMANHO, makeTable(QStringLiteral("TAMANHO"),
         "Filial:s Cod_Reduz:i TAMANHO:t4 LISTA1:f LISTA2:f LISTA3:f LISTA4:f "
@@ -255,7 +264,7 @@ PCP_TABLE(NOTAS, makeTable(QStringLiteral("NOTAS"),
         "Protocolo:t20 FormaPagto:i Desp_Aduaneira:f Vlr_ImpImport:f Vlr_TotProd:f PercPis:f PercCofins:f ",
     keys({"Filial", "Num_Nota", "Tipo_Nota", "Cod_Clifor", "DT_ENTRADA"})))
 
-PCP_TABLE(NOTAI, makeTable(QStringLiteral("NOTAI"),
+PCP_TABLE(NOTAI, comMetadeLivre(makeTable(QStringLiteral("NOTAI"),
         "Filial:s Num_Nota:i Tipo_Nota:s Cod_Clifor:i DT_ENTRADA:d Num_Item:s Parametro:s "
         "Cod_Reduz:i Cod_Deposi:i Ord_Compra:i It_OrdComp:s Cod_Contab:i Car_Codigo:s ConsCodigo:i "
         "ConsPedido:i ConsItem:s Nota_Saida:i ANO_MES:t6 DESCR_PROD:t60 TAMANHO:t4 QUANTIDADE:f "
@@ -272,7 +281,7 @@ PCP_TABLE(NOTAI, makeTable(QStringLiteral("NOTAI"),
         "Vlr_BaseImpImport:f ",
     keys({"Filial", "Num_Nota", "Tipo_Nota", "Cod_Clifor", "DT_ENTRADA", "Num_Item"}),
     {ix("AnoMes", {"Filial", "ANO_MES", "Cod_Reduz", "TAMANHO", "Cod_Deposi"}),
-     ix("Reduzido", {"Filial", "Cod_Reduz", "DT_ENTRADA"})}))
+     ix("Reduzido", {"Filial", "Cod_Reduz", "DT_ENTRADA"})})))
 
 PCP_TABLE(NOTAI3, makeTable(QStringLiteral("NOTAI3"),
         "Filial:s Num_Nota:i Tipo_Nota:s Cod_Clifor:i DT_ENTRADA:d Num_Item:s SitTribut_Ipi:t3 "
@@ -354,10 +363,10 @@ PCP_TABLE(VENCTO, makeTable(QStringLiteral("VENCTO"),
 
 // ---------------------------------------------------------------- stock
 
-PCP_TABLE(SLDPR, makeTable(QStringLiteral("SLDPR"),
+PCP_TABLE(SLDPR, comMetadeLivre(makeTable(QStringLiteral("SLDPR"),
         "Filial:s Ano_Mes:t6 Cod_Reduz:i Tamanho:t4 Cod_Deposi:i Fisico:f Fisico2:f Medio:f "
         "Financeiro:f Dolar:f ",
-    keys({"Filial", "Ano_Mes", "Cod_Reduz", "Tamanho", "Cod_Deposi"})))
+    keys({"Filial", "Ano_Mes", "Cod_Reduz", "Tamanho", "Cod_Deposi"}))))
 
 PCP_TABLE(HISTEST, makeTable(QStringLiteral("HISTEST"),
         "Est_Hist:s DESCR_HIST:t30 ATUCADPROD:t1 CONVERSAO:f Param_Hist:s Hist_Trans:s Tipo_EDI:t2 ",

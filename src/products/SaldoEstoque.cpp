@@ -6,6 +6,7 @@
 #include "platform/db/Statistics.h"
 #include "products/OrdemItens.h"
 #include <QHash>
+#include <utility>
 
 namespace pcp::products {
 
@@ -110,6 +111,56 @@ private:
     QHash<int, int> param_;
 };
 
+// PostgreSQL: settings of the session's planner while it lives, then the ones it found (inside
+// the caller's transaction, whose rollback also takes them back).
+class AjustesDoServidor {
+public:
+    AjustesDoServidor(Database& db, const QList<std::pair<QString, QString>>& ajustes) : db_(db)
+    {
+        if (db.engine() != db::Engine::PostgreSQL) return;
+        for (const auto& [nome, valor] : ajustes) {
+            antes_.append({nome, db.scalar(QStringLiteral("SELECT current_setting(?)"), {nome}).toString()});
+            db.scalar(QStringLiteral("SELECT set_config(?, ?, true)"), {nome, valor});
+        }
+    }
+    ~AjustesDoServidor()
+    {
+        try {
+            restaura();
+        } catch (...) {
+        }
+    }
+    // The settings found, again (before the caller's transaction commits).
+    void restaura()
+    {
+        const auto antes = std::exchange(antes_, {});
+        for (const auto& [nome, valor] : antes) db_.scalar(QStringLiteral("SELECT set_config(?, ?, true)"), {nome, valor});
+    }
+    AjustesDoServidor(const AjustesDoServidor&) = delete;
+    AjustesDoServidor& operator=(const AjustesDoServidor&) = delete;
+
+private:
+    Database& db_;
+    QList<std::pair<QString, QString>> antes_;
+};
+
+// A month's items are sorted whole in the server's memory, not in files.
+const QList<std::pair<QString, QString>>& memoriaDoMes()
+{
+    static const QList<std::pair<QString, QString>> a{{QStringLiteral("work_mem"), QStringLiteral("64MB")}};
+    return a;
+}
+
+// The writes by key find each row by its key: joined to the month's rows by a hash or a merge,
+// every write would read the whole table (every month of every year), and a year would take
+// longer the more months the table holds.
+const QList<std::pair<QString, QString>>& escritaPorChave()
+{
+    static const QList<std::pair<QString, QString>> a{{QStringLiteral("enable_hashjoin"), QStringLiteral("off")},
+                                                      {QStringLiteral("enable_mergejoin"), QStringLiteral("off")}};
+    return a;
+}
+
 } // namespace
 
 ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& anoMes, int codReduz, const QString& tamanho,
@@ -183,6 +234,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
     if (PeriodoFechado(anoMes, fatModNf)) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
 
     db::Transaction tr(db);
+    AjustesDoServidor memoria(db, memoriaDoMes());
     const QVariantList faixa{filial, anoMes, codInicial, codFinal};
     QList<LinhaSaldo> linhas;
     {
@@ -278,6 +330,7 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
         return k;
     });
 
+    AjustesDoServidor porChave(db, escritaPorChave());
     {
         db::BulkInserter w(db, data::NOTAI(), {QStringLiteral("Filial"), QStringLiteral("Num_Nota"), QStringLiteral("Tipo_Nota"),
                                                 QStringLiteral("Cod_Clifor"), QStringLiteral("DT_ENTRADA"), QStringLiteral("Num_Item"),
@@ -307,9 +360,11 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
         for (const CustoProduto& p : std::as_const(r.produtos)) w.integer(filial).integer(p.codReduz).real(p.custoMedio).endRow();
         w.flush();
     }
+    porChave.restaura();
     db::keepStatistics(db, QStringLiteral("NOTAI"), r.itens.size());
     db::keepStatistics(db, QStringLiteral("SLDPR"), saldos.size());
     db::keepStatistics(db, QStringLiteral("ESTPROMA"), r.produtos.size());
+    memoria.restaura();
     tr.commit();
     return r;
 }

@@ -451,7 +451,8 @@ private Q_SLOTS:
     }
 
     // A company made before a table's pages kept room for the marks a batch writes on every row
-    // (the talões printed, version 4; the order items cut into talões, version 8) gains it at its
+    // (the talões printed, version 4; the order items cut into talões, version 8; the invoice
+    // items, balances and products the month's average cost writes, version 9) gains it at its
     // next open with every row kept, and a new company has it from the start: the mark then
     // writes each row on its own page, without index writes (PostgreSQL).
     void olderTablesGainRoomForTheMarks_data()
@@ -472,7 +473,29 @@ private Q_SLOTS:
                               "'CALCADO DE COURO COM SOLA DE BORRACHA', 'ENTREGA PARCIAL', 6 FROM n"_s;
         const QString pedidos = u"SELECT Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, TAMANHO, QUANTIDADE, GEROU_LOTE, Num_Progr "
                                 "FROM PDCPI ORDER BY Num_Pdcp, Num_Item"_s;
+        const QString notas = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                              "INSERT INTO NOTAI (Filial, Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, Num_Item, ANO_MES, Cod_Reduz, TAMANHO, "
+                              "Cod_Deposi, QUANTIDADE, DESCR_PROD, VLR_CUSTO, VLR_MEDIO) SELECT 1, v, 1, 20, '2026-03-04', 1, '202603', 100, '38', 1, "
+                              "12, 'CALCADO DE COURO COM SOLA DE BORRACHA', 0, 0 FROM n"_s;
+        const QString saldos = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                               "INSERT INTO SLDPR (Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico, Medio, Financeiro, Dolar) "
+                               "SELECT 1, '202603', v, '38', 1, 12, 3, 36, 0 FROM n"_s;
+        const QString produtos = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                                 "INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, MARCA, ULTIMOCUST, CustoMedio) "
+                                 "SELECT 1, v, 'CALCADO DE COURO ' || v, 'REF', 'MARCA', 7, 0 FROM n"_s;
         for (const QString& e : pcptest::engines()) {
+            // the month's average cost writes the items', the balances' and the products' figures
+            QTest::newRow(qPrintable(e + u"/notas"_s))
+                << e << u"NOTAI"_s << 9 << notas << u"UPDATE NOTAI SET VLR_CUSTO = 5, VLR_MEDIO = 6 WHERE ANO_MES = '202603'"_s
+                << u"SELECT Filial, Num_Nota, Tipo_Nota, Cod_Clifor, Num_Item, ANO_MES, Cod_Reduz, QUANTIDADE, VLR_MEDIO FROM NOTAI "
+                   "ORDER BY Num_Nota"_s;
+            QTest::newRow(qPrintable(e + u"/saldos"_s))
+                << e << u"SLDPR"_s << 9 << saldos << u"UPDATE SLDPR SET Fisico = 13, Fisico2 = 1, Medio = 4 WHERE Ano_Mes = '202603'"_s
+                << u"SELECT Filial, Ano_Mes, Cod_Reduz, Tamanho, Cod_Deposi, Fisico, Medio, Financeiro, Dolar FROM SLDPR ORDER BY Cod_Reduz"_s;
+            QTest::newRow(qPrintable(e + u"/produtos"_s))
+                << e << u"ESTPROMA"_s << 9 << produtos << u"UPDATE ESTPROMA SET CustoMedio = 4.5 WHERE Cod_Reduz > 1000"_s
+                << u"SELECT Filial, Cod_Reduz, NOME1, REFERENCIA, MARCA, CustoMedio, QTD_FIS, ULTIMOCUST, SITUACAO FROM ESTPROMA "
+                   "WHERE Cod_Reduz > 1000 ORDER BY Cod_Reduz"_s;
             QTest::newRow(qPrintable(e + u"/talões"_s))
                 << e << u"LOTE2PCP"_s << 4 << taloes << u"UPDATE LOTE2PCP SET Impresso = TRUE WHERE Num_Progr = 6"_s << QString();
             QTest::newRow(qPrintable(e + u"/itens"_s))

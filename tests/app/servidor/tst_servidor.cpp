@@ -123,6 +123,11 @@ private Q_SLOTS:
                 QCOMPARE(pg->scalar(conta).toLongLong(), n);
                 // the copy leaves the server's statistics of what it wrote current
                 if (n > 0) QCOMPARE(pcptest::linhasNasEstatisticas(*pg, t.name), double(n));
+                // and the room on its pages that the table declares
+                if (t.fillFactor > 0)
+                    QCOMPARE(pg->scalar(u"SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = to_regclass(lower(?))"_s, {t.name})
+                                 .toString(),
+                             u"fillfactor=%1"_s.arg(t.fillFactor));
             }
             // what the rows hold, not only how many: typed values read back alike
             for (const auto& [tabela, ordem] : QList<std::pair<QString, QString>>{

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void umaFaixaDeProdutos();
     void outroUsuarioSegura();
     void outroProgramaLanca();
+    void planoDoChamador_data();
+    void planoDoChamador();
 };
 
 namespace {
@@ -308,6 +310,43 @@ void TestSaldoEstoque::outroProgramaLanca()
     // the other program sees the figures written
     QCOMPARE(outro.escreve(u"UPDATE SLDPR SET Dolar = Medio WHERE Ano_Mes = '202603' AND Cod_Reduz = 10 AND Medio = 12"_s), QByteArray("done"));
     QCOMPARE(db->scalar(u"SELECT Dolar FROM SLDPR WHERE Ano_Mes = '202603' AND Cod_Reduz = 10"_s).toDouble(), 12.0);
+}
+
+void TestSaldoEstoque::planoDoChamador_data()
+{
+    QTest::addColumn<QString>("antes");   // what the caller's transaction set, or nothing
+    QTest::newRow("as the server has it") << QString();
+    QTest::newRow("hash joins off") << u"enable_hashjoin = off"_s;
+    QTest::newRow("merge joins off") << u"enable_mergejoin = off"_s;
+    QTest::newRow("memory of its own") << u"work_mem = '8MB'"_s;
+}
+
+// The cost run inside a caller's transaction (PostgreSQL): its writes by key leave the caller's
+// planner settings as they were for what the caller runs next, and write the month's figures.
+void TestSaldoEstoque::planoDoChamador()
+{
+    QFETCH(QString, antes);
+    pcptest::TestDb db(pcptest::globalEngine());
+    if (db->engine() != pcp::db::Engine::PostgreSQL) QSKIP("planner settings are the server's");
+    pcptest::Notas::criaTabelas(*db);
+    pcptest::Notas n(*db);
+    n.historicosPadrao().produto(10, 2, 0);
+    ItemNota e;
+    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
+    n.notaComItem(1, e);
+    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+    const QString ajustes =
+        u"SELECT current_setting('enable_hashjoin') || ' ' || current_setting('enable_mergejoin') || ' ' || current_setting('work_mem')"_s;
+    pcp::db::Transaction tr(*db);
+    const QString doServidor = db->scalar(ajustes).toString();
+    if (!antes.isEmpty()) db->exec(u"SET LOCAL "_s + antes);
+    const QString doChamador = db->scalar(ajustes).toString();
+    RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0);
+    QCOMPARE(db->scalar(ajustes).toString(), doChamador);
+    tr.commit();
+    QCOMPARE(db->scalar(u"SELECT VLR_CUSTO FROM NOTAI"_s).toDouble(), 20.0);
+    QCOMPARE(db->scalar(u"SELECT CustoMedio FROM ESTPROMA"_s).toDouble(), 4.0);
+    QCOMPARE(db->scalar(ajustes).toString(), doServidor);
 }
 
 QTEST_GUILESS_MAIN(TestSaldoEstoque)

@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -169,60 +171,56 @@ QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, cons
 LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fim)
 {
     LeituraDistribuicao l;
-    // an order's rows, gathered until its first programme in the range is known
+    // an order's rows among those read, and its first programme in the range
     struct Pedido {
         int programa = 0;
-        qsizetype de = 0, ate = 0;   // its rows in `linhas`
+        qsizetype de = 0, ate = 0;
     };
-    QList<LinhaPedidoCaixa> linhas;
-    QList<int> produtos;   // each row's product
     QList<Pedido> pedidos;
     // the codes to read; an item's rows mostly repeat the row before
     QSet<int> ordens, codigosProduto, codigosCliente;
     int ordemAnterior = kSem, produtoAnterior = kSem;
-    const QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
-    linhas.reserve(lidas.size());
-    produtos.reserve(lidas.size());
-    for (const LinhaLida& x : lidas) {
-        const bool naFaixa = x.programa != kSem && x.programa >= ini && x.programa <= fim;
-        LinhaPedidoCaixa r{0,  x.pedido, x.cliente, x.sequencia, x.tamanho, x.pares, x.ordemServico == kSem ? 0 : x.ordemServico, {}, {},
-                           x.programa == kSem ? 0 : x.programa, naFaixa};
-        if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
-            pedidos << Pedido{std::numeric_limits<int>::max(), linhas.size(), linhas.size()};
-            codigosCliente.insert(r.cliente);
+    QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
+    for (qsizetype k = 0; k < lidas.size(); ++k) {
+        const LinhaLida& x = lidas[k];
+        if (k == 0 || lidas[k - 1].pedido != x.pedido || lidas[k - 1].cliente != x.cliente) {
+            pedidos << Pedido{std::numeric_limits<int>::max(), k, k};
+            codigosCliente.insert(x.cliente);
         }
         Pedido& p = pedidos.last();
-        if (naFaixa) p.programa = std::min(p.programa, x.programa);
+        if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
         if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
         ordemAnterior = x.ordemServico;
         // a row without product matches no code read
         if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.insert(x.produto);
         produtoAnterior = x.produto;
-        produtos << x.produto;
-        linhas << std::move(r);
     }
     // the products' references and the customers' names, each read once
     const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
     const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
     // the orders by their first programme in the range, then order and customer (their key order)
-    std::stable_sort(pedidos.begin(), pedidos.end(), [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; });
-    l.linhas.reserve(linhas.size());
+    const auto antes = [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; };
+    if (!std::is_sorted(pedidos.cbegin(), pedidos.cend(), antes)) std::stable_sort(pedidos.begin(), pedidos.end(), antes);
+    // each row made once, in its place
+    l.linhas.reserve(lidas.size());
     for (const Pedido& p : std::as_const(pedidos)) {
-        const QString nome = clientes.value(linhas[p.de].cliente);
+        const QString nome = clientes.value(lidas[p.de].cliente);
         int produto = kSem;   // an order's rows mostly repeat the product of the row before
         QString modelo;
         for (qsizetype k = p.de; k < p.ate; ++k) {
-            LinhaPedidoCaixa& r = l.linhas.emplace_back(std::move(linhas[k]));
-            r.programa = p.programa;
-            if (k == p.de || produtos[k] != produto) {
-                produto = produtos[k];
+            LinhaLida& x = lidas[k];
+            if (k == p.de || x.produto != produto) {
+                produto = x.produto;
                 modelo = referencias.value(produto);
             }
-            r.modelo = modelo;
-            r.nomeCliente = nome;
+            const bool naFaixa = x.programa != kSem && x.programa >= ini && x.programa <= fim;
+            l.linhas.emplace_back(LinhaPedidoCaixa{p.programa, x.pedido, x.cliente, x.sequencia, std::move(x.tamanho), x.pares,
+                                                   x.ordemServico == kSem ? 0 : x.ordemServico, modelo, nome,
+                                                   x.programa == kSem ? 0 : x.programa, naFaixa});
         }
     }
+    lidas = {};
     if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
@@ -242,7 +240,8 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     const QList<db::FieldKind> tiposOS{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
     // A production order has a few lines: when the branch holds at most about four for each of
     // the run's, one plain read of them costs less than seeking each order's (as for the boxes).
-    if (noMaximo(db, osi, {filial}, 4 * qint64(ordens.size()))) {
+    // Counted on the key alone, without reading the lines.
+    if (noMaximo(db, u"SELECT 1 FROM OSI WHERE Filial = ?"_s, {filial}, 4 * qint64(ordens.size()))) {
         db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
             if (ordens.contains(v[0].toInt())) linhaOS(v);
         });
@@ -327,57 +326,79 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     struct Item {
         int sequencia = 0;
         int ordemServico = 0;
-        QString modelo;
-        GradeCaixa grade = GradeCaixa(ColunasDistribuicao, 0);
+        const QString* modelo = nullptr;   // of its first row
+        std::array<int, ColunasDistribuicao> grade{};
     };
+    // kept from order to order, in the room they already have: an order has a few programmes,
+    // items and boxes
+    QVarLengthArray<int, 8> programas;
+    QVarLengthArray<std::pair<int, int>, 8> caixasDoItem;   // an item's boxes so far
+    QVarLengthArray<Item, 8> itens;
+    QVarLengthArray<qsizetype, 8> fimDoItem;                // each item's boxes end in `grades` there
+    QList<GradeCaixa> grades;
+    QVarLengthArray<int, 32> pares, numeros;
+    static const MateriaisItem semMateriais;
+    const auto porItem = [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; };
     for (qsizetype i = 0; i < l.linhas.size();) {
         const LinhaPedidoCaixa& p = l.linhas[i];
         PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
         qsizetype fim = i;
         while (fim < l.linhas.size() && l.linhas[fim].pedido == p.pedido && l.linhas[fim].cliente == p.cliente) ++fim;
         // the order's programmes in the range, one pass each
-        QList<int> programas;
+        programas.clear();
         for (qsizetype k = i; k < fim; ++k)
-            if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas << l.linhas[k].programaDaLinha;
+            if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas.append(l.linhas[k].programaDaLinha);
         std::sort(programas.begin(), programas.end());
-        // an item split over two programmes goes on numbering its boxes in the later pass (an
-        // order has a few items)
-        QList<std::pair<int, int>> caixasDoItem;
+        // an item split over two programmes goes on numbering its boxes in the later pass
+        caixasDoItem.clear();
         for (int programa : std::as_const(programas)) {
             PassagemDistribuida pass{programa, d.pedidos.size(), 0, {}};
             // a fresh item state for each pass
-            QList<Item> itens;
+            itens.clear();
             for (qsizetype k = i; k < fim; ++k) {
                 const LinhaPedidoCaixa& r = l.linhas[k];
                 if (!r.naFaixa || r.programaDaLinha != programa) continue;
                 auto it = std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == r.sequencia; });
                 if (it == itens.end()) {
-                    itens << Item{r.sequencia, r.ordemServico, r.modelo};
+                    itens.append(Item{r.sequencia, r.ordemServico, &r.modelo, {}});
                     it = itens.end() - 1;
                 }
                 pass.pares += r.pares;
                 const int c = colunas.coluna(r.tamanho);
-                if (c >= 0) it->grade[c] += r.pares;
+                if (c >= 0) it->grade[std::size_t(c)] += r.pares;
             }
             // the box rows in key order: item, then box
-            std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; });
-            static const MateriaisItem semMateriais;
-            for (const Item& it : itens) {
+            if (!std::is_sorted(itens.cbegin(), itens.cend(), porItem)) std::stable_sort(itens.begin(), itens.end(), porItem);
+            grades.clear();
+            fimDoItem.clear();
+            for (const Item& it : std::as_const(itens)) {
+                DistribuiItem(it.grade, grades);
+                fimDoItem.append(grades.size());
+            }
+            pass.caixas.reserve(grades.size());
+            qsizetype g = 0;
+            for (qsizetype n = 0; n < itens.size(); ++n) {
+                const Item& it = itens[n];
                 const auto m = l.materiais.constFind(it.ordemServico);
                 const MateriaisItem& mat = m == l.materiais.cend() ? semMateriais : *m;
-                auto n = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
-                if (n == caixasDoItem.end()) n = caixasDoItem.emplace(caixasDoItem.end(), it.sequencia, 0);
-                int& seq2 = n->second;
-                for (const GradeCaixa& g : DistribuiItem(it.grade)) {
+                auto c = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
+                if (c == caixasDoItem.end()) {
+                    caixasDoItem.append({it.sequencia, 0});
+                    c = caixasDoItem.end() - 1;
+                }
+                int& seq2 = c->second;
+                for (; g < fimDoItem[n]; ++g) {
                     int soma = 0;
-                    for (int q : g) soma += q;
-                    pass.caixas << CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, it.modelo, mat.cabedal, mat.caixinha, g, soma, {}};
+                    for (int q : std::as_const(grades[g])) soma += q;
+                    pass.caixas.emplace_back(
+                        CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, *it.modelo, mat.cabedal, mat.caixinha, std::move(grades[g]), soma, {}});
                 }
             }
-            QList<int> pares;
-            for (const CaixaPedido& c : pass.caixas) pares << c.quantTot;
-            const QStringList numeros = NumerosCorrugados(pares);
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = numeros[k];
+            pares.resize(pass.caixas.size());
+            numeros.resize(pass.caixas.size());
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pares[k] = pass.caixas[k].quantTot;
+            const int total = NumeraCorrugados(pares, numeros);
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = TextoCorrugado(numeros[k], total);
             ped.pares += pass.pares;
             if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
             else ped.caixas << pass.caixas;

@@ -19,6 +19,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -339,11 +340,34 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     QVarLengthArray<int, 32> pares, numeros;
     static const MateriaisItem semMateriais;
     const auto porItem = [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; };
+    // each order's rows (together in the list), its boxes made order by order in key order: so
+    // they lie in memory as the stored rows come to be compared; a pass keeps its order's place
+    // among the list's
+    struct Trecho {
+        int pedido, cliente;
+        qsizetype de, ate;
+    };
+    QList<Trecho> trechos;
     for (qsizetype i = 0; i < l.linhas.size();) {
         const LinhaPedidoCaixa& p = l.linhas[i];
-        PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
         qsizetype fim = i;
         while (fim < l.linhas.size() && l.linhas[fim].pedido == p.pedido && l.linhas[fim].cliente == p.cliente) ++fim;
+        trechos << Trecho{p.pedido, p.cliente, i, fim};
+        i = fim;
+    }
+    QList<qsizetype> porChave(trechos.size());
+    std::iota(porChave.begin(), porChave.end(), qsizetype(0));
+    const auto antesNaChave = [&](qsizetype a, qsizetype b) {
+        return std::pair{trechos[a].pedido, trechos[a].cliente} < std::pair{trechos[b].pedido, trechos[b].cliente};
+    };
+    if (!std::is_sorted(porChave.cbegin(), porChave.cend(), antesNaChave)) std::stable_sort(porChave.begin(), porChave.end(), antesNaChave);
+    d.pedidos.reserve(trechos.size());
+    QList<qsizetype> lugar;   // each order's place among the list's
+    lugar.reserve(trechos.size());
+    for (qsizetype t : std::as_const(porChave)) {
+        const qsizetype i = trechos[t].de, fim = trechos[t].ate;
+        const LinhaPedidoCaixa& p = l.linhas[i];
+        PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
         // the order's programmes in the range, one pass each
         programas.clear();
         for (qsizetype k = i; k < fim; ++k)
@@ -410,16 +434,26 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                              [](const CaixaPedido& a, const CaixaPedido& b) { return std::pair{a.sequencia, a.seq2} < std::pair{b.sequencia, b.seq2}; });
         d.pares += ped.pares;
         d.pedidos << std::move(ped);
-        i = fim;
+        lugar << t;
     }
-    // the passes by programme, an order's place kept within one (the orders came by their first
-    // programme: mostly in place already)
-    const auto antes = [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; };
-    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::stable_sort(d.passagens.begin(), d.passagens.end(), antes);
+    // the passes by programme, in each the orders in their places in the list (by their first
+    // programme, as read)
+    const auto antes = [&](const PassagemDistribuida& a, const PassagemDistribuida& b) {
+        return std::pair{a.programa, lugar[a.pedido]} < std::pair{b.programa, lugar[b.pedido]};
+    };
+    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::sort(d.passagens.begin(), d.passagens.end(), antes);
     return d;
 }
 
 namespace {
+
+// A text cut to its field's size (most are shorter: given as they are).
+template <class S>
+void texto(S& s, const QString& t, qsizetype tamanho)
+{
+    if (t.size() <= tamanho) s.texto(t);
+    else s.texto(t.left(tamanho));
+}
 
 // A box as the run writes it, every column of PDCPICX in order, given to `s` value by value
 // (db::RegravaPorChave::Compara or Escreve): the texts cut to their fields' sizes.
@@ -433,8 +467,8 @@ void linhaCaixa(S& s, int filial, const CaixaPedido& c)
     s.inteiro(c.cliente);
     s.inteiro(c.sequencia);
     s.inteiro(c.seq2);
-    s.texto(c.modelo.left(20));
-    s.texto(c.cabedal.left(250));
+    texto(s, c.modelo, 20);
+    texto(s, c.cabedal, 250);
     s.inteiro(c.caixinha);
     for (int k = 0; k < ColunasDistribuicao; ++k) s.inteiro(k < c.tam.size() ? c.tam[k] : 0);
     s.inteiro(c.quantTot);
@@ -476,22 +510,44 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
+    // The stored rows mostly come in the orders' order (the key's, as the distribution gives them
+    // and writes them) and an order's in its boxes' order: each row is mostly of the order of
+    // the row before or of the next one, and the box after the one before; else it is looked up.
+    qsizetype k = -1, j = -1;   // the order and the box of the row before
+    const auto doPedido = [&](qsizetype x, int pedido, int cliente) {
+        return x >= 0 && x < d.pedidos.size() && d.pedidos[x].pedido == pedido && d.pedidos[x].cliente == cliente;
+    };
     const auto compara = [&](const QVariantList& v) {
         const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
-        const auto it = porPedido.constFind(chavePedido(pedido, cliente));
-        if (it == porPedido.cend()) return;
-        const qsizetype k = *it;
+        if (!doPedido(k, pedido, cliente)) {
+            j = -1;
+            if (doPedido(k + 1, pedido, cliente)) ++k;
+            else {
+                const auto it = porPedido.constFind(chavePedido(pedido, cliente));
+                if (it == porPedido.cend()) {
+                    k = -1;
+                    return;
+                }
+                k = *it;
+            }
+        }
         // the boxes are in key order: item, then box
         const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-        const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
-            return std::pair{a.sequencia, a.seq2} < b;
-        });
-        if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
+        const auto mesma = [&](qsizetype x) { return x < cx.size() && cx[x].sequencia == seq && cx[x].seq2 == seq2; };
+        if (mesma(j + 1)) ++j;
         else {
-            db::RegravaPorChave::Compara linha{grava, v};
-            linhaCaixa(linha, filial, *c);
-            igual[inicio[k] + (c - cx.begin())] = linha.igual;
+            const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
+                return std::pair{a.sequencia, a.seq2} < b;
+            });
+            if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) {
+                grava.apaga({pedido, cliente, seq, seq2});
+                return;
+            }
+            j = c - cx.begin();
         }
+        db::RegravaPorChave::Compara linha{grava, v};
+        linhaCaixa(linha, filial, cx[j]);
+        igual[inicio[k] + j] = linha.igual;
     };
     const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
     if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {

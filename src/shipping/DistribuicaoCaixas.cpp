@@ -67,11 +67,18 @@ Q_DECLARE_TYPEINFO(pcp::shipping::LinhaLida, Q_RELOCATABLE_TYPE);
 namespace pcp::shipping {
 namespace {
 
+// A whole number read as one (or `nulo` for NULL), without a conversion for the usual int.
+int inteiro(const QVariant& v, int nulo = 0)
+{
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
+    return v.isNull() ? nulo : v.toInt();
+}
+
 LinhaLida linhaLida(const QVariantList& v)
 {
-    const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
-    return {v[0].toInt(), v[1].toInt(), v[8].toInt(), v[2].toInt(), v[3].toString(),
-            ParesInteiros(v[4].toDouble()), ou(v[5]), ou(v[6]), ou(v[7])};
+    const double quantidade = v[4].typeId() == QMetaType::Double ? *static_cast<const double*>(v[4].constData()) : v[4].toDouble();
+    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     v[3].toString(),
+            ParesInteiros(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
 }
 
 // The server's estimate of a statement's rows, from its plan (no row is read).
@@ -227,15 +234,19 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     // the production-order lines of those orders' items, in line order: the upper materials and
     // the shoe box (the last such line wins); the applications and the uppers' names are read
     // once per code, not joined to each line
+    // what each application is: an upper, a shoe box, another or none APLICA has
+    enum class Tipo { Nenhuma, Outra, Cabedal, Caixinha };
     struct LinhaOS {
         int ordem, aplicacao, componente;
+        Tipo tipo = Tipo::Nenhuma;
     };
     QList<LinhaOS> linhasOS;
     QSet<int> aplicacoes;
     const auto linhaOS = [&](const QVariantList& v) {
         if (v[1].isNull()) return;   // no application: it matches none
-        linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
-        aplicacoes.insert(v[1].toInt());
+        const int aplicacao = inteiro(v[1]);
+        linhasOS << LinhaOS{inteiro(v[0]), aplicacao, inteiro(v[2], kSem)};
+        aplicacoes.insert(aplicacao);
     };
     const QString osi = u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ?"_s;
     const QList<db::FieldKind> tiposOS{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
@@ -244,7 +255,7 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     // Counted on the key alone, without reading the lines.
     if (noMaximo(db, u"SELECT 1 FROM OSI WHERE Filial = ?"_s, {filial}, 4 * qint64(ordens.size()))) {
         db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
-            if (ordens.contains(v[0].toInt())) linhaOS(v);
+            if (ordens.contains(inteiro(v[0]))) linhaOS(v);
         });
     } else {
         db::ChavesInteiras chaves(1);
@@ -253,8 +264,6 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                             QVariantList{filial} + chaves.binds(db), tiposOS, linhaOS);
     }
     if (linhasOS.isEmpty()) return l;
-    // what each application is: an upper, a shoe box or neither; a code APLICA lacks is none
-    enum class Tipo { Outra, Cabedal, Caixinha };
     QHash<int, Tipo> tipos;
     {
         db::ChavesInteiras codigos(1);
@@ -268,20 +277,28 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                             });
     }
     QSet<int> cabedais;
-    for (const LinhaOS& x : std::as_const(linhasOS))
-        if (x.componente != kSem && tipos.value(x.aplicacao) == Tipo::Cabedal) cabedais.insert(x.componente);
+    for (LinhaOS& x : linhasOS) {
+        x.tipo = tipos.value(x.aplicacao, Tipo::Nenhuma);
+        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.insert(x.componente);
+    }
     // a component the products lack gives an empty name
     const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
-    QHash<int, int> cabedaisDaOrdem;   // " / " between names, also after an empty one
+    // an order's lines come together (read in line order): its item is looked up once
+    l.materiais.reserve(ordens.size());
+    MateriaisItem* mi = nullptr;
+    int ordem = kSem, cabedaisDaOrdem = 0;   // " / " between names, also after an empty one
     for (const LinhaOS& x : std::as_const(linhasOS)) {
-        const auto t = tipos.constFind(x.aplicacao);
-        if (t == tipos.cend()) continue;
-        MateriaisItem& mi = l.materiais[x.ordem];
-        if (*t == Tipo::Cabedal) {
-            if (cabedaisDaOrdem[x.ordem]++ > 0) mi.cabedal += u" / "_s;
-            if (x.componente != kSem) mi.cabedal += nomes.value(x.componente);
-        } else if (*t == Tipo::Caixinha) {
-            mi.caixinha = x.componente == kSem ? 0 : x.componente;
+        if (x.tipo == Tipo::Nenhuma) continue;
+        if (!mi || x.ordem != ordem) {
+            mi = &l.materiais[x.ordem];
+            ordem = x.ordem;
+            cabedaisDaOrdem = 0;
+        }
+        if (x.tipo == Tipo::Cabedal) {
+            if (cabedaisDaOrdem++ > 0) mi->cabedal += u" / "_s;
+            if (x.componente != kSem) mi->cabedal += nomes.value(x.componente);
+        } else if (x.tipo == Tipo::Caixinha) {
+            mi->caixinha = x.componente == kSem ? 0 : x.componente;
         }
     }
     return l;

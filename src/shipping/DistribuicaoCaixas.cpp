@@ -535,7 +535,7 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         return x >= 0 && x < d.pedidos.size() && d.pedidos[x].pedido == pedido && d.pedidos[x].cliente == cliente;
     };
     const auto compara = [&](const QVariantList& v) {
-        const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
+        const int pedido = inteiro(v[2]), cliente = inteiro(v[3]), seq = inteiro(v[4]), seq2 = inteiro(v[5]);
         if (!doPedido(k, pedido, cliente)) {
             j = -1;
             if (doPedido(k + 1, pedido, cliente)) ++k;

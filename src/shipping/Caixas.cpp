@@ -1,5 +1,7 @@
 #include "shipping/Caixas.h"
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -44,15 +46,24 @@ QList<QList<Parte>> EmpacotaItem(const QList<int>& paresDasLinhas)
 
 QList<GradeCaixa> DistribuiItem(const GradeCaixa& item)
 {
-    GradeCaixa resto(ColunasDistribuicao, 0);
-    for (int c = 0; c < ColunasDistribuicao && c < item.size(); ++c) resto[c] = qMax(0, item[c]);
-    int t = std::accumulate(resto.begin(), resto.end(), 0);
-    if (t == 0) return {};
-    if (t <= ParesItemInteiro) return {resto};
     QList<GradeCaixa> caixas;
+    DistribuiItem(std::span<const int>(item.constData(), item.size()), caixas);
+    return caixas;
+}
+
+void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
+{
+    std::array<int, ColunasDistribuicao> resto{};
+    for (std::size_t c = 0; c < resto.size() && c < item.size(); ++c) resto[c] = qMax(0, item[c]);
+    int t = std::accumulate(resto.begin(), resto.end(), 0);
+    if (t == 0) return;
+    if (t <= ParesItemInteiro) {
+        caixas.emplace_back(resto.begin(), resto.end());
+        return;
+    }
     // every round moves at least one pair: t counts exactly the pairs in the columns
     while (t > 0) {
-        GradeCaixa caixa(ColunasDistribuicao, 0);
+        GradeCaixa& caixa = caixas.emplace_back(ColunasDistribuicao, 0);
         int capacidade = ParesPorCaixa;
         for (int c = 0; c < ColunasDistribuicao; ++c) {
             if (t >= 1 && t <= 5) {
@@ -71,22 +82,30 @@ QList<GradeCaixa> DistribuiItem(const GradeCaixa& item)
             capacidade -= n;
             t -= n;
         }
-        caixas << caixa;
     }
-    return caixas;
 }
 
 QStringList NumerosCorrugados(const QList<int>& paresDasLinhas)
 {
     QList<int> numero(paresDasLinhas.size(), 0);
+    const int total = NumeraCorrugados(std::span<const int>(paresDasLinhas.constData(), paresDasLinhas.size()),
+                                       std::span<int>(numero.data(), numero.size()));
+    QStringList textos;
+    textos.reserve(numero.size());
+    for (int n : std::as_const(numero)) textos << TextoCorrugado(n, total);
+    return textos;
+}
+
+int NumeraCorrugados(std::span<const int> paresDasLinhas, std::span<int> numero)
+{
     int ultimo = 0, carga = 0;
-    for (qsizetype i = 0; i < paresDasLinhas.size(); ++i)
+    for (std::size_t i = 0; i < paresDasLinhas.size(); ++i)
         if (paresDasLinhas[i] > 2) {
             numero[i] = ++ultimo;
             carga = paresDasLinhas[i];
         }
     int atual = ultimo == 0 ? 1 : ultimo;
-    for (qsizetype i = 0; i < paresDasLinhas.size(); ++i) {
+    for (std::size_t i = 0; i < paresDasLinhas.size(); ++i) {
         if (paresDasLinhas[i] > 2) continue;
         carga += paresDasLinhas[i];
         if (carga > 2 * ParesPorCaixa) {
@@ -95,11 +114,21 @@ QStringList NumerosCorrugados(const QList<int>& paresDasLinhas)
         }
         numero[i] = atual;
     }
-    QStringList textos;
-    textos.reserve(numero.size());
-    const QString total = QLatin1Char('/') + QString::number(atual);
-    for (int n : numero) textos << QString::number(n) + total;
-    return textos;
+    return atual;
+}
+
+QString TextoCorrugado(int numero, int total)
+{
+    // made in one piece: a distribution numbers every box of the range
+    char n[12], t[12];   // an int takes at most 11 characters
+    const char* fimN = std::to_chars(n, n + sizeof n, numero).ptr;
+    const char* fimT = std::to_chars(t, t + sizeof t, total).ptr;
+    QString texto(qsizetype(fimN - n) + 1 + qsizetype(fimT - t), Qt::Uninitialized);
+    QChar* p = texto.data();
+    for (const char* c = n; c < fimN; ++c) *p++ = QLatin1Char(*c);
+    *p++ = u'/';
+    for (const char* c = t; c < fimT; ++c) *p++ = QLatin1Char(*c);
+    return texto;
 }
 
 } // namespace pcp::shipping

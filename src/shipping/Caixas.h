@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <optional>
+#include <span>
 
 namespace pcp::shipping {
 
@@ -46,11 +47,18 @@ using GradeCaixa = QVector<int>;   // ColunasDistribuicao entries
 // 5 pairs met while walking joins the box just filled, one left when the tenth column filled a
 // box makes one more box. Every pair of the item lands in a box: the walk always ends.
 QList<GradeCaixa> DistribuiItem(const GradeCaixa& item);
+// The same walk, its boxes appended to `caixas` (a list kept from item to item takes them in the
+// room it already has).
+void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas);
 
 // The corrugated numbers of an order's box rows from their pairs, in key order: a row of more
 // than 2 pairs is a corrugated box of its own; rows of 1 or 2 pairs travel together, 24 pairs at
 // most a box, starting in the box of the order's last larger row. Each text is "n/N", N the
 // order's box count.
 QStringList NumerosCorrugados(const QList<int>& paresDasLinhas);
+// The same as numbers: row i's box in `numero[i]` (as many as the rows); returns N.
+int NumeraCorrugados(std::span<const int> paresDasLinhas, std::span<int> numero);
+// A row's text "n/N".
+QString TextoCorrugado(int numero, int total);
 
 } // namespace pcp::shipping

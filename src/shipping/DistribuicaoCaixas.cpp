@@ -14,9 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -64,11 +67,18 @@ Q_DECLARE_TYPEINFO(pcp::shipping::LinhaLida, Q_RELOCATABLE_TYPE);
 namespace pcp::shipping {
 namespace {
 
+// A whole number read as one (or `nulo` for NULL), without a conversion for the usual int.
+int inteiro(const QVariant& v, int nulo = 0)
+{
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
+    return v.isNull() ? nulo : v.toInt();
+}
+
 LinhaLida linhaLida(const QVariantList& v)
 {
-    const auto ou = [](const QVariant& x) { return x.isNull() ? kSem : x.toInt(); };
-    return {v[0].toInt(), v[1].toInt(), v[8].toInt(), v[2].toInt(), v[3].toString(),
-            ParesInteiros(v[4].toDouble()), ou(v[5]), ou(v[6]), ou(v[7])};
+    const double quantidade = v[4].typeId() == QMetaType::Double ? *static_cast<const double*>(v[4].constData()) : v[4].toDouble();
+    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     v[3].toString(),
+            ParesInteiros(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
 }
 
 // The server's estimate of a statement's rows, from its plan (no row is read).
@@ -169,82 +179,83 @@ QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, cons
 LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fim)
 {
     LeituraDistribuicao l;
-    // an order's rows, gathered until its first programme in the range is known
+    // an order's rows among those read, and its first programme in the range
     struct Pedido {
         int programa = 0;
-        qsizetype de = 0, ate = 0;   // its rows in `linhas`
+        qsizetype de = 0, ate = 0;
     };
-    QList<LinhaPedidoCaixa> linhas;
-    QList<int> produtos;   // each row's product
     QList<Pedido> pedidos;
     // the codes to read; an item's rows mostly repeat the row before
     QSet<int> ordens, codigosProduto, codigosCliente;
     int ordemAnterior = kSem, produtoAnterior = kSem;
-    const QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
-    linhas.reserve(lidas.size());
-    produtos.reserve(lidas.size());
-    for (const LinhaLida& x : lidas) {
-        const bool naFaixa = x.programa != kSem && x.programa >= ini && x.programa <= fim;
-        LinhaPedidoCaixa r{0,  x.pedido, x.cliente, x.sequencia, x.tamanho, x.pares, x.ordemServico == kSem ? 0 : x.ordemServico, {}, {},
-                           x.programa == kSem ? 0 : x.programa, naFaixa};
-        if (linhas.isEmpty() || linhas.constLast().pedido != r.pedido || linhas.constLast().cliente != r.cliente) {
-            pedidos << Pedido{std::numeric_limits<int>::max(), linhas.size(), linhas.size()};
-            codigosCliente.insert(r.cliente);
+    QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
+    for (qsizetype k = 0; k < lidas.size(); ++k) {
+        const LinhaLida& x = lidas[k];
+        if (k == 0 || lidas[k - 1].pedido != x.pedido || lidas[k - 1].cliente != x.cliente) {
+            pedidos << Pedido{std::numeric_limits<int>::max(), k, k};
+            codigosCliente.insert(x.cliente);
         }
         Pedido& p = pedidos.last();
-        if (naFaixa) p.programa = std::min(p.programa, x.programa);
+        if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
         if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
         ordemAnterior = x.ordemServico;
         // a row without product matches no code read
         if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.insert(x.produto);
         produtoAnterior = x.produto;
-        produtos << x.produto;
-        linhas << std::move(r);
     }
     // the products' references and the customers' names, each read once
     const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
     const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
     // the orders by their first programme in the range, then order and customer (their key order)
-    std::stable_sort(pedidos.begin(), pedidos.end(), [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; });
-    l.linhas.reserve(linhas.size());
+    const auto antes = [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; };
+    if (!std::is_sorted(pedidos.cbegin(), pedidos.cend(), antes)) std::stable_sort(pedidos.begin(), pedidos.end(), antes);
+    // each row made once, in its place
+    l.linhas.reserve(lidas.size());
     for (const Pedido& p : std::as_const(pedidos)) {
-        const QString nome = clientes.value(linhas[p.de].cliente);
+        const QString nome = clientes.value(lidas[p.de].cliente);
         int produto = kSem;   // an order's rows mostly repeat the product of the row before
         QString modelo;
         for (qsizetype k = p.de; k < p.ate; ++k) {
-            LinhaPedidoCaixa& r = l.linhas.emplace_back(std::move(linhas[k]));
-            r.programa = p.programa;
-            if (k == p.de || produtos[k] != produto) {
-                produto = produtos[k];
+            LinhaLida& x = lidas[k];
+            if (k == p.de || x.produto != produto) {
+                produto = x.produto;
                 modelo = referencias.value(produto);
             }
-            r.modelo = modelo;
-            r.nomeCliente = nome;
+            const bool naFaixa = x.programa != kSem && x.programa >= ini && x.programa <= fim;
+            l.linhas.emplace_back(LinhaPedidoCaixa{p.programa, x.pedido, x.cliente, x.sequencia, std::move(x.tamanho), x.pares,
+                                                   x.ordemServico == kSem ? 0 : x.ordemServico, modelo, nome,
+                                                   x.programa == kSem ? 0 : x.programa, naFaixa});
         }
     }
+    lidas = {};
     if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
     // the shoe box (the last such line wins); the applications and the uppers' names are read
     // once per code, not joined to each line
+    // what each application is: an upper, a shoe box, another or none APLICA has
+    enum class Tipo { Nenhuma, Outra, Cabedal, Caixinha };
     struct LinhaOS {
         int ordem, aplicacao, componente;
+        Tipo tipo = Tipo::Nenhuma;
     };
     QList<LinhaOS> linhasOS;
     QSet<int> aplicacoes;
     const auto linhaOS = [&](const QVariantList& v) {
         if (v[1].isNull()) return;   // no application: it matches none
-        linhasOS << LinhaOS{v[0].toInt(), v[1].toInt(), v[2].isNull() ? kSem : v[2].toInt()};
-        aplicacoes.insert(v[1].toInt());
+        const int aplicacao = inteiro(v[1]);
+        linhasOS << LinhaOS{inteiro(v[0]), aplicacao, inteiro(v[2], kSem)};
+        aplicacoes.insert(aplicacao);
     };
     const QString osi = u"SELECT NumOrdServ, Aplicacao, Componente FROM OSI WHERE Filial = ?"_s;
     const QList<db::FieldKind> tiposOS{db::FieldKind::Integer, db::FieldKind::Integer, db::FieldKind::Integer};
     // A production order has a few lines: when the branch holds at most about four for each of
     // the run's, one plain read of them costs less than seeking each order's (as for the boxes).
-    if (noMaximo(db, osi, {filial}, 4 * qint64(ordens.size()))) {
+    // Counted on the key alone, without reading the lines.
+    if (noMaximo(db, u"SELECT 1 FROM OSI WHERE Filial = ?"_s, {filial}, 4 * qint64(ordens.size()))) {
         db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
-            if (ordens.contains(v[0].toInt())) linhaOS(v);
+            if (ordens.contains(inteiro(v[0]))) linhaOS(v);
         });
     } else {
         db::ChavesInteiras chaves(1);
@@ -253,8 +264,6 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                             QVariantList{filial} + chaves.binds(db), tiposOS, linhaOS);
     }
     if (linhasOS.isEmpty()) return l;
-    // what each application is: an upper, a shoe box or neither; a code APLICA lacks is none
-    enum class Tipo { Outra, Cabedal, Caixinha };
     QHash<int, Tipo> tipos;
     {
         db::ChavesInteiras codigos(1);
@@ -268,20 +277,28 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                             });
     }
     QSet<int> cabedais;
-    for (const LinhaOS& x : std::as_const(linhasOS))
-        if (x.componente != kSem && tipos.value(x.aplicacao) == Tipo::Cabedal) cabedais.insert(x.componente);
+    for (LinhaOS& x : linhasOS) {
+        x.tipo = tipos.value(x.aplicacao, Tipo::Nenhuma);
+        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.insert(x.componente);
+    }
     // a component the products lack gives an empty name
     const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
-    QHash<int, int> cabedaisDaOrdem;   // " / " between names, also after an empty one
+    // an order's lines come together (read in line order): its item is looked up once
+    l.materiais.reserve(ordens.size());
+    MateriaisItem* mi = nullptr;
+    int ordem = kSem, cabedaisDaOrdem = 0;   // " / " between names, also after an empty one
     for (const LinhaOS& x : std::as_const(linhasOS)) {
-        const auto t = tipos.constFind(x.aplicacao);
-        if (t == tipos.cend()) continue;
-        MateriaisItem& mi = l.materiais[x.ordem];
-        if (*t == Tipo::Cabedal) {
-            if (cabedaisDaOrdem[x.ordem]++ > 0) mi.cabedal += u" / "_s;
-            if (x.componente != kSem) mi.cabedal += nomes.value(x.componente);
-        } else if (*t == Tipo::Caixinha) {
-            mi.caixinha = x.componente == kSem ? 0 : x.componente;
+        if (x.tipo == Tipo::Nenhuma) continue;
+        if (!mi || x.ordem != ordem) {
+            mi = &l.materiais[x.ordem];
+            ordem = x.ordem;
+            cabedaisDaOrdem = 0;
+        }
+        if (x.tipo == Tipo::Cabedal) {
+            if (cabedaisDaOrdem++ > 0) mi->cabedal += u" / "_s;
+            if (x.componente != kSem) mi->cabedal += nomes.value(x.componente);
+        } else if (x.tipo == Tipo::Caixinha) {
+            mi->caixinha = x.componente == kSem ? 0 : x.componente;
         }
     }
     return l;
@@ -327,57 +344,102 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     struct Item {
         int sequencia = 0;
         int ordemServico = 0;
-        QString modelo;
-        GradeCaixa grade = GradeCaixa(ColunasDistribuicao, 0);
+        const QString* modelo = nullptr;   // of its first row
+        std::array<int, ColunasDistribuicao> grade{};
     };
+    // kept from order to order, in the room they already have: an order has a few programmes,
+    // items and boxes
+    QVarLengthArray<int, 8> programas;
+    QVarLengthArray<std::pair<int, int>, 8> caixasDoItem;   // an item's boxes so far
+    QVarLengthArray<Item, 8> itens;
+    QVarLengthArray<qsizetype, 8> fimDoItem;                // each item's boxes end in `grades` there
+    QList<GradeCaixa> grades;
+    QVarLengthArray<int, 32> pares, numeros;
+    static const MateriaisItem semMateriais;
+    const auto porItem = [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; };
+    // each order's rows (together in the list), its boxes made order by order in key order: so
+    // they lie in memory as the stored rows come to be compared; a pass keeps its order's place
+    // among the list's
+    struct Trecho {
+        int pedido, cliente;
+        qsizetype de, ate;
+    };
+    QList<Trecho> trechos;
     for (qsizetype i = 0; i < l.linhas.size();) {
         const LinhaPedidoCaixa& p = l.linhas[i];
-        PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
         qsizetype fim = i;
         while (fim < l.linhas.size() && l.linhas[fim].pedido == p.pedido && l.linhas[fim].cliente == p.cliente) ++fim;
+        trechos << Trecho{p.pedido, p.cliente, i, fim};
+        i = fim;
+    }
+    QList<qsizetype> porChave(trechos.size());
+    std::iota(porChave.begin(), porChave.end(), qsizetype(0));
+    const auto antesNaChave = [&](qsizetype a, qsizetype b) {
+        return std::pair{trechos[a].pedido, trechos[a].cliente} < std::pair{trechos[b].pedido, trechos[b].cliente};
+    };
+    if (!std::is_sorted(porChave.cbegin(), porChave.cend(), antesNaChave)) std::stable_sort(porChave.begin(), porChave.end(), antesNaChave);
+    d.pedidos.reserve(trechos.size());
+    QList<qsizetype> lugar;   // each order's place among the list's
+    lugar.reserve(trechos.size());
+    for (qsizetype t : std::as_const(porChave)) {
+        const qsizetype i = trechos[t].de, fim = trechos[t].ate;
+        const LinhaPedidoCaixa& p = l.linhas[i];
+        PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
         // the order's programmes in the range, one pass each
-        QList<int> programas;
+        programas.clear();
         for (qsizetype k = i; k < fim; ++k)
-            if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas << l.linhas[k].programaDaLinha;
+            if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas.append(l.linhas[k].programaDaLinha);
         std::sort(programas.begin(), programas.end());
-        // an item split over two programmes goes on numbering its boxes in the later pass (an
-        // order has a few items)
-        QList<std::pair<int, int>> caixasDoItem;
+        // an item split over two programmes goes on numbering its boxes in the later pass
+        caixasDoItem.clear();
         for (int programa : std::as_const(programas)) {
             PassagemDistribuida pass{programa, d.pedidos.size(), 0, {}};
             // a fresh item state for each pass
-            QList<Item> itens;
+            itens.clear();
             for (qsizetype k = i; k < fim; ++k) {
                 const LinhaPedidoCaixa& r = l.linhas[k];
                 if (!r.naFaixa || r.programaDaLinha != programa) continue;
                 auto it = std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == r.sequencia; });
                 if (it == itens.end()) {
-                    itens << Item{r.sequencia, r.ordemServico, r.modelo};
+                    itens.append(Item{r.sequencia, r.ordemServico, &r.modelo, {}});
                     it = itens.end() - 1;
                 }
                 pass.pares += r.pares;
                 const int c = colunas.coluna(r.tamanho);
-                if (c >= 0) it->grade[c] += r.pares;
+                if (c >= 0) it->grade[std::size_t(c)] += r.pares;
             }
             // the box rows in key order: item, then box
-            std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; });
-            static const MateriaisItem semMateriais;
-            for (const Item& it : itens) {
+            if (!std::is_sorted(itens.cbegin(), itens.cend(), porItem)) std::stable_sort(itens.begin(), itens.end(), porItem);
+            grades.clear();
+            fimDoItem.clear();
+            for (const Item& it : std::as_const(itens)) {
+                DistribuiItem(it.grade, grades);
+                fimDoItem.append(grades.size());
+            }
+            pass.caixas.reserve(grades.size());
+            qsizetype g = 0;
+            for (qsizetype n = 0; n < itens.size(); ++n) {
+                const Item& it = itens[n];
                 const auto m = l.materiais.constFind(it.ordemServico);
                 const MateriaisItem& mat = m == l.materiais.cend() ? semMateriais : *m;
-                auto n = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
-                if (n == caixasDoItem.end()) n = caixasDoItem.emplace(caixasDoItem.end(), it.sequencia, 0);
-                int& seq2 = n->second;
-                for (const GradeCaixa& g : DistribuiItem(it.grade)) {
+                auto c = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
+                if (c == caixasDoItem.end()) {
+                    caixasDoItem.append({it.sequencia, 0});
+                    c = caixasDoItem.end() - 1;
+                }
+                int& seq2 = c->second;
+                for (; g < fimDoItem[n]; ++g) {
                     int soma = 0;
-                    for (int q : g) soma += q;
-                    pass.caixas << CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, it.modelo, mat.cabedal, mat.caixinha, g, soma, {}};
+                    for (int q : std::as_const(grades[g])) soma += q;
+                    pass.caixas.emplace_back(
+                        CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, *it.modelo, mat.cabedal, mat.caixinha, std::move(grades[g]), soma, {}});
                 }
             }
-            QList<int> pares;
-            for (const CaixaPedido& c : pass.caixas) pares << c.quantTot;
-            const QStringList numeros = NumerosCorrugados(pares);
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = numeros[k];
+            pares.resize(pass.caixas.size());
+            numeros.resize(pass.caixas.size());
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pares[k] = pass.caixas[k].quantTot;
+            const int total = NumeraCorrugados(pares, numeros);
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = TextoCorrugado(numeros[k], total);
             ped.pares += pass.pares;
             if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
             else ped.caixas << pass.caixas;
@@ -389,16 +451,26 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                              [](const CaixaPedido& a, const CaixaPedido& b) { return std::pair{a.sequencia, a.seq2} < std::pair{b.sequencia, b.seq2}; });
         d.pares += ped.pares;
         d.pedidos << std::move(ped);
-        i = fim;
+        lugar << t;
     }
-    // the passes by programme, an order's place kept within one (the orders came by their first
-    // programme: mostly in place already)
-    const auto antes = [](const PassagemDistribuida& a, const PassagemDistribuida& b) { return a.programa < b.programa; };
-    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::stable_sort(d.passagens.begin(), d.passagens.end(), antes);
+    // the passes by programme, in each the orders in their places in the list (by their first
+    // programme, as read)
+    const auto antes = [&](const PassagemDistribuida& a, const PassagemDistribuida& b) {
+        return std::pair{a.programa, lugar[a.pedido]} < std::pair{b.programa, lugar[b.pedido]};
+    };
+    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::sort(d.passagens.begin(), d.passagens.end(), antes);
     return d;
 }
 
 namespace {
+
+// A text cut to its field's size (most are shorter: given as they are).
+template <class S>
+void texto(S& s, const QString& t, qsizetype tamanho)
+{
+    if (t.size() <= tamanho) s.texto(t);
+    else s.texto(t.left(tamanho));
+}
 
 // A box as the run writes it, every column of PDCPICX in order, given to `s` value by value
 // (db::RegravaPorChave::Compara or Escreve): the texts cut to their fields' sizes.
@@ -412,8 +484,8 @@ void linhaCaixa(S& s, int filial, const CaixaPedido& c)
     s.inteiro(c.cliente);
     s.inteiro(c.sequencia);
     s.inteiro(c.seq2);
-    s.texto(c.modelo.left(20));
-    s.texto(c.cabedal.left(250));
+    texto(s, c.modelo, 20);
+    texto(s, c.cabedal, 250);
     s.inteiro(c.caixinha);
     for (int k = 0; k < ColunasDistribuicao; ++k) s.inteiro(k < c.tam.size() ? c.tam[k] : 0);
     s.inteiro(c.quantTot);
@@ -455,22 +527,44 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
     QList<bool> igual(inicio.last(), false);
+    // The stored rows mostly come in the orders' order (the key's, as the distribution gives them
+    // and writes them) and an order's in its boxes' order: each row is mostly of the order of
+    // the row before or of the next one, and the box after the one before; else it is looked up.
+    qsizetype k = -1, j = -1;   // the order and the box of the row before
+    const auto doPedido = [&](qsizetype x, int pedido, int cliente) {
+        return x >= 0 && x < d.pedidos.size() && d.pedidos[x].pedido == pedido && d.pedidos[x].cliente == cliente;
+    };
     const auto compara = [&](const QVariantList& v) {
-        const int pedido = v[2].toInt(), cliente = v[3].toInt(), seq = v[4].toInt(), seq2 = v[5].toInt();
-        const auto it = porPedido.constFind(chavePedido(pedido, cliente));
-        if (it == porPedido.cend()) return;
-        const qsizetype k = *it;
+        const int pedido = inteiro(v[2]), cliente = inteiro(v[3]), seq = inteiro(v[4]), seq2 = inteiro(v[5]);
+        if (!doPedido(k, pedido, cliente)) {
+            j = -1;
+            if (doPedido(k + 1, pedido, cliente)) ++k;
+            else {
+                const auto it = porPedido.constFind(chavePedido(pedido, cliente));
+                if (it == porPedido.cend()) {
+                    k = -1;
+                    return;
+                }
+                k = *it;
+            }
+        }
         // the boxes are in key order: item, then box
         const QList<CaixaPedido>& cx = d.pedidos[k].caixas;
-        const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
-            return std::pair{a.sequencia, a.seq2} < b;
-        });
-        if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) grava.apaga({pedido, cliente, seq, seq2});
+        const auto mesma = [&](qsizetype x) { return x < cx.size() && cx[x].sequencia == seq && cx[x].seq2 == seq2; };
+        if (mesma(j + 1)) ++j;
         else {
-            db::RegravaPorChave::Compara linha{grava, v};
-            linhaCaixa(linha, filial, *c);
-            igual[inicio[k] + (c - cx.begin())] = linha.igual;
+            const auto c = std::lower_bound(cx.begin(), cx.end(), std::pair{seq, seq2}, [](const CaixaPedido& a, std::pair<int, int> b) {
+                return std::pair{a.sequencia, a.seq2} < b;
+            });
+            if (c == cx.end() || c->sequencia != seq || c->seq2 != seq2) {
+                grava.apaga({pedido, cliente, seq, seq2});
+                return;
+            }
+            j = c - cx.begin();
         }
+        db::RegravaPorChave::Compara linha{grava, v};
+        linhaCaixa(linha, filial, cx[j]);
+        igual[inicio[k] + j] = linha.igual;
     };
     const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
     if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {

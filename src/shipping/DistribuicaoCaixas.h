@@ -78,7 +78,7 @@ struct PassagemDistribuida {
 
 struct Distribuicao {
     QStringList tamanhos;     // the distinct sizes of the range's rows, in byte order; the first ten are the columns
-    QList<PedidoDistribuido> pedidos;           // the boxes of every pass of an order, in key order
+    QList<PedidoDistribuido> pedidos;           // by order and customer; an order's boxes of every pass in key order
     QList<PassagemDistribuida> passagens;       // by programme, then order
     int pares = 0;
     // Set when the range cannot be distributed (nothing is to be written then).

@@ -405,6 +405,8 @@ QVariant PgStatement::value(int i, FieldKind k)
     case FieldKind::Float:
     case FieldKind::Currency:
         if (type == kFloat8 || type == kNumeric || type == kFloat4) return number<double>(p, len);
+        // a whole-number column read as a number that may hold a fraction (a compare of stored rows)
+        if (isWhole(type)) return double(number<qlonglong>(p, len));
         break;
     case FieldKind::String:
     case FieldKind::Memo:

@@ -451,6 +451,62 @@ private Q_SLOTS:
         QCOMPARE(caixasCompletas(*db), primeira);
     }
 
+    // Orders whose key order is not their programmes' (order 7 only in the last programme of the
+    // range; order 13 in the first two, after order 11 by key and before it in programme 4): the
+    // passes by programme, in each the orders by their first programme; a rerun writes only the
+    // rows that differ, also when the orders are given to the writing in another order than the
+    // stored rows come in.
+    void ordemDaChaveEDosProgramas_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("invertida");   // the distribution's orders given to the writing in reverse
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<int>("escritas");
+        const QList<std::tuple<const char*, QString, int>> casos{
+            {"as written", QString(), 0},
+            {"a box of the first order by key changed", u"UPDATE PDCPICX SET QuantTot = 9 WHERE Num_PdCp = 7"_s, 1},
+            {"a box of the last order by key missing", u"DELETE FROM PDCPICX WHERE Num_PdCp = 13 AND Sequencia = 2"_s, 1},
+            {"a box too many", u"INSERT INTO PDCPICX (Filial, Sistema, Num_PdCp, Cod_Clifor, Sequencia, Seq2, Modelo, Cabedal, Caixinha, "
+                               "Tam1, QuantTot, Corrugado) VALUES (1, '0', 7, 6, 1, 2, 'REF8', '', 0, 0, 0, '1/1')"_s, 1},
+            {"every box changed", u"UPDATE PDCPICX SET Corrugado = '-' WHERE Num_PdCp IN (7, 10, 11, 13)"_s, 8},
+        };
+        for (const QString& e : pcptest::engines())
+            for (bool invertida : {false, true})
+                for (const auto& [nome, sql, n] : casos)
+                    QTest::addRow("%s, %s%s", qPrintable(e), nome, invertida ? ", orders given in reverse" : "") << e << invertida << sql << n;
+    }
+    void ordemDaChaveEDosProgramas()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, invertida);
+        QFETCH(QString, mudanca);
+        QFETCH(int, escritas);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        // order, customer, item row, product, item, size, pairs, programme
+        for (const QVariantList& r : {QVariantList{13, 5, 1, 7, 1, u"34"_s, 3, 3}, QVariantList{13, 5, 2, 8, 2, u"35"_s, 2, 4},
+                                      QVariantList{7, 6, 1, 8, 1, u"36"_s, 4, 5}})
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
+                     "Num_Progr) VALUES (1, '0', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                     r);
+        const Distribuicao d = ExecutaDistribuicao(*db, 1, 3, 5);
+        QStringList passagens;
+        for (const PassagemDistribuida& p : d.passagens)
+            passagens << u"%1 %2/%3 %4"_s.arg(p.programa).arg(d.pedidos[p.pedido].pedido).arg(d.pedidos[p.pedido].cliente).arg(p.pares);
+        QCOMPARE(passagens, (QStringList{u"3 10/5 32"_s, u"3 13/5 3"_s, u"4 13/5 2"_s, u"4 11/6 8"_s, u"5 7/6 4"_s}));
+        db->exec(u"ANALYZE PDCPICX"_s);   // the statistics of a company in use
+        const QStringList primeira = caixasCompletas(*db);
+        QCOMPARE(primeira.size(), 9);      // order 12's box of an earlier run among them
+        pcptest::contaEscritas(*db, {u"PDCPICX"_s});
+        if (!mudanca.isEmpty()) db->exec(mudanca);
+        pcptest::escritas(*db);
+        Distribuicao outra = DistribuiPedidos(LeDistribuicao(*db, 1, 3, 5));
+        if (invertida) std::reverse(outra.pedidos.begin(), outra.pedidos.end());
+        GravaDistribuicao(*db, 1, outra);
+        QCOMPARE(pcptest::escritas(*db), escritas);
+        QCOMPARE(caixasCompletas(*db), primeira);
+    }
+
     // A run holds PDCPICX from its start: another user's run at the same time is refused at once
     // and writes nothing; once the first ends, it goes through.
     void outroUsuario_data() { pcptest::engineRows(); }

@@ -38,6 +38,18 @@ namespace {
 // The history code of a parameter: the parameter itself, 0 a code HISTEST lacks.
 int codigoDe(int param) { return param == 0 ? 77 : param; }
 
+// Product 10 with one entry in March 2026: 5 pairs of size 37 at 20, and its empty balance row.
+void umaEntradaEmMarco(pcp::db::Database& db)
+{
+    pcptest::Notas::criaTabelas(db);
+    pcptest::Notas n(db);
+    n.historicosPadrao().produto(10, 2, 0);
+    ItemNota e;
+    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
+    n.notaComItem(1, e);
+    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+}
+
 // Writes the items of a case (in reverse, so the order comes from the reading), each with its header
 // unless it has none, and items that must not count: another size, another deposit, another month,
 // another branch, all entries that would change every figure.
@@ -263,13 +275,7 @@ void TestSaldoEstoque::umaFaixaDeProdutos()
 void TestSaldoEstoque::outroUsuarioSegura()
 {
     pcptest::TestDb db(pcptest::globalEngine());
-    pcptest::Notas::criaTabelas(*db);
-    pcptest::Notas n(*db);
-    n.historicosPadrao().produto(10, 2, 0);
-    ItemNota e;
-    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
-    n.notaComItem(1, e);
-    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+    umaEntradaEmMarco(*db);
     auto outro = db.another();
     outro->lockRecord(u"SLDPR"_s, pcp::db::Database::lockKeyOf({1, u"202603"_s, 10, u"37"_s, 1}));
     QVERIFY_THROWS_EXCEPTION(pcp::db::RecordLocked, RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0));
@@ -287,13 +293,7 @@ void TestSaldoEstoque::outroUsuarioSegura()
 void TestSaldoEstoque::outroProgramaLanca()
 {
     pcptest::TestDb db(pcptest::globalEngine());
-    pcptest::Notas::criaTabelas(*db);
-    pcptest::Notas n(*db);
-    n.historicosPadrao().produto(10, 2, 0);
-    ItemNota e;
-    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
-    n.notaComItem(1, e);
-    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+    umaEntradaEmMarco(*db);
     RecalculaCustoMedio(*db, 1, u"032026"_s, 10, 10, 0);
     pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), db);
     QVERIFY(outro.pronto());
@@ -328,13 +328,7 @@ void TestSaldoEstoque::planoDoChamador()
     QFETCH(QString, antes);
     pcptest::TestDb db(pcptest::globalEngine());
     if (db->engine() != pcp::db::Engine::PostgreSQL) QSKIP("planner settings are the server's");
-    pcptest::Notas::criaTabelas(*db);
-    pcptest::Notas n(*db);
-    n.historicosPadrao().produto(10, 2, 0);
-    ItemNota e;
-    e.nota = 1; e.dia = QDate(2026, 3, 4); e.quantidade = 5; e.tamanho = u"37"_s; e.custoInf = 20;
-    n.notaComItem(1, e);
-    n.saldo(u"202603"_s, 10, 0, 0, 0, u"37"_s);
+    umaEntradaEmMarco(*db);
     const QString ajustes =
         u"SELECT current_setting('enable_hashjoin') || ' ' || current_setting('enable_mergejoin') || ' ' || current_setting('work_mem')"_s;
     pcp::db::Transaction tr(*db);

@@ -1,13 +1,14 @@
 // Dataset layer against the engine's raw interface on the same data, same run: SQLite's C API on
-// the same file, or libpq on the same schema.
+// the same file, or libpq on the program's own connection.
 // The Append is measured into tables of its own, at its own size; the scans read one table filled
 // the engine's fast way (prepared inserts in one transaction on SQLite, INSERT ... SELECT from
 // generate_series on PostgreSQL), analysed (and vacuumed on PostgreSQL), warmed, then each scan and
 // its floor in turns, the best of five, each turn as many passes as take the floor half a second.
 // The floor reads the same rows and columns in the same order into typed values (numbers parsed,
 // texts as the engine's bytes): on SQLite one prepared statement stepped; on PostgreSQL one prepared
-// statement read whole and the same in single-row mode (the shape a forward-only Query streams in),
-// in turns, and the faster of the two is the floor of both scans.
+// statement in single-row mode, libpq's fastest read of a long result (the shape a forward-only
+// Query streams in; a read of it whole takes twice the program's time and its hundreds of megabytes
+// of result, given back, slow the turns after it), the floor of both scans.
 // Also a list's query, its first screenful read, moved to its last row: straight, and with the
 // rest of its rows kept aside first (what the connection does when the event loop waits).
 // Usage: bench_dataset [sqlite|pg] [scan rows] [append rows]   (default sqlite; 1,000,000 scan rows;
@@ -104,9 +105,8 @@ public:
     virtual ~Raw() = default;
     virtual void append(int n) = 0;
     virtual void fill(int n) = 0;
-    // The floor of a Table scan and of a forward-only Query scan.
-    virtual double scanWhole(qint64& rows) = 0;
-    virtual double scanStreamed(qint64& rows) = 0;
+    // The floor of the scans.
+    virtual double scan(qint64& rows) = 0;
     virtual qint64 backend() const { return 0; }
 };
 
@@ -130,7 +130,7 @@ public:
         insert("DSROWS", n);
         check(sqlite3_exec(h_, "ANALYZE", nullptr, nullptr, nullptr), h_);
     }
-    double scanWhole(qint64& rows) override
+    double scan(qint64& rows) override
     {
         double sum = 0;
         if (!scan_) check(sqlite3_prepare_v2(h_, kScanSql, -1, &scan_, nullptr), h_);
@@ -144,7 +144,6 @@ public:
         sqlite3_reset(scan_);
         return sum;
     }
-    double scanStreamed(qint64& rows) override { return scanWhole(rows); }
 private:
     void insert(const char* table, int n)
     {
@@ -181,12 +180,9 @@ T parsed(const char* p, int len)
 
 class RawPg : public Raw {
 public:
-    RawPg(const QString& conninfo, const QString& schema) : c_(PQconnectdb(conninfo.toUtf8().constData()))
-    {
-        if (PQstatus(c_) != CONNECTION_OK) fail();
-        run("SET search_path TO " + schema.toUtf8());
-    }
-    ~RawPg() override { PQfinish(c_); }
+    // on the program's own connection, between its statements: the same server process serves both
+    explicit RawPg(PGconn* c) : c_(c) {}
+    ~RawPg() override { run("DEALLOCATE ins"); run("DEALLOCATE scan"); }
     qint64 backend() const override { return PQbackendPID(c_); }
     void append(int n) override
     {
@@ -213,21 +209,11 @@ public:
             + QByteArray::number(n - 1) + ") AS g(i)");
         run("VACUUM ANALYZE DSROWS");
     }
-    double scanWhole(qint64& rows) override
+    double scan(qint64& rows) override
     {
-        prepare();
-        PGresult* r = PQexecPrepared(c_, "scan", 0, nullptr, nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) fail();
-        double sum = 0;
-        const int n = PQntuples(r);
-        for (int i = 0; i < n; ++i) sum += rowSum(r, i);
-        rows += n;
-        PQclear(r);
-        return sum;
-    }
-    double scanStreamed(qint64& rows) override
-    {
-        prepare();
+        // prepared once, run at every scan
+        if (!prepared_) done(PQprepare(c_, "scan", kScanSql, 0, nullptr), PGRES_COMMAND_OK);
+        prepared_ = true;
         double sum = 0;
         if (!PQsendQueryPrepared(c_, "scan", 0, nullptr, nullptr, nullptr, 0) || !PQsetSingleRowMode(c_)) fail();
         while (PGresult* r = PQgetResult(c_)) {
@@ -248,12 +234,6 @@ private:
                      + parsed<double>(PQgetvalue(r, i, 3), PQgetlength(r, i, 3));
         sum += PQgetisnull(r, i, 2) ? 0 : PQgetvalue(r, i, 2)[0];
         return sum + PQgetlength(r, i, 4);
-    }
-    void prepare()
-    {
-        // prepared once, run at every scan
-        if (!prepared_) done(PQprepare(c_, "scan", kScanSql, 0, nullptr), PGRES_COMMAND_OK);
-        prepared_ = true;
     }
     [[noreturn]] void fail()
     {
@@ -329,7 +309,7 @@ int measure(bool pg, int n, int appendRows)
         db = Database::openSqlite(file);
     }
     for (const char* t : {"DSROWS", "DSAPP", "RAWAPP"}) db->ensureTable(def(QString::fromLatin1(t)));
-    if (pg) raw = std::make_unique<RawPg>(qEnvironmentVariable("PCP_TEST_PG"), schema);
+    if (pg) raw = std::make_unique<RawPg>(static_cast<PGconn*>(db->pgConnection()));
     else raw = std::make_unique<RawSqlite>(file);
 
     if (pg) std::printf("scan rows: %d, append rows: %d (3-field key), PostgreSQL schema, loopback\n", n, appendRows);
@@ -371,28 +351,32 @@ int measure(bool pg, int n, int appendRows)
     // --- ordered scans: warmed, then in turns with their floors, the best of five
     const qint64 backend = raw->backend();
     const qint64 dsBackend = pg ? db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
-    double rawSum = 0, streamSum = 0, dsSum = 0, qSum = 0;
-    qint64 rawRows = 0, streamRows = 0, tableRows = 0, queryRows = 0;
-    rawSum = raw->scanWhole(rawRows);
-    streamSum = raw->scanStreamed(streamRows);
+    double rawSum = 0, dsSum = 0, qSum = 0;
+    qint64 rawRows = 0, tableRows = 0, queryRows = 0;
+    rawSum = raw->scan(rawRows);
     dsSum = scanTable(*db, tableRows);
     qSum = scanQuery(*db, queryRows);
-    if (rawRows != n || streamRows != n || tableRows != n || queryRows != n || std::abs(dsSum - rawSum) > 1e-6 * std::abs(rawSum)
-        || std::abs(qSum - rawSum) > 1e-6 * std::abs(rawSum) || std::abs(streamSum - rawSum) > 1e-6 * std::abs(rawSum))
-        std::fprintf(stderr, "scan results differ: rows %lld %lld %lld %lld sums %.0f %.0f %.0f %.0f\n", (long long)rawRows,
-                     (long long)streamRows, (long long)tableRows, (long long)queryRows, rawSum, streamSum, dsSum, qSum);
-    // each turn as many passes as take the faster floor half a second
-    qint64 probe = timed(1, backend, [&] { qint64 r = 0; raw->scanWhole(r); }).wall;
-    if (pg) probe = std::min(probe, timed(1, backend, [&] { qint64 r = 0; raw->scanStreamed(r); }).wall);
-    const int passes = int(std::max<qint64>(1, (500000000 + probe - 1) / std::max<qint64>(probe, 1)));
-    Best floorWhole, floorStreamed, tableRun, queryRun;
+    if (rawRows != n || tableRows != n || queryRows != n || std::abs(dsSum - rawSum) > 1e-6 * std::abs(rawSum)
+        || std::abs(qSum - rawSum) > 1e-6 * std::abs(rawSum))
+        std::fprintf(stderr, "scan results differ: rows %lld %lld %lld sums %.0f %.0f %.0f\n", (long long)rawRows, (long long)tableRows,
+                     (long long)queryRows, rawSum, dsSum, qSum);
+    // each turn as many passes as take the floor over half a second at its fastest
+    qint64 probe = 0;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 w = timed(1, backend, [&] { qint64 r = 0; raw->scan(r); }).wall;
+        probe = i == 0 ? w : std::min(probe, w);
+    }
+    const int passes = int(std::max<qint64>(1, 600000000 / std::max<qint64>(probe, 1) + 1));
+    Best floorTable, floorQuery, tableRun, queryRun;
     for (int round = 0; round < 5; ++round) {
         qint64 r = 0;
-        floorWhole.add(timed(passes, backend, [&] { raw->scanWhole(r); }));
+        floorTable.add(timed(passes, backend, [&] { raw->scan(r); }));
         tableRun.add(timed(passes, dsBackend, [&] { scanTable(*db, r); }));
-        if (pg) floorStreamed.add(timed(passes, backend, [&] { raw->scanStreamed(r); }));
+        floorQuery.add(timed(passes, backend, [&] { raw->scan(r); }));
         queryRun.add(timed(passes, dsBackend, [&] { scanQuery(*db, r); }));
     }
+    // the floor is read before each run: the best of its turns
+    floorTable.add(floorQuery.t);
 
     // --- a list's query with its first screenful read: the rest kept aside, as when the event
     // loop waits (no read stays open between events)
@@ -433,20 +417,12 @@ int measure(bool pg, int n, int appendRows)
     std::printf("%-28s %14s %14s %8s\n", "", "dataset rows/s", "raw rows/s", "ratio");
     std::printf("%-28s %14.0f %14.0f %8.2f\n", "bulk Append, 1 transaction", rate(appendRows, dsAppend), rate(appendRows, rawAppend),
                 double(dsAppend) / double(rawAppend));
-    // the faster read is the floor, in each measure
-    Best floor = floorWhole;
-    if (pg) {
-        floor.t.wall = std::min(floorWhole.t.wall, floorStreamed.t.wall);
-        floor.t.client = std::min(floorWhole.t.client, floorStreamed.t.client);
-        floor.t.both = std::min(floorWhole.t.both, floorStreamed.t.both);
-    }
-    printScan("Table scan (key order)", n, passes, tableRun, floor);
-    printScan("Query scan (key order)", n, passes, queryRun, floor);
-    std::printf("scans: best of 5 turns of %d passes each (wall / processor of the program, s): floor %.3f / %.3f", passes,
-                floorWhole.t.wall / 1e9, floorWhole.t.client / 1e9);
-    if (pg) std::printf(" read whole, %.3f / %.3f single-row", floorStreamed.t.wall / 1e9, floorStreamed.t.client / 1e9);
-    std::printf("; Table %.3f / %.3f, Query %.3f / %.3f\n", tableRun.t.wall / 1e9, tableRun.t.client / 1e9, queryRun.t.wall / 1e9,
-                queryRun.t.client / 1e9);
+    printScan("Table scan (key order)", n, passes, tableRun, floorTable);
+    printScan("Query scan (key order)", n, passes, queryRun, floorTable);
+    std::printf("scans: best of 5 turns of %d passes each (wall / processor of the program, s): floor %.3f / %.3f; Table %.3f / %.3f, "
+                "Query %.3f / %.3f\n",
+                passes, floorTable.t.wall / 1e9, floorTable.t.client / 1e9, tableRun.t.wall / 1e9, tableRun.t.client / 1e9,
+                queryRun.t.wall / 1e9, queryRun.t.client / 1e9);
     std::printf("List query of %d rows, first 64 read, to its last row: %.1f ms; the rest kept aside first: %.1f ms (best of 3)\n", listRows,
                 listLast / 1e6, listPark / 1e6);
     std::printf("FindKey median: %.3f ms (p90 %.3f ms, %d lookups)\n", times[times.size() / 2] / 1e6,

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <libpq-fe.h>
 
@@ -210,6 +211,8 @@ void PgStatement::bind(int i, const QVariant& v)
 void PgStatement::exec()
 {
     finish();
+    streamRun_ = stream_ || std::exchange(streamOnce_, false);
+    plan_.clear();
     db_.pgReady(this);
     // kept from a session that has ended (the connection was made again)
     if (!name_.isEmpty() && session_ != db_.pgSession()) prepareKept();
@@ -283,7 +286,7 @@ void PgStatement::exec()
     }
     const char* name = name_.constData();
     const bool named = !name_.isEmpty() || unnamedPrepared;
-    if (stream_) {
+    if (streamRun_) {
         // what a finished Qt statement left unread goes, as PQexec would discard it
         if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
             while (PGresult* r = PQgetResult(c_)) {
@@ -363,7 +366,7 @@ bool PgStatement::fetchStreamed()
 
 bool PgStatement::next()
 {
-    if (stream_) {
+    if (streamRun_) {
         if (firstPending_) {   // the first row, read by exec
             firstPending_ = false;
             res_ = shape_;
@@ -424,37 +427,60 @@ QVariant PgStatement::value(int i, FieldKind k)
     return db_.fromStorage(k, qtValue(type, p, len));
 }
 
+namespace {
+
+// How a column of a kind is read from the engine's text.
+enum Reader : unsigned char { kReadInt, kReadLargeInt, kReadReal, kReadText, kReadOther };
+
+Reader readerOf(FieldKind k, Oid type)
+{
+    switch (k) {
+    case FieldKind::Integer: return type == kInt4 || type == kInt2 ? kReadInt : kReadOther;
+    case FieldKind::LargeInt: return isWhole(type) ? kReadLargeInt : kReadOther;
+    case FieldKind::Float:
+    case FieldKind::Currency: return type == kFloat8 || type == kNumeric || type == kFloat4 ? kReadReal : kReadOther;
+    case FieldKind::String:
+    case FieldKind::Memo: return type == kVarchar || type == kText || type == kBpchar || type == kName ? kReadText : kReadOther;
+    default: return kReadOther;
+    }
+}
+
+// A number in the room of the number before it.
+template <typename T>
+void assignNumber(QVariant& v, T x)
+{
+    if (v.metaType() == QMetaType::fromType<T>() && v.isDetached()) *static_cast<T*>(const_cast<void*>(v.constData())) = x;
+    else v = QVariant::fromValue(x);
+}
+
+} // namespace
+
 void PgStatement::rowInto(const FieldKind* kinds, int n, QVariant* into)
 {
     if (!res_ || row_ < 0) {
         for (int i = 0; i < n; ++i) assignNull(into[i]);
         return;
     }
+    // each column's reader is decided once a run (a streamed run's rows share their columns)
+    if (plan_.size() != n || std::memcmp(planKinds_.constData(), kinds, sizeof(FieldKind) * size_t(n)) != 0) {
+        planKinds_ = QVector<FieldKind>(kinds, kinds + n);
+        plan_.resize(n);
+        for (int i = 0; i < n; ++i) plan_[i] = readerOf(kinds[i], PQftype(res_, i));
+    }
     // the usual pairs straight from the text, in the room of the value before; the rest as value()
     for (int i = 0; i < n; ++i) {
         QVariant& v = into[i];
-        if (PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
-        const char* p = PQgetvalue(res_, row_, i);
         const int len = PQgetlength(res_, row_, i);
-        const Oid type = PQftype(res_, i);
-        switch (kinds[i]) {
-        case FieldKind::Integer:
-            if (type == kInt4 || type == kInt2) { v.setValue(number<int>(p, len)); continue; }
-            break;
-        case FieldKind::LargeInt:
-            if (isWhole(type)) { v.setValue(number<qlonglong>(p, len)); continue; }
-            break;
-        case FieldKind::Float:
-        case FieldKind::Currency:
-            if (type == kFloat8 || type == kNumeric || type == kFloat4) { v.setValue(number<double>(p, len)); continue; }
-            break;
-        case FieldKind::String:
-        case FieldKind::Memo:
-            if (type == kVarchar || type == kText || type == kBpchar || type == kName) { assignUtf8(v, p, len); continue; }
-            break;
-        default: break;
+        // NULL and empty text alike have no length
+        if (len == 0 && PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
+        const char* p = PQgetvalue(res_, row_, i);
+        switch (plan_[i]) {
+        case kReadInt: assignNumber(v, number<int>(p, len)); break;
+        case kReadLargeInt: assignNumber(v, number<qlonglong>(p, len)); break;
+        case kReadReal: assignNumber(v, number<double>(p, len)); break;
+        case kReadText: assignUtf8(v, p, len); break;
+        default: v = value(i, kinds[i]);
         }
-        v = value(i, kinds[i]);
     }
 }
 

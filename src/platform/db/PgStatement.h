@@ -34,6 +34,7 @@ public:
 
     void bind(int i, const QVariant& v) override;
     void exec() override;
+    void streamNextRun() override { streamOnce_ = true; }
     bool next() override;
     QVariant value(int i, FieldKind k) override;
     void rowInto(const FieldKind* kinds, int n, QVariant* into) override;
@@ -68,6 +69,8 @@ private:
     int session_ = 0;            // the connection's session it was prepared in
     int params_ = 0;
     bool stream_ = false;
+    bool streamOnce_ = false;    // the next run streams
+    bool streamRun_ = false;     // the current run streams
     bool described_ = false;
     QVector<unsigned> types_;    // parameter types, when described
     QVariantList binds_;
@@ -82,6 +85,9 @@ private:
     bool firstPending_ = false;  // the first streamed row, read by exec, not yet by next
     int changes_ = 0;
     qint64 oid_ = 0;
+    // How rowInto reads each column of this run, for the kinds it was last asked for.
+    QVector<FieldKind> planKinds_;
+    QVector<unsigned char> plan_;
 };
 
 } // namespace pcp::db

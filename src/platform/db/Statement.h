@@ -18,6 +18,10 @@ public:
     virtual void bindText(int i, const QString& v) { bind(i, QVariant(v)); }
     // Runs the statement; rows are then read with next().
     virtual void exec() = 0;
+    // The next run hands its rows over as they come, for a read taken to its end at once: the
+    // engine sends the rest while the first are read (a statement that always streams, or an
+    // engine that steps its rows, is as it was).
+    virtual void streamNextRun() {}
     virtual bool next() = 0;
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;

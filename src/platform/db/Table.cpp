@@ -248,7 +248,7 @@ Table::Cond Table::baseWhere(const QVariantList& from, Dir dir) const
     return c;
 }
 
-QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra)
+QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra, bool walk)
 {
     const char* op = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
     // the rows on from the key, term by term (nearest first) until n are read
@@ -256,13 +256,13 @@ QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int 
     QVector<Row> rows;
     for (const Cond& k : terms) {
         if (rows.size() >= n) break;
-        rows += fetchTerm(key, dir, k, n - int(rows.size()), extra);
+        rows += fetchTerm(key, dir, k, n - int(rows.size()), extra, walk);
     }
     if (dir == Dir::Backward) std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
-QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra)
+QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra, bool walk)
 {
     Cond w = baseWhere(key, dir);
     QStringList where;
@@ -293,6 +293,8 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
 
     Statement& q = db_.statement(sql);
     q.bindAll(binds);
+    // the server sends a walk's long page on while its first rows are read
+    if (walk) q.streamNextRun();
     q.exec();
     QVector<Row> rows;
     rows.reserve(n);
@@ -402,7 +404,7 @@ bool Table::doNext()
     if (bufAtEnd_) return false;
     // a walk that goes on past a page reads longer pages: fewer statements a row
     const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
-    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, n);
+    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, n, nullptr, true);
     if (more.isEmpty()) { bufAtEnd_ = true; return false; }
     bufAtEnd_ = more.size() < n;
     bufAtStart_ = false;

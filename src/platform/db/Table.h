@@ -89,10 +89,11 @@ private:
     // How many leading fields of the order every row holds alike (master, field filter), and
     // their values.
     int fixedLead(QVariantList* values = nullptr) const;
-    // Fetches up to n rows after (or before) key (empty key = from the start / end).
-    QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);
+    // Fetches up to n rows after (or before) key (empty key = from the start / end). `walk`: a
+    // long page of a walk, streamed in as it is read.
+    QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr, bool walk = false);
     // The rows of one term, in the read's direction.
-    QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra);
+    QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra, bool walk);
     QVariantList orderKeyOf(const Row& r) const;
     QVariantList pkOf(const Row& r) const;
     QString lockKey(const Row& r) const;

@@ -210,6 +210,46 @@ void PgStatement::bind(int i, const QVariant& v)
 
 void PgStatement::exec()
 {
+    run(false);
+}
+
+void PgStatement::sendAhead()
+{
+    // a kept statement's whole result: its parameters' types are known and nothing streams
+    if (name_.isEmpty() || stream_ || streamOnce_) return;
+    run(true);
+}
+
+// The result of the run sent ahead, as exec would have read it.
+void PgStatement::takeAhead()
+{
+    ahead_ = false;
+    PGresult* r = PQgetResult(c_);
+    // the end of the run
+    while (PGresult* more = PQgetResult(c_)) PQclear(more);
+    streaming_ = false;
+    db_.pgStreaming(nullptr, this);
+    streamRun_ = false;
+    plan_.clear();
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+        raiseResult(db_, r, c_);
+    }
+    res_ = r;
+    rows_ = PQntuples(r);
+    row_ = -1;
+    changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    oid_ = qint64(PQoidValue(r));
+}
+
+void PgStatement::run(bool ahead)
+{
+    // the same values as the run sent ahead: its rows are already on their way
+    if (!ahead && ahead_ && streaming_ && !streamOnce_ && aheadSession_ == db_.pgSession() && binds_ == aheadBinds_) {
+        takeAhead();
+        return;
+    }
     finish();
     streamRun_ = stream_ || std::exchange(streamOnce_, false);
     plan_.clear();
@@ -286,6 +326,22 @@ void PgStatement::exec()
     }
     const char* name = name_.constData();
     const bool named = !name_.isEmpty() || unnamedPrepared;
+    if (ahead) {
+        // sent now, read by the exec with the same values; another statement keeps it aside first
+        if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
+            while (PGresult* r = PQgetResult(c_)) {
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT) break;
+            }
+        if (!PQsendQueryPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)) raiseResult(db_, nullptr, c_);
+        ahead_ = true;
+        aheadBinds_ = binds_;
+        aheadSession_ = db_.pgSession();
+        streaming_ = true;
+        db_.pgStreaming(this);
+        return;
+    }
     if (streamRun_) {
         // what a finished Qt statement left unread goes, as PQexec would discard it
         if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
@@ -383,6 +439,14 @@ bool PgStatement::next()
 void PgStatement::takeRest()
 {
     if (!streaming_) return;
+    if (ahead_) {
+        // a run sent ahead goes when another statement comes first: its exec runs it again then,
+        // and sees what that one wrote
+        while (PGresult* r = PQgetResult(c_)) PQclear(r);
+        streaming_ = false;
+        ahead_ = false;
+        return;
+    }
     if (restAt_ > 0) {
         rest_.remove(0, restAt_);
         restAt_ = 0;
@@ -542,6 +606,7 @@ void PgStatement::clearResult()
 
 void PgStatement::finish()
 {
+    ahead_ = false;
     if (streaming_) {
         // what is left of the rows is read and dropped: the connection is free again
         while (PGresult* r = PQgetResult(c_)) PQclear(r);

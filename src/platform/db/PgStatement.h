@@ -35,6 +35,7 @@ public:
     void bind(int i, const QVariant& v) override;
     void exec() override;
     void streamNextRun() override { streamOnce_ = true; }
+    void sendAhead() override;
     bool next() override;
     QVariant value(int i, FieldKind k) override;
     void rowInto(const FieldKind* kinds, int n, QVariant* into) override;
@@ -55,6 +56,8 @@ public:
     static QByteArray numbered(const QString& sql, int* count);
 
 private:
+    void run(bool ahead);
+    void takeAhead();
     void prepareKept();
     void describe();
     void clearResult();
@@ -71,6 +74,9 @@ private:
     bool stream_ = false;
     bool streamOnce_ = false;    // the next run streams
     bool streamRun_ = false;     // the current run streams
+    bool ahead_ = false;         // a run sent ahead, its rows not taken yet
+    QVariantList aheadBinds_;    // its values
+    int aheadSession_ = 0;
     bool described_ = false;
     QVector<unsigned> types_;    // parameter types, when described
     QVariantList binds_;

@@ -22,6 +22,10 @@ public:
     // engine sends the rest while the first are read (a statement that always streams, or an
     // engine that steps its rows, is as it was).
     virtual void streamNextRun() {}
+    // Runs the statement now and lets its rows wait in the engine: the exec with the same values
+    // that follows next on the connection takes them (another statement first, another exec or
+    // finish drop them, and that exec runs it again). Engines that step their rows run nothing ahead.
+    virtual void sendAhead() {}
     virtual bool next() = 0;
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;

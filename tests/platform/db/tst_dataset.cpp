@@ -246,18 +246,23 @@ private Q_SLOTS:
 
     // A table walked across pages while a forward-only query over the same rows is read on (the
     // two reads in turns on one connection) gives every row to each, outside a transaction and
-    // inside one.
+    // inside one, also with statements of their own between the rows: a count, and a write to
+    // rows the walk has not reached, which it then reads as written.
     void tableWalkBesideAForwardQuery_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("between");
         for (const QString& e : pcptest::engines())
-            for (bool t : {false, true}) QTest::addRow("%s%s", qPrintable(e), t ? " in a transaction" : "") << e << t;
+            for (bool t : {false, true})
+                for (bool b : {false, true})
+                    QTest::addRow("%s%s%s", qPrintable(e), t ? " in a transaction" : "", b ? " with statements between" : "") << e << t << b;
     }
     void tableWalkBesideAForwardQuery()
     {
         QFETCH(QString, engine);
         QFETCH(bool, inTransaction);
+        QFETCH(bool, between);
         TestDb db(engine);
         fillOrders(*db, 150);
         std::optional<Transaction> tr;
@@ -273,14 +278,26 @@ private Q_SLOTS:
             QVERIFY(!t.Eof());
             fromQuery << orderRow(q);
             fromTable << orderRow(t);
+            const int pedido = t[u"Pedido"_s].AsInteger();
+            if (between) {
+                QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PEDIT WHERE Pedido <= ?"_s, {pedido}).toInt(), pedido);
+                // the last rows, read by the walk's last page only
+                if (pedido == 100) db->exec(u"UPDATE PEDIT SET Grupo = ? WHERE Pedido > 140"_s, {u"Última"_s});
+            }
             t.Next();
         }
         QVERIFY(t.Eof());
         QCOMPARE(fromQuery.size(), 150);
-        QCOMPARE(fromTable, fromQuery);
-        QCOMPARE(fromQuery.first(), u"1 G1 0.25 2026-01-02 0"_s);
-        QCOMPARE(fromQuery[4], u"5 null 1.25 2026-01-06 0"_s);
-        QCOMPARE(fromQuery.last(), u"150 null 37.5 2026-05-31 1"_s);
+        QCOMPARE(fromTable.size(), 150);
+        QCOMPARE(fromTable.first(), u"1 G1 0.25 2026-01-02 0"_s);
+        QCOMPARE(fromTable[4], u"5 null 1.25 2026-01-06 0"_s);
+        // the forward query may have read its last rows before the write
+        const int same = between ? 140 : 150;
+        QCOMPARE(fromTable.mid(0, same), fromQuery.mid(0, same));
+        for (int p = same + 1; p <= 150; ++p)
+            QCOMPARE(fromTable[p - 1], u"%1 Última %2 %3 %4"_s.arg(p).arg(p * 0.25).arg(QDate(2026, 1, 1).addDays(p).toString(Qt::ISODate))
+                                           .arg(int(p % 2 == 0)));
+        if (!between) QCOMPARE(fromQuery.last(), u"150 null 37.5 2026-05-31 1"_s);
     }
 
     void fewerFieldsKeepEveryOrder_data() { pcptest::engineRows(); }

@@ -3,7 +3,7 @@
 // The Append is measured into tables of its own, at its own size; the scans read one table filled
 // the engine's fast way (prepared inserts in one transaction on SQLite, INSERT ... SELECT from
 // generate_series on PostgreSQL), analysed (and vacuumed on PostgreSQL), warmed, then each scan and
-// its floor in turns, the best of five, each turn as many passes as take the floor half a second.
+// its floor in turns, the best of seven, each turn as many passes as take the floor half a second.
 // The floor reads the same rows and columns in the same order into typed values (numbers parsed,
 // texts as the engine's bytes): on SQLite one prepared statement stepped; on PostgreSQL one prepared
 // statement in single-row mode, libpq's fastest read of a long result (the shape a forward-only
@@ -251,6 +251,9 @@ private:
     bool prepared_ = false;
 };
 
+// Turns of each scan and of its floor (the machine is shared: the best of them is the figure).
+constexpr int kTurns = 7;
+
 // One timed turn: wall, processor time of this process, and of this process and the backend.
 struct Turn {
     qint64 wall = 0, client = 0, both = 0;
@@ -348,7 +351,7 @@ int measure(bool pg, int n, int appendRows)
     // --- the scans' table, filled the fast way
     raw->fill(n);
 
-    // --- ordered scans: warmed, then in turns with their floors, the best of five
+    // --- ordered scans: warmed, then in turns with their floors, the best of kTurns
     const qint64 backend = raw->backend();
     const qint64 dsBackend = pg ? db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
     double rawSum = 0, dsSum = 0, qSum = 0;
@@ -368,7 +371,7 @@ int measure(bool pg, int n, int appendRows)
     }
     const int passes = int(std::max<qint64>(1, 600000000 / std::max<qint64>(probe, 1) + 1));
     Best floorTable, floorQuery, tableRun, queryRun;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < kTurns; ++round) {
         qint64 r = 0;
         floorTable.add(timed(passes, backend, [&] { raw->scan(r); }));
         tableRun.add(timed(passes, dsBackend, [&] { scanTable(*db, r); }));
@@ -419,9 +422,9 @@ int measure(bool pg, int n, int appendRows)
                 double(dsAppend) / double(rawAppend));
     printScan("Table scan (key order)", n, passes, tableRun, floorTable);
     printScan("Query scan (key order)", n, passes, queryRun, floorTable);
-    std::printf("scans: best of 5 turns of %d passes each (wall / processor of the program, s): floor %.3f / %.3f; Table %.3f / %.3f, "
+    std::printf("scans: best of %d turns of %d passes each (wall / processor of the program, s): floor %.3f / %.3f; Table %.3f / %.3f, "
                 "Query %.3f / %.3f\n",
-                passes, floorTable.t.wall / 1e9, floorTable.t.client / 1e9, tableRun.t.wall / 1e9, tableRun.t.client / 1e9,
+                kTurns, passes, floorTable.t.wall / 1e9, floorTable.t.client / 1e9, tableRun.t.wall / 1e9, tableRun.t.client / 1e9,
                 queryRun.t.wall / 1e9, queryRun.t.client / 1e9);
     std::printf("List query of %d rows, first 64 read, to its last row: %.1f ms; the rest kept aside first: %.1f ms (best of 3)\n", listRows,
                 listLast / 1e6, listPark / 1e6);

@@ -220,6 +220,12 @@ void PgStatement::sendAhead()
     run(true);
 }
 
+void PgStatement::readAhead()
+{
+    // what has arrived is read into the result being built, without waiting for the rest
+    if (ahead_ && streaming_ && PQconsumeInput(c_)) PQisBusy(c_);
+}
+
 // The result of the run sent ahead, as exec would have read it.
 void PgStatement::takeAhead()
 {

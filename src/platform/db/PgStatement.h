@@ -36,6 +36,7 @@ public:
     void exec() override;
     void streamNextRun() override { streamOnce_ = true; }
     void sendAhead() override;
+    void readAhead() override;
     bool next() override;
     QVariant value(int i, FieldKind k) override;
     void rowInto(const FieldKind* kinds, int n, QVariant* into) override;

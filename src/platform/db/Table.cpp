@@ -408,7 +408,13 @@ bool Table::doLast()
 bool Table::doNext()
 {
     if (pos_ < 0) return false;
-    if (pos_ + 1 < buf_.size()) { ++pos_; loadCurrent(); return true; }
+    if (pos_ + 1 < buf_.size()) {
+        ++pos_;
+        // the next page is read in as it comes, not all at once when it is needed
+        if (pos_ % 256 == 0 && !aheadSql_.isEmpty()) db_.statement(aheadSql_).readAhead();
+        loadCurrent();
+        return true;
+    }
     if (bufAtEnd_) return false;
     // a walk that goes on past a page reads longer pages: fewer statements a row
     const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));

@@ -216,7 +216,7 @@ void PgStatement::exec()
 void PgStatement::sendAhead()
 {
     // a kept statement's whole result: its parameters' types are known and nothing streams
-    if (name_.isEmpty() || stream_ || streamOnce_) return;
+    if (name_.isEmpty() || stream_) return;
     run(true);
 }
 
@@ -235,7 +235,6 @@ void PgStatement::takeAhead()
     while (PGresult* more = PQgetResult(c_)) PQclear(more);
     streaming_ = false;
     db_.pgStreaming(nullptr, this);
-    streamRun_ = false;
     plan_.clear();
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
@@ -252,12 +251,11 @@ void PgStatement::takeAhead()
 void PgStatement::run(bool ahead)
 {
     // the same values as the run sent ahead: its rows are already on their way
-    if (!ahead && ahead_ && streaming_ && !streamOnce_ && aheadSession_ == db_.pgSession() && binds_ == aheadBinds_) {
+    if (!ahead && ahead_ && streaming_ && aheadSession_ == db_.pgSession() && binds_ == aheadBinds_) {
         takeAhead();
         return;
     }
     finish();
-    streamRun_ = stream_ || std::exchange(streamOnce_, false);
     plan_.clear();
     db_.pgReady(this);
     // kept from a session that has ended (the connection was made again)
@@ -333,7 +331,7 @@ void PgStatement::run(bool ahead)
     const char* name = name_.constData();
     const bool named = !name_.isEmpty() || unnamedPrepared;
     if (ahead) {
-        // sent now, read by the exec with the same values; another statement keeps it aside first
+        // sent now, read by the exec with the same values unless another statement comes first
         if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
             while (PGresult* r = PQgetResult(c_)) {
                 const ExecStatusType st = PQresultStatus(r);
@@ -348,7 +346,7 @@ void PgStatement::run(bool ahead)
         db_.pgStreaming(this);
         return;
     }
-    if (streamRun_) {
+    if (stream_) {
         // what a finished Qt statement left unread goes, as PQexec would discard it
         if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
             while (PGresult* r = PQgetResult(c_)) {
@@ -428,7 +426,7 @@ bool PgStatement::fetchStreamed()
 
 bool PgStatement::next()
 {
-    if (streamRun_) {
+    if (stream_) {
         if (firstPending_) {   // the first row, read by exec
             firstPending_ = false;
             res_ = shape_;

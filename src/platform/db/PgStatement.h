@@ -34,7 +34,6 @@ public:
 
     void bind(int i, const QVariant& v) override;
     void exec() override;
-    void streamNextRun() override { streamOnce_ = true; }
     void sendAhead() override;
     void readAhead() override;
     bool next() override;
@@ -73,8 +72,6 @@ private:
     int session_ = 0;            // the connection's session it was prepared in
     int params_ = 0;
     bool stream_ = false;
-    bool streamOnce_ = false;    // the next run streams
-    bool streamRun_ = false;     // the current run streams
     bool ahead_ = false;         // a run sent ahead, its rows not taken yet
     QVariantList aheadBinds_;    // its values
     int aheadSession_ = 0;

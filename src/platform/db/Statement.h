@@ -18,10 +18,6 @@ public:
     virtual void bindText(int i, const QString& v) { bind(i, QVariant(v)); }
     // Runs the statement; rows are then read with next().
     virtual void exec() = 0;
-    // The next run hands its rows over as they come, for a read taken to its end at once: the
-    // engine sends the rest while the first are read (a statement that always streams, or an
-    // engine that steps its rows, is as it was).
-    virtual void streamNextRun() {}
     // Runs the statement now and lets its rows wait in the engine: the exec with the same values
     // that follows next on the connection takes them (another statement first, another exec or
     // finish drop them, and that exec runs it again). Engines that step their rows run nothing ahead.

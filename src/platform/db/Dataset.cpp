@@ -231,8 +231,12 @@ bool Field::IsNull() const { const QVariant& v = at(ds_, i_); return v.isNull() 
 QString Field::AsString() const
 {
     const QVariant& v = at(ds_, i_);
+    const FieldKind k = Kind();
+    // a text field holding its text, as a long scan reads it
+    if ((k == FieldKind::String || k == FieldKind::Memo) && v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
     if (v.isNull() || !v.isValid()) return {};
-    switch (Kind()) {
+    switch (k) {
     case FieldKind::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case FieldKind::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
     case FieldKind::DateTime: {
@@ -250,6 +254,7 @@ QString Field::AsString() const
 int Field::AsInteger() const
 {
     const QVariant& v = at(ds_, i_);
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::Double) return int(std::clamp<qint64>(ArredondaInteiro(v.toDouble()), INT_MIN, INT_MAX));
     return v.toInt();
@@ -266,6 +271,7 @@ qint64 Field::AsLargeInt() const
 double Field::AsFloat() const
 {
     const QVariant& v = at(ds_, i_);
+    if (v.typeId() == QMetaType::Double) return *static_cast<const double*>(v.constData());
     if (v.isNull()) return 0.0;
     if (v.typeId() == QMetaType::QString) {
         QString s = v.toString().trimmed();

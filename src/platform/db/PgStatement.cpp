@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <libpq-fe.h>
 
@@ -209,7 +210,53 @@ void PgStatement::bind(int i, const QVariant& v)
 
 void PgStatement::exec()
 {
+    run(false);
+}
+
+void PgStatement::sendAhead()
+{
+    // a kept statement's whole result: its parameters' types are known and nothing streams
+    if (name_.isEmpty() || stream_) return;
+    run(true);
+}
+
+void PgStatement::readAhead()
+{
+    // what has arrived is read into the result being built, without waiting for the rest
+    if (ahead_ && streaming_ && PQconsumeInput(c_)) PQisBusy(c_);
+}
+
+// The result of the run sent ahead, as exec would have read it.
+void PgStatement::takeAhead()
+{
+    ahead_ = false;
+    PGresult* r = PQgetResult(c_);
+    // the end of the run
+    while (PGresult* more = PQgetResult(c_)) PQclear(more);
+    streaming_ = false;
+    db_.pgStreaming(nullptr, this);
+    plan_.clear();
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
+        raiseResult(db_, r, c_);
+    }
+    res_ = r;
+    rows_ = PQntuples(r);
+    row_ = -1;
+    changes_ = QByteArray(PQcmdTuples(r)).toInt();
+    oid_ = qint64(PQoidValue(r));
+}
+
+void PgStatement::run(bool ahead)
+{
+    // the same values as the run sent ahead: its rows are already on their way
+    if (!ahead && ahead_ && streaming_ && aheadSession_ == db_.pgSession() && binds_ == aheadBinds_) {
+        takeAhead();
+        return;
+    }
     finish();
+    plan_.clear();
     db_.pgReady(this);
     // kept from a session that has ended (the connection was made again)
     if (!name_.isEmpty() && session_ != db_.pgSession()) prepareKept();
@@ -283,6 +330,22 @@ void PgStatement::exec()
     }
     const char* name = name_.constData();
     const bool named = !name_.isEmpty() || unnamedPrepared;
+    if (ahead) {
+        // sent now, read by the exec with the same values unless another statement comes first
+        if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
+            while (PGresult* r = PQgetResult(c_)) {
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT) break;
+            }
+        if (!PQsendQueryPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)) raiseResult(db_, nullptr, c_);
+        ahead_ = true;
+        aheadBinds_ = binds_;
+        aheadSession_ = db_.pgSession();
+        streaming_ = true;
+        db_.pgStreaming(this);
+        return;
+    }
     if (stream_) {
         // what a finished Qt statement left unread goes, as PQexec would discard it
         if (PQtransactionStatus(c_) == PQTRANS_ACTIVE)
@@ -380,6 +443,14 @@ bool PgStatement::next()
 void PgStatement::takeRest()
 {
     if (!streaming_) return;
+    if (ahead_) {
+        // a run sent ahead goes when another statement comes first: its exec runs it again then,
+        // and sees what that one wrote
+        while (PGresult* r = PQgetResult(c_)) PQclear(r);
+        streaming_ = false;
+        ahead_ = false;
+        return;
+    }
     if (restAt_ > 0) {
         rest_.remove(0, restAt_);
         restAt_ = 0;
@@ -426,37 +497,60 @@ QVariant PgStatement::value(int i, FieldKind k)
     return db_.fromStorage(k, qtValue(type, p, len));
 }
 
+namespace {
+
+// How a column of a kind is read from the engine's text.
+enum Reader : unsigned char { kReadInt, kReadLargeInt, kReadReal, kReadText, kReadOther };
+
+Reader readerOf(FieldKind k, Oid type)
+{
+    switch (k) {
+    case FieldKind::Integer: return type == kInt4 || type == kInt2 ? kReadInt : kReadOther;
+    case FieldKind::LargeInt: return isWhole(type) ? kReadLargeInt : kReadOther;
+    case FieldKind::Float:
+    case FieldKind::Currency: return type == kFloat8 || type == kNumeric || type == kFloat4 ? kReadReal : kReadOther;
+    case FieldKind::String:
+    case FieldKind::Memo: return type == kVarchar || type == kText || type == kBpchar || type == kName ? kReadText : kReadOther;
+    default: return kReadOther;
+    }
+}
+
+// A number in the room of the number before it.
+template <typename T>
+void assignNumber(QVariant& v, T x)
+{
+    if (v.metaType() == QMetaType::fromType<T>() && v.isDetached()) *static_cast<T*>(const_cast<void*>(v.constData())) = x;
+    else v = QVariant::fromValue(x);
+}
+
+} // namespace
+
 void PgStatement::rowInto(const FieldKind* kinds, int n, QVariant* into)
 {
     if (!res_ || row_ < 0) {
         for (int i = 0; i < n; ++i) assignNull(into[i]);
         return;
     }
+    // each column's reader is decided once a run (a streamed run's rows share their columns)
+    if (plan_.size() != n || std::memcmp(planKinds_.constData(), kinds, sizeof(FieldKind) * size_t(n)) != 0) {
+        planKinds_ = QVector<FieldKind>(kinds, kinds + n);
+        plan_.resize(n);
+        for (int i = 0; i < n; ++i) plan_[i] = readerOf(kinds[i], PQftype(res_, i));
+    }
     // the usual pairs straight from the text, in the room of the value before; the rest as value()
     for (int i = 0; i < n; ++i) {
         QVariant& v = into[i];
-        if (PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
-        const char* p = PQgetvalue(res_, row_, i);
         const int len = PQgetlength(res_, row_, i);
-        const Oid type = PQftype(res_, i);
-        switch (kinds[i]) {
-        case FieldKind::Integer:
-            if (type == kInt4 || type == kInt2) { v.setValue(number<int>(p, len)); continue; }
-            break;
-        case FieldKind::LargeInt:
-            if (isWhole(type)) { v.setValue(number<qlonglong>(p, len)); continue; }
-            break;
-        case FieldKind::Float:
-        case FieldKind::Currency:
-            if (type == kFloat8 || type == kNumeric || type == kFloat4) { v.setValue(number<double>(p, len)); continue; }
-            break;
-        case FieldKind::String:
-        case FieldKind::Memo:
-            if (type == kVarchar || type == kText || type == kBpchar || type == kName) { assignUtf8(v, p, len); continue; }
-            break;
-        default: break;
+        // NULL and empty text alike have no length
+        if (len == 0 && PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
+        const char* p = PQgetvalue(res_, row_, i);
+        switch (plan_[i]) {
+        case kReadInt: assignNumber(v, number<int>(p, len)); break;
+        case kReadLargeInt: assignNumber(v, number<qlonglong>(p, len)); break;
+        case kReadReal: assignNumber(v, number<double>(p, len)); break;
+        case kReadText: assignUtf8(v, p, len); break;
+        default: v = value(i, kinds[i]);
         }
-        v = value(i, kinds[i]);
     }
 }
 
@@ -518,6 +612,7 @@ void PgStatement::clearResult()
 
 void PgStatement::finish()
 {
+    ahead_ = false;
     if (streaming_) {
         // what is left of the rows is read and dropped: the connection is free again
         while (PGresult* r = PQgetResult(c_)) PQclear(r);

@@ -34,6 +34,8 @@ public:
 
     void bind(int i, const QVariant& v) override;
     void exec() override;
+    void sendAhead() override;
+    void readAhead() override;
     bool next() override;
     QVariant value(int i, FieldKind k) override;
     void rowInto(const FieldKind* kinds, int n, QVariant* into) override;
@@ -54,6 +56,8 @@ public:
     static QByteArray numbered(const QString& sql, int* count);
 
 private:
+    void run(bool ahead);
+    void takeAhead();
     void prepareKept();
     void describe();
     void clearResult();
@@ -68,6 +72,9 @@ private:
     int session_ = 0;            // the connection's session it was prepared in
     int params_ = 0;
     bool stream_ = false;
+    bool ahead_ = false;         // a run sent ahead, its rows not taken yet
+    QVariantList aheadBinds_;    // its values
+    int aheadSession_ = 0;
     bool described_ = false;
     QVector<unsigned> types_;    // parameter types, when described
     QVariantList binds_;
@@ -82,6 +89,9 @@ private:
     bool firstPending_ = false;  // the first streamed row, read by exec, not yet by next
     int changes_ = 0;
     qint64 oid_ = 0;
+    // How rowInto reads each column of this run, for the kinds it was last asked for.
+    QVector<FieldKind> planKinds_;
+    QVector<unsigned char> plan_;
 };
 
 } // namespace pcp::db

@@ -18,6 +18,12 @@ public:
     virtual void bindText(int i, const QString& v) { bind(i, QVariant(v)); }
     // Runs the statement; rows are then read with next().
     virtual void exec() = 0;
+    // Runs the statement now and lets its rows wait in the engine: the exec with the same values
+    // that follows next on the connection takes them (another statement first, another exec or
+    // finish drop them, and that exec runs it again). Engines that step their rows run nothing ahead.
+    virtual void sendAhead() {}
+    // Takes in what has come of the run sent ahead, so that its exec has less left to read.
+    virtual void readAhead() {}
     virtual bool next() = 0;
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;

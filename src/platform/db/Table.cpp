@@ -262,11 +262,11 @@ QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int 
     return rows;
 }
 
-QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra)
+QString Table::pageSql(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra, QVariantList& binds) const
 {
     Cond w = baseWhere(key, dir);
     QStringList where;
-    QVariantList binds = w.binds;
+    binds = w.binds;
     if (!w.sql.isEmpty()) where << w.sql;
     if (!k.sql.isEmpty()) {
         where << k.sql;
@@ -290,6 +290,13 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     sql += QStringLiteral(" LIMIT %1").arg(n);
+    return sql;
+}
+
+QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra)
+{
+    QVariantList binds;
+    const QString sql = pageSql(key, dir, k, n, extra, binds);
 
     Statement& q = db_.statement(sql);
     q.bindAll(binds);
@@ -368,6 +375,7 @@ void Table::doOpen()
 
 void Table::doClose()
 {
+    dropNextPage();
     doUnlockCurrent();
     buf_.clear();
     pos_ = -1;
@@ -375,6 +383,7 @@ void Table::doClose()
 
 bool Table::doFirst()
 {
+    dropNextPage();
     buf_ = fetch({}, Dir::Forward, false, pageSize_);
     bufAtStart_ = true;
     bufAtEnd_ = buf_.size() < pageSize_;
@@ -386,6 +395,7 @@ bool Table::doFirst()
 
 bool Table::doLast()
 {
+    dropNextPage();
     buf_ = fetch({}, Dir::Backward, false, pageSize_);
     bufAtEnd_ = true;
     bufAtStart_ = buf_.size() < pageSize_;
@@ -398,7 +408,13 @@ bool Table::doLast()
 bool Table::doNext()
 {
     if (pos_ < 0) return false;
-    if (pos_ + 1 < buf_.size()) { ++pos_; loadCurrent(); return true; }
+    if (pos_ + 1 < buf_.size()) {
+        ++pos_;
+        // the next page is read in as it comes, not all at once when it is needed
+        if (pos_ % 256 == 0 && !aheadSql_.isEmpty()) db_.statement(aheadSql_).readAhead();
+        loadCurrent();
+        return true;
+    }
     if (bufAtEnd_) return false;
     // a walk that goes on past a page reads longer pages: fewer statements a row
     const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
@@ -410,7 +426,32 @@ bool Table::doNext()
     buf_ = std::move(more);
     pos_ = 0;
     loadCurrent();
+    if (!bufAtEnd_) sendNextPage();
     return true;
+}
+
+// The walk's next page is asked for now: the server reads it while this one is read (PostgreSQL).
+void Table::sendNextPage()
+{
+    if (db_.engine() != Engine::PostgreSQL) return;
+    const QVariantList key = orderKeyOf(buf_.last());
+    const QList<Cond> terms = keyTerms(key, int(key.size()), ">");
+    if (terms.size() != 1) return;
+    // the page doNext asks for next, with the same text and values
+    const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
+    QVariantList binds;
+    aheadSql_ = pageSql(key, Dir::Forward, terms.first(), n, nullptr, binds);
+    Statement& q = db_.statement(aheadSql_);
+    q.bindAll(binds);
+    q.sendAhead();
+}
+
+// A page asked for ahead and not read goes (the walk stopped).
+void Table::dropNextPage()
+{
+    if (aheadSql_.isEmpty()) return;
+    const QString sql = std::exchange(aheadSql_, QString());
+    db_.statement(sql).finish();
 }
 
 bool Table::doPrior()
@@ -418,6 +459,7 @@ bool Table::doPrior()
     if (pos_ < 0) return false;
     if (pos_ > 0) { --pos_; loadCurrent(); return true; }
     if (bufAtStart_) return false;
+    dropNextPage();
     QVector<Row> more = fetch(orderKeyOf(buf_.first()), Dir::Backward, false, pageSize_);
     if (more.isEmpty()) { bufAtStart_ = true; return false; }
     bufAtStart_ = more.size() < pageSize_;
@@ -430,6 +472,7 @@ bool Table::doPrior()
 
 bool Table::seekFrom(const QVariantList& key, int nFields, bool inclusive)
 {
+    dropNextPage();
     QVariantList k = key.mid(0, nFields);
     // a search mostly reads the one row it finds; a walk from there gets longer pages
     const int n = std::min(pageSize_, kSeekPage);

@@ -93,6 +93,10 @@ private:
     QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);
     // The rows of one term, in the read's direction.
     QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra);
+    // The statement of one term's rows, and its values.
+    QString pageSql(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra, QVariantList& binds) const;
+    void sendNextPage();
+    void dropNextPage();
     QVariantList orderKeyOf(const Row& r) const;
     QVariantList pkOf(const Row& r) const;
     QString lockKey(const Row& r) const;
@@ -125,6 +129,7 @@ private:
     QVector<FieldKind> kinds_;
     QList<int> pkCols_;
     QString insertSql_;
+    QString aheadSql_;            // of the page asked for ahead
 };
 
 } // namespace pcp::db

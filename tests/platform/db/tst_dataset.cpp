@@ -174,58 +174,130 @@ private Q_SLOTS:
     // A long scan reads each row into the room of the row before: the values a caller kept of
     // the rows already passed (a text, a number, a value, the whole row) stay as they were read,
     // in a table walked across pages and in a forward-only query alike, with texts of other
-    // characters between plain ones.
+    // characters between plain ones, empty texts apart from NULL, dates and flags, outside a
+    // transaction and inside one.
     void keptValuesOutliveTheScan_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("table");
+        QTest::addColumn<bool>("inTransaction");
         for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + u" table"_s)) << e << true;
-            QTest::newRow(qPrintable(e + u" forward query"_s)) << e << false;
+            QTest::newRow(qPrintable(e + u" table"_s)) << e << true << false;
+            QTest::newRow(qPrintable(e + u" forward query"_s)) << e << false << false;
+            QTest::newRow(qPrintable(e + u" table in a transaction"_s)) << e << true << true;
+            QTest::newRow(qPrintable(e + u" forward query in a transaction"_s)) << e << false << true;
         }
     }
     void keptValuesOutliveTheScan()
     {
         QFETCH(QString, engine);
         QFETCH(bool, table);
+        QFETCH(bool, inTransaction);
         TestDb db(engine);
         fillOrders(*db, 40);
         db->exec(u"UPDATE PEDIT SET Grupo = ? || Pedido WHERE Grupo IS NOT NULL AND Pedido IN (3, 6, 9, 12, 18, 21, 24, 27, 33, 36, 39)"_s,
                  {u"Ação "_s});
+        db->exec(u"UPDATE PEDIT SET Grupo = ? WHERE Pedido IN (14, 28)"_s, {u""_s});
+        std::optional<Transaction> tr;
+        if (inTransaction) tr.emplace(*db);
         std::unique_ptr<Dataset> ds;
         if (table) {
             auto t = std::make_unique<Table>(*db, u"PEDIT"_s);
             t->SetPageSize(3);
             ds = std::move(t);
         } else {
-            auto q = std::make_unique<Query>(*db, u"SELECT Pedido, Item, Grupo, Qtd FROM PEDIT ORDER BY Pedido"_s);
+            auto q = std::make_unique<Query>(*db, u"SELECT Pedido, Item, Grupo, Qtd, Entrega, Feito FROM PEDIT ORDER BY Pedido"_s);
             q->SetUniDirectional(true);
             ds = std::move(q);
         }
         ds->Open();
         QStringList grupos;
         QList<QVariant> valores, pedidos, quantidades;
+        QList<QDate> entregas;
+        QList<bool> feitos;
         QList<Row> linhas;
         for (; !ds->Eof(); ds->Next()) {
             grupos << (*ds)[u"Grupo"_s].AsString();
             valores << (*ds)[u"Grupo"_s].Value();
             pedidos << (*ds)[u"Pedido"_s].Value();
             quantidades << (*ds)[u"Qtd"_s].Value();
+            entregas << (*ds)[u"Entrega"_s].AsDate();
+            feitos << (*ds)[u"Feito"_s].AsBoolean();
             linhas << ds->currentRow();
         }
         QCOMPARE(grupos.size(), 40);
         const int grupo = ds->fieldIndex(u"Grupo"_s), pedido = ds->fieldIndex(u"Pedido"_s), qtd = ds->fieldIndex(u"Qtd"_s);
         for (int i = 1; i <= 40; ++i) {
-            const QString want = i % 5 == 0 ? QString() : i % 3 == 0 ? u"Ação %1"_s.arg(i) : u"G%1"_s.arg(i % 7);
+            const bool empty = i == 14 || i == 28;
+            const QString want = i % 5 == 0 ? QString() : empty ? u""_s : i % 3 == 0 ? u"Ação %1"_s.arg(i) : u"G%1"_s.arg(i % 7);
             QCOMPARE(grupos[i - 1], want);
             QCOMPARE(valores[i - 1].isNull(), i % 5 == 0);
+            QCOMPARE(valores[i - 1].isValid(), i % 5 != 0);
             QCOMPARE(valores[i - 1].toString(), want);
             QCOMPARE(pedidos[i - 1].toInt(), i);
             QCOMPARE(quantidades[i - 1].toDouble(), i * 0.25);
+            QCOMPARE(entregas[i - 1], QDate(2026, 1, 1).addDays(i));
+            QCOMPARE(feitos[i - 1], i % 2 == 0);
             QCOMPARE(linhas[i - 1].value(pedido).toInt(), i);
             QCOMPARE(linhas[i - 1].value(grupo).toString(), want);
             QCOMPARE(linhas[i - 1].value(qtd).toDouble(), i * 0.25);
         }
+    }
+
+    // A table walked across pages while a forward-only query over the same rows is read on (the
+    // two reads in turns on one connection) gives every row to each, outside a transaction and
+    // inside one, also with statements of their own between the rows: a count, and a write to
+    // rows the walk has not reached, which it then reads as written.
+    void tableWalkBesideAForwardQuery_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("between");
+        for (const QString& e : pcptest::engines())
+            for (bool t : {false, true})
+                for (bool b : {false, true})
+                    QTest::addRow("%s%s%s", qPrintable(e), t ? " in a transaction" : "", b ? " with statements between" : "") << e << t << b;
+    }
+    void tableWalkBesideAForwardQuery()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, inTransaction);
+        QFETCH(bool, between);
+        TestDb db(engine);
+        fillOrders(*db, 150);
+        std::optional<Transaction> tr;
+        if (inTransaction) tr.emplace(*db);
+        Query q(*db, kOrdersSql);
+        q.SetUniDirectional(true);
+        q.Open();
+        Table t(*db, u"PEDIT"_s);
+        t.SetPageSize(4);
+        t.Open();
+        QStringList fromQuery, fromTable;
+        for (; !q.Eof(); q.Next()) {
+            QVERIFY(!t.Eof());
+            fromQuery << orderRow(q);
+            fromTable << orderRow(t);
+            const int pedido = t[u"Pedido"_s].AsInteger();
+            if (between) {
+                QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PEDIT WHERE Pedido <= ?"_s, {pedido}).toInt(), pedido);
+                // the last rows, read by the walk's last page only
+                if (pedido == 100) db->exec(u"UPDATE PEDIT SET Grupo = ? WHERE Pedido > 140"_s, {u"Última"_s});
+            }
+            t.Next();
+        }
+        QVERIFY(t.Eof());
+        QCOMPARE(fromQuery.size(), 150);
+        QCOMPARE(fromTable.size(), 150);
+        QCOMPARE(fromTable.first(), u"1 G1 0.25 2026-01-02 0"_s);
+        QCOMPARE(fromTable[4], u"5 null 1.25 2026-01-06 0"_s);
+        // the forward query may have read its last rows before the write
+        const int same = between ? 140 : 150;
+        QCOMPARE(fromTable.mid(0, same), fromQuery.mid(0, same));
+        for (int p = same + 1; p <= 150; ++p)
+            QCOMPARE(fromTable[p - 1], u"%1 Última %2 %3 %4"_s.arg(p).arg(p * 0.25).arg(QDate(2026, 1, 1).addDays(p).toString(Qt::ISODate))
+                                           .arg(int(p % 2 == 0)));
+        if (!between) QCOMPARE(fromQuery.last(), u"150 null 37.5 2026-05-31 1"_s);
     }
 
     void fewerFieldsKeepEveryOrder_data() { pcptest::engineRows(); }

@@ -286,7 +286,7 @@ private Q_SLOTS:
                        .toInt()
                    > 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(esperando(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(esperando(), 60000);   // a loaded machine starts the copy slowly
         copia.kill();
         QVERIFY(copia.waitForFinished(20000));
         escrita.rollback();

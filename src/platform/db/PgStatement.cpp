@@ -236,6 +236,12 @@ void PgStatement::takeAhead()
     streaming_ = false;
     db_.pgStreaming(nullptr, this);
     plan_.clear();
+    takeResult(r);
+}
+
+// A whole result as the statement's rows, or its error raised.
+void PgStatement::takeResult(PGresult* r)
+{
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
@@ -370,16 +376,7 @@ void PgStatement::run(bool ahead)
     }
     PGresult* r = named ? PQexecPrepared(c_, name, n, values.data(), lengths.data(), formats.data(), 0)
                         : PQexecParams(c_, text_.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        struct Clear { PGresult* r; ~Clear() { PQclear(r); } } clear{r};
-        raiseResult(db_, r, c_);
-    }
-    res_ = r;
-    rows_ = PQntuples(r);
-    row_ = -1;
-    changes_ = QByteArray(PQcmdTuples(r)).toInt();
-    oid_ = qint64(PQoidValue(r));
+    takeResult(r);
 }
 
 // The next row of a streamed result into res_; false at its end.

@@ -58,6 +58,7 @@ public:
 private:
     void run(bool ahead);
     void takeAhead();
+    void takeResult(PGresult* r);
     void prepareKept();
     void describe();
     void clearResult();

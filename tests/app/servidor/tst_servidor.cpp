@@ -280,11 +280,13 @@ private Q_SLOTS:
         copia.start(QStringLiteral(PCP_BINARY), {u"--copia-para-postgresql"_s, srv.conninfo(), u"MATRIZ"_s});
         // its connection to the server is made, and it waits for the company file
         auto adm = db::Database::openPostgres(srv.conninfo(), u"public"_s);
+        // once seen it has got there: the session's last statement may change while it waits
+        bool visto = false;
         auto esperando = [&] {
-            return adm->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
-                               "pg_backend_pid() AND state = 'idle' AND (query LIKE '%und-x-icu%' OR query LIKE '%pg_settings%')"_s)
-                       .toInt()
-                   > 0;
+            visto = visto || adm->scalar(u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> "
+                                         "pg_backend_pid() AND state = 'idle' AND (query LIKE '%und-x-icu%' OR query LIKE '%pg_settings%')"_s)
+                                     .toInt() > 0;
+            return visto;
         };
         QTRY_VERIFY_WITH_TIMEOUT(esperando(), 60000);   // a loaded machine starts the copy slowly
         copia.kill();

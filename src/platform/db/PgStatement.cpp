@@ -230,6 +230,8 @@ void PgStatement::readAhead()
 void PgStatement::takeAhead()
 {
     ahead_ = false;
+    // the rows in hand while it came go now
+    clearResult();
     PGresult* r = PQgetResult(c_);
     // the end of the run
     while (PGresult* more = PQgetResult(c_)) PQclear(more);
@@ -261,7 +263,8 @@ void PgStatement::run(bool ahead)
         takeAhead();
         return;
     }
-    finish();
+    if (ahead) dropPending();
+    else finish();
     plan_.clear();
     db_.pgReady(this);
     // kept from a session that has ended (the connection was made again)
@@ -456,11 +459,16 @@ void PgStatement::takeRest()
     streaming_ = false;
 }
 
-QVariant PgStatement::value(int i, FieldKind k)
+int PgStatement::rowsInHand()
 {
-    if (!res_ || row_ < 0 || PQgetisnull(res_, row_, i)) return QVariant();
-    const char* p = PQgetvalue(res_, row_, i);
-    const int len = PQgetlength(res_, row_, i);
+    return !stream_ && res_ ? rows_ : -1;
+}
+
+QVariant PgStatement::valueAt(int row, int i, FieldKind k)
+{
+    if (!res_ || row < 0 || row >= PQntuples(res_) || PQgetisnull(res_, row, i)) return QVariant();
+    const char* p = PQgetvalue(res_, row, i);
+    const int len = PQgetlength(res_, row, i);
     const Oid type = PQftype(res_, i);
     // the usual pairs straight from the text; the rest as Qt's driver would give it, converted
     switch (k) {
@@ -607,7 +615,7 @@ void PgStatement::clearResult()
     firstPending_ = false;
 }
 
-void PgStatement::finish()
+void PgStatement::dropPending()
 {
     ahead_ = false;
     if (streaming_) {
@@ -616,7 +624,18 @@ void PgStatement::finish()
         streaming_ = false;
         db_.pgStreaming(nullptr, this);
     }
+}
+
+void PgStatement::finish()
+{
+    dropPending();
     clearResult();
+}
+
+void PgStatement::releaseRows()
+{
+    if (ahead_) clearResult();
+    else finish();
 }
 
 } // namespace pcp::db

@@ -37,7 +37,9 @@ public:
     void sendAhead() override;
     void readAhead() override;
     bool next() override;
-    QVariant value(int i, FieldKind k) override;
+    int rowsInHand() override;
+    QVariant valueAt(int row, int i, FieldKind k) override;
+    QVariant value(int i, FieldKind k) override { return valueAt(row_, i, k); }
     void rowInto(const FieldKind* kinds, int n, QVariant* into) override;
     int columnCount() override;
     QString columnName(int i) override;
@@ -45,6 +47,7 @@ public:
     int rowsAffected() override { return changes_; }
     qint64 lastInsertId() override { return oid_; }
     void finish() override;
+    void releaseRows() override;
     // Column i of the current row as Qt's driver would give it (no field kind to convert to).
     QVariant driverValue(int i);
 
@@ -58,6 +61,8 @@ public:
 private:
     void run(bool ahead);
     void takeAhead();
+    // Drops what is still coming of a run (one sent ahead, or the rest of a stream).
+    void dropPending();
     void takeResult(PGresult* r);
     void prepareKept();
     void describe();

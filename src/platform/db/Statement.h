@@ -20,11 +20,22 @@ public:
     virtual void exec() = 0;
     // Runs the statement now and lets its rows wait in the engine: the exec with the same values
     // that follows next on the connection takes them (another statement first, another exec or
-    // finish drop them, and that exec runs it again). Engines that step their rows run nothing ahead.
+    // finish drop them, and that exec runs it again). The rows in hand stay readable until that
+    // exec. Engines that step their rows run nothing ahead.
     virtual void sendAhead() {}
     // Takes in what has come of the run sent ahead, so that its exec has less left to read.
     virtual void readAhead() {}
     virtual bool next() = 0;
+    // The rows of a whole result in hand (-1 where the engine steps them), and a value of any of
+    // them as value() gives it, before next() gets there.
+    virtual int rowsInHand() { return -1; }
+    virtual QVariant valueAt(int row, int i, FieldKind k)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(i);
+        Q_UNUSED(k);
+        return {};
+    }
     // Column i of the current row, converted to the field kind.
     virtual QVariant value(int i, FieldKind k) = 0;
     // Columns 0..n-1 of the current row into `into`, each as value() gives it for its kind: a long
@@ -43,6 +54,8 @@ public:
     virtual qint64 lastInsertId() = 0;
     // Ends the run and lets go of what it holds in the engine.
     virtual void finish() = 0;
+    // Lets go of the rows in hand; a run sent ahead stays on its way.
+    virtual void releaseRows() { finish(); }
     // Keeps what is left of the result in memory, so the engine's read ends while the rows are
     // read on (next and value go on as before).
     virtual void takeRest() = 0;

@@ -248,7 +248,7 @@ Table::Cond Table::baseWhere(const QVariantList& from, Dir dir) const
     return c;
 }
 
-QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra)
+QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra, bool walk)
 {
     const char* op = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
     // the rows on from the key, term by term (nearest first) until n are read
@@ -256,7 +256,7 @@ QVector<Row> Table::fetch(const QVariantList& key, Dir dir, bool inclusive, int 
     QVector<Row> rows;
     for (const Cond& k : terms) {
         if (rows.size() >= n) break;
-        rows += fetchTerm(key, dir, k, n - int(rows.size()), extra);
+        rows += fetchTerm(key, dir, k, n - int(rows.size()), extra, walk && terms.size() == 1);
     }
     if (dir == Dir::Backward) std::reverse(rows.begin(), rows.end());
     return rows;
@@ -293,7 +293,7 @@ QString Table::pageSql(const QVariantList& key, Dir dir, const Cond& k, int n, c
     return sql;
 }
 
-QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra)
+QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, int n, const Cond* extra, bool walk)
 {
     QVariantList binds;
     const QString sql = pageSql(key, dir, k, n, extra, binds);
@@ -301,6 +301,8 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
     Statement& q = db_.statement(sql);
     q.bindAll(binds);
     q.exec();
+    // a long walk asks for its next page before this one is read in, so the server is not idle
+    if (walk) sendNextPage(q, n);
     QVector<Row> rows;
     rows.reserve(n);
     const int pc = physicalCount();
@@ -320,7 +322,7 @@ QVector<Row> Table::fetchTerm(const QVariantList& key, Dir dir, const Cond& k, i
         q.rowInto(kinds_.constData(), pc, r.data());
         rows.append(std::move(r));
     }
-    q.finish();
+    q.releaseRows();
     return rows;
 }
 
@@ -417,8 +419,8 @@ bool Table::doNext()
     }
     if (bufAtEnd_) return false;
     // a walk that goes on past a page reads longer pages: fewer statements a row
-    const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
-    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, n);
+    const int n = nextPageSize(int(buf_.size()));
+    QVector<Row> more = fetch(orderKeyOf(buf_.last()), Dir::Forward, false, n, nullptr, true);
     if (more.isEmpty()) { bufAtEnd_ = true; return false; }
     bufAtEnd_ = more.size() < n;
     bufAtStart_ = false;
@@ -426,21 +428,26 @@ bool Table::doNext()
     buf_ = std::move(more);
     pos_ = 0;
     loadCurrent();
-    if (!bufAtEnd_) sendNextPage();
     return true;
 }
 
-// The walk's next page is asked for now: the server reads it while this one is read (PostgreSQL).
-void Table::sendNextPage()
+int Table::nextPageSize(int rows) const
 {
-    if (db_.engine() != Engine::PostgreSQL) return;
-    const QVariantList key = orderKeyOf(buf_.last());
+    return std::clamp(rows * 2, pageSize_, std::max(pageSize_, longestPage_));
+}
+
+// The walk's next page is asked for now, from the last row of the page in hand: the server reads
+// it while this one is read (PostgreSQL).
+void Table::sendNextPage(Statement& page, int n)
+{
+    if (db_.engine() != Engine::PostgreSQL || page.rowsInHand() != n) return;
+    QVariantList key;
+    for (int col : std::as_const(orderCols_)) key << page.valueAt(n - 1, col, kinds_[col]);
     const QList<Cond> terms = keyTerms(key, int(key.size()), ">");
     if (terms.size() != 1) return;
     // the page doNext asks for next, with the same text and values
-    const int n = std::clamp(int(buf_.size()) * 2, pageSize_, std::max(pageSize_, kLongestPage));
     QVariantList binds;
-    aheadSql_ = pageSql(key, Dir::Forward, terms.first(), n, nullptr, binds);
+    aheadSql_ = pageSql(key, Dir::Forward, terms.first(), nextPageSize(n), nullptr, binds);
     Statement& q = db_.statement(aheadSql_);
     q.bindAll(binds);
     q.sendAhead();

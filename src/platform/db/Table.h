@@ -43,8 +43,13 @@ public:
     // Deletes every row of the table (not only the range).
     void EmptyTable();
 
-    // Rows fetched per page (tests use small pages to cross page borders).
-    void SetPageSize(int n) { pageSize_ = qMax(2, n); }
+    // Rows fetched per page, and by a long walk's pages at most (tests use small pages to cross
+    // page borders).
+    void SetPageSize(int n, int longest = kLongestPage)
+    {
+        pageSize_ = qMax(2, n);
+        longestPage_ = qMax(2, longest);
+    }
 
 protected:
     void doOpen() override;
@@ -89,13 +94,16 @@ private:
     // How many leading fields of the order every row holds alike (master, field filter), and
     // their values.
     int fixedLead(QVariantList* values = nullptr) const;
-    // Fetches up to n rows after (or before) key (empty key = from the start / end).
-    QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr);
+    // Fetches up to n rows after (or before) key (empty key = from the start / end); `walk`: a
+    // long walk's page, whose next page is asked for as soon as it is in.
+    QVector<Row> fetch(const QVariantList& key, Dir dir, bool inclusive, int n, const Cond* extra = nullptr, bool walk = false);
     // The rows of one term, in the read's direction.
-    QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra);
+    QVector<Row> fetchTerm(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra, bool walk);
     // The statement of one term's rows, and its values.
     QString pageSql(const QVariantList& key, Dir dir, const Cond& term, int n, const Cond* extra, QVariantList& binds) const;
-    void sendNextPage();
+    // The rows of a long walk's page after one of `rows`.
+    int nextPageSize(int rows) const;
+    void sendNextPage(Statement& page, int n);
     void dropNextPage();
     QVariantList orderKeyOf(const Row& r) const;
     QVariantList pkOf(const Row& r) const;
@@ -120,6 +128,7 @@ private:
     int pageSize_ = 256;
     static constexpr int kSeekPage = 16;       // rows read by a search
     static constexpr int kLongestPage = 4096;  // rows read at once by a long walk
+    int longestPage_ = kLongestPage;
 
     QVector<Row> buf_;            // a window of rows in order
     int pos_ = -1;

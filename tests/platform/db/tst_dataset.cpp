@@ -253,16 +253,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("inTransaction");
         QTest::addColumn<bool>("between");
+        // pages that grow, or a steady page: its next one is sent on the statement still read
+        QTest::addColumn<int>("longest");
         for (const QString& e : pcptest::engines())
             for (bool t : {false, true})
                 for (bool b : {false, true})
-                    QTest::addRow("%s%s%s", qPrintable(e), t ? " in a transaction" : "", b ? " with statements between" : "") << e << t << b;
+                    for (int longest : {4096, 8})
+                        QTest::addRow("%s%s%s%s", qPrintable(e), t ? " in a transaction" : "", b ? " with statements between" : "",
+                                      longest == 8 ? " in pages of 8" : "")
+                            << e << t << b << longest;
     }
     void tableWalkBesideAForwardQuery()
     {
         QFETCH(QString, engine);
         QFETCH(bool, inTransaction);
         QFETCH(bool, between);
+        QFETCH(int, longest);
         TestDb db(engine);
         fillOrders(*db, 150);
         std::optional<Transaction> tr;
@@ -271,7 +277,7 @@ private Q_SLOTS:
         q.SetUniDirectional(true);
         q.Open();
         Table t(*db, u"PEDIT"_s);
-        t.SetPageSize(4);
+        t.SetPageSize(4, longest);
         t.Open();
         QStringList fromQuery, fromTable;
         for (; !q.Eof(); q.Next()) {

@@ -58,7 +58,9 @@ const pcp::db::SchemaPlan& esquemaEmpresa()
                                            {9, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {PDCPI()}); }},
                                            // room on the pages of the products, invoice items and balances for the
                                            // month's average cost
-                                           {10, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {ESTPROMA(), NOTAI(), SLDPR()}); }}});
+                                           {10, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {ESTPROMA(), NOTAI(), SLDPR()}); }},
+                                           // room on the production orders' pages for the rebuild's changed lines
+                                           {11, [](Database& db) { pcp::db::storeWithDeclaredFillFactor(db, {OS(), OSI()}); }}});
     return plan;
 }
 

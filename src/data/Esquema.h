@@ -13,7 +13,7 @@
 
 namespace pcp::data {
 
-inline constexpr int kVersaoEsquema = 10;
+inline constexpr int kVersaoEsquema = 11;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 

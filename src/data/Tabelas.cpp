@@ -31,9 +31,9 @@ QList<pcp::db::IndexDef> ordensProdutos(const QList<pcp::db::IndexDef>& ordens)
     return out;
 }
 
-// Half of each page left free (PostgreSQL): the month's cost writes a value of every row of its
-// range, and a new version that finds room on its page writes no index entry while the values
-// written stay out of the indexes.
+// Half of each page left free (PostgreSQL): the month's cost and the production-order rebuild
+// write values of every row of their range, and a new version that finds room on its page writes
+// no index entry while the values written stay out of the indexes.
 pcp::db::TableDef comMetadeLivre(pcp::db::TableDef d)
 {
     d.fillFactor = 50;
@@ -503,19 +503,20 @@ PCP_TABLE(CONSUMO, makeTable(QStringLiteral("CONSUMO"),
     {ix("Ordem_do_Componente", {"Filial", "Cod_Reduz", "COMPLFICHA", "OrdComp", "TAMANHO"})}))
 
 // Production orders: one header per production-order number (the order item it was made from in
-// Item), its component lines and their consumption per size.
-PCP_TABLE(OS, makeTable(QStringLiteral("OS"),
+// Item), its component lines and their consumption per size. The rebuild from the sheets writes
+// its changed headers and lines over the stored ones: half free, they stay on their pages.
+PCP_TABLE(OS, comMetadeLivre(makeTable(QStringLiteral("OS"),
         "Filial:s NumOrdServ:i Item:s Pedido:i Cod_Clifor:i Cod_Reduz:i Num_Progr:i Dt_Produca:d "
         "Referencia:t15 Cor:t15 ClassiCli:t15 Navalha:t15 Carimbo:t60 Observ1:t70 Observ2:t70 "
         "Observ3:t70 Observ4:t70 Situacao:t1 Posicao:t2 ",
     keys({"Filial", "NumOrdServ", "Item"}),
-    {ix("Dt_Produc_OrdServ", {"Filial", "Dt_Produca", "NumOrdServ"})}))
+    {ix("Dt_Produc_OrdServ", {"Filial", "Dt_Produca", "NumOrdServ"})})))
 
-PCP_TABLE(OSI, makeTable(QStringLiteral("OSI"),
+PCP_TABLE(OSI, comMetadeLivre(makeTable(QStringLiteral("OSI"),
         "Filial:s NumOrdServ:i OrdComp:i Cod_Clifor:i Pedido:i Item:s Cod_Reduz:i Componente:i "
         "Quantidade:f Qtd_Operar:s Aplicacao:s Utilizacao:t15 IMT:t6 Observ:t30 EmitirOrdServ:t1 "
         "ImprimirOS:t1 QtdCurso:f Operacoes:m Comprimento:f Setor:i ",
-    keys({"Filial", "NumOrdServ", "OrdComp"})))
+    keys({"Filial", "NumOrdServ", "OrdComp"}))))
 
 PCP_TABLE(CONSUOSI, makeTable(QStringLiteral("CONSUOSI"),
         "Filial:s NumOrdServ:i OrdComp:i Tamanho:t4 Consumo:f Grupo:t4 ",

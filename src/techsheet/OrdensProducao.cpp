@@ -534,11 +534,11 @@ bool LinhaMantidaLida(const QVariantList& v, FonteOrdens& fonte)
 
 // Brings OS of the rebuilt orders (`cabecalhos`) to what the old rows would become if they were
 // all deleted and written again, touching only what differs, and OSI likewise: `osi` names the
-// stored lines to delete, `mudadas` the new lines that differ from their stored ones (with their
-// order's place in `cabecalhos`). `dasOrdens` and `binds` select the stored rows of the range's
-// orders (alias o).
+// stored lines to delete, `mudadas` the new lines that differ from their stored ones (each
+// order's in a list of its own, with the order's place in `cabecalhos`). `dasOrdens` and `binds`
+// select the stored rows of the range's orders (alias o).
 void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& cabecalhos,
-                     const QList<std::pair<qsizetype, LinhaOrdem>>& mudadasOsi, db::RegravaPorChave& osi, const QString& dasOrdens,
+                     const QList<std::pair<qsizetype, QList<LinhaOrdem>>>& mudadasOsi, db::RegravaPorChave& osi, const QString& dasOrdens,
                      const QVariantList& binds)
 {
     const db::TableDef& defOs = *db.tableDef(QStringLiteral("OS"));
@@ -568,11 +568,12 @@ void GravaDiferencas(db::Database& db, int filial, const QList<CabecalhoOrdem>& 
     {
         const std::unique_ptr<db::BulkInserter> w = osi.escritor(db);
         db::RegravaPorChave::Escreve e{*w};
-        for (const auto& [k, l] : mudadasOsi) {
-            linhaOsi(e, filial, cabecalhos[k], l);
-            w->endRow();
-            ++mudadas;
-        }
+        for (const auto& [k, linhas] : mudadasOsi)
+            for (const LinhaOrdem& l : linhas) {
+                linhaOsi(e, filial, cabecalhos[k], l);
+                w->endRow();
+                ++mudadas;
+            }
         w->flush();
     }
     db::keepStatistics(db, QStringLiteral("OSI"), mudadas);
@@ -651,7 +652,9 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                                 {QStringLiteral("NumOrdServ"), QStringLiteral("OrdComp")});
         QList<CabecalhoOrdem> cabecalhos;
         cabecalhos.reserve(itens.size());
-        QList<std::pair<qsizetype, LinhaOrdem>> mudadas;
+        // an order's changed lines stay in the list its build made: one list of every changed
+        // line of a long run, moved as it grows, costs more per line the longer the run
+        QList<std::pair<qsizetype, QList<LinhaOrdem>>> mudadas;
         QList<QVariantList> grupo;   // the stored lines of the order at hand (room kept)
         qsizetype noGrupo = 0;
         qint64 numeroDoGrupo = std::numeric_limits<qint64>::min();
@@ -700,8 +703,16 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                     igual[j] = c.igual;
                 }
                 r.linhas += int(o.linhas.size());
+                qsizetype ficam = 0;
                 for (qsizetype j = 0; j < o.linhas.size(); ++j)
-                    if (!igual[j]) mudadas.append({cabecalhos.size(), std::move(o.linhas[j])});
+                    if (!igual[j]) {
+                        if (ficam != j) o.linhas[ficam] = std::move(o.linhas[j]);
+                        ++ficam;
+                    }
+                if (ficam > 0) {
+                    o.linhas.resize(ficam);
+                    mudadas.append({cabecalhos.size(), std::move(o.linhas)});
+                }
                 cabecalhos << std::move(o.cabecalho);
             }
             if (progresso && !progresso(++feitas, int(itens.size()))) interrompida = true;

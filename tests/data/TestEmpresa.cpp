@@ -452,7 +452,8 @@ private Q_SLOTS:
 
     // A company made before a table's pages kept room for the marks a batch writes on every row
     // (the talões printed, version 4; the order items cut into talões, version 8; the invoice
-    // items, balances and products the month's average cost writes, version 9) gains it at its
+    // items, balances and products the month's average cost writes, version 9; the production
+    // orders' headers and lines the rebuild writes over, version 10) gains it at its
     // next open with every row kept, and a new company has it from the start: the mark then
     // writes each row on its own page, without index writes (PostgreSQL).
     void olderTablesGainRoomForTheMarks_data()
@@ -483,7 +484,24 @@ private Q_SLOTS:
         const QString produtos = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
                                  "INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, REFERENCIA, MARCA, ULTIMOCUST, CustoMedio) "
                                  "SELECT 1, v, 'CALCADO DE COURO ' || v, 'REF', 'MARCA', 7, 0 FROM n"_s;
+        const QString ordens = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                               "INSERT INTO OS (Filial, NumOrdServ, Item, Pedido, Cod_Clifor, Cod_Reduz, Num_Progr, Dt_Produca, "
+                               "Referencia, Observ1, Situacao, Posicao) SELECT 1, v, 1, 7, 20, 100, 6, '2026-03-04', 'REF', "
+                               "'CALCADO DE COURO COM SOLA DE BORRACHA', '0', 'PC' FROM n"_s;
+        const QString linhasOrdem = u"WITH RECURSIVE n(v) AS (SELECT 1001 UNION ALL SELECT v + 1 FROM n WHERE v < %1) "
+                                    "INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Cod_Reduz, Componente, Quantidade, Aplicacao, "
+                                    "Utilizacao, Observ, QtdCurso) SELECT 1, v / 20, v % 20, 100, 900 + v % 20, 0.125, 1, 'CABEDAL', "
+                                    "'LINHA DE COSTURA REFORCADA', 0 FROM n"_s;
         for (const QString& e : pcptest::engines()) {
+            // the production-order rebuild writes the changed headers and lines over the stored ones
+            QTest::newRow(qPrintable(e + u"/ordens"_s))
+                << e << u"OS"_s << 10 << ordens << u"UPDATE OS SET Referencia = 'REF2', Observ1 = 'CALCADO DE COURO' WHERE Num_Progr = 6"_s
+                << u"SELECT Filial, NumOrdServ, Item, Cod_Reduz, Dt_Produca, Referencia, Observ1, Situacao, Posicao FROM OS "
+                   "ORDER BY NumOrdServ"_s;
+            QTest::newRow(qPrintable(e + u"/linhas das ordens"_s))
+                << e << u"OSI"_s << 10 << linhasOrdem << u"UPDATE OSI SET Quantidade = 0.25, QtdCurso = 2 WHERE Cod_Reduz = 100"_s
+                << u"SELECT Filial, NumOrdServ, OrdComp, Cod_Reduz, Componente, Quantidade, Utilizacao, Observ, QtdCurso FROM OSI "
+                   "ORDER BY NumOrdServ, OrdComp"_s;
             // the month's average cost writes the items', the balances' and the products' figures
             QTest::newRow(qPrintable(e + u"/notas"_s))
                 << e << u"NOTAI"_s << 9 << notas << u"UPDATE NOTAI SET VLR_CUSTO = 5, VLR_MEDIO = 6 WHERE ANO_MES = '202603'"_s

@@ -519,10 +519,12 @@ void BulkInserter::copyPending()
     if (!code.isEmpty() || !text.isEmpty())
         db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
     if (onlyUpdate_)
-        db_.exec(QStringLiteral("WITH s AS (DELETE FROM %1 RETURNING %2) ").arg(stageName(), colList) + updateSql(QStringLiteral("s")));
+        db_.exec(updateSql(stageName() + QStringLiteral(" s")));
     else if (upsert)
-        db_.exec(QStringLiteral("WITH s AS (DELETE FROM %1 RETURNING %2) INSERT INTO %3 (%2) SELECT %2 FROM s").arg(stageName(), colList, def_.name)
-                 + conflictSql());
+        db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(def_.name, colList, stageName()) + conflictSql());
+    // emptied whole: deleted rows would stay in the stage's pages for the session's life (no
+    // vacuum reaches a temporary table), and every later batch would read them again
+    if (upsert) db_.exec(QStringLiteral("TRUNCATE ") + stageName());
     if (own) own->commit();
     written_ += rows;
 }

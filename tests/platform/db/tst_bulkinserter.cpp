@@ -51,6 +51,15 @@ QStringList items(Database& db)
     return out;
 }
 
+// The pages the PostgreSQL stage of BULKI's updates holds (none on SQLite): the rows it held,
+// gone or not, stay there until it is emptied whole, and each later write would read them again.
+qint64 paginasDoEstagio(Database& db)
+{
+    if (db.engine() != Engine::PostgreSQL) return 0;
+    return db.scalar(QStringLiteral("SELECT COALESCE(pg_relation_size(to_regclass('pg_temp.pcp_stage_bulki')), 0) / "
+                                    "current_setting('block_size')::int")).toLongLong();
+}
+
 void addItems(BulkInserter& ins, const QList<int>& ids, const QString& nome = QStringLiteral("n"))
 {
     for (int id : ids) ins.add({id, nome, double(id), QStringLiteral("x")});
@@ -313,6 +322,7 @@ private slots:
         ins.flush();
         QCOMPARE(ins.written(), qint64(6));
         if (tr) tr->commit();
+        QCOMPARE(paginasDoEstagio(*db), qint64(0));
         QCOMPARE(items(*db), (QStringList{QStringLiteral("1:velho:50"), QStringLiteral("2:primeiro:40"), QStringLiteral("3:so:60"),
                                           QStringLiteral("4:depois:70")}));
     }
@@ -340,6 +350,7 @@ private slots:
         ins.add({12.5, 1});
         ins.flush();
         if (tr) tr->commit();
+        QCOMPARE(paginasDoEstagio(*db), qint64(0));
         QCOMPARE(items(*db), (QStringList{QStringLiteral("1:um:12.5"), QStringLiteral("2:dois:22"), QStringLiteral("3:tres:30")}));
         QCOMPARE(db->scalar(QStringLiteral("SELECT Obrig FROM BULKI WHERE Id = 2")).toString(), QStringLiteral("y"));
         // a table without a key cannot be updated by key

@@ -74,10 +74,30 @@ int inteiro(const QVariant& v, int nulo = 0)
     return v.isNull() ? nulo : v.toInt();
 }
 
-LinhaLida linhaLida(const QVariantList& v)
+// The sizes met so far, each text kept once: a row's size shares the kept text, so the text
+// read into the row is not shared and the next row's is written in its room.
+class TamanhosLidos {
+public:
+    QString operator()(const QVariant& v)
+    {
+        if (v.typeId() != QMetaType::QString) return v.toString();
+        const QString& t = *static_cast<const QString*>(v.constData());
+        for (const QString& s : std::as_const(vistos_))
+            if (s == t) return s;
+        // a range has a few sizes; past that many each row keeps its own
+        if (vistos_.size() >= 32) return t;
+        vistos_.append(QString(t.constData(), t.size()));
+        return vistos_.last();
+    }
+
+private:
+    QVarLengthArray<QString, 32> vistos_;
+};
+
+LinhaLida linhaLida(const QVariantList& v, TamanhosLidos& tamanhos)
 {
     const double quantidade = v[4].typeId() == QMetaType::Double ? *static_cast<const double*>(v[4].constData()) : v[4].toDouble();
-    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     v[3].toString(),
+    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     tamanhos(v[3]),
             ParesInteiros(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
 }
 
@@ -121,14 +141,15 @@ bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
 QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
 {
     QList<LinhaLida> r;
+    TamanhosLidos tamanhos;
     const auto naFaixa = [&](const LinhaLida& x) { return x.programa != kSem && x.programa >= ini && x.programa <= fim; };
     if (!leFilialInteira(db, filial, ini, fim)) {
-        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
         return r;
     }
     // SQLite walks the key for the order at the cost of any index of the branch
     db::cadaLinha(db, db.engine() == db::Engine::SQLite ? kLinhasDaFilial + u" ORDER BY Num_Pdcp, Cod_Clifor, Num_Item"_s : kLinhasDaFilial,
-                  {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+                  {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
     // the key's order (the key is unique and never NULL); PostgreSQL's table mostly gives it already
     const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
         return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
@@ -455,10 +476,17 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     }
     // the passes by programme, in each the orders in their places in the list (by their first
     // programme, as read)
-    const auto antes = [&](const PassagemDistribuida& a, const PassagemDistribuida& b) {
-        return std::pair{a.programa, lugar[a.pedido]} < std::pair{b.programa, lugar[b.pedido]};
-    };
-    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::sort(d.passagens.begin(), d.passagens.end(), antes);
+    // programme, order's place and pass (each pair is one pass's): sorted as plain numbers,
+    // the passes then moved once
+    QList<std::tuple<int, qsizetype, qsizetype>> ordem(d.passagens.size());
+    for (qsizetype k = 0; k < d.passagens.size(); ++k) ordem[k] = {d.passagens[k].programa, lugar[d.passagens[k].pedido], k};
+    if (!std::is_sorted(ordem.cbegin(), ordem.cend())) {
+        std::sort(ordem.begin(), ordem.end());
+        QList<PassagemDistribuida> passagens;
+        passagens.reserve(ordem.size());
+        for (const auto& o : std::as_const(ordem)) passagens << std::move(d.passagens[std::get<2>(o)]);
+        d.passagens = std::move(passagens);
+    }
     return d;
 }
 
@@ -505,19 +533,11 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    // the stored rows are read by order number (an order of the same number and another
-    // customer is passed over): one condition the server matches on the key or a hash
-    db::ChavesInteiras numeros(1);
-    QSet<int> vistos;
     QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
     porPedido.reserve(d.pedidos.size());
     QList<qsizetype> inicio(d.pedidos.size() + 1, 0);   // the order's first box among all of them
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         const PedidoDistribuido& p = d.pedidos[k];
-        if (!vistos.contains(p.pedido)) {
-            vistos.insert(p.pedido);
-            numeros.add({p.pedido});
-        }
         porPedido.insert(chavePedido(p.pedido, p.cliente), k);
         inicio[k + 1] = inicio[k] + p.caixas.size();
     }
@@ -567,9 +587,18 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         igual[inicio[k] + j] = linha.igual;
     };
     const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
-    if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
+    if (!d.pedidos.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
         db::cadaLinha(db, guardadas, {filial}, grava.kinds(), compara);
-    } else if (!numeros.isEmpty()) {
+    } else if (!d.pedidos.isEmpty()) {
+        // the stored rows are read by order number (an order of the same number and another
+        // customer is passed over): one condition the server matches on the key or a hash
+        db::ChavesInteiras numeros(1);
+        QSet<int> vistos;
+        for (const PedidoDistribuido& p : d.pedidos)
+            if (!vistos.contains(p.pedido)) {
+                vistos.insert(p.pedido);
+                numeros.add({p.pedido});
+            }
         // planned with the list at each run (see db::cadaLinhaAvulsa)
         db::cadaLinhaAvulsa(db, guardadas + u" AND "_s + numeros.contem(db, u"o.Num_PdCp"_s), QVariantList{filial} + numeros.binds(db),
                             grava.kinds(), compara);

@@ -137,6 +137,43 @@ bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
     }
 }
 
+// The rows in key order (the key is unique and never NULL). Whatever the plan (the table, an
+// index of the branch), an order's rows mostly come together and in item order: those stretches
+// are put in key order, and only an order met in several of them has its rows sorted.
+void ordenaPorChave(QList<LinhaLida>& r)
+{
+    const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
+        return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
+    };
+    if (std::is_sorted(r.cbegin(), r.cend(), antes)) return;
+    struct Trecho {
+        int pedido, cliente;
+        qsizetype de, ate;
+    };
+    QList<Trecho> trechos;
+    for (qsizetype i = 0; i < r.size();) {
+        const LinhaLida& x = r.at(i);
+        qsizetype f = i + 1;
+        while (f < r.size() && r.at(f).pedido == x.pedido && r.at(f).cliente == x.cliente && r.at(f - 1).numItem < r.at(f).numItem) ++f;
+        trechos << Trecho{x.pedido, x.cliente, i, f};
+        i = f;
+    }
+    const auto doMesmo = [](const Trecho& a, const Trecho& b) { return a.pedido == b.pedido && a.cliente == b.cliente; };
+    std::stable_sort(trechos.begin(), trechos.end(),
+                     [](const Trecho& a, const Trecho& b) { return std::pair{a.pedido, a.cliente} < std::pair{b.pedido, b.cliente}; });
+    QList<LinhaLida> s;
+    s.reserve(r.size());
+    for (qsizetype t = 0; t < trechos.size();) {
+        const qsizetype de = s.size();
+        qsizetype u = t;
+        for (; u < trechos.size() && doMesmo(trechos.at(u), trechos.at(t)); ++u)
+            for (qsizetype k = trechos.at(u).de; k < trechos.at(u).ate; ++k) s << std::move(r[k]);
+        if (u - t > 1) std::sort(s.begin() + de, s.end(), antes);
+        t = u;
+    }
+    r = std::move(s);
+}
+
 // The rows of the orders with a row in the range, in key order.
 QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
 {
@@ -147,14 +184,10 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
         db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
         return r;
     }
-    // SQLite walks the key for the order at the cost of any index of the branch
-    db::cadaLinha(db, db.engine() == db::Engine::SQLite ? kLinhasDaFilial + u" ORDER BY Num_Pdcp, Cod_Clifor, Num_Item"_s : kLinhasDaFilial,
-                  {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
-    // the key's order (the key is unique and never NULL); PostgreSQL's table mostly gives it already
-    const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
-        return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
-    };
-    if (!std::is_sorted(r.cbegin(), r.cend(), antes)) std::sort(r.begin(), r.end(), antes);
+    // in the engine's own order: walking SQLite's key would read Num_Progr, far into each row,
+    // from the table, where an index of the branch holds it
+    db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
+    ordenaPorChave(r);
     // an order's rows are together now: kept when one of them is of the range
     qsizetype fica = 0;
     for (qsizetype i = 0; i < r.size();) {
@@ -180,9 +213,24 @@ bool noMaximo(db::Database& db, const QString& sql, QVariantList binds, qint64 m
     return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong() <= maximo;
 }
 
+// Codes gathered row by row (a list takes them for less than a set), then each once, in order.
+class Codigos {
+public:
+    void add(int c) { v_.append(c); }
+    const QList<int>& unicos()
+    {
+        std::sort(v_.begin(), v_.end());
+        v_.erase(std::unique(v_.begin(), v_.end()), v_.end());
+        return v_;
+    }
+
+private:
+    QList<int> v_;
+};
+
 // One text column of a table by its integer code, for the codes given (read once each).
 QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, const QString& codigo, const QString& nome, int filial,
-                                   const QSet<int>& codigos)
+                                   const QList<int>& codigos)
 {
     QHash<int, QString> r;
     if (codigos.isEmpty()) return r;
@@ -207,27 +255,27 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     };
     QList<Pedido> pedidos;
     // the codes to read; an item's rows mostly repeat the row before
-    QSet<int> ordens, codigosProduto, codigosCliente;
+    Codigos ordensLidas, codigosProduto, codigosCliente;
     int ordemAnterior = kSem, produtoAnterior = kSem;
     QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
     for (qsizetype k = 0; k < lidas.size(); ++k) {
         const LinhaLida& x = lidas[k];
         if (k == 0 || lidas[k - 1].pedido != x.pedido || lidas[k - 1].cliente != x.cliente) {
             pedidos << Pedido{std::numeric_limits<int>::max(), k, k};
-            codigosCliente.insert(x.cliente);
+            codigosCliente.add(x.cliente);
         }
         Pedido& p = pedidos.last();
         if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
-        if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
+        if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordensLidas.add(x.ordemServico);
         ordemAnterior = x.ordemServico;
         // a row without product matches no code read
-        if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.insert(x.produto);
+        if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.add(x.produto);
         produtoAnterior = x.produto;
     }
     // the products' references and the customers' names, each read once
-    const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
-    const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
+    const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto.unicos());
+    const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente.unicos());
     // the orders by their first programme in the range, then order and customer (their key order)
     const auto antes = [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; };
     if (!std::is_sorted(pedidos.cbegin(), pedidos.cend(), antes)) std::stable_sort(pedidos.begin(), pedidos.end(), antes);
@@ -250,6 +298,7 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         }
     }
     lidas = {};
+    const QList<int>& ordens = ordensLidas.unicos();
     if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
@@ -275,8 +324,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     // the run's, one plain read of them costs less than seeking each order's (as for the boxes).
     // Counted on the key alone, without reading the lines.
     if (noMaximo(db, u"SELECT 1 FROM OSI WHERE Filial = ?"_s, {filial}, 4 * qint64(ordens.size()))) {
+        // the lines come by production order, as the list has them: its place mostly moves on
+        qsizetype c = 0;
         db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
-            if (ordens.contains(inteiro(v[0]))) linhaOS(v);
+            const int os = inteiro(v[0]);
+            if (c > 0 && os < ordens[c - 1]) c = std::lower_bound(ordens.cbegin(), ordens.cend(), os) - ordens.cbegin();
+            while (c < ordens.size() && ordens[c] < os) ++c;
+            if (c < ordens.size() && ordens[c] == os) linhaOS(v);
         });
     } else {
         db::ChavesInteiras chaves(1);
@@ -297,13 +351,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                                                                                                     : Tipo::Outra);
                             });
     }
-    QSet<int> cabedais;
+    Codigos cabedais;
     for (LinhaOS& x : linhasOS) {
         x.tipo = tipos.value(x.aplicacao, Tipo::Nenhuma);
-        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.insert(x.componente);
+        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.add(x.componente);
     }
     // a component the products lack gives an empty name
-    const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
+    const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais.unicos());
     // an order's lines come together (read in line order): its item is looked up once
     l.materiais.reserve(ordens.size());
     MateriaisItem* mi = nullptr;

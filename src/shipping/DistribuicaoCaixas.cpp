@@ -209,8 +209,11 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
 bool noMaximo(db::Database& db, const QString& sql, QVariantList binds, qint64 maximo)
 {
     if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, sql, binds) <= double(maximo);
-    binds << maximo + 1;
-    return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong() <= maximo;
+    // a row past the first `maximo`: SQLite steps over them on the index without counting them
+    binds << maximo;
+    bool mais = false;
+    db::cadaLinha(db, sql + u" LIMIT 1 OFFSET ?"_s, binds, {db::FieldKind::Integer}, [&](const QVariantList&) { mais = true; });
+    return !mais;
 }
 
 // Codes gathered row by row (a list takes them for less than a set), then each once, in order.
@@ -401,20 +404,58 @@ QStringList TamanhosDaFaixa(db::Database& db, int filial, int ini, int fim)
     return t;
 }
 
+namespace {
+
+// The texts "n/N" each made once and shared: an order mostly has a few boxes, so a range
+// repeats them.
+class TextosCorrugado {
+public:
+    QString operator()(int numero, int total)
+    {
+        if (total < 1 || total > kMaximo || numero < 1 || numero > total) return TextoCorrugado(numero, total);
+        if (feitos_.isEmpty()) feitos_.resize(kMaximo * (kMaximo + 1) / 2);
+        QString& t = feitos_[total * (total - 1) / 2 + numero - 1];
+        if (t.isNull()) t = TextoCorrugado(numero, total);
+        return t;
+    }
+
+private:
+    static constexpr int kMaximo = 32;
+    QList<QString> feitos_;
+};
+
+} // namespace
+
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 {
     Distribuicao d;
+    // The rows mostly share a few size texts (as read): a text already met, the same characters
+    // at the same place, is known without comparing them.
+    using Texto = std::pair<const QChar*, qsizetype>;
+    const auto texto = [](const QString& t) { return Texto{t.constData(), t.size()}; };
     // the columns: the sizes of the range's rows only
     QSet<QString> vistos;
-    for (const LinhaPedidoCaixa& r : l.linhas)
-        if (r.naFaixa && !vistos.contains(r.tamanho)) {
+    QVarLengthArray<Texto, 16> textosVistos;
+    for (const LinhaPedidoCaixa& r : l.linhas) {
+        if (!r.naFaixa || std::find(textosVistos.cbegin(), textosVistos.cend(), texto(r.tamanho)) != textosVistos.cend()) continue;
+        if (!vistos.contains(r.tamanho)) {
             vistos.insert(r.tamanho);
             d.tamanhos << r.tamanho;
         }
+        if (textosVistos.size() < 16) textosVistos.append(texto(r.tamanho));
+    }
     OrdenaTamanhos(d.tamanhos);
     d.erro = RecusaTamanhos(d.tamanhos);
     if (!d.erro.isEmpty()) return d;
     const ColunasTamanhos colunas = MontaColunas(d.tamanhos, ColunasDistribuicao);
+    QVarLengthArray<std::pair<Texto, int>, 16> colunasVistas;
+    const auto coluna = [&](const QString& t) {
+        for (const auto& [v, c] : colunasVistas)
+            if (v == texto(t)) return c;
+        const int c = colunas.coluna(t);
+        if (colunasVistas.size() < 16) colunasVistas.append({texto(t), c});
+        return c;
+    };
 
     struct Item {
         int sequencia = 0;
@@ -431,6 +472,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     QList<GradeCaixa> grades;
     QVarLengthArray<int, 32> pares, numeros;
     static const MateriaisItem semMateriais;
+    TextosCorrugado corrugados;
     const auto porItem = [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; };
     // each order's rows (together in the list), its boxes made order by order in key order: so
     // they lie in memory as the stored rows come to be compared; a pass keeps its order's place
@@ -447,16 +489,14 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         trechos << Trecho{p.pedido, p.cliente, i, fim};
         i = fim;
     }
-    QList<qsizetype> porChave(trechos.size());
-    std::iota(porChave.begin(), porChave.end(), qsizetype(0));
-    const auto antesNaChave = [&](qsizetype a, qsizetype b) {
-        return std::pair{trechos[a].pedido, trechos[a].cliente} < std::pair{trechos[b].pedido, trechos[b].cliente};
-    };
-    if (!std::is_sorted(porChave.cbegin(), porChave.cend(), antesNaChave)) std::stable_sort(porChave.begin(), porChave.end(), antesNaChave);
+    // order, customer and the order's place in the list: sorted as plain numbers
+    QList<std::tuple<int, int, qsizetype>> porChave(trechos.size());
+    for (qsizetype t = 0; t < trechos.size(); ++t) porChave[t] = {trechos.at(t).pedido, trechos.at(t).cliente, t};
+    if (!std::is_sorted(porChave.cbegin(), porChave.cend())) std::sort(porChave.begin(), porChave.end());
     d.pedidos.reserve(trechos.size());
     QList<qsizetype> lugar;   // each order's place among the list's
     lugar.reserve(trechos.size());
-    for (qsizetype t : std::as_const(porChave)) {
+    for (const auto& [pedidoDaChave, clienteDaChave, t] : std::as_const(porChave)) {
         const qsizetype i = trechos[t].de, fim = trechos[t].ate;
         const LinhaPedidoCaixa& p = l.linhas[i];
         PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
@@ -480,7 +520,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                     it = itens.end() - 1;
                 }
                 pass.pares += r.pares;
-                const int c = colunas.coluna(r.tamanho);
+                const int c = coluna(r.tamanho);
                 if (c >= 0) it->grade[std::size_t(c)] += r.pares;
             }
             // the box rows in key order: item, then box
@@ -514,7 +554,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
             numeros.resize(pass.caixas.size());
             for (qsizetype k = 0; k < pass.caixas.size(); ++k) pares[k] = pass.caixas[k].quantTot;
             const int total = NumeraCorrugados(pares, numeros);
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = TextoCorrugado(numeros[k], total);
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = corrugados(numeros[k], total);
             ped.pares += pass.pares;
             if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
             else ped.caixas << pass.caixas;

@@ -82,8 +82,9 @@ public:
     {
         if (v.typeId() != QMetaType::QString) return v.toString();
         const QString& t = *static_cast<const QString*>(v.constData());
+        // sizes mostly differ in their last character: the rest compared only when it matches
         for (const QString& s : std::as_const(vistos_))
-            if (s == t) return s;
+            if (s.size() == t.size() && (t.isEmpty() || s.back() == t.back()) && s == t) return s;
         // a range has a few sizes; past that many each row keeps its own
         if (vistos_.size() >= 32) return t;
         vistos_.append(QString(t.constData(), t.size()));

@@ -182,7 +182,8 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
     TamanhosLidos tamanhos;
     const auto naFaixa = [&](const LinhaLida& x) { return x.programa != kSem && x.programa >= ini && x.programa <= fim; };
     if (!leFilialInteira(db, filial, ini, fim)) {
-        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
+        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha,
+                            [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
         return r;
     }
     // in the engine's own order: walking SQLite's key would read Num_Progr, far into each row,

@@ -74,10 +74,31 @@ int inteiro(const QVariant& v, int nulo = 0)
     return v.isNull() ? nulo : v.toInt();
 }
 
-LinhaLida linhaLida(const QVariantList& v)
+// The sizes met so far, each text kept once: a row's size shares the kept text, so the text
+// read into the row is not shared and the next row's is written in its room.
+class TamanhosLidos {
+public:
+    QString operator()(const QVariant& v)
+    {
+        if (v.typeId() != QMetaType::QString) return v.toString();
+        const QString& t = *static_cast<const QString*>(v.constData());
+        // sizes mostly differ in their last character: the rest compared only when it matches
+        for (const QString& s : std::as_const(vistos_))
+            if (s.size() == t.size() && (t.isEmpty() || s.back() == t.back()) && s == t) return s;
+        // a range has a few sizes; past that many each row keeps its own
+        if (vistos_.size() >= 32) return t;
+        vistos_.append(QString(t.constData(), t.size()));
+        return vistos_.last();
+    }
+
+private:
+    QVarLengthArray<QString, 32> vistos_;
+};
+
+LinhaLida linhaLida(const QVariantList& v, TamanhosLidos& tamanhos)
 {
     const double quantidade = v[4].typeId() == QMetaType::Double ? *static_cast<const double*>(v[4].constData()) : v[4].toDouble();
-    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     v[3].toString(),
+    return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     tamanhos(v[3]),
             ParesInteiros(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
 }
 
@@ -117,23 +138,58 @@ bool leFilialInteira(db::Database& db, int filial, int ini, int fim)
     }
 }
 
+// The rows in key order (the key is unique and never NULL). Whatever the plan (the table, an
+// index of the branch), an order's rows mostly come together and in item order: those stretches
+// are put in key order, and only an order met in several of them has its rows sorted.
+void ordenaPorChave(QList<LinhaLida>& r)
+{
+    const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
+        return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
+    };
+    if (std::is_sorted(r.cbegin(), r.cend(), antes)) return;
+    struct Trecho {
+        int pedido, cliente;
+        qsizetype de, ate;
+    };
+    QList<Trecho> trechos;
+    for (qsizetype i = 0; i < r.size();) {
+        const LinhaLida& x = r.at(i);
+        qsizetype f = i + 1;
+        while (f < r.size() && r.at(f).pedido == x.pedido && r.at(f).cliente == x.cliente && r.at(f - 1).numItem < r.at(f).numItem) ++f;
+        trechos << Trecho{x.pedido, x.cliente, i, f};
+        i = f;
+    }
+    const auto doMesmo = [](const Trecho& a, const Trecho& b) { return a.pedido == b.pedido && a.cliente == b.cliente; };
+    std::stable_sort(trechos.begin(), trechos.end(),
+                     [](const Trecho& a, const Trecho& b) { return std::pair{a.pedido, a.cliente} < std::pair{b.pedido, b.cliente}; });
+    QList<LinhaLida> s;
+    s.reserve(r.size());
+    for (qsizetype t = 0; t < trechos.size();) {
+        const qsizetype de = s.size();
+        qsizetype u = t;
+        for (; u < trechos.size() && doMesmo(trechos.at(u), trechos.at(t)); ++u)
+            for (qsizetype k = trechos.at(u).de; k < trechos.at(u).ate; ++k) s << std::move(r[k]);
+        if (u - t > 1) std::sort(s.begin() + de, s.end(), antes);
+        t = u;
+    }
+    r = std::move(s);
+}
+
 // The rows of the orders with a row in the range, in key order.
 QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
 {
     QList<LinhaLida> r;
+    TamanhosLidos tamanhos;
     const auto naFaixa = [&](const LinhaLida& x) { return x.programa != kSem && x.programa >= ini && x.programa <= fim; };
     if (!leFilialInteira(db, filial, ini, fim)) {
-        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
+        db::cadaLinhaAvulsa(db, kLinhasDaFaixa, {filial, filial, ini, fim}, kTiposLinha,
+                            [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
         return r;
     }
-    // SQLite walks the key for the order at the cost of any index of the branch
-    db::cadaLinha(db, db.engine() == db::Engine::SQLite ? kLinhasDaFilial + u" ORDER BY Num_Pdcp, Cod_Clifor, Num_Item"_s : kLinhasDaFilial,
-                  {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v); });
-    // the key's order (the key is unique and never NULL); PostgreSQL's table mostly gives it already
-    const auto antes = [](const LinhaLida& a, const LinhaLida& b) {
-        return std::tie(a.pedido, a.cliente, a.numItem) < std::tie(b.pedido, b.cliente, b.numItem);
-    };
-    if (!std::is_sorted(r.cbegin(), r.cend(), antes)) std::sort(r.begin(), r.end(), antes);
+    // in the engine's own order: walking SQLite's key would read Num_Progr, far into each row,
+    // from the table, where an index of the branch holds it
+    db::cadaLinha(db, kLinhasDaFilial, {filial}, kTiposLinha, [&](const QVariantList& v) { r << linhaLida(v, tamanhos); });
+    ordenaPorChave(r);
     // an order's rows are together now: kept when one of them is of the range
     qsizetype fica = 0;
     for (qsizetype i = 0; i < r.size();) {
@@ -155,13 +211,31 @@ QList<LinhaLida> linhasDaFaixa(db::Database& db, int filial, int ini, int fim)
 bool noMaximo(db::Database& db, const QString& sql, QVariantList binds, qint64 maximo)
 {
     if (db.engine() == db::Engine::PostgreSQL) return linhasEstimadas(db, sql, binds) <= double(maximo);
-    binds << maximo + 1;
-    return db.scalar(u"SELECT COUNT(*) FROM ("_s + sql + u" LIMIT ?) t"_s, binds).toLongLong() <= maximo;
+    // a row past the first `maximo`: SQLite steps over them on the index without counting them
+    binds << maximo;
+    bool mais = false;
+    db::cadaLinha(db, sql + u" LIMIT 1 OFFSET ?"_s, binds, {db::FieldKind::Integer}, [&](const QVariantList&) { mais = true; });
+    return !mais;
 }
+
+// Codes gathered row by row (a list takes them for less than a set), then each once, in order.
+class Codigos {
+public:
+    void add(int c) { v_.append(c); }
+    const QList<int>& unicos()
+    {
+        std::sort(v_.begin(), v_.end());
+        v_.erase(std::unique(v_.begin(), v_.end()), v_.end());
+        return v_;
+    }
+
+private:
+    QList<int> v_;
+};
 
 // One text column of a table by its integer code, for the codes given (read once each).
 QHash<int, QString> nomesPorCodigo(db::Database& db, const QString& tabela, const QString& codigo, const QString& nome, int filial,
-                                   const QSet<int>& codigos)
+                                   const QList<int>& codigos)
 {
     QHash<int, QString> r;
     if (codigos.isEmpty()) return r;
@@ -186,27 +260,27 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     };
     QList<Pedido> pedidos;
     // the codes to read; an item's rows mostly repeat the row before
-    QSet<int> ordens, codigosProduto, codigosCliente;
+    Codigos ordensLidas, codigosProduto, codigosCliente;
     int ordemAnterior = kSem, produtoAnterior = kSem;
     QList<LinhaLida> lidas = linhasDaFaixa(db, filial, ini, fim);
     for (qsizetype k = 0; k < lidas.size(); ++k) {
         const LinhaLida& x = lidas[k];
         if (k == 0 || lidas[k - 1].pedido != x.pedido || lidas[k - 1].cliente != x.cliente) {
             pedidos << Pedido{std::numeric_limits<int>::max(), k, k};
-            codigosCliente.insert(x.cliente);
+            codigosCliente.add(x.cliente);
         }
         Pedido& p = pedidos.last();
         if (x.programa != kSem && x.programa >= ini && x.programa <= fim) p.programa = std::min(p.programa, x.programa);
         ++p.ate;
-        if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordens.insert(x.ordemServico);
+        if (x.ordemServico != kSem && x.ordemServico != ordemAnterior) ordensLidas.add(x.ordemServico);
         ordemAnterior = x.ordemServico;
         // a row without product matches no code read
-        if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.insert(x.produto);
+        if (x.produto != kSem && x.produto != produtoAnterior) codigosProduto.add(x.produto);
         produtoAnterior = x.produto;
     }
     // the products' references and the customers' names, each read once
-    const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto);
-    const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente);
+    const QHash<int, QString> referencias = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"REFERENCIA"_s, filial, codigosProduto.unicos());
+    const QHash<int, QString> clientes = nomesPorCodigo(db, u"CLIFOR"_s, u"Cod_Clifor"_s, u"NOME"_s, filial, codigosCliente.unicos());
     // the orders by their first programme in the range, then order and customer (their key order)
     const auto antes = [](const Pedido& a, const Pedido& b) { return a.programa < b.programa; };
     if (!std::is_sorted(pedidos.cbegin(), pedidos.cend(), antes)) std::stable_sort(pedidos.begin(), pedidos.end(), antes);
@@ -229,6 +303,7 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
         }
     }
     lidas = {};
+    const QList<int>& ordens = ordensLidas.unicos();
     if (ordens.isEmpty()) return l;
 
     // the production-order lines of those orders' items, in line order: the upper materials and
@@ -254,8 +329,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
     // the run's, one plain read of them costs less than seeking each order's (as for the boxes).
     // Counted on the key alone, without reading the lines.
     if (noMaximo(db, u"SELECT 1 FROM OSI WHERE Filial = ?"_s, {filial}, 4 * qint64(ordens.size()))) {
+        // the lines come by production order, as the list has them: its place mostly moves on
+        qsizetype c = 0;
         db::cadaLinha(db, osi + u" ORDER BY NumOrdServ, OrdComp"_s, {filial}, tiposOS, [&](const QVariantList& v) {
-            if (ordens.contains(inteiro(v[0]))) linhaOS(v);
+            const int os = inteiro(v[0]);
+            if (c > 0 && os < ordens[c - 1]) c = std::lower_bound(ordens.cbegin(), ordens.cend(), os) - ordens.cbegin();
+            while (c < ordens.size() && ordens[c] < os) ++c;
+            if (c < ordens.size() && ordens[c] == os) linhaOS(v);
         });
     } else {
         db::ChavesInteiras chaves(1);
@@ -276,13 +356,13 @@ LeituraDistribuicao LeDistribuicao(db::Database& db, int filial, int ini, int fi
                                                                                                     : Tipo::Outra);
                             });
     }
-    QSet<int> cabedais;
+    Codigos cabedais;
     for (LinhaOS& x : linhasOS) {
         x.tipo = tipos.value(x.aplicacao, Tipo::Nenhuma);
-        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.insert(x.componente);
+        if (x.componente != kSem && x.tipo == Tipo::Cabedal) cabedais.add(x.componente);
     }
     // a component the products lack gives an empty name
-    const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais);
+    const QHash<int, QString> nomes = nomesPorCodigo(db, u"ESTPROMA"_s, u"Cod_Reduz"_s, u"NOME1"_s, filial, cabedais.unicos());
     // an order's lines come together (read in line order): its item is looked up once
     l.materiais.reserve(ordens.size());
     MateriaisItem* mi = nullptr;
@@ -326,20 +406,58 @@ QStringList TamanhosDaFaixa(db::Database& db, int filial, int ini, int fim)
     return t;
 }
 
+namespace {
+
+// The texts "n/N" each made once and shared: an order mostly has a few boxes, so a range
+// repeats them.
+class TextosCorrugado {
+public:
+    QString operator()(int numero, int total)
+    {
+        if (total < 1 || total > kMaximo || numero < 1 || numero > total) return TextoCorrugado(numero, total);
+        if (feitos_.isEmpty()) feitos_.resize(kMaximo * (kMaximo + 1) / 2);
+        QString& t = feitos_[total * (total - 1) / 2 + numero - 1];
+        if (t.isNull()) t = TextoCorrugado(numero, total);
+        return t;
+    }
+
+private:
+    static constexpr int kMaximo = 32;
+    QList<QString> feitos_;
+};
+
+} // namespace
+
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
 {
     Distribuicao d;
+    // The rows mostly share a few size texts (as read): a text already met, the same characters
+    // at the same place, is known without comparing them.
+    using Texto = std::pair<const QChar*, qsizetype>;
+    const auto texto = [](const QString& t) { return Texto{t.constData(), t.size()}; };
     // the columns: the sizes of the range's rows only
     QSet<QString> vistos;
-    for (const LinhaPedidoCaixa& r : l.linhas)
-        if (r.naFaixa && !vistos.contains(r.tamanho)) {
+    QVarLengthArray<Texto, 16> textosVistos;
+    for (const LinhaPedidoCaixa& r : l.linhas) {
+        if (!r.naFaixa || std::find(textosVistos.cbegin(), textosVistos.cend(), texto(r.tamanho)) != textosVistos.cend()) continue;
+        if (!vistos.contains(r.tamanho)) {
             vistos.insert(r.tamanho);
             d.tamanhos << r.tamanho;
         }
+        if (textosVistos.size() < 16) textosVistos.append(texto(r.tamanho));
+    }
     OrdenaTamanhos(d.tamanhos);
     d.erro = RecusaTamanhos(d.tamanhos);
     if (!d.erro.isEmpty()) return d;
     const ColunasTamanhos colunas = MontaColunas(d.tamanhos, ColunasDistribuicao);
+    QVarLengthArray<std::pair<Texto, int>, 16> colunasVistas;
+    const auto coluna = [&](const QString& t) {
+        for (const auto& [v, c] : colunasVistas)
+            if (v == texto(t)) return c;
+        const int c = colunas.coluna(t);
+        if (colunasVistas.size() < 16) colunasVistas.append({texto(t), c});
+        return c;
+    };
 
     struct Item {
         int sequencia = 0;
@@ -356,6 +474,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     QList<GradeCaixa> grades;
     QVarLengthArray<int, 32> pares, numeros;
     static const MateriaisItem semMateriais;
+    TextosCorrugado corrugados;
     const auto porItem = [](const Item& a, const Item& b) { return a.sequencia < b.sequencia; };
     // each order's rows (together in the list), its boxes made order by order in key order: so
     // they lie in memory as the stored rows come to be compared; a pass keeps its order's place
@@ -372,16 +491,14 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         trechos << Trecho{p.pedido, p.cliente, i, fim};
         i = fim;
     }
-    QList<qsizetype> porChave(trechos.size());
-    std::iota(porChave.begin(), porChave.end(), qsizetype(0));
-    const auto antesNaChave = [&](qsizetype a, qsizetype b) {
-        return std::pair{trechos[a].pedido, trechos[a].cliente} < std::pair{trechos[b].pedido, trechos[b].cliente};
-    };
-    if (!std::is_sorted(porChave.cbegin(), porChave.cend(), antesNaChave)) std::stable_sort(porChave.begin(), porChave.end(), antesNaChave);
+    // order, customer and the order's place in the list: sorted as plain numbers
+    QList<std::tuple<int, int, qsizetype>> porChave(trechos.size());
+    for (qsizetype t = 0; t < trechos.size(); ++t) porChave[t] = {trechos.at(t).pedido, trechos.at(t).cliente, t};
+    if (!std::is_sorted(porChave.cbegin(), porChave.cend())) std::sort(porChave.begin(), porChave.end());
     d.pedidos.reserve(trechos.size());
     QList<qsizetype> lugar;   // each order's place among the list's
     lugar.reserve(trechos.size());
-    for (qsizetype t : std::as_const(porChave)) {
+    for (const auto& [pedidoDaChave, clienteDaChave, t] : std::as_const(porChave)) {
         const qsizetype i = trechos[t].de, fim = trechos[t].ate;
         const LinhaPedidoCaixa& p = l.linhas[i];
         PedidoDistribuido ped{p.programa, p.pedido, p.cliente, p.nomeCliente, 0, {}};
@@ -405,7 +522,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                     it = itens.end() - 1;
                 }
                 pass.pares += r.pares;
-                const int c = colunas.coluna(r.tamanho);
+                const int c = coluna(r.tamanho);
                 if (c >= 0) it->grade[std::size_t(c)] += r.pares;
             }
             // the box rows in key order: item, then box
@@ -439,7 +556,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
             numeros.resize(pass.caixas.size());
             for (qsizetype k = 0; k < pass.caixas.size(); ++k) pares[k] = pass.caixas[k].quantTot;
             const int total = NumeraCorrugados(pares, numeros);
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = TextoCorrugado(numeros[k], total);
+            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = corrugados(numeros[k], total);
             ped.pares += pass.pares;
             if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
             else ped.caixas << pass.caixas;
@@ -455,10 +572,17 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     }
     // the passes by programme, in each the orders in their places in the list (by their first
     // programme, as read)
-    const auto antes = [&](const PassagemDistribuida& a, const PassagemDistribuida& b) {
-        return std::pair{a.programa, lugar[a.pedido]} < std::pair{b.programa, lugar[b.pedido]};
-    };
-    if (!std::is_sorted(d.passagens.cbegin(), d.passagens.cend(), antes)) std::sort(d.passagens.begin(), d.passagens.end(), antes);
+    // programme, order's place and pass (each pair is one pass's): sorted as plain numbers,
+    // the passes then moved once
+    QList<std::tuple<int, qsizetype, qsizetype>> ordem(d.passagens.size());
+    for (qsizetype k = 0; k < d.passagens.size(); ++k) ordem[k] = {d.passagens[k].programa, lugar[d.passagens[k].pedido], k};
+    if (!std::is_sorted(ordem.cbegin(), ordem.cend())) {
+        std::sort(ordem.begin(), ordem.end());
+        QList<PassagemDistribuida> passagens;
+        passagens.reserve(ordem.size());
+        for (const auto& o : std::as_const(ordem)) passagens << std::move(d.passagens[std::get<2>(o)]);
+        d.passagens = std::move(passagens);
+    }
     return d;
 }
 
@@ -505,19 +629,11 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
 {
     const db::TableDef& def = data::PDCPICX();
     db::Transaction t(db, {def.name});
-    // the stored rows are read by order number (an order of the same number and another
-    // customer is passed over): one condition the server matches on the key or a hash
-    db::ChavesInteiras numeros(1);
-    QSet<int> vistos;
     QHash<quint64, qsizetype> porPedido;   // order and customer -> its place in d.pedidos
     porPedido.reserve(d.pedidos.size());
     QList<qsizetype> inicio(d.pedidos.size() + 1, 0);   // the order's first box among all of them
     for (qsizetype k = 0; k < d.pedidos.size(); ++k) {
         const PedidoDistribuido& p = d.pedidos[k];
-        if (!vistos.contains(p.pedido)) {
-            vistos.insert(p.pedido);
-            numeros.add({p.pedido});
-        }
         porPedido.insert(chavePedido(p.pedido, p.cliente), k);
         inicio[k + 1] = inicio[k] + p.caixas.size();
     }
@@ -567,9 +683,18 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         igual[inicio[k] + j] = linha.igual;
     };
     const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
-    if (!numeros.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
+    if (!d.pedidos.isEmpty() && guardadasDaFilial(db, filial, inicio.last())) {
         db::cadaLinha(db, guardadas, {filial}, grava.kinds(), compara);
-    } else if (!numeros.isEmpty()) {
+    } else if (!d.pedidos.isEmpty()) {
+        // the stored rows are read by order number (an order of the same number and another
+        // customer is passed over): one condition the server matches on the key or a hash
+        db::ChavesInteiras numeros(1);
+        QSet<int> vistos;
+        for (const PedidoDistribuido& p : d.pedidos)
+            if (!vistos.contains(p.pedido)) {
+                vistos.insert(p.pedido);
+                numeros.add({p.pedido});
+            }
         // planned with the list at each run (see db::cadaLinhaAvulsa)
         db::cadaLinhaAvulsa(db, guardadas + u" AND "_s + numeros.contem(db, u"o.Num_PdCp"_s), QVariantList{filial} + numeros.binds(db),
                             grava.kinds(), compara);

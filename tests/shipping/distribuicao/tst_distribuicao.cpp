@@ -338,9 +338,12 @@ private Q_SLOTS:
         if (outras > 0) db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, TAMANHO, "
                                  "QUANTIDADE) VALUES (1, '0', 19, 5, 1, 1, 7, '34', 1)"_s);   // no programme
         db->exec(u"ANALYZE PDCPI"_s);   // the statistics of a company in use
-        // branch, order, customer, item row, item, product, programme, size, pairs
+        // branch, order, customer, item row, item, product, programme, size, pairs; order 8's rows
+        // written out of their order, so that no plan of the read meets them in it
         for (const QVariantList& r : {QVariantList{1, 7, 6, 1, 1, 8, 5, u"37"_s, 3}, QVariantList{1, 7, 6, 2, 2, 7, 2, u"38"_s, 1},
-                                      QVariantList{1, 7, 5, 1, 1, 7, 4, u"39"_s, 2}, QVariantList{2, 10, 5, 1, 1, 7, 3, u"40"_s, 9}})
+                                      QVariantList{1, 7, 5, 1, 1, 7, 4, u"39"_s, 2}, QVariantList{2, 10, 5, 1, 1, 7, 3, u"40"_s, 9},
+                                      QVariantList{1, 8, 5, 3, 2, 8, 4, u"36"_s, 5}, QVariantList{1, 8, 5, 1, 1, 7, 4, u"35"_s, 6},
+                                      QVariantList{1, 8, 5, 2, 1, 7, 4, u"34"_s, 1}})
             db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Sequencia, Cod_Reduz, Num_Progr, TAMANHO, "
                      "QUANTIDADE) VALUES (?, '0', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                      r);
@@ -350,7 +353,8 @@ private Q_SLOTS:
             linhas << u"%1 %2/%3 %4 %5x%6 %7 %8"_s.arg(x.programa).arg(x.pedido).arg(x.cliente).arg(x.sequencia).arg(x.tamanho).arg(x.pares).arg(
                 x.modelo, x.nomeCliente);
         QCOMPARE(linhas, (QStringList{u"3 10/5 1 34x20 REF7 LOJA CINCO"_s, u"3 10/5 1 35x10 REF7 LOJA CINCO"_s, u"3 10/5 2 36x2 REF8 LOJA CINCO"_s,
-                                      u"4 7/5 1 39x2 REF7 LOJA CINCO"_s, u"4 11/6 1 34x4 REF7 LOJA SEIS"_s, u"4 11/6 1 35x4 REF7 LOJA SEIS"_s,
+                                      u"4 7/5 1 39x2 REF7 LOJA CINCO"_s, u"4 8/5 1 35x6 REF7 LOJA CINCO"_s, u"4 8/5 1 34x1 REF7 LOJA CINCO"_s,
+                                      u"4 8/5 2 36x5 REF8 LOJA CINCO"_s, u"4 11/6 1 34x4 REF7 LOJA SEIS"_s, u"4 11/6 1 35x4 REF7 LOJA SEIS"_s,
                                       u"5 7/6 1 37x3 REF8 LOJA SEIS"_s, u"5 7/6 2 38x1 REF7 LOJA SEIS"_s}));
         QCOMPARE(l.materiais.value(500).cabedal, u"COURO PRETO / VERNIZ"_s);
         QCOMPARE(l.materiais.value(500).caixinha, 801);

@@ -1527,9 +1527,16 @@ void assignUtf8(QVariant& into, const char* p, qsizetype n)
 {
     if (n > 0 && into.typeId() == QMetaType::QString) {
         // written as it is checked: text that turns out not to be ASCII replaces it all the same
-        QString& s = *static_cast<QString*>(into.data());
-        s.resize(n);
-        char16_t* d = reinterpret_cast<char16_t*>(s.data());
+        const QString& held = *static_cast<const QString*>(into.constData());
+        char16_t* d;
+        if (held.size() == n && held.isDetached() && into.isDetached()) {
+            // the text this value alone holds, of the same length: written over where it lies
+            d = reinterpret_cast<char16_t*>(const_cast<QChar*>(held.constData()));
+        } else {
+            QString& s = *static_cast<QString*>(into.data());
+            s.resize(n);
+            d = reinterpret_cast<char16_t*>(s.data());
+        }
         unsigned char high = 0;
         for (qsizetype i = 0; i < n; ++i) {
             const unsigned char c = static_cast<unsigned char>(p[i]);

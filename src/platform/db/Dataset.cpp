@@ -5,6 +5,7 @@
 #include "platform/text/StrUtil.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Rounding.h"
+#include <QMetaMethod>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -439,7 +440,13 @@ void Dataset::notifyScrolled()
     calcFields();
     if (AfterScroll) AfterScroll(*this);
     if (disabled_) { pendingNotify_ = true; return; }
-    Q_EMIT recordChanged();
+    if (heard_) Q_EMIT recordChanged();
+}
+
+void Dataset::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Dataset::recordChanged)) heard_ = true;
+    QObject::connectNotify(signal);
 }
 
 void Dataset::EnableControls()

@@ -217,6 +217,9 @@ protected:
     void notifyScrolled();
     static bool matches(const QVariant& have, const QVariant& want, FieldKind k, LocateOptions opts);
 
+    // recordChanged is emitted only to a dataset something listens to (a long scan has nobody)
+    void connectNotify(const QMetaMethod& signal) override;
+
     Row cur_;
     Row old_;
     bool postedInsert_ = false;   // while repositioning after a post            // the record as it was when editing began
@@ -237,6 +240,7 @@ private:
     DsState state_ = DsState::Inactive;
     bool modified_ = false;
     bool readOnly_ = false;
+    bool heard_ = false;   // recordChanged was connected once
     bool filtered_ = false;
     bool inCalc_ = false;
     std::function<bool(Dataset&)> filter_;

@@ -385,6 +385,10 @@ void PgStatement::run(bool ahead)
 // The next row of a streamed result into res_; false at its end.
 bool PgStatement::fetchStreamed()
 {
+    // the row before goes first: the next one is then made in the memory it leaves, still cached
+    if (res_ && res_ != shape_) PQclear(res_);
+    res_ = nullptr;
+    row_ = -1;
     PGresult* r = nullptr;
     if (restAt_ < rest_.size()) {
         r = std::exchange(rest_[restAt_++], nullptr);
@@ -398,7 +402,6 @@ bool PgStatement::fetchStreamed()
     }
     const ExecStatusType st = PQresultStatus(r);
     if (st == PGRES_SINGLE_TUPLE) {
-        if (res_ && res_ != shape_) PQclear(res_);
         res_ = r;
         row_ = 0;
         return true;
@@ -411,8 +414,6 @@ bool PgStatement::fetchStreamed()
         while (streaming_ && (r = PQgetResult(c_))) PQclear(r);
         streaming_ = false;
         db_.pgStreaming(nullptr, this);
-        if (res_ && res_ != shape_) PQclear(res_);
-        res_ = nullptr;
         return false;
     }
     // an error: what else came with it is read, then it is raised
@@ -543,13 +544,14 @@ void PgStatement::rowInto(const FieldKind* kinds, int n, QVariant* into)
         for (int i = 0; i < n; ++i) plan_[i] = readerOf(kinds[i], PQftype(res_, i));
     }
     // the usual pairs straight from the text, in the room of the value before; the rest as value()
+    const unsigned char* plan = plan_.constData();
     for (int i = 0; i < n; ++i) {
         QVariant& v = into[i];
         const int len = PQgetlength(res_, row_, i);
         // NULL and empty text alike have no length
         if (len == 0 && PQgetisnull(res_, row_, i)) { assignNull(v); continue; }
         const char* p = PQgetvalue(res_, row_, i);
-        switch (plan_[i]) {
+        switch (plan[i]) {
         case kReadInt: assignNumber(v, number<int>(p, len)); break;
         case kReadLargeInt: assignNumber(v, number<qlonglong>(p, len)); break;
         case kReadReal: assignNumber(v, number<double>(p, len)); break;

@@ -154,7 +154,7 @@ bool Query::fetchOne()
         cur_ = Row();
         if (rows_.isEmpty()) rows_.append(Row(FieldCount()));
         Row& r = rows_[0];
-        r.resize(FieldCount());
+        if (r.size() != FieldCount()) r.resize(FieldCount());
         st_->rowInto(kinds_.constData(), pc, r.data());
         for (int i = pc; i < r.size(); ++i) r[i] = QVariant();
         return true;

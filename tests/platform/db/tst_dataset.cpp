@@ -589,6 +589,14 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("delete")));
         QCOMPARE(t.RecordCount(), 5);
         QVERIFY(!t.FindKey({3}));
+
+        // a view that comes to a dataset already open and scrolled hears its moves
+        QSignalSpy moved(&t, &Dataset::recordChanged);
+        t.First();
+        const int first = int(moved.count());
+        QVERIFY(first >= 1);
+        t.Next();
+        QCOMPARE(int(moved.count()), first + 1);
     }
 
     void nullIsNotEmpty_data() { pcptest::engineRows(); }

@@ -642,7 +642,8 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
     // boxes not stored inserted.
     db::RegravaPorChave grava(def, u"Filial = ? AND Sistema = '0'"_s, {filial},
                               {u"Num_PdCp"_s, u"Cod_Clifor"_s, u"Sequencia"_s, u"Seq2"_s});
-    QList<bool> igual(inicio.last(), false);
+    // each box: its stored row read (guardada), and the same as the box (igual)
+    QList<bool> guardada(inicio.last(), false), igual(inicio.last(), false);
     // The stored rows mostly come in the orders' order (the key's, as the distribution gives them
     // and writes them) and an order's in its boxes' order: each row is mostly of the order of
     // the row before or of the next one, and the box after the one before; else it is looked up.
@@ -680,6 +681,7 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
         }
         db::RegravaPorChave::Compara linha{grava, v};
         linhaCaixa(linha, filial, cx[j]);
+        guardada[inicio[k] + j] = true;
         igual[inicio[k] + j] = linha.igual;
     };
     const QString guardadas = u"SELECT "_s + grava.colunas() + u" FROM PDCPICX o WHERE o.Filial = ? AND o.Sistema = '0'"_s;
@@ -700,12 +702,13 @@ void GravaDistribuicao(db::Database& db, int filial, const Distribuicao& d)
                             grava.kinds(), compara);
     }
     qsizetype mudadas = grava.apagaLinhas(db);
-    {
-        const std::unique_ptr<db::BulkInserter> w = grava.escritor(db);
+    // the changed boxes over their stored rows, then the boxes not stored
+    for (const bool sobre : {true, false}) {
+        const std::unique_ptr<db::BulkInserter> w = sobre ? grava.regravador(db) : grava.escritor(db);
         db::RegravaPorChave::Escreve escreve{*w};
         for (qsizetype k = 0; k < d.pedidos.size(); ++k)
             for (qsizetype j = 0; j < d.pedidos[k].caixas.size(); ++j)
-                if (!igual[inicio[k] + j]) {
+                if (!igual[inicio[k] + j] && guardada[inicio[k] + j] == sobre) {
                     linhaCaixa(escreve, filial, d.pedidos[k].caixas[j]);
                     w->endRow();
                     ++mudadas;

@@ -132,6 +132,7 @@ void BulkInserter::updateOnConflict(const QStringList& updateColumns)
         throw DbError(QStringLiteral("%1: updates on conflict need every column of the primary key").arg(def_.name));
     update_ = updateColumns;
     onlyUpdate_ = false;
+    inPlace_ = false;
     row_ = nullptr;
 }
 
@@ -139,6 +140,13 @@ void BulkInserter::updateOnly(const QStringList& updateColumns)
 {
     updateOnConflict(updateColumns);
     onlyUpdate_ = !updateColumns.isEmpty();
+}
+
+void BulkInserter::updateInPlace(const QStringList& updateColumns)
+{
+    // SQLite's insert that meets its key costs what its update does: the row statement stays
+    updateOnConflict(updateColumns);
+    inPlace_ = !updateColumns.isEmpty();
 }
 
 QString BulkInserter::updateSql(const QString& from) const
@@ -518,10 +526,15 @@ void BulkInserter::copyPending()
     }
     if (!code.isEmpty() || !text.isEmpty())
         db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
-    if (onlyUpdate_)
+    const QString upsertSql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(def_.name, colList, stageName()) + conflictSql();
+    if (onlyUpdate_) {
         db_.exec(updateSql(stageName() + QStringLiteral(" s")));
-    else if (upsert)
-        db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(def_.name, colList, stageName()) + conflictSql());
+    } else if (inPlace_) {
+        // a key deleted since it was read is written all the same
+        if (db_.exec(updateSql(stageName() + QStringLiteral(" s"))) < rows) db_.exec(upsertSql);
+    } else if (upsert) {
+        db_.exec(upsertSql);
+    }
     // emptied whole: deleted rows would stay in the stage's pages for the session's life (no
     // vacuum reaches a temporary table), and every later batch would read them again
     if (upsert) db_.exec(QStringLiteral("TRUNCATE ") + stageName());

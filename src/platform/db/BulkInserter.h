@@ -26,6 +26,11 @@ public:
     // and a key that does not exist writes nothing. Every column of the primary key must be
     // among the columns.
     void updateOnly(const QStringList& updateColumns);
+    // Rows known to be stored take their key's row in place: on PostgreSQL an update by key from
+    // the staged rows, far cheaper than inserts that meet their keys; a key no longer there is
+    // inserted as updateOnConflict would. Every column of the primary key must be among the
+    // columns.
+    void updateInPlace(const QStringList& updateColumns);
     // Values in the order of the columns, of the fields' kinds.
     void add(const QVariantList& values);
     // The same row value by value, in the order of the columns, each written as it comes
@@ -74,6 +79,7 @@ private:
     qsizetype valueStart_ = 0;    // where that column's text begins in line_
     QStringList update_;
     bool onlyUpdate_ = false;     // update_ names what existing rows take, and nothing is inserted
+    bool inPlace_ = false;        // rows mostly stored: updated by key first, the rest inserted
     qint64 written_ = 0;
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once

@@ -75,13 +75,25 @@ qsizetype RegravaPorChave::apagaLinhas(Database& db)
     return apagar_.size();
 }
 
-std::unique_ptr<BulkInserter> RegravaPorChave::escritor(Database& db) const
+QStringList RegravaPorChave::foraDaChave() const
 {
     QStringList resto;
     for (const FieldDef& f : def_.fields)
         if (!def_.primaryKey.contains(f.name, Qt::CaseInsensitive)) resto << f.name;
+    return resto;
+}
+
+std::unique_ptr<BulkInserter> RegravaPorChave::escritor(Database& db) const
+{
     auto w = std::make_unique<BulkInserter>(db, def_);
-    w->updateOnConflict(resto);
+    w->updateOnConflict(foraDaChave());
+    return w;
+}
+
+std::unique_ptr<BulkInserter> RegravaPorChave::regravador(Database& db) const
+{
+    auto w = std::make_unique<BulkInserter>(db, def_);
+    w->updateInPlace(foraDaChave());
     return w;
 }
 

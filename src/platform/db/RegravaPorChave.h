@@ -75,8 +75,12 @@ public:
     // The writer of the changed and the new rows (every field, in order), inside the caller's
     // transaction: a row takes the place of its key's stored one, or is inserted.
     std::unique_ptr<BulkInserter> escritor(Database& db) const;
+    // The same for rows whose stored rows were read and differ: each written over its stored row
+    // by key (a key deleted since is inserted).
+    std::unique_ptr<BulkInserter> regravador(Database& db) const;
 
 private:
+    QStringList foraDaChave() const;
     bool mesmoInteiroLido(int campo, const QVariant& lido, qint64 novo) const;
     bool mesmoTextoLido(int campo, const QVariant& lido, const QString& novo) const;
 

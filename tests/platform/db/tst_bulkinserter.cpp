@@ -290,27 +290,33 @@ private slots:
     }
 
     // Existing keys take the update columns only; a key repeated among the rows ends with its
-    // last values, as row by row; inside a transaction and on its own.
+    // last values, as row by row; inside a transaction and on its own. Writes in place of stored
+    // rows (updateInPlace) end as the same: the keys not stored are inserted all the same.
     void updateOnConflict_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("inTransaction");
-        for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction"))) << e << true;
-            QTest::newRow(qPrintable(e + QStringLiteral(" on its own"))) << e << false;
-        }
+        QTest::addColumn<bool>("inPlace");
+        for (const QString& e : pcptest::engines())
+            for (const bool inPlace : {false, true}) {
+                const QString how = inPlace ? QStringLiteral(", in place") : QString();
+                QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction") + how)) << e << true << inPlace;
+                QTest::newRow(qPrintable(e + QStringLiteral(" on its own") + how)) << e << false << inPlace;
+            }
     }
     void updateOnConflict()
     {
         QFETCH(QString, engine);
         QFETCH(bool, inTransaction);
+        QFETCH(bool, inPlace);
         TestDb db(engine);
         db->ensureTable(itemTable());
         db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (1, 'velho', 10, 'x')"));
         std::optional<Transaction> tr;
         if (inTransaction) tr.emplace(*db);
         BulkInserter ins(*db, itemTable());
-        ins.updateOnConflict({QStringLiteral("Qtd")});
+        if (inPlace) ins.updateInPlace({QStringLiteral("Qtd")});
+        else ins.updateOnConflict({QStringLiteral("Qtd")});
         ins.add({1, QStringLiteral("novo"), 20.0, QStringLiteral("x")});
         ins.add({2, QStringLiteral("primeiro"), 30.0, QStringLiteral("x")});
         ins.add({2, QStringLiteral("segundo"), 40.0, QStringLiteral("x")});
@@ -330,7 +336,15 @@ private slots:
     // Rows that only update: existing keys take the named columns (the rest of the row stays), a
     // key that is not there writes nothing, a repeated key ends with its last values; with only
     // some of the table's columns given, inside a transaction and on its own.
-    void updateOnly_data() { updateOnConflict_data(); }
+    void updateOnly_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("inTransaction");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction"))) << e << true;
+            QTest::newRow(qPrintable(e + QStringLiteral(" on its own"))) << e << false;
+        }
+    }
     void updateOnly()
     {
         QFETCH(QString, engine);

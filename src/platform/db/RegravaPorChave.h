@@ -2,9 +2,10 @@
 // The stored rows of a batch's part of one table brought to the rows the batch computed, touching
 // only what differs: the caller reads the stored rows back and compares them with the new ones;
 // a key whose row is no longer wanted is deleted, a changed row is written over its stored one in
-// place (no insert meets the key of a row just deleted), a new key is inserted. Both go as
-// inserts that update the row of a key already there, so the table's insert rules see every
-// row the batch writes. A rerun over unchanged data writes nothing.
+// place (no insert meets the key of a row just deleted), a new key is inserted. A changed row
+// goes as an update of its key's row (regravador), a new one as an insert that updates the row
+// of a key already there (escritor): a key stored or deleted meanwhile by another session is
+// written all the same. A rerun over unchanged data writes nothing.
 #include "platform/db/ChavesInteiras.h"
 #include "platform/db/Database.h"
 #include <QList>

@@ -131,22 +131,21 @@ void BulkInserter::updateOnConflict(const QStringList& updateColumns)
     if (!updateColumns.isEmpty() && (def_.primaryKey.isEmpty() || keyCols_.contains(-1)))
         throw DbError(QStringLiteral("%1: updates on conflict need every column of the primary key").arg(def_.name));
     update_ = updateColumns;
-    onlyUpdate_ = false;
-    inPlace_ = false;
+    onKey_ = OnKey::Upsert;
     row_ = nullptr;
 }
 
 void BulkInserter::updateOnly(const QStringList& updateColumns)
 {
     updateOnConflict(updateColumns);
-    onlyUpdate_ = !updateColumns.isEmpty();
+    if (!updateColumns.isEmpty()) onKey_ = OnKey::Only;
 }
 
 void BulkInserter::updateInPlace(const QStringList& updateColumns)
 {
     // SQLite's insert that meets its key costs what its update does: the row statement stays
     updateOnConflict(updateColumns);
-    inPlace_ = !updateColumns.isEmpty();
+    if (!updateColumns.isEmpty()) onKey_ = OnKey::InPlace;
 }
 
 QString BulkInserter::updateSql(const QString& from) const
@@ -249,7 +248,7 @@ FieldKind BulkInserter::beginValue()
 {
     if (col_ >= cols_.size()) wrongCount(col_ + 1);
     if (db_.engine() == Engine::SQLite) {
-        if (!row_) row_ = &db_.statement(onlyUpdate_ ? updateSql({}) : insertSql());
+        if (!row_) row_ = &db_.statement(onKey_ == OnKey::Only ? updateSql({}) : insertSql());
         return kinds_[col_];
     }
     if (col_ == 0) {
@@ -527,9 +526,9 @@ void BulkInserter::copyPending()
     if (!code.isEmpty() || !text.isEmpty())
         db_.raise(QString::fromLatin1(code), text.isEmpty() ? QStringLiteral("COPY failed") : QString::fromUtf8(text));
     const QString upsertSql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(def_.name, colList, stageName()) + conflictSql();
-    if (onlyUpdate_) {
+    if (onKey_ == OnKey::Only) {
         db_.exec(updateSql(stageName() + QStringLiteral(" s")));
-    } else if (inPlace_) {
+    } else if (onKey_ == OnKey::InPlace) {
         // a key deleted since it was read is written all the same
         if (db_.exec(updateSql(stageName() + QStringLiteral(" s"))) < rows) db_.exec(upsertSql);
     } else if (upsert) {

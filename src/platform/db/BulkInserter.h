@@ -78,8 +78,13 @@ private:
     int col_ = 0;                 // the column of the row being given that comes next
     qsizetype valueStart_ = 0;    // where that column's text begins in line_
     QStringList update_;
-    bool onlyUpdate_ = false;     // update_ names what existing rows take, and nothing is inserted
-    bool inPlace_ = false;        // rows mostly stored: updated by key first, the rest inserted
+    // With update_: how a row meets its key's stored row.
+    enum class OnKey : unsigned char {
+        Upsert,    // an insert that updates the row of a key already there
+        Only,      // an update; a key not stored writes nothing
+        InPlace,   // an update by key first, a key not stored then inserted
+    };
+    OnKey onKey_ = OnKey::Upsert;
     qint64 written_ = 0;
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once

@@ -302,27 +302,26 @@ public:
             rc = sqlite3_bind_blob(st_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QString: {
-            // plain text goes as the UTF-8 the file holds: the engine then compares it as it is
-            const QString& t = *static_cast<const QString*>(v.constData());
-            char ascii[64];
-            const qsizetype n = t.size();
-            bool plain = n <= qsizetype(sizeof ascii);
-            const char16_t* u = reinterpret_cast<const char16_t*>(t.utf16());
-            for (qsizetype k = 0; plain && k < n; ++k) {
-                plain = u[k] < 0x80;
-                ascii[k] = char(u[k]);
-            }
-            rc = plain ? sqlite3_bind_text(st_, i + 1, ascii, int(n), SQLITE_TRANSIENT)
-                       : sqlite3_bind_text16(st_, i + 1, t.utf16(), int(n * 2), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QString t = v.toString();
-            rc = sqlite3_bind_text16(st_, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-        }
+        case QMetaType::QString: rc = bindUtf8(i, *static_cast<const QString*>(v.constData())); break;
+        default: rc = bindUtf8(i, v.toString());
         }
         if (rc != SQLITE_OK) fail();
+    }
+    // Text goes as the UTF-8 the file holds: the engine then compares and stores it as it is,
+    // without a translation of its own for every value.
+    int bindUtf8(int i, const QString& t)
+    {
+        char ascii[64];
+        const qsizetype n = t.size();
+        bool plain = n <= qsizetype(sizeof ascii);
+        const char16_t* u = reinterpret_cast<const char16_t*>(t.utf16());
+        for (qsizetype k = 0; plain && k < n; ++k) {
+            plain = u[k] < 0x80;
+            ascii[k] = char(u[k]);
+        }
+        if (plain) return sqlite3_bind_text(st_, i + 1, ascii, int(n), SQLITE_TRANSIENT);
+        const QByteArray b = t.toUtf8();
+        return sqlite3_bind_text(st_, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     void bindInteger(int i, qint64 v) override
     {
@@ -335,7 +334,7 @@ public:
     void bindText(int i, const QString& v) override
     {
         if (v.isNull()) bind(i, QVariant());
-        else if (sqlite3_bind_text16(st_, i + 1, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK) fail();
+        else if (bindUtf8(i, v) != SQLITE_OK) fail();
     }
 
     void exec() override

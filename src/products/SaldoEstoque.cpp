@@ -2,6 +2,7 @@
 #include "data/Tabelas.h"
 #include "platform/db/BulkInserter.h"
 #include "platform/db/Database.h"
+#include "platform/db/Linhas.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Statistics.h"
 #include "products/OrdemItens.h"
@@ -27,6 +28,19 @@ ChaveItem leChave(db::Statement& st)
     k.codClifor = st.value(3, FieldKind::Integer).toInt();
     k.dtEntrada = st.value(4, FieldKind::Date).toDate();
     k.numItem = st.value(5, FieldKind::Integer).toInt();
+    return k;
+}
+
+// The same key from a row read whole (its first six columns).
+ChaveItem chaveDe(const QVariantList& v)
+{
+    return {v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt(), v[4].toDate(), v[5].toInt()};
+}
+
+const QList<FieldKind>& kindsDaChave()
+{
+    using K = FieldKind;
+    static const QList<K> k{K::Integer, K::Integer, K::Integer, K::Integer, K::Date, K::Integer};
     return k;
 }
 
@@ -60,15 +74,14 @@ public:
         inicio_ = QDate(anoMes.left(4).toInt(), anoMes.mid(4, 2).toInt(), 1);
         fim_ = inicio_.addMonths(1);
         if (!inicio_.isValid()) return;
-        auto st = db.newStatement(QStringLiteral("SELECT Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, COALESCE(Est_Hist, -1) FROM NOTAS "
-                                                 "WHERE Filial = ? AND DT_ENTRADA >= ? AND DT_ENTRADA < ?"));
-        st->bindAll({filial, db.toStorage(FieldKind::Date, inicio_), db.toStorage(FieldKind::Date, fim_)});
-        st->exec();
-        while (st->next())
-            historico_.insert(Chave{st->value(0, FieldKind::Integer).toInt(), st->value(1, FieldKind::Integer).toInt(),
-                                    st->value(2, FieldKind::Integer).toInt(), st->value(3, FieldKind::Date).toDate()},
-                              st->value(4, FieldKind::Integer).toInt());
-        st->finish();
+        using K = FieldKind;
+        db::cadaLinhaEmFluxo(db,
+                            QStringLiteral("SELECT Num_Nota, Tipo_Nota, Cod_Clifor, DT_ENTRADA, COALESCE(Est_Hist, -1) FROM NOTAS "
+                                           "WHERE Filial = ? AND DT_ENTRADA >= ? AND DT_ENTRADA < ?"),
+                            {filial, db.toStorage(K::Date, inicio_), db.toStorage(K::Date, fim_)},
+                            {K::Integer, K::Integer, K::Integer, K::Date, K::Integer}, [this](const QVariantList& v) {
+                                historico_.insert(Chave{v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toDate()}, v[4].toInt());
+                            });
     }
     // NULL when the header is missing, -1 when it names no code.
     QVariant historico(Database& db, const ChaveItem& k) const
@@ -236,74 +249,68 @@ ResultadoCusto RecalculaCustoMedio(Database& db, int filial, const QString& mesA
     db::Transaction tr(db);
     AjustesDoServidor memoria(db, memoriaDoMes());
     const QVariantList faixa{filial, anoMes, codInicial, codFinal};
+    using K = FieldKind;
+    // each read streamed into one row filled again, without a value made for each column
     QList<LinhaSaldo> linhas;
-    {
-        auto st = db.newStatement(QStringLiteral(
-            "SELECT s.Cod_Reduz, s.Tamanho, s.Cod_Deposi, p.Medio, p.Fisico, p.Fisico2, p.Cod_Reduz, s.Fisico, s.Fisico2, s.Medio "
-            "FROM SLDPR s "
-            "LEFT JOIN SLDPR p ON p.Filial = s.Filial AND p.Ano_Mes = ? AND p.Cod_Reduz = s.Cod_Reduz AND p.Tamanho = s.Tamanho "
-            "AND p.Cod_Deposi = s.Cod_Deposi "
-            "WHERE s.Filial = ? AND s.Ano_Mes = ? AND s.Cod_Reduz BETWEEN ? AND ? ORDER BY s.Cod_Reduz, s.Tamanho, s.Cod_Deposi"));
-        st->bindAll(QVariantList{MesAnterior(anoMes)} + faixa);
-        st->exec();
-        while (st->next()) {
+    db::cadaLinhaEmFluxo(
+        db,
+        QStringLiteral("SELECT s.Cod_Reduz, s.Tamanho, s.Cod_Deposi, p.Medio, p.Fisico, p.Fisico2, p.Cod_Reduz, s.Fisico, s.Fisico2, s.Medio "
+                       "FROM SLDPR s "
+                       "LEFT JOIN SLDPR p ON p.Filial = s.Filial AND p.Ano_Mes = ? AND p.Cod_Reduz = s.Cod_Reduz AND p.Tamanho = s.Tamanho "
+                       "AND p.Cod_Deposi = s.Cod_Deposi "
+                       "WHERE s.Filial = ? AND s.Ano_Mes = ? AND s.Cod_Reduz BETWEEN ? AND ? ORDER BY s.Cod_Reduz, s.Tamanho, s.Cod_Deposi"),
+        QVariantList{MesAnterior(anoMes)} + faixa,
+        {K::Integer, K::String, K::Integer, K::Float, K::Float, K::Float, K::Integer, K::Float, K::Float, K::Float},
+        [&linhas](const QVariantList& v) {
             LinhaSaldo l;
-            l.codReduz = st->value(0, FieldKind::Integer).toInt();
-            l.tamanho = st->value(1, FieldKind::String).toString();
-            l.codDeposi = st->value(2, FieldKind::Integer).toInt();
-            l.temAnterior = !st->value(6, FieldKind::Integer).isNull();
-            l.anteriorMedio = numero(*st, 3);
-            l.anteriorFisico = numero(*st, 4);
-            l.anteriorFisico2 = numero(*st, 5);
-            l.fisico = numero(*st, 7);
-            l.fisico2 = numero(*st, 8);
-            l.medio = numero(*st, 9);
+            l.codReduz = v[0].toInt();
+            l.tamanho = v[1].toString();
+            l.codDeposi = v[2].toInt();
+            l.temAnterior = !v[6].isNull();
+            l.anteriorMedio = v[3].toDouble();
+            l.anteriorFisico = v[4].toDouble();
+            l.anteriorFisico2 = v[5].toDouble();
+            l.fisico = v[7].toDouble();
+            l.fisico2 = v[8].toDouble();
+            l.medio = v[9].toDouble();
             linhas << std::move(l);
-        }
-        st->finish();
-    }
+        });
     if (linhas.isEmpty()) return RecalculaCustoMedio(anoMes, {}, {}, {}, fatModNf);
 
     const Historicos historicos(db);
     const CabecalhosDoMes cabecalhos(db, filial, anoMes);
     QList<ItemMes> itens;
-    {
-        auto st = db.newStatement(
-            QStringLiteral("SELECT %1, i.Cod_Reduz, i.TAMANHO, i.Cod_Deposi, i.QUANTIDADE, i.Quantidade2, i.CUSTO_INF, "
-                           "i.VLR_CUSTO, i.VLR_MEDIO FROM NOTAI i "
-                           "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %2")
-                .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))));
-        st->bindAll(faixa);
-        st->exec();
-        while (st->next()) {
-            ItemMes i;
-            i.chave = leChave(*st);
-            i.codReduz = st->value(6, FieldKind::Integer).toInt();
-            i.tamanho = st->value(7, FieldKind::String).toString();
-            i.codDeposi = st->value(8, FieldKind::Integer).toInt();
-            i.quantidade = numero(*st, 9);
-            i.quantidade2 = numero(*st, 10);
-            i.custoInf = numero(*st, 11);
-            i.vlrCusto = numero(*st, 12);
-            i.vlrMedio = numero(*st, 13);
-            itens << std::move(i);
-        }
-        st->finish();
-    }
+    db::cadaLinhaEmFluxo(db,
+                        QStringLiteral("SELECT %1, i.Cod_Reduz, i.TAMANHO, i.Cod_Deposi, i.QUANTIDADE, i.Quantidade2, i.CUSTO_INF, "
+                                       "i.VLR_CUSTO, i.VLR_MEDIO FROM NOTAI i "
+                                       "WHERE i.Filial = ? AND i.ANO_MES = ? AND i.Cod_Reduz BETWEEN ? AND ? ORDER BY %2")
+                            .arg(kChaveItem, OrdemItensMes(QStringLiteral("i."))),
+                        faixa, kindsDaChave() + QList<K>{K::Integer, K::String, K::Integer, K::Float, K::Float, K::Float, K::Float, K::Float},
+                        [&itens](const QVariantList& v) {
+                            ItemMes i;
+                            i.chave = chaveDe(v);
+                            i.codReduz = v[6].toInt();
+                            i.tamanho = v[7].toString();
+                            i.codDeposi = v[8].toInt();
+                            i.quantidade = v[9].toDouble();
+                            i.quantidade2 = v[10].toDouble();
+                            i.custoInf = v[11].toDouble();
+                            i.vlrCusto = v[12].toDouble();
+                            i.vlrMedio = v[13].toDouble();
+                            itens << std::move(i);
+                        });
     for (ItemMes& i : itens) {
         const QVariant hist = cabecalhos.historico(db, i.chave);
         i.temCabecalho = !hist.isNull();
         i.paramHist = historicos.param(hist);
     }
     QList<CustoProduto> produtos;
-    {
-        auto st = db.newStatement(QStringLiteral("SELECT Cod_Reduz, ULTIMOCUST, CustoMedio FROM ESTPROMA WHERE Filial = ? "
-                                                 "AND Cod_Reduz BETWEEN ? AND ? ORDER BY Cod_Reduz"));
-        st->bindAll({filial, codInicial, codFinal});
-        st->exec();
-        while (st->next()) produtos.append({st->value(0, FieldKind::Integer).toInt(), true, numero(*st, 1), numero(*st, 2)});
-        st->finish();
-    }
+    db::cadaLinhaEmFluxo(db,
+                        QStringLiteral("SELECT Cod_Reduz, ULTIMOCUST, CustoMedio FROM ESTPROMA WHERE Filial = ? "
+                                       "AND Cod_Reduz BETWEEN ? AND ? ORDER BY Cod_Reduz"),
+                        {filial, codInicial, codFinal}, {K::Integer, K::Float, K::Float}, [&produtos](const QVariantList& v) {
+                            produtos.append({v[0].toInt(), true, v[1].toDouble(), v[2].toDouble()});
+                        });
 
     ResultadoCusto r = RecalculaCustoMedio(anoMes, linhas, itens, produtos, fatModNf);
     // the rows whose figures changed (r.saldos follows the rows one for one)

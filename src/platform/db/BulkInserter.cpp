@@ -374,8 +374,22 @@ BulkInserter& BulkInserter::boolean(bool v)
 BulkInserter& BulkInserter::date(QDate v)
 {
     const FieldKind k = kinds_.value(col_);
-    if (db_.engine() == Engine::SQLite || k != FieldKind::Date) return value(v.isValid() ? QVariant(v) : QVariant());
+    if (k != FieldKind::Date || (db_.engine() == Engine::SQLite && !v.isValid())) return value(v.isValid() ? QVariant(v) : QVariant());
     beginValue();
+    if (db_.engine() == Engine::SQLite) {
+        // dates repeat row after row: the stored text of the last one is kept, and bound as text
+        if (lastDate_.isEmpty()) {
+            lastDate_.resize(cols_.size());
+            lastDateText_.resize(cols_.size());
+        }
+        if (lastDate_[col_] != v) {
+            lastDateText_[col_] = db_.toStorage(k, v).toString();
+            lastDate_[col_] = v;
+        }
+        row_->bindText(col_, lastDateText_[col_]);
+        endValue();
+        return *this;
+    }
     if (v.isValid()) appendIsoDate(line_, v);
     else line_ += "\\N";
     endValue();

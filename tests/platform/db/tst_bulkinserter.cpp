@@ -195,6 +195,33 @@ private slots:
         }
     }
 
+    // Dates that repeat and change row after row, given as dates and as values in turns: each row
+    // keeps its own (the text of the last date is kept between rows).
+    void datesRowAfterRow_data() { pcptest::engineRows(); }
+    void datesRowAfterRow()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(valueTable(FieldKind::Date));
+        const QDate a(2026, 1, 31), b(2026, 2, 1);
+        const QList<QDate> dias{a, a, b, QDate(), b, a, QDate(1, 1, 1), QDate(9999, 12, 31), a};
+        {
+            Transaction tr(*db);
+            BulkInserter ins(*db, valueTable(FieldKind::Date));
+            for (int k = 0; k < dias.size(); ++k) {
+                if (k % 3 == 2) ins.add({k, dias[k].isValid() ? QVariant(dias[k]) : QVariant()});
+                else ins.integer(k).date(dias[k]).endRow();
+            }
+            ins.flush();
+            tr.commit();
+        }
+        for (int k = 0; k < dias.size(); ++k) {
+            const QVariant back = readValue(*db, k);
+            if (dias[k].isValid()) QCOMPARE(back.toDate(), dias[k]);
+            else QVERIFY2(back.isNull(), qPrintable(back.toString()));
+        }
+    }
+
     // More rows than one COPY carries, in order and whole.
     void manyRows_data() { pcptest::engineRows(); }
     void manyRows()

@@ -375,21 +375,17 @@ BulkInserter& BulkInserter::date(QDate v)
 {
     const FieldKind k = kinds_.value(col_);
     if (k != FieldKind::Date || (db_.engine() == Engine::SQLite && !v.isValid())) return value(v.isValid() ? QVariant(v) : QVariant());
-    beginValue();
     if (db_.engine() == Engine::SQLite) {
-        // dates repeat row after row: the stored text of the last one is kept, and bound as text
-        if (lastDate_.isEmpty()) {
-            lastDate_.resize(cols_.size());
-            lastDateText_.resize(cols_.size());
-        }
-        if (lastDate_[col_] != v) {
-            lastDateText_[col_] = db_.toStorage(k, v).toString();
-            lastDate_[col_] = v;
-        }
-        row_->bindText(col_, lastDateText_[col_]);
+        // the date value() kept last for the column: its stored form goes again, with no boxed value
+        const bool kept = col_ < lastIn_.size() && lastIn_[col_].typeId() == QMetaType::QDate
+                          && *static_cast<const QDate*>(lastIn_[col_].constData()) == v;
+        if (!kept) return value(QVariant(v));
+        beginValue();
+        row_->bindText(col_, lastStored_[col_].toString());
         endValue();
         return *this;
     }
+    beginValue();
     if (v.isValid()) appendIsoDate(line_, v);
     else line_ += "\\N";
     endValue();

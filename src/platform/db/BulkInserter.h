@@ -98,8 +98,6 @@ private:
     QVector<QVariant> lastIn_;    // per column of a date kind, its last value and its COPY text
     QVector<QByteArray> lastText_;
     QVector<QVariant> lastStored_;   // SQLite: the stored form of lastIn_
-    QVector<QDate> lastDate_;     // SQLite: per column, the last date given by date() and its stored text
-    QVector<QString> lastDateText_;
 };
 
 } // namespace pcp::db

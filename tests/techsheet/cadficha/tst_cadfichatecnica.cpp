@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace pcp;
@@ -172,6 +173,8 @@ private slots:
     void lineRulesShowTheirMessages();
     void componentSoughtOnceTyped();
     void sizesTypedByHand();
+    void sizesLeftByAnyWayTakeFechar_data();
+    void sizesLeftByAnyWayTakeFechar();
     void cancellingANewSheetLeavesNothing();
     void deletingASheet();
     void componentChooser();
@@ -374,6 +377,61 @@ void TstCadFichaTecnica::sizesTypedByHand()
     linha(*script, 1, 200, u"0"_s, 1);
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
     QCOMPARE(script->texts(), QStringList{u"Componente sem consumo."_s});
+}
+
+void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("Fechar") << u"Fechar"_s;
+    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("close box") << u"close box"_s;
+}
+
+// The size rows get the line's new component however "Consumo por Grade" is left; a row still in
+// its panel keeps the window open.
+void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
+{
+    QFETCH(QString, saida);
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"0"_s, 1);
+    quandoAbrir<TfoCadConsumoGrade>([](TfoCadConsumoGrade* c) {
+        click(c, u"BotaoIncluir"_s);
+        click(c, u"BotaoFechar"_s);
+    });
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(consumo(db_->db()), (QStringList{u"1|37||200"_s, u"1|38||200"_s, u"1|39||200"_s}));
+
+    QVERIFY(click(s_, u"BotaoAlterarItem"_s));
+    auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
+    comp->setFocus();
+    comp->selectAll();
+    QTest::keyClicks(comp, u"250"_s);
+    QTest::keyClick(comp, Qt::Key_Return);
+    bool aberta = false, saiu = false;
+    quandoAbrir<TfoCadConsumoGrade>([saida, &aberta, &saiu](TfoCadConsumoGrade* c) {
+        QVERIFY(click(c, u"BotaoAlterar"_s));
+        QTest::keyClick(c, Qt::Key_Escape);
+        c->windowHandle()->close();
+        QCoreApplication::processEvents();
+        aberta = c->isVisible() && c->findChild<QWidget*>(u"pnEdicao"_s)->isVisible();
+        click(c, u"BotaoCancelar"_s);
+        if (saida == u"Esc")
+            QTest::keyClick(c, Qt::Key_Escape);
+        else if (saida == u"close box")
+            c->windowHandle()->close();
+        else
+            click(c, u"BotaoFechar"_s);
+        QCoreApplication::processEvents();
+        saiu = !c->isVisible();
+        if (!saiu) click(c, u"BotaoFechar"_s);   // so that the test goes on to say it
+    });
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QVERIFY(aberta);
+    QVERIFY(saiu);
+    QCOMPARE(consumo(db_->db()), (QStringList{u"1|37||250"_s, u"1|38||250"_s, u"1|39||250"_s}));
 }
 
 void TstCadFichaTecnica::cancellingANewSheetLeavesNothing()

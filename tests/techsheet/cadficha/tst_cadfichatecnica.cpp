@@ -178,6 +178,7 @@ private slots:
     void cancellingANewSheetLeavesNothing();
     void deletingASheet();
     void componentChooser();
+    void chooserKeepsItsSearchAndShowsTheRowsBalance();
     void textPrint();
     void graphicPrint();
     void replicationFromTheScreen();
@@ -514,6 +515,50 @@ void TstCadFichaTecnica::componentChooser()
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(column(db_->db(), u"SELECT Componente, TipoItem FROM FICHATIT"_s), QStringList{u"400|SERV"_s});
+}
+
+// Installation 203: the balance out for processing is the current row's however the row moved,
+// and the text handed over stays when the window comes to the front or back to it.
+void TstCadFichaTecnica::chooserKeepsItsSearchAndShowsTheRowsBalance()
+{
+    abre(pcptest::globalEngine(), instalacao::Instalacao203);
+    db_->db().exec(u"INSERT INTO BENEF (Filial, ONum_Nota, DCodClifor, Cod_Reduz, Saldo) VALUES "
+                   "('1', 1, 0, 200, 1.5), ('1', 2, 0, 250, 7), ('1', 3, 0, 250, 0.25), ('1', 4, 9, 500, 3)"_s);
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    script->answerInput(u"1"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
+    comp->setFocus();
+    comp->selectAll();
+    QTest::keyClicks(comp, u"250"_s);
+    QTest::keyClick(comp, Qt::Key_Return);
+    QStringList visto;
+    quandoAbrir<TfoEscolheProduto>([this, &visto](TfoEscolheProduto* d) {
+        auto* pesquisa = d->findChild<QLineEdit*>(u"edPesquisa"_s);
+        auto* saldo = d->findChild<QLabel*>(u"lbSaldoValor"_s);
+        auto registra = [&] {
+            visto << pesquisa->text() + u"|"_s + d->consulta().FieldByName(u"COD_REDUZ"_s).AsString() + u"|"_s + saldo->text();
+        };
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        registra();
+        // another window in front, then this one again
+        ativa();
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        registra();
+        pesquisa->selectAll();
+        QTest::keyClicks(pesquisa, u"cou"_s);
+        registra();
+        pesquisa->selectAll();
+        QTest::keyClicks(pesquisa, u"bol"_s);
+        registra();
+        click(d, u"BotaoCancelar"_s);
+    });
+    QVERIFY(click(s_, u"BotaoPesquisar"_s));
+    QCOMPARE(visto, (QStringList{u"LINHA NYLON|250|7,250"_s, u"LINHA NYLON|250|7,250"_s, u"cou|200|1,500"_s, u"bol|500|0"_s}));
 }
 
 void TstCadFichaTecnica::textPrint()

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -57,6 +58,7 @@ void fixture(db::Database& d)
     d.exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, ImprConsumoEmGrade) VALUES (2, 'PESPONTO', ?)"_s, {false});
     d.exec(u"INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 1, 'CORTE'), (1, 2, 'COSTURA')"_s);
     d.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 300, '')"_s);
+    d.exec(u"INSERT INTO Maquinas (Codigo, Descricao) VALUES (7, 'PRENSA HIDRAULICA'), (12, 'BALANCIM')"_s);
 }
 
 // Runs `f` on the first visible top-level widget of type T once the event loop turns (inside the
@@ -169,6 +171,8 @@ private slots:
     }
 
     void listOfProducts();
+    void machineChosenByItsDescription();
+    void productShownWholeAndPhotoStretched();
     void newSheetWithLinesAndSizes();
     void lineRulesShowTheirMessages();
     void componentSoughtOnceTyped();
@@ -228,6 +232,46 @@ void TstCadFichaTecnica::listOfProducts()
     QCOMPARE(s_->produtos().FieldByName(u"Cod_Reduz"_s).AsInteger(), 300);
     s_->findChild<QCheckBox*>(u"ckSoComFicha"_s)->setChecked(true);
     QCOMPARE(g->datasetModel()->rowCount(), 1);
+}
+
+void TstCadFichaTecnica::machineChosenByItsDescription()
+{
+    abre(pcptest::globalEngine());
+    db_->db().exec(u"UPDATE FICHATEC SET Cod_Maquina = 7 WHERE Cod_Reduz = 300"_s);
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    auto* m = s_->findChild<DBLookupCombo*>(u"Cod_Maquina"_s);
+    QVERIFY(m);
+    QCOMPARE(m->currentText(), u"PRENSA HIDRAULICA"_s);
+    m->setCurrentIndex(m->findText(u"BALANCIM"_s));
+    Q_EMIT m->activated(m->currentIndex());
+    QVERIFY(click(s_, u"BotaoGravarFicha"_s));
+    QCOMPARE(column(db_->db(), u"SELECT Cod_Maquina FROM FICHATEC WHERE Cod_Reduz = 300"_s), QStringList{u"12"_s});
+}
+
+// Above the header and the lines the product's code, reference and both names; the photo fills
+// its place, stretched.
+void TstCadFichaTecnica::productShownWholeAndPhotoStretched()
+{
+    QTemporaryDir dados;
+    abre(pcptest::globalEngine());
+    Run().cDirDados = dados.path();
+    QImage foto(40, 10, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QVERIFY(foto.save(dados.filePath(u"000100.jpg"_s), "JPG"));
+    novaFicha(100, QString());
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoFicha"_s)->text(), u"100 - SS-10 - SAPATO SOCIAL - PRETO"_s);
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoItens"_s)->text(), u"100 - SS-10 - SAPATO SOCIAL - PRETO"_s);
+    QVERIFY(click(s_, u"BotaoCancelarFicha"_s));
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoFicha"_s)->text(), u"300 - SM-02 - SOLA MONTADA"_s);
+    QVERIFY(click(s_, u"BotaoCancelarFicha"_s));
+    QVERIFY(posiciona(100));
+    QVERIFY(click(s_, u"BotaoFoto"_s));
+    auto* im = s_->findChild<QLabel*>(u"imFoto"_s);
+    QCOMPARE(im->pixmap().size(), QSize(40, 10));
+    QVERIFY(im->hasScaledContents());
 }
 
 void TstCadFichaTecnica::newSheetWithLinesAndSizes()

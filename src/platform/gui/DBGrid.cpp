@@ -206,6 +206,12 @@ void DBGrid::setTitleColor(const QString& field, const QColor& c)
     if (col >= 0) model_->setTitleColor(col, c);
 }
 
+void DBGrid::setTitleTextColor(const QString& field, const QColor& c)
+{
+    const int col = model_->columnOfField(field);
+    if (col >= 0) model_->setTitleTextColor(col, c);
+}
+
 void DBGrid::setTitleBold(const QString& field, bool bold)
 {
     const int col = model_->columnOfField(field);

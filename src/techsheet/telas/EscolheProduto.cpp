@@ -110,7 +110,7 @@ void TfoEscolheProduto::MontaConsultaComponentes()
     f.semFicha = EscolhaComSaldoBenef(inst);
     f.contendo1 = edContendo1_->text();
     f.contendo2 = edContendo2_->text();
-    for (int c = 0; c < 3; ++c) grid_->setTitleColor(grid_->columns().value(c).field, c == nOrdem_ ? QColor(Qt::blue) : QColor());
+    for (int c = 0; c < 3; ++c) grid_->setTitleTextColor(grid_->columns().value(c).field, c == nOrdem_ ? QColor(Qt::blue) : QColor());
     try {
         techsheet::MontaConsultaComponentes(consulta_, f);
     } catch (const db::DbError& e) {

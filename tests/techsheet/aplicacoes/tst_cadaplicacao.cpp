@@ -112,12 +112,7 @@ void TstCadAplicacao::searchStaysWhenTheWindowComesBack()
     auto* s = open();
     QVERIFY(QTest::qWaitForWindowActive(s));
     QTest::keyClicks(s->pesquisa(), u"SO"_s);
-    QWidget outra;
-    outra.show();
-    QApplication::setActiveWindow(&outra);
-    QVERIFY(QTest::qWaitForWindowActive(&outra));
-    QApplication::setActiveWindow(s);
-    QVERIFY(QTest::qWaitForWindowActive(s));
+    QVERIFY(switchesAwayAndBack(s));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->pesquisa()));
     QCOMPARE(s->pesquisa()->text(), u"SO"_s);
     QCOMPARE(s->table().FieldByName(u"Cod_Aplica"_s).AsInteger(), 1);

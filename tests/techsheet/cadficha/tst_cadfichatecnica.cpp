@@ -125,17 +125,22 @@ private:
         QVERIFY(click(s_, u"BotaoIncluir"_s));
         ativa();
     }
+    // The line's component typed over what it held, and Enter.
+    void digitaComponente(int componente)
+    {
+        auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
+        comp->setFocus();
+        comp->selectAll();
+        QTest::keyClicks(comp, QString::number(componente));
+        QTest::keyClick(comp, Qt::Key_Return);
+    }
     // A line by "Incluir" of the lines: number, component typed and left, quantity, application.
     void linha(ScriptedResponder& script, int ordem, int componente, const QString& quantidade, int aplicacao)
     {
         script.answerInput(QString::number(ordem));
         QVERIFY(click(s_, u"BotaoIncluirItem"_s));
         semPergunta(script);
-        auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
-        comp->setFocus();
-        comp->selectAll();
-        QTest::keyClicks(comp, QString::number(componente));
-        QTest::keyClick(comp, Qt::Key_Return);
+        digitaComponente(componente);
         auto* qtd = s_->findChild<DBEdit*>(u"QUANTIDADE"_s);
         qtd->setFocus();
         qtd->selectAll();
@@ -438,6 +443,7 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
 {
     QFETCH(QString, saida);
     abre(pcptest::globalEngine());
+    const QString componentes = u"SELECT TAMANHO, Componente FROM CONSUMO WHERE Cod_Reduz = 100 AND OrdComp = 1 ORDER BY TAMANHO"_s;
     ScopedScript script;
     novaFicha(100, QString());
     QVERIFY(click(s_, u"BotaoComponentes"_s));
@@ -447,14 +453,10 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
         click(c, u"BotaoFechar"_s);
     });
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
-    QCOMPARE(consumo(db_->db()), (QStringList{u"1|37||200"_s, u"1|38||200"_s, u"1|39||200"_s}));
+    QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|200"_s, u"38|200"_s, u"39|200"_s}));
 
     QVERIFY(click(s_, u"BotaoAlterarItem"_s));
-    auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
-    comp->setFocus();
-    comp->selectAll();
-    QTest::keyClicks(comp, u"250"_s);
-    QTest::keyClick(comp, Qt::Key_Return);
+    digitaComponente(250);
     bool aberta = false, saiu = false;
     quandoAbrir<TfoCadConsumoGrade>([saida, &aberta, &saiu](TfoCadConsumoGrade* c) {
         QVERIFY(click(c, u"BotaoAlterar"_s));
@@ -476,7 +478,7 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
     QVERIFY(aberta);
     QVERIFY(saiu);
-    QCOMPARE(consumo(db_->db()), (QStringList{u"1|37||250"_s, u"1|38||250"_s, u"1|39||250"_s}));
+    QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|250"_s, u"38|250"_s, u"39|250"_s}));
 }
 
 void TstCadFichaTecnica::cancellingANewSheetLeavesNothing()
@@ -543,6 +545,11 @@ void TstCadFichaTecnica::componentChooser()
         QVERIFY(d->findChild<QWidget*>(u"rgTipo"_s)->isVisible());
         QVERIFY(!d->findChild<QWidget*>(u"lbSaldo"_s)->isVisible());
         QCOMPARE(d->ordem(), 2);
+        // the title of the order's column written in blue
+        QAbstractItemModel* m = d->findChild<DBGrid*>(u"dbgComponentes"_s)->model();
+        QCOMPARE(m->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QVERIFY(!m->headerData(2, Qt::Horizontal, Qt::BackgroundRole).isValid());
+        QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::ForegroundRole).isValid());
         QStringList nomes;
         for (d->consulta().First(); !d->consulta().Eof(); d->consulta().Next()) nomes << d->consulta().FieldByName(u"NOME1"_s).AsString();
         QCOMPARE(nomes, (QStringList{u"BOLSA TIRACOLO"_s, u"COURO PRETO"_s, u"LINHA NYLON"_s, u"SAPATO SOCIAL"_s, u"SOLA MONTADA"_s}));
@@ -573,13 +580,9 @@ void TstCadFichaTecnica::chooserKeepsItsSearchAndShowsTheRowsBalance()
     QVERIFY(click(s_, u"BotaoComponentes"_s));
     script->answerInput(u"1"_s);
     QVERIFY(click(s_, u"BotaoIncluirItem"_s));
-    auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
-    comp->setFocus();
-    comp->selectAll();
-    QTest::keyClicks(comp, u"250"_s);
-    QTest::keyClick(comp, Qt::Key_Return);
+    digitaComponente(250);
     QStringList visto;
-    quandoAbrir<TfoEscolheProduto>([this, &visto](TfoEscolheProduto* d) {
+    quandoAbrir<TfoEscolheProduto>([&visto](TfoEscolheProduto* d) {
         auto* pesquisa = d->findChild<QLineEdit*>(u"edPesquisa"_s);
         auto* saldo = d->findChild<QLabel*>(u"lbSaldoValor"_s);
         auto registra = [&] {
@@ -588,10 +591,7 @@ void TstCadFichaTecnica::chooserKeepsItsSearchAndShowsTheRowsBalance()
         QApplication::setActiveWindow(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         registra();
-        // another window in front, then this one again
-        ativa();
-        QApplication::setActiveWindow(d);
-        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(switchesAwayAndBack(d));
         registra();
         pesquisa->selectAll();
         QTest::keyClicks(pesquisa, u"cou"_s);

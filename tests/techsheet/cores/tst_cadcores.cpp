@@ -145,12 +145,7 @@ void TstCadCores::searchStaysWhenTheWindowComesBack()
     QVERIFY(QTest::qWaitForWindowActive(s));
     s->pesquisaDescricao()->setFocus();
     QTest::keyClicks(s->pesquisaDescricao(), u"PR"_s);
-    QWidget outra;
-    outra.show();
-    QApplication::setActiveWindow(&outra);
-    QVERIFY(QTest::qWaitForWindowActive(&outra));
-    QApplication::setActiveWindow(s);
-    QVERIFY(QTest::qWaitForWindowActive(s));
+    QVERIFY(switchesAwayAndBack(s));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->pesquisaDescricao()));
     QCOMPARE(s->pesquisaDescricao()->text(), u"PR"_s);
     QCOMPARE(s->table().FieldByName(u"Codigo"_s).AsInteger(), 10);

@@ -3,10 +3,12 @@
 // and the question of the where-used list before its print dialog.
 #include "consumos/ConsumoFixture.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "printing/TextCapture.h"
 #include "support/TestDb.h"
 #include "techsheet/telas/RelFichaTecnica.h"
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -120,6 +122,21 @@ private Q_SLOTS:
 
     // By reference: the lists show the descriptions (level 3 also its code); the supplier and
     // division choices hold until a print is made, level 3 beyond it.
+    // By reference the settings come in the order of the screen: "Origem", "Mes/Ano do saldo",
+    // "Nivel 3" (its list 400 pixels wide), "Num. OP", "Divisão", "Fornecedor".
+    void ajustesPorReferencia()
+    {
+        pcptest::TestDb db(u"sqlite"_s);
+        empresa(*db);
+        TfoRelFichaTecnicaKLVT w(*db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QWidget*> ordem{w.edAteSubnivel, w.edQtdMaquinas, w.edOrigem, w.meMesAno, w.cbNivel3, w.edNumOP, w.cbDivisao, w.cbFornecedor};
+        for (int i = 1; i < ordem.size(); ++i)
+            QVERIFY2(ordem[i - 1]->mapTo(&w, QPoint()).y() < ordem[i]->mapTo(&w, QPoint()).y(), qPrintable(ordem[i]->objectName()));
+        QCOMPARE(w.cbNivel3->view()->minimumWidth(), 400);
+    }
+
     void escolhasAteImprimir_data() { pcptest::engineRows(); }
     void escolhasAteImprimir()
     {

@@ -522,9 +522,12 @@ private Q_SLOTS:
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QVERIFY(w->pnTrilhos->isVisible());
+        w->resize(500, 400);   // narrower than the list's columns, which widen the window
+        const QSize escolha = w->size();
         QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
         QCOMPARE(w->windowTitle(), QStringLiteral("Baixa Quantidades Produzidas - MONTAGEM"));
         QCOMPARE(w->previsoes()->RecordCount(), 2);
+        QVERIFY(w->width() > escolha.width());
         QVERIFY(!w->btnAlterar->isEnabled());
 
         const QDateTime antes = QDateTime::currentDateTime();
@@ -615,6 +618,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->btnFechar, Qt::LeftButton);
         QVERIFY(w->pnTrilhos->isVisible());
+        QCOMPARE(w->size(), escolha);   // back at the chooser in the chooser's size, its buttons where they were
         QTest::mouseClick(w->btnTrilhoFechar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }

@@ -283,6 +283,22 @@ private Q_SLOTS:
         QVERIFY(!db->inTransaction());
     }
 
+    // A posting being written holds its forecast: the delete is refused as locked and nothing goes.
+    void excluiEnquantoOutroLanca_data() { pcptest::engineRows(); }
+    void excluiEnquantoOutroLanca()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        prepara(*db);
+        previsao(*db, 1, at(14, 7), at(14, 9), 250, 125);
+        auto outro = db.another();
+        outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(1)));
+        const QStringList antes = pcptest::snapshot(*db);
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, ExcluiPrevisao(*db, chave(1)));
+        QCOMPARE(pcptest::snapshot(*db), antes);
+        QVERIFY(!db->inTransaction());
+    }
+
     // A forecast with postings is not deleted: its postings would be left hanging under no forecast.
     void excluiComBaixas_data()
     {
@@ -315,6 +331,7 @@ private Q_SLOTS:
         QCOMPARE(ExcluiPrevisao(*db, chave(1)), mensagem);
         if (!mensagem.isEmpty()) {
             QCOMPARE(pcptest::snapshot(*db), antes);
+            db.another()->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(1)));   // the refusal holds nothing
         } else {
             QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 1")).toInt(), 0);
             QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 2")).toInt(), 1);

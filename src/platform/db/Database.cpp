@@ -790,6 +790,7 @@ void Database::raise(const QString& code, const QString& text) const
 {
     QString kindCode = code;
     if (params_.engine == Engine::PostgreSQL) {
+        if (depth_ > 0 && lastFailure_.isEmpty()) lastFailure_ = text.trimmed();
         if (code == QLatin1String("23505")) throw KeyViolation();
         if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
         // a connection that broke before the server could say why
@@ -1316,12 +1317,23 @@ void Database::beginHolding(const QStringList& tables)
     heldTables_ << taken;
 }
 
+void Database::failTransaction(const QString& why) noexcept
+{
+    if (depth_ <= 0 || (failedAt_ > 0 && failedAt_ <= depth_)) return;
+    failedAt_ = depth_;
+    failedWhy_ = why;
+}
+
 void Database::commit()
 {
     if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
+    if (failedAt_ > 0) throw transactionFailed(params_, failedWhy_);
     if (depth_ == 1) {
         checkFileInPlace();
         finishStatements();
+        // the server answers COMMIT of an aborted transaction with its ROLLBACK, and no error
+        if (auto* c = static_cast<PGconn*>(pg_); c && !pgLost_ && PQtransactionStatus(c) == PQTRANS_INERROR)
+            throw transactionFailed(params_, lastFailure_.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : lastFailure_);
         exec(QStringLiteral("COMMIT"));
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
@@ -1333,6 +1345,8 @@ void Database::rollback()
 {
     if (depth_ <= 0) return;
     --depth_;
+    if (failedAt_ > depth_) failedAt_ = 0;
+    lastFailure_.clear();
     struct Ended {
         Database* db;
         ~Ended() { if (db->depth_ == 0) db->transactionEnded(); }
@@ -1352,6 +1366,9 @@ void Database::rollback()
 // them is committed or undone.
 void Database::transactionEnded()
 {
+    failedAt_ = 0;
+    failedWhy_.clear();
+    lastFailure_.clear();
     if (auto* c = static_cast<PGconn*>(pg_)) {
         for (const QByteArray& name : std::exchange(forget_, {}))
             if (!pgLost_) PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));

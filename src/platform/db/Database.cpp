@@ -588,8 +588,11 @@ Database::~Database()
 {
     QObject::disconnect(idle_);
     // a file moved away meanwhile keeps its -wal at the path, which the next opening there
-    // would apply to whatever file is put in its place
-    try { fileGone(); } catch (...) {}
+    // would apply to whatever file is put in its place; and the close's own checkpoint would
+    // write the old file's pages into the one now there, through the descriptor still open
+    try {
+        if (fileGone()) sqlite3_db_config(static_cast<sqlite3*>(lite_), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } catch (...) {}
     try { recordLocks_.reset(); } catch (...) {}
     cache_.clear();
     stmts_.clear();

@@ -1020,8 +1020,11 @@ bool Database::tableExists(const QString& name)
     if (params_.engine == Engine::SQLite)
         return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
                       {name}).toInt() > 0;
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                 "AND table_name = lower(?)"), {name}).toInt() > 0;
+    // the catalogue itself: the information schema lists only the tables the user has a right
+    // on, and a table it may not read is there all the same (its read says so)
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE n.nspname = current_schema() AND c.relname = lower(?) "
+                                 "AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"), {name}).toInt() > 0;
 }
 
 QStringList Database::existingColumns(const QString& table)

@@ -588,10 +588,10 @@ Database::~Database()
 {
     QObject::disconnect(idle_);
     // a file moved away meanwhile keeps its -wal at the path, which the next opening there
-    // would apply to whatever file is put in its place; and the close's own checkpoint would
-    // write the old file's pages into the one now there, through the descriptor still open
+    // would apply to whatever file is put in its place; and a file written over in place would
+    // get the old file's pages from the close's own checkpoint, through the descriptor still open
     try {
-        if (fileGone()) sqlite3_db_config(static_cast<sqlite3*>(lite_), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (fileGone() && overwritten_) sqlite3_db_config(static_cast<sqlite3*>(lite_), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     } catch (...) {}
     try { recordLocks_.reset(); } catch (...) {}
     cache_.clear();
@@ -1221,11 +1221,11 @@ void Database::noteFileState()
     // Written over in place (the same file, other contents): the file never shrinks under the
     // engine, nor does its change counter go back, nor does it stop being a database.
     if (size >= qint64(sizeof h) && std::memcmp(h, "SQLite format 3", 16) != 0) {
-        if (fileSize_ >= qint64(sizeof h)) moved_ = true;   // a database before (a file never one fails as damaged)
+        if (fileSize_ >= qint64(sizeof h)) moved_ = overwritten_ = true;   // a database before (a file never one fails as damaged)
         return;
     }
     if (size < fileSize_ || counter < changeCounter_) {
-        moved_ = true;
+        moved_ = overwritten_ = true;
         return;
     }
     fileSize_ = size;

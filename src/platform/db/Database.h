@@ -225,6 +225,7 @@ private:
     int pgSession_ = 0;
     QList<std::pair<QString, QString>> pgSettings_;   // the session's own settings, made again with it
     bool moved_ = false;              // SQLite: the file was removed or replaced while open
+    bool overwritten_ = false;        // SQLite: replaced by other contents in place, the same file
     struct FileId { quint64 dev = 0, ino = 0; };
     FileId wal_, shm_;                // SQLite: this connection's -wal and -shm
     qint64 fileSize_ = 0;             // SQLite: the file's size and change counter when last seen

@@ -1468,6 +1468,8 @@ void TFoCadProduto::AliqBaseBotaoAlterarClick()
 
 void TFoCadProduto::AliqBaseBotaoOKClick()
 {
+    // the region's log names the user who authorised the change
+    OperacaoAutorizada operacao;
     if (!AutorizaSenha(db_, 58)) return;
     gui::updateRecord(*TAliqBase);
     const QString regiao = (*TAliqBase)[u"REGIAOFISC"_s].AsString();

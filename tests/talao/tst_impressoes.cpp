@@ -71,6 +71,8 @@ private slots:
     void fichaProducaoLayout();
     void fichaProducaoLeBanco_data() { pcptest::engineRows(); }
     void fichaProducaoLeBanco();
+    void fichaProducaoPedido_data();
+    void fichaProducaoPedido();
     void lumitreadsSetores_data();
     void lumitreadsSetores();
     void lumitreadsTalao();
@@ -521,6 +523,53 @@ void TstImpressoes::fichaProducaoLeBanco()
     QCOMPARE(f[0].cliente, u"CALCADOS LTDA"_s);
     QCOMPARE(f[0].total, 10.0);
     QCOMPARE(f[1].via, 2);
+}
+
+// Brinor's talões carry the customer's purchase-order number where the order has one: the sheet
+// shows that order's date and note, not those of an older order whose own number it is. A talão
+// whose order is not found prints no order, no date and no note.
+void TstImpressoes::fichaProducaoPedido_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("modelo");
+    QTest::addColumn<QStringList>("fichas");   // per talão: "Pedido|Entrega|Obs" (Obs on Brinor only)
+    for (const QString& engine : pcptest::engines()) {
+        QTest::newRow(qPrintable(engine + u": Brinor"_s))
+            << engine << int(ModeloFicha::Brinor)
+            << QStringList{u"555|10/04/2026|DO CLIENTE"_s, u"301|05/05/2026|SEM OC"_s, u"||"_s};
+        // DVMorvenk's generator writes the order's own number: the header is that order
+        QTest::newRow(qPrintable(engine + u": DVMorvenk"_s))
+            << engine << int(ModeloFicha::DVMorvenk) << QStringList{u"555|30/09/2026|"_s, u"301|05/05/2026|"_s, u"||"_s};
+    }
+}
+
+void TstImpressoes::fichaProducaoPedido()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, modelo);
+    QFETCH(QStringList, fichas);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    auto pedido = [&](int num, const QString& occ, const QString& obs, QDate entrega) {
+        db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, OBSER1, DT_INIENT) VALUES (1, '0', ?, 20, ?, ?, ?)"_s,
+                 {num, occ, obs, entrega});
+    };
+    pedido(555, QString(), u"PEDIDO ANTIGO"_s, QDate(2026, 9, 30));   // the older order of that own number
+    pedido(300, u"555"_s, u"DO CLIENTE"_s, QDate(2026, 4, 10));
+    pedido(301, QString(), u"SEM OC"_s, QDate(2026, 5, 5));
+    lote(*db, 7, 1, u"35"_s, 2, 100, 555);
+    lote(*db, 7, 2, u"35"_s, 2, 100, 301);
+    lote(*db, 7, 3, u"35"_s, 2, 100, 777);   // no such order
+    const ModeloFicha m = ModeloFicha(modelo);
+    const QList<FichaProducao> f = MontaFichaProducao(LeTaloes(*db, 1, 7, 0, 999999, LeituraFichaProducao(m)), 1, m);
+    QStringList obtido;
+    for (const FichaProducao& x : f)
+        obtido << (x.temPedido ? QString::number(x.numPdcp) : QString()) + u"|"_s + x.entrega.toString(u"dd/MM/yyyy"_s) + u"|"_s +
+                      (m == ModeloFicha::Brinor ? x.observacao : QString());
+    QCOMPARE(obtido, fichas);
+    const report::Document d = RelatorioFichaProducao(f, m, QString())->prepare();
+    QCOMPARE(textos(d, u"dbPedido"_s), (QStringList{fichas[0].section(u'|', 0, 0), fichas[1].section(u'|', 0, 0)}));   // none without its order
 }
 
 // ---- 196 ----------------------------------------------------------------------------------------

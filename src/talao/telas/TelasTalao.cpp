@@ -213,12 +213,8 @@ TfoRelTalaoDVMorvenk::TfoRelTalaoDVMorvenk(const QString& nome, ModeloFicha m, d
     Edit4 = campoTexto(u"Qtd. Cópias"_s, u"Edit4"_s, 9, u"12"_s);
     membro_.quartoInteiro = true;
     membro_.emite = [m, this](const FaixaTalao& f, Conclusao& c) {
-        OQueLer ler;
-        ler.pedidos = ler.clientes = true;
-        ler.itens = m == ModeloFicha::DVMorvenk;
-        ler.cabecalhos = m == ModeloFicha::Brinor;
         if (m == ModeloFicha::Brinor) c.esperaAoFechar = 2000;
-        return EmissaoTalao{RelatorioFichaProducao(MontaFichaProducao(le(f, ler), f.quarto, m), m, Run().cDirDados)};
+        return EmissaoTalao{RelatorioFichaProducao(MontaFichaProducao(le(f, LeituraFichaProducao(m)), f.quarto, m), m, Run().cDirDados)};
     };
 }
 

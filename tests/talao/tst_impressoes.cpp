@@ -96,6 +96,8 @@ private slots:
     void veskLeBanco();
     void ferunLeBanco_data() { pcptest::engineRows(); }
     void ferunLeBanco();
+    void ferunMateriaisPorMaterialENavalha_data() { pcptest::engineRows(); }
+    void ferunMateriaisPorMaterialENavalha();
 };
 
 // ---- 130 ----------------------------------------------------------------------------------------
@@ -1023,6 +1025,35 @@ void TstImpressoes::ferunLeBanco()
     QCOMPARE(d.pages[0].texts(u"lbTransportador"_s), QStringList{u"Transportador :"_s});
     for (const char* n : {"lbAssinatura", "lbEmbarque", "lbTransportador"}) QVERIFY(d.pages[2].texts(QString::fromLatin1(n)).isEmpty());
     if (engine == u"sqlite"_s) pcptest::documenta(d, u"talao-204"_s);
+}
+
+// The atelier via lists the upper materials by material code, then die, whatever the order of
+// the items and of their production-order lines.
+void TstImpressoes::ferunMateriaisPorMaterialENavalha()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    produto(*db, 100, u"B-1"_s, u"BOLSA"_s);
+    produto(*db, 110, u"B-2"_s, u"BOLSA"_s);
+    produto(*db, 900, u"C9"_s, u"VERNIZ"_s);
+    produto(*db, 200, u"C2"_s, u"COURO"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'LOJA')"_s);
+    for (auto [os, ord, comp] : {std::tuple{55, 1, 900}, {55, 2, 200}, {56, 1, 200}})
+        db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao, Quantidade) VALUES (1, ?, ?, ?, 1, 1)"_s, {os, ord, comp});
+    for (auto [prod, ord, comp, nav] : {std::tuple{100, 1, 900, u"ZZ"_s}, {100, 2, 200, u"AB"_s}, {110, 1, 200, u"AA"_s}})
+        db->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, OBSERV, NumCortes) VALUES (1, ?, '', ?, ?, ?, 1)"_s,
+                 {prod, ord, comp, nav});
+    pedidoFerun(*db, 1, 300, 1, 100, 10, 55);
+    pedidoFerun(*db, 1, 300, 2, 110, 5, 56);
+    const auto c = LeControleFerun(*db, 1, 9, true);
+    QVERIFY(c);
+    QStringList obtido;
+    for (const MaterialFerun& m : c->materiais) obtido << QString::number(m.componente) + u':' + m.navalha;
+    QCOMPARE(obtido, lista("200:AA 200:AB 900:ZZ"));
+    const report::Document d = RelatorioControleFerun(*c, {QString(), {}})->prepare();
+    QCOMPARE(d.pages[2].texts(u"dbNavalha"_s), lista("AA AB ZZ"));
 }
 
 QTEST_MAIN(TstImpressoes)

@@ -397,7 +397,11 @@ TfoRelTalaoPorPedido::TfoRelTalaoPorPedido(db::Database* db, int filial, QWidget
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
-        return EmissaoTalao{RelatorioTalaoPorPedido(MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim))};
+        const TalaoPorPedido t = MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim);
+        EmissaoTalao e;
+        e.erro = t.erro;
+        if (e.erro.isEmpty()) e.relatorio = RelatorioTalaoPorPedido(t.linhas);
+        return e;
     };
 }
 

@@ -85,6 +85,7 @@ private slots:
     void remessaSetores();
     void remessaListaInvalida();
     void remessaLayout();
+    void remessaUmaLinhaPorComponente();
     void remessaLeBanco_data() { pcptest::engineRows(); }
     void remessaLeBanco();
     void emFatias_data();
@@ -680,6 +681,32 @@ void TstTaloes::remessaLayout()
     QCOMPARE(p.texts(u"mmComponentes"_s), (QStringList{u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s}));
     QCOMPARE(p.texts(u"mmSetores"_s).first(), u"PESPONTO\nPESPONTO"_s);
     QCOMPARE(p.byElement(u"imgFoto"_s).size(), 2);   // product 100 twice, none for 200
+}
+
+// Each component prints on its sector's line: a sector or component name wider than its column
+// is cut (the component at 40), never wrapped onto a line of its own.
+void TstTaloes::remessaUmaLinhaPorComponente()
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}});
+    f.l.trilhos = {{2, {2, u"PESPONTO"_s, false}}, {3, {3, u"MONTAGEM E ACABAMENTO FINAL DO CALCADO"_s, false}}};
+    f.linha(u"X"_s, u"MASSA PU"_s, {}, 100, 3).linha(u"X"_s, u"CAMURCA"_s, {}, 100, 2);
+    f.linha(u"X"_s, u"SOLA PU TERMOPLASTICA PRETA TAMANHO 40 AO 44"_s, {}, 100, 2).linha(u"X"_s, u"TINTA PRETA"_s, {}, 100, 3);
+    const RemessaPorSetor r = MontaRemessaPorSetor(f.l, u"3/2"_s);
+    const report::Document d = RelatorioRemessaPorSetor(r, {u"MATRIZ"_s, u"7"_s, QString()})->prepare();
+    const report::DisplayItem* setores = d.pages[0].first(u"mmSetores"_s);
+    const report::DisplayItem* nomes = d.pages[0].first(u"mmComponentes"_s);
+    QVERIFY(setores && nomes);
+    QCOMPARE(setores->lines(), (QStringList{u"MONTAGEM E ACABAMENTO FINAL DO C"_s.left(30), u"MONTAGEM E ACABAMENTO FINAL DO C"_s.left(30),
+                                            u"PESPONTO"_s, u"PESPONTO"_s}));
+    QCOMPARE(nomes->lines(), (QStringList{u"MASSA PU"_s, u"TINTA PRETA"_s, u"CAMURCA"_s, u"SOLA PU TERMOPLASTICA PRETA TAMANHO 40 A"_s}));
+    QCOMPARE(setores->rect.top(), nomes->rect.top());
+    QCOMPARE(setores->lineHeight, nomes->lineHeight);
+    // the block of the talão ends with a rule under its lists
+    const auto regras = d.pages[0].byElement(u"ruleBelow"_s);
+    QCOMPARE(regras.size(), 1);
+    QVERIFY(regras[0]->rect.top() >= nomes->rect.top() + 4 * nomes->lineHeight - 0.01);
+    QCOMPARE(regras[0]->rect.width(), d.pages[0].first(u"lnTopo"_s)->rect.width());
 }
 
 // With no sector typed, the external rails of the current branch: another branch's external

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -411,7 +413,14 @@ TfoRelRemessaPorSetor::TfoRelRemessaPorSetor(db::Database* db, int filial, QWidg
 {
     Edit4 = campoTexto(u"Setor(es)"_s, u"Edit4"_s, 50);
     Edit4->setToolTip(u"(1/2/5...)"_s);
-    Edit4->setPlaceholderText(u"(1/2/5...)"_s);
+    // the hint stands beside the field, where it stays while the user types
+    if (auto* grade = qobject_cast<QGridLayout*>(areaCampos()->layout())) {
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        grade->getItemPosition(grade->indexOf(Edit4), &linha, &coluna, &linhas, &colunas);
+        auto* dica = new QLabel(u"(1/2/5...)"_s, areaCampos());
+        dica->setObjectName(u"lbDicaSetores"_s);
+        grade->addWidget(dica, linha, coluna + colunas);
+    }
     membro_.emite = [this](const FaixaTalao& f, Conclusao& c) {
         OQueLer ler;
         ler.trilhos = true;

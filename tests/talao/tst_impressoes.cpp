@@ -82,6 +82,7 @@ private slots:
     void soladosBarras_data();
     void soladosBarras();
     void soladosCupons();
+    void soladosCupomSemTamanho();
     void soladosLista_data();
     void soladosLista();
     void soladosBarrasLidas();
@@ -270,6 +271,8 @@ void TstImpressoes::tanquivelosFichas()
     QCOMPARE(textos(d, u"dbEntrega1"_s), QStringList{u"02/03/2026"_s});
     QCOMPARE(textos(d, u"dbCliente1"_s), QStringList(2, u"TINTURARIA"_s));
     QCOMPARE(textos(d, u"dbMaterialB1"_s), QStringList(2, u"NF 123"_s));
+    // the note is a value like the others: 12 points
+    QCOMPARE(d.pages[0].first(u"dbMaterialB1"_s)->font.pointSize, d.pages[0].first(u"dbCliente1"_s)->font.pointSize);
     QCOMPARE(textos(d, u"lbTitulo"_s), QStringList(2, u"Ficha de Produção"_s));
     const auto titulos = d.pages[0].byElement(u"lbTitulo"_s);
     QCOMPARE(titulos[1]->rect.top() - titulos[0]->rect.top(), 136.3);
@@ -356,6 +359,11 @@ void TstImpressoes::yvoskItensELinhas()
         }
     }
     QCOMPARE(obtido, tickets);
+    // every ticket's table has its ruled lines, one also when the item has no sheet line
+    int regras = 0, esperadas = 0;
+    for (const report::Page& p : d.pages) regras += int(p.byElement(u"lnLinha"_s).size());
+    for (const QString& it : itens) esperadas += std::max<int>(1, int(it.section(u':', 1).split(u',', Qt::SkipEmptyParts).size()));
+    QCOMPARE(regras, esperadas);
     if (QByteArray(QTest::currentDataTag()) == "items x lines") pcptest::documenta(d, u"talao-187"_s);
     QCOMPARE(textos(d, u"dbCliente"_s), QStringList(itens.size(), u"CALCADOS"_s));
     QCOMPARE(textos(d, u"dbEntrega"_s).first(), u"01/04/2026"_s);
@@ -736,6 +744,19 @@ void TstImpressoes::soladosCupons()
     pcptest::documenta(RelatorioEmbalamento(t, {{}, u"12"_s})->prepare(), u"talao-185-embalamento"_s);
 }
 
+// A coupon of a row without size prints no size, pairs, purchase order nor delivery date.
+void TstImpressoes::soladosCupomSemTamanho()
+{
+    Leitura f;
+    f.talao(347, {{QString(), 2}, {u"35"_s, 1}}, 6789, 12);
+    f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{{}, {}, u"OC-77"_s, {}});
+    f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{{}, {}, {}, {}, {}, {}, {}, QDate(2026, 8, 3), {}, 0, 1});
+    const report::Document d = RelatorioCuponsSolados(MontaTalaoSolados(f.l), {{}, u"12"_s})->prepare();
+    QCOMPARE(textos(d, u"dbEntrega2"_s).join(QString()), u"03/08/26"_s);
+    for (const char* n : {"dbEntrega1", "dbTextoTam1", "dbTextoPares1", "dbTextoOC1"})
+        QCOMPARE(textos(d, QString::fromLatin1(n)).join(QString()), QString());
+}
+
 void TstImpressoes::soladosLista_data()
 {
     QTest::addColumn<QStringList>("linhas");   // "talão:pedido:sequência:num_item:size=pairs"
@@ -927,6 +948,15 @@ void TstImpressoes::veskVias()
     QCOMPARE(textos(d, u"lbHoje"_s).first(), u"16/12/2026"_s);
     QCOMPARE(textos(d, u"dbConsumoTotal"_s).first(), u"50,0000"_s);
     QCOMPARE(textos(d, u"dbObsItem"_s).first(), u"COM BRILHO"_s);
+    // the component titles stand apart, each whole inside its box
+    double fimAnterior = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const report::DisplayItem* t = d.pages[0].first(u"lbCol"_s + QString::number(i));
+        QVERIFY(t);
+        QVERIFY2(t->rect.left() >= fimAnterior, qPrintable(t->text));
+        QVERIFY2(report::TextMeasure::width(t->font, t->text) <= t->rect.width(), qPrintable(t->text));
+        fimAnterior = t->rect.right();
+    }
     pcptest::documenta(d, u"talao-198"_s);
 }
 

@@ -318,8 +318,6 @@ private slots:
     void linesAsLibreOfficeDrawsThem();
     void textsCutAtTheirClip_data();
     void textsCutAtTheirClip();
-    void rulesBesideTextsStayVisible_data();
-    void rulesBesideTextsStayVisible();
 };
 
 void TestRtf::pagesTextsAndPositions()
@@ -586,6 +584,11 @@ const Traco kTracos[] = {
     {"a 0.5 mm upright line", ItemKind::Line, QRectF(QPointF(150, 100), QPointF(150, 200)), 0.5, QPointF(150, 150), true},
     {"a box's 0.3 mm side", ItemKind::Rect, QRectF(30, 120, 60, 40), 0.3, QPointF(30, 140), true},
     {"a rising diagonal's 0.5 mm pen", ItemKind::Line, QRectF(QPointF(20, 260), QPointF(120, 220)), 0.5, QPointF(45, 250), false},
+    // rules beside texts, which LibreOffice paints over the drawing: a size grid's rules on the
+    // edges of the cells' boxes, a rule inside a tall box under its one line of text
+    {"a grid's rule between two cells", ItemKind::Line, QRectF(QPointF(50, 40), QPointF(50, 48)), 0.3, QPointF(50, 43), true},
+    {"a grid's last rule", ItemKind::Line, QRectF(QPointF(90, 40), QPointF(90, 48)), 0.3, QPointF(90, 43), true},
+    {"a rule under a caption, inside its box", ItemKind::Line, QRectF(QPointF(20, 66), QPointF(60, 66)), 0.3, QPointF(50, 66), false},
 };
 
 Document tracos()
@@ -601,6 +604,9 @@ Document tracos()
         p.items.append(it);
     }
     p.items.append(textItem(QStringLiteral("Talão"), {20, 20, 40, 5}));
+    for (int i = 0; i < 5; ++i)
+        p.items.append(textItem(QString::number(33 + i), {40.0 + 10 * i, 41, 10, 4.5}, Qt::AlignHCenter));
+    p.items.append(textItem(QStringLiteral("SOL-40Ç"), {20, 60, 40, 8}));
     d.pages = {p};
     return d;
 }
@@ -652,70 +658,6 @@ QString pdfDoLibreOffice(const Document& d, const QString& nome, QTemporaryDir& 
 bool semLibreOffice() { return pcptest::libreOffice().isEmpty() || !pcptest::temPoppler() || pcptest::programa(QStringLiteral("pdftoppm")).isEmpty(); }
 
 } // namespace
-
-// Rules that run beside texts, as a size grid and a rule under a caption have them: the cells'
-// rules on the edges of their boxes, a rule inside a tall box under its one line of text.
-struct Regra {
-    const char* name;
-    QPointF probe;
-    bool alongX;
-};
-const Regra kRegras[] = {
-    {"a grid's rule between two cells", QPointF(50, 43), true},
-    {"a grid's last rule", QPointF(90, 43), true},
-    {"a rule under a caption, inside its box", QPointF(50, 66), false},
-};
-
-Document regrasJuntoDeTextos()
-{
-    Document d;
-    d.format.margins = {10, 10, 10, 10};
-    Page p;
-    auto linha = [&](QPointF a, QPointF b) {
-        DisplayItem it;
-        it.kind = ItemKind::Line;
-        it.rect = QRectF(a, b);
-        it.penWidth = 0.3;
-        p.items.append(it);
-    };
-    for (int i = 0; i <= 5; ++i) {
-        linha({40.0 + 10 * i, 40}, {40.0 + 10 * i, 50});
-        if (i < 5) p.items.append(textItem(QString::number(33 + i), {40.0 + 10 * i, 41, 10, 4.5}, Qt::AlignHCenter));
-    }
-    p.items.append(textItem(QStringLiteral("SOL-40Ç"), {20, 60, 40, 8}));
-    linha({20, 66}, {60, 66});
-    d.pages = {p};
-    return d;
-}
-
-void TestRtf::rulesBesideTextsStayVisible_data()
-{
-    QTest::addColumn<int>("row");
-    for (int i = 0; i < int(std::size(kRegras)); ++i)
-        QTest::newRow(kRegras[i].name) << i;
-}
-
-// A text's frame covers only its text, so LibreOffice, which paints frames over the drawing,
-// leaves the rules beside it in view.
-void TestRtf::rulesBesideTextsStayVisible()
-{
-    QFETCH(int, row);
-    const Regra& g = kRegras[row];
-    if (semLibreOffice())
-        QSKIP("LibreOffice (libreoffice-writer-nogui) or poppler-utils not installed");
-    static QTemporaryDir dir;
-    static QImage folha;
-    if (folha.isNull()) {
-        QString erro;
-        const QString pdf = pdfDoLibreOffice(regrasJuntoDeTextos(), QStringLiteral("regras"), dir, &erro);
-        QVERIFY2(!pdf.isEmpty(), qPrintable(erro));
-        folha = renderiza(pdf, dir.path());
-        QVERIFY(!folha.isNull());
-    }
-    const auto [largura, meio] = traco(folha, g.probe, g.alongX);
-    QVERIFY2(qAbs(largura - 0.3) <= 0.07, qPrintable(QStringLiteral("stroke %1 mm for a pen of 0.3 mm").arg(largura)));
-    QVERIFY2(qAbs(meio - (g.alongX ? g.probe.x() : g.probe.y())) <= 0.3, qPrintable(QStringLiteral("stroke at %1 mm").arg(meio)));
-}
 
 void TestRtf::linesAsLibreOfficeDrawsThem_data()
 {

@@ -1044,9 +1044,7 @@ void TFoCadProduto::BotaoCancelarClick()
 {
     const int codigo = codigoAtual();
     const int reservado = reservado_;
-    if (TAliqBase->Active() && TAliqBase->State() != db::DsState::Browse) AliqBaseBotaoCancelarClick();
-    if (TTamanho->Active() && TTamanho->State() != db::DsState::Browse) TTamanho->Cancel();
-    if (TObseProd->Active() && TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
+    cancelaPaineis();
     if (editando()) TEstProma->Cancel();
     voltaNavegacao(codigo);
     ComboBox1Change();   // the order again, the search box emptied
@@ -1083,9 +1081,48 @@ void TFoCadProduto::BotaoAtualizarClick() { TEstProma->Refresh(); }
 
 // ---------------------------------------------------------------- save and delete
 
+QList<TFoCadProduto::PainelAba> TFoCadProduto::paineisAba() const
+{
+    const auto emEdicao = [](const db::Table* t) { return t->Active() && t->State() != db::DsState::Browse; };
+    return {
+        {u"a linha do FCI"_s, u"Principal"_s, !pnFci->isHidden(), &TFoCadProduto::FciBotaoOKClick, &TFoCadProduto::FciBotaoCancelarClick},
+        {u"a região fiscal"_s, u"RegiaoFiscal"_s, !pnRegiao->isHidden() || emEdicao(TAliqBase), &TFoCadProduto::AliqBaseBotaoOKClick,
+         &TFoCadProduto::AliqBaseBotaoCancelarClick},
+        {u"o tamanho"_s, u"Tamanho"_s, !pnTamanho->isHidden() || emEdicao(TTamanho), &TFoCadProduto::TamanhoBotaoOKClick,
+         &TFoCadProduto::TamanhoBotaoCancelarClick},
+        {u"a observação"_s, u"Observacoes"_s, emEdicao(TObseProd), &TFoCadProduto::ObsGravar, &TFoCadProduto::ObsCancelar},
+        {u"o texto das observações"_s, u"Observacoes"_s, !pnTexto->isHidden(), &TFoCadProduto::ObsGravarTexto,
+         &TFoCadProduto::ObsVoltar},
+    };
+}
+
+bool TFoCadProduto::concluiPaineis()
+{
+    const qsizetype n = paineisAba().size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const PainelAba p = paineisAba().at(i);
+        if (!p.aberto) continue;
+        (this->*p.confirma)();
+        if (!paineisAba().at(i).aberto) continue;
+        // the panel's own message (a check, a refused password) came first
+        PageControl1->setActivePage(p.pagina);
+        Messages::error(u"Confirme ou cancele "_s + p.nome + u" em edição antes de gravar o produto."_s);
+        return false;
+    }
+    return true;
+}
+
+void TFoCadProduto::cancelaPaineis()
+{
+    for (const PainelAba& p : paineisAba())
+        if (p.aberto) (this->*p.cancela)();
+}
+
 void TFoCadProduto::BotaoGravarClick()
 {
     if (!editando()) return;
+    // what was typed in a tab's panel is kept, or the save waits for it
+    if (!concluiPaineis()) return;
     gui::updateRecord(*TEstProma);
     const int codigo = codigoAtual();
     GravacaoProduto g;
@@ -1098,7 +1135,6 @@ void TFoCadProduto::BotaoGravarClick()
     g.permiteInatvProdSaldo = ParametroBoolean(db_, QString::number(filial()), u"PermiteInatvProdSaldo"_s);
     g.clone = clone_;
     g.permiteMesmaRef = lPermiteMesmaRef;
-    if (pnFci->isVisible()) FciBotaoOKClick();   // a row still open is kept as typed
     g.fci = LinhasFci(*TFci);
     g.comissaoInterna = comissaoDigitada();
     InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};

@@ -269,7 +269,7 @@ QWidget* TFoCadProduto::montaLista()
     DbGrid_FoCadProduto->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DbGrid_FoCadProduto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
         QMenu m(this);
-        m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); });
+        m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); })->setEnabled(cloneLiberado());
         m.addAction(u"Cadastro de Alíquotas de Importação Por Origem"_s, this,
                     [this] { guarda([&] { AbreComando(ComandoCadastro::ImpostoImportacao); }); });
         m.addAction(u"Lista de Preço Modelo 11"_s, this, [this] { guarda([&] { AbreListaPreco11(); }); });
@@ -848,6 +848,11 @@ void TFoCadProduto::formClose()
 
 // ---------------------------------------------------------------- states
 
+bool TFoCadProduto::incluirLiberado() const { return !incluirBloqueado_ && lEdicaoLiberada; }
+
+// a clone includes a product and edits it: where either is closed for the screen's life, so is it
+bool TFoCadProduto::cloneLiberado() const { return incluirLiberado() && !alterarBloqueado_; }
+
 bool TFoCadProduto::editando() const
 {
     return TEstProma->Active() && (TEstProma->State() == db::DsState::Edit || TEstProma->State() == db::DsState::Insert);
@@ -864,7 +869,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
     estado_ = e;
     const bool navegando = e == Estado::Navegando;
     const bool edicao = e == Estado::Incluindo || e == Estado::Alterando;
-    botoes_.value(u"BotaoIncluir"_s)->setEnabled(navegando && !incluirBloqueado_ && lEdicaoLiberada);
+    botoes_.value(u"BotaoIncluir"_s)->setEnabled(navegando && incluirLiberado());
     botoes_.value(u"BotaoAlterar"_s)->setEnabled(navegando && !alterarBloqueado_);
     botoes_.value(u"BotaoExcluir"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoGravar"_s)->setEnabled(edicao);
@@ -1192,6 +1197,7 @@ void TFoCadProduto::BotaoExcluirClick()
 
 void TFoCadProduto::ClonarProduto()
 {
+    if (!cloneLiberado()) return;
     if (!Messages::yesNo(u"Tem certeza que deseja clonar o registro selecionado?"_s)) return;
     if (!PermiteAcao(u"IncProdutos"_s) || !PermiteAcao(u"EditarProduto"_s)) return;
     const Clone c = ClonaProduto(db_, filial(), codigoAtual());

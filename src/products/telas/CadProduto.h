@@ -201,6 +201,8 @@ private:
     void voltaNavegacao(int codigo);
     void localiza(int codigo);
     bool editando() const;
+    bool incluirLiberado() const;
+    bool cloneLiberado() const;
     int codigoAtual() const;
     void regraPreco(const std::function<void(PrecosProduto&)>& regra);
     void atualizaMargens();

@@ -454,6 +454,61 @@ private slots:
         QCOMPARE(conta(confere), 1);
     }
 
+    // "Clonar Produto" includes a product and edits it: closed wherever "Incluir" or "Alterar" is
+    // closed for the screen's life (the stores of 51 and 124, 51's head office below ADM and SUP,
+    // a store other than 0 with one register for all stores, 8 without password 23)
+    void cloneComoInclusao_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<bool>("matriz");
+        QTest::addColumn<QString>("nivel");
+        QTest::addColumn<int>("loja");          // with one register for all stores when not 0
+        QTest::addColumn<bool>("semSenha23");
+        QTest::addColumn<bool>("clona");
+        QTest::newRow("51 loja") << 51 << false << u"ADM"_s << 0 << false << false;
+        QTest::newRow("124 loja") << 124 << false << u"ADM"_s << 0 << false << false;
+        QTest::newRow("51 matriz USU") << 51 << true << u"USU"_s << 0 << false << false;
+        QTest::newRow("51 matriz ADM") << 51 << true << u"ADM"_s << 0 << false << true;
+        QTest::newRow("produto unico na loja 2") << 1 << true << QString() << 2 << false << false;
+        QTest::newRow("8 sem senha 23") << 8 << true << QString() << 0 << true << false;
+        QTest::newRow("comum") << 1 << true << QString() << 0 << false << true;
+    }
+    void cloneComoInclusao()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(bool, matriz);
+        QFETCH(QString, nivel);
+        QFETCH(int, loja);
+        QFETCH(bool, semSenha23);
+        QFETCH(bool, clona);
+        Run().nFatModNf = instalacao;
+        Run().lMatriz = matriz;
+        Run().cNivelUsuario = nivel;
+        Run().lProdutoUnico = loja != 0;
+        Run().nLoja = loja;
+        if (semSenha23) {
+            senha(23, u"S23"_s);
+            senhas_->fila << std::nullopt;
+        }
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT, "
+                  "REFERENCIA, RefFornec) VALUES (1, 50, 'BOTA', '1', 'PC', 'N', '04', 1, '0', 'RF50', 'RF50')"_s);
+        auto* s = abre();
+        espera();
+        QCOMPARE(s->botao(u"BotaoIncluir"_s)->isEnabled(), clona);
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 50));
+        r_->clear();
+        r_->answer(MsgButton::Yes);
+        s->ClonarProduto();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA"_s), clona ? 2 : 1);
+        QCOMPARE(s->modo() == u'A', clona);
+        if (!clona) {
+            QCOMPARE(r_->texts(), QStringList{});   // not even asked
+            return;
+        }
+        s->BotaoCancelarClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA"_s), 1);
+    }
+
     // a double click on "Fisico" of "Principal" says the month of the balance shown
     void mesDoFisico()
     {

@@ -887,10 +887,14 @@ void TFoCadProduto::ajustaEstado(Estado e)
         carregaFci(false);
         const bool liberado = lEdicaoLiberada;
         for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
-                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
-                              "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir"})
             botoes_.value(QString::fromLatin1(b))->setEnabled(liberado);
         gbVariosTamanhos->setEnabled(liberado);
+        // a refused password 23 closes regions and sizes, not the observations: those are
+        // only switched on again here, after a view switched them off
+        if (liberado)
+            for (const char* b : {"ObsBotaoIncluir", "ObsBotaoAlterar", "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+                botoes_.value(QString::fromLatin1(b))->setEnabled(true);
         return;
     }
     // the product's own rows follow it only while one product is shown

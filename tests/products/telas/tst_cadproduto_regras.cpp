@@ -318,8 +318,8 @@ private slots:
         s->BotaoCancelarClick();
     }
 
-    // password 23 refused on 8: the register browses and edits, but writes no size nor region,
-    // the multi-size box included; elsewhere it closes
+    // password 23 refused on 8: the register browses and edits, observations included, but
+    // writes no size nor region, the multi-size box included; elsewhere it closes
     void senha23_data()
     {
         QTest::addColumn<int>("instalacao");
@@ -353,6 +353,7 @@ private slots:
         QCOMPARE(s->modo(), QChar(u'A'));
         QCOMPARE(s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled(), tamanhos);
         QCOMPARE(filho(s, u"gbVariosTamanhos"_s)->isEnabled(), tamanhos);
+        QVERIFY(s->botao(u"ObsBotaoIncluir"_s)->isEnabled());
         filho<QLineEdit>(s, u"edVariosTamanhos"_s)->setText(u"40,41"_s);
         s->Button12Click();
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), tamanhos ? 2 : 0);

@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -497,6 +498,18 @@ private slots:
         espera();
         QCOMPARE(s->botao(u"BotaoIncluir"_s)->isEnabled(), clona);
         QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 50));
+        // the list's pop-up offers it as the buttons offer an include
+        std::optional<bool> noMenu;
+        QTimer::singleShot(0, [&noMenu] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) {
+                    for (QAction* a : m->actions())
+                        if (a->text() == u"Clonar Produto"_s) noMenu = a->isEnabled();
+                    m->close();
+                }
+        });
+        Q_EMIT s->lista()->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(noMenu, std::optional<bool>(clona));
         r_->clear();
         r_->answer(MsgButton::Yes);
         s->ClonarProduto();

@@ -52,6 +52,17 @@ struct Base {
         i.vlrMedio = medio;
         n.notaComItem(hist, i);
     }
+    // An item whose invoice header is missing.
+    void semCabecalho(int nota, int dia, double quant, int clifor)
+    {
+        ItemNota i;
+        i.nota = nota;
+        i.dia = QDate(2026, 3, dia);
+        i.produto = kProduto;
+        i.quantidade = quant;
+        i.clifor = clifor;
+        n.item(i);
+    }
     FichaEstoque ficha(const FiltroFicha& f = {}) { return LeFichaEstoque(*t, 1, kProduto, kMes, f); }
 
     pcptest::TestDb t;
@@ -322,13 +333,7 @@ void TestFichaEstoque::parceiroENotaFaltando()
     Base b(pcptest::globalEngine());
     b.movimento(1, 2, 1, 5, 30);
     b.movimento(2, 3, 1, 2, 77);   // a partner the register lacks
-    ItemNota semNota;
-    semNota.nota = 3;
-    semNota.dia = QDate(2026, 3, 4);
-    semNota.produto = kProduto;
-    semNota.quantidade = 4;
-    semNota.clifor = 20;
-    b.n.item(semNota);
+    b.semCabecalho(3, 4, 4, 20);
     b.t->exec(u"UPDATE NOTAI SET BT_ICMS = 10, BI_ICMS = 2.5, BO_ICMS = 0.5 WHERE Num_Nota = 1"_s);
     b.t->exec(u"UPDATE NOTAS SET OC_DOCLIE = 'OC-7' WHERE Num_Nota = 1"_s);
     const FichaEstoque f = b.ficha();
@@ -355,13 +360,7 @@ void TestFichaEstoque::notaFaltandoNoSaldoGravado()
     Base b(pcptest::globalEngine());
     b.movimento(1, 2, 1, 5);
     b.movimento(2, 3, 51, 2);
-    ItemNota semNota;
-    semNota.nota = 3;
-    semNota.dia = QDate(2026, 3, 4);
-    semNota.produto = kProduto;
-    semNota.quantidade = 4;
-    semNota.clifor = 20;
-    b.n.item(semNota);
+    b.semCabecalho(3, 4, 4, 20);
     // the register opening the product stores the month's row first
     AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
     QStringList avisos;

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/DemoCompleta.h"
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
@@ -88,7 +89,7 @@ void ensureDemoInstallation()
     // no configuration yet: the demo's own, on SQLite below the default root
     if (!QFileInfo::exists(pcp::data::aliasConfigFile(install))) cfg = pcp::data::AliasConfig{pcp::db::Engine::SQLite, cfg.root, {}, false, {}};
     try {
-        pcp::data::criaInstalacaoDemo(install, cfg, pcp::ProgramDir());
+        criaDemo(install, cfg, pcp::ProgramDir());
         const QString onde = cfg.engine == pcp::db::Engine::PostgreSQL ? QStringLiteral("no servidor ") + cfg.conninfo
                                                                         : QStringLiteral("em ") + cfg.root;
         std::fprintf(stderr, "pcp: instalação de demonstração criada em %s (dados %s)\n", qPrintable(install), qPrintable(onde));

@@ -6,6 +6,9 @@
 // made, and a sector whose postings lower the forecast balance. Tests and benchmarks build it too
 // (with more companies or products when they ask).
 #include <QString>
+#include <functional>
+
+namespace pcp::db { class Database; }
 
 namespace pcp::data {
 
@@ -16,6 +19,10 @@ struct DemoOptions {
     int produtosComGrade = 12;  // of them, how many have sizes and a sheet
     int pedidos = 6;            // sales orders per branch
     int empresasExtras = 0;     // further small companies (one branch, no products)
+    // Runs for each branch once its rows are written, in the company's transaction: the
+    // program's own routines that the layers above this one keep (the forecasts, the month's
+    // balances).
+    std::function<void(pcp::db::Database&, int filial, int fatModNf)> completa;
 };
 
 // Company folders of the demo.

@@ -5,6 +5,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
 #include "products/SaldoEstoque.h"
+#include <QFileInfo>
 
 namespace pcp::app {
 
@@ -69,7 +70,10 @@ void completaFilialDemo(pcp::db::Database& db, int filial, int fatModNf)
 
 void criaDemo(const QString& installDir, const data::AliasConfig& cfg, const QString& programDir, data::DemoOptions opt)
 {
-    opt.completa = completaFilialDemo;
+    opt.completa = [mais = std::move(opt.completa)](pcp::db::Database& db, int filial, int fatModNf) {
+        completaFilialDemo(db, filial, fatModNf);
+        if (mais) mais(db, filial, fatModNf);
+    };
     data::criaInstalacaoDemo(installDir, cfg, programDir, opt);
 }
 
@@ -78,6 +82,16 @@ void criaDemo(const QString& installDir, const QString& dataRoot, const QString&
     data::AliasConfig cfg;
     cfg.root = dataRoot;
     criaDemo(installDir, cfg, programDir, std::move(opt));
+}
+
+QString criaDemoSePreciso(const QString& installDir, const QString& programDir, data::DemoOptions opt)
+{
+    if (!data::precisaInstalacaoDemo(installDir)) return {};
+    data::AliasConfig cfg = data::readAliasConfig(installDir);
+    // no configuration yet: the demo's own, on SQLite below the default root
+    if (!QFileInfo::exists(data::aliasConfigFile(installDir))) cfg = data::AliasConfig{pcp::db::Engine::SQLite, cfg.root, {}, false, {}};
+    criaDemo(installDir, cfg, programDir, std::move(opt));
+    return cfg.engine == pcp::db::Engine::PostgreSQL ? QStringLiteral("no servidor ") + cfg.conninfo : QStringLiteral("em ") + cfg.root;
 }
 
 } // namespace pcp::app

@@ -563,7 +563,9 @@ void fillCompany(Database& db, const DemoCompany& c)
 
 bool precisaInstalacaoDemo(const QString& installDir)
 {
-    if (QFileInfo::exists(empresaFile(installDir))) return false;
+    if (QFileInfo::exists(empresaFile(installDir)))
+        return instalacaoInacabada(installDir, readAliasConfig(installDir),
+                                   {QString::fromUtf8(DemoEmpresa1), QString::fromUtf8(DemoEmpresa2)});
     if (!QFileInfo::exists(aliasConfigFile(installDir))) return true;
     const AliasConfig c = readAliasConfig(installDir);
     return c.erro.isEmpty() && c.engine == pcp::db::Engine::PostgreSQL;
@@ -590,11 +592,12 @@ void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const
     for (int e = 1; e <= opt.empresasExtras; ++e)
         companies << demoCompany(2 + e, QStringLiteral("EMPRESA DE TESTE %1").arg(e, 3, 10, QLatin1Char('0')),
                                  QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')), 2 + e, false,
-                                 {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0, {}}, false, 0);
+                                 {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0, {}, {}}, false, 0);
     QList<NovaEmpresa> empresas;
     for (const DemoCompany& c : companies) empresas << c.empresa;
     ComoCriar como;
     como.mantemExistentes = true;
+    como.depoisDe = opt.depoisDe;
     como.preenche = [&](Database& db, const NovaEmpresa& e) {
         for (const DemoCompany& c : companies)
             if (c.empresa.diretorio == e.diretorio) fillCompany(db, c);

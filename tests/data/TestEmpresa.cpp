@@ -13,6 +13,8 @@
 #include "platform/sys/Ini.h"
 #include "support/TestDb.h"
 #include <QDir>
+#include <QScopeGuard>
+#include <QUuid>
 #include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
@@ -860,6 +862,38 @@ private Q_SLOTS:
         QCOMPARE(a.db().scalar(u"SELECT COUNT(*) FROM LOTE2PCP"_s).toInt(), 200);
         QCOMPARE(a.db().scalar(u"SELECT NumLotePcp FROM FILIAL WHERE Filial = 1"_s).toInt(), 200);
         QCOMPARE(a.db().scalar(u"SELECT GEROU_LOTE FROM PDCPI"_s).toString(), u"S"_s);
+    }
+
+    // A server user who may enter the company's schema but has no right on its tables is told
+    // so, with the table, not that the company is not there.
+    void userWithoutRightsOnTheTables()
+    {
+        if (!pcptest::engines().contains(u"pg"_s)) QSKIP("no PostgreSQL server");
+        Companies c(u"pg"_s);
+        c.create(u"MATRIZ"_s);
+        db::ConnectionParams p = c.params(u"MATRIZ"_s);
+        const QString role = u"semtab_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        auto admin = db::Database::openPostgres(pcptest::TestDb::conninfo(), p.schema);
+        admin->exec(u"CREATE ROLE %1 LOGIN"_s.arg(role));
+        admin->exec(u"GRANT USAGE ON SCHEMA %1 TO %2"_s.arg(p.schema, role));
+        const auto cleanUp = qScopeGuard([&] {
+            try {
+                admin->exec(u"DROP OWNED BY %1"_s.arg(role));
+                admin->exec(u"DROP ROLE %1"_s.arg(role));
+            } catch (...) {}
+        });
+        p.conninfo += u" user="_s + role;
+        try {
+            data::abreBaseEmpresa(p, u"MATRIZ"_s);
+            QFAIL("opened without rights on the tables");
+        } catch (const db::EngineFailure& e) {
+            QCOMPARE(e.kind(), db::EngineFailure::Kind::NoPermission);
+            QCOMPARE(e.message().section(u'\n', 0, 0),
+                     u"Sem permissão de acesso ao banco de dados da empresa %1 (esquema %2)."_s.arg(p.company, p.schema));
+            QVERIFY2(e.message().contains(u"pcp_versao"_s), qPrintable(e.message()));
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 
     // The engine's failures on a company's data name the company: the one the alias opened, by

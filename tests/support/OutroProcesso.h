@@ -9,15 +9,19 @@ namespace pcptest {
 class OutroProcesso {
 public:
     OutroProcesso(const QString& programa, const TestDb& db)
+        : OutroProcesso(programa, db.engine() == QLatin1String("pg")
+                                      ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
+                                      : QStringList{QStringLiteral("sqlite"), db.file()})
     {
-        QStringList args = db.engine() == QLatin1String("pg") ? QStringList{QStringLiteral("pg"), TestDb::conninfo(), db.schema()}
-                                                              : QStringList{QStringLiteral("sqlite"), db.file()};
-        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start(programa, args << QStringLiteral("sql"));
-        pronto_ = linha() == "ready";
+    }
+    // On an SQLite file that no connection of the test keeps open.
+    OutroProcesso(const QString& programa, const QString& arquivoSqlite)
+        : OutroProcesso(programa, QStringList{QStringLiteral("sqlite"), arquivoSqlite})
+    {
     }
     ~OutroProcesso()
     {
+        if (p_.state() == QProcess::NotRunning) return;
         p_.write("x\n");
         if (!p_.waitForFinished(20000)) p_.kill();
     }
@@ -32,7 +36,21 @@ public:
         return linha();
     }
 
+    // Ends the program as a user closes it: its connection closes.
+    bool fecha()
+    {
+        p_.write("x\n");
+        return p_.waitForFinished(20000) && p_.exitStatus() == QProcess::NormalExit;
+    }
+
 private:
+    OutroProcesso(const QString& programa, QStringList args)
+    {
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.start(programa, args << QStringLiteral("sql"));
+        pronto_ = linha() == "ready";
+    }
+
     QByteArray linha()
     {
         while (!p_.canReadLine())

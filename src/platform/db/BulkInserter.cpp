@@ -117,6 +117,9 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
 
 BulkInserter::~BulkInserter()
 {
+    // rows left without their flush: the batch is not what its caller meant to store
+    if (unflushed_ > 0)
+        db_.failTransaction(QStringLiteral("%1: %2 rows added and never flushed").arg(def_.name).arg(unflushed_));
     // an unfinished COPY is ended without its rows: the caller's transaction fails or rolls back
     if (copying_) {
         auto* c = static_cast<PGconn*>(db_.pgConnection());
@@ -400,8 +403,10 @@ void BulkInserter::endRow()
         row_->exec();
         row_->finish();
         ++written_;
+        ++unflushed_;
         return;
     }
+    ++unflushed_;
     line_ += '\n';
     const bool upsert = !update_.isEmpty();
     if (upsert) {
@@ -421,6 +426,7 @@ void BulkInserter::endRow()
 
 void BulkInserter::flush()
 {
+    unflushed_ = 0;
     if (db_.engine() != Engine::PostgreSQL) return;
     if (update_.isEmpty()) sendCopy(true);
     else copyPending();

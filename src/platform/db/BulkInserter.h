@@ -45,7 +45,10 @@ public:
     BulkInserter& date(QDate v);
     BulkInserter& value(const QVariant& v);
     void endRow();
-    // Writes what is pending; call before the transaction commits.
+    // Writes what is pending; call before the transaction commits. A writer let go of with rows
+    // added since its last flush fails the transaction it was in (its commit raises), on either
+    // engine, whatever of them had reached the engine. Outside a transaction nothing can fail:
+    // SQLite has stored each row as it came, PostgreSQL only those already sent, so flush.
     void flush();
     // PostgreSQL: ends an open COPY, so the connection can run another statement.
     void endCopy();
@@ -86,6 +89,7 @@ private:
     };
     OnKey onKey_ = OnKey::Upsert;
     qint64 written_ = 0;
+    qint64 unflushed_ = 0;        // rows ended since the last flush
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once
     // PostgreSQL

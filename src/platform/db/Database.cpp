@@ -588,8 +588,11 @@ Database::~Database()
 {
     QObject::disconnect(idle_);
     // a file moved away meanwhile keeps its -wal at the path, which the next opening there
-    // would apply to whatever file is put in its place
-    try { fileGone(); } catch (...) {}
+    // would apply to whatever file is put in its place; and a file written over in place would
+    // get the old file's pages from the close's own checkpoint, through the descriptor still open
+    try {
+        if (fileGone() && overwritten_) sqlite3_db_config(static_cast<sqlite3*>(lite_), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } catch (...) {}
     try { recordLocks_.reset(); } catch (...) {}
     cache_.clear();
     stmts_.clear();
@@ -790,6 +793,7 @@ void Database::raise(const QString& code, const QString& text) const
 {
     QString kindCode = code;
     if (params_.engine == Engine::PostgreSQL) {
+        if (depth_ > 0 && lastFailure_.isEmpty()) lastFailure_ = text.trimmed();
         if (code == QLatin1String("23505")) throw KeyViolation();
         if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
         // a connection that broke before the server could say why
@@ -1016,8 +1020,11 @@ bool Database::tableExists(const QString& name)
     if (params_.engine == Engine::SQLite)
         return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
                       {name}).toInt() > 0;
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                 "AND table_name = lower(?)"), {name}).toInt() > 0;
+    // the catalogue itself: the information schema lists only the tables the user has a right
+    // on, and a table it may not read is there all the same (its read says so)
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                                 "c.relnamespace WHERE n.nspname = current_schema() AND c.relname = lower(?) "
+                                 "AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"), {name}).toInt() > 0;
 }
 
 QStringList Database::existingColumns(const QString& table)
@@ -1214,11 +1221,11 @@ void Database::noteFileState()
     // Written over in place (the same file, other contents): the file never shrinks under the
     // engine, nor does its change counter go back, nor does it stop being a database.
     if (size >= qint64(sizeof h) && std::memcmp(h, "SQLite format 3", 16) != 0) {
-        if (fileSize_ >= qint64(sizeof h)) moved_ = true;   // a database before (a file never one fails as damaged)
+        if (fileSize_ >= qint64(sizeof h)) moved_ = overwritten_ = true;   // a database before (a file never one fails as damaged)
         return;
     }
     if (size < fileSize_ || counter < changeCounter_) {
-        moved_ = true;
+        moved_ = overwritten_ = true;
         return;
     }
     fileSize_ = size;
@@ -1316,12 +1323,23 @@ void Database::beginHolding(const QStringList& tables)
     heldTables_ << taken;
 }
 
+void Database::failTransaction(const QString& why) noexcept
+{
+    if (depth_ <= 0 || (failedAt_ > 0 && failedAt_ <= depth_)) return;
+    failedAt_ = depth_;
+    failedWhy_ = why;
+}
+
 void Database::commit()
 {
     if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
+    if (failedAt_ > 0) throw transactionFailed(params_, failedWhy_);
     if (depth_ == 1) {
         checkFileInPlace();
         finishStatements();
+        // the server answers COMMIT of an aborted transaction with its ROLLBACK, and no error
+        if (auto* c = static_cast<PGconn*>(pg_); c && !pgLost_ && PQtransactionStatus(c) == PQTRANS_INERROR)
+            throw transactionFailed(params_, lastFailure_.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : lastFailure_);
         exec(QStringLiteral("COMMIT"));
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
@@ -1333,6 +1351,8 @@ void Database::rollback()
 {
     if (depth_ <= 0) return;
     --depth_;
+    if (failedAt_ > depth_) failedAt_ = 0;
+    lastFailure_.clear();
     struct Ended {
         Database* db;
         ~Ended() { if (db->depth_ == 0) db->transactionEnded(); }
@@ -1352,6 +1372,9 @@ void Database::rollback()
 // them is committed or undone.
 void Database::transactionEnded()
 {
+    failedAt_ = 0;
+    failedWhy_.clear();
+    lastFailure_.clear();
     if (auto* c = static_cast<PGconn*>(pg_)) {
         for (const QByteArray& name : std::exchange(forget_, {}))
             if (!pgLost_) PQclear(PQexec(c, ("DEALLOCATE " + name).constData()));

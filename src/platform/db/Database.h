@@ -114,9 +114,15 @@ public:
     // holds before the write lock of the company file, so a second batch on them is refused at
     // once (RecordLocked) instead of waiting for the first one's write to end.
     void beginHolding(const QStringList& tables);
+    // Raises, and commits nothing, when the transaction failed on its way: the engine aborted it
+    // (PostgreSQL refuses everything after a failed statement, and would answer COMMIT by
+    // rolling back), or failTransaction marked it.
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // The open transaction (or savepoint) can no longer commit what its caller meant: its commit
+    // raises, and only a rollback past this level clears it. For destructors, which may not throw.
+    void failTransaction(const QString& why) noexcept;
 
     // How long an SQLite statement waits for another session's write before DatabaseBusy.
     void setBusyTimeout(int ms);
@@ -211,11 +217,15 @@ private:
     QStringList heldTables_;          // held by lockTable until the transaction ends
     std::unique_ptr<RecordLocks> recordLocks_;
     int depth_ = 0;
+    int failedAt_ = 0;                // the level failTransaction marked (0: none)
+    QString failedWhy_;
+    mutable QString lastFailure_;     // PostgreSQL: the engine's text of the transaction's last failure
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     mutable bool pgLost_ = false;     // PostgreSQL: the connection broke; made again at the next action
     int pgSession_ = 0;
     QList<std::pair<QString, QString>> pgSettings_;   // the session's own settings, made again with it
     bool moved_ = false;              // SQLite: the file was removed or replaced while open
+    bool overwritten_ = false;        // SQLite: replaced by other contents in place, the same file
     struct FileId { quint64 dev = 0, ino = 0; };
     FileId wal_, shm_;                // SQLite: this connection's -wal and -shm
     qint64 fileSize_ = 0;             // SQLite: the file's size and change counter when last seen

@@ -111,6 +111,13 @@ EngineFailure connectFailure(const ConnectionParams& p, const QString& engineTex
     return EngineFailure(kind, lead + QLatin1Char('\n') + text, text);
 }
 
+DbError transactionFailed(const ConnectionParams& p, const QString& engineText)
+{
+    return DbError(QStringLiteral("A gravação no banco de dados %1 não foi concluída: uma falha no seu decorrer a "
+                                  "interrompeu, e nada dela foi salvo.\n%2")
+                       .arg(describeDatabase(p), engineText.trimmed()));
+}
+
 DatabaseMoved databaseMoved(const ConnectionParams& p, const QStringList& setAside)
 {
     QString aParte;

@@ -18,6 +18,10 @@ EngineFailure engineFailure(EngineFailure::Kind kind, const ConnectionParams& p,
 // `setAside`: where the files of the engine's journal that belonged to the old file went.
 DatabaseMoved databaseMoved(const ConnectionParams& p, const QStringList& setAside = {});
 
+// A transaction that cannot commit, as a failure on its way undid it or left it short: nothing
+// of it was saved. `engineText`: that failure.
+DbError transactionFailed(const ConnectionParams& p, const QString& engineText);
+
 // A PostgreSQL connection refused at its opening, from libpq's text (which has no SQLSTATE): the
 // server not reached, the user or the password refused, the database missing.
 EngineFailure connectFailure(const ConnectionParams& p, const QString& engineText);

@@ -3,6 +3,7 @@
 #include "platform/db/EngineFailures.h"
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,9 @@
 namespace pcp::db {
 
 namespace {
+
+// How long a write to the lock store waits for another program's (ms).
+constexpr int kEspera = 15000;
 
 qint64 advisoryKey(const QString& text)
 {
@@ -337,15 +341,57 @@ private:
             failWith(code, msg);
         }
         h_ = h;
-        sqlite3_busy_timeout(h_, 15000);
-        plain("PRAGMA journal_mode=WAL");
-        plain("PRAGMA synchronous=NORMAL");
-        plain("CREATE TABLE IF NOT EXISTS trava (tabela TEXT NOT NULL, chave TEXT NOT NULL, dono TEXT NOT NULL, "
-              "PRIMARY KEY (tabela, chave)) WITHOUT ROWID");
-        plain("CREATE INDEX IF NOT EXISTS trava_dono ON trava (dono)");
-        plain("CREATE TABLE IF NOT EXISTS trava_tabela (tabela TEXT NOT NULL, dono TEXT NOT NULL, "
-              "PRIMARY KEY (tabela, dono)) WITHOUT ROWID");
+        try {
+            sqlite3_busy_timeout(h_, kEspera);
+            useWal();
+            plain("PRAGMA synchronous=NORMAL");
+            plain("CREATE TABLE IF NOT EXISTS trava (tabela TEXT NOT NULL, chave TEXT NOT NULL, dono TEXT NOT NULL, "
+                  "PRIMARY KEY (tabela, chave)) WITHOUT ROWID");
+            plain("CREATE INDEX IF NOT EXISTS trava_dono ON trava (dono)");
+            plain("CREATE TABLE IF NOT EXISTS trava_tabela (tabela TEXT NOT NULL, dono TEXT NOT NULL, "
+                  "PRIMARY KEY (tabela, dono)) WITHOUT ROWID");
+        } catch (...) {
+            // opened whole or not at all: the next call tries again
+            sqlite3_close(h_);
+            h_ = nullptr;
+            throw;
+        }
         return true;
+    }
+
+    // The switch to WAL is refused busy at once, without the busy handler's wait, while another
+    // program opens the store too: made only when the store is not in WAL yet, and tried again
+    // for as long as any other write would wait.
+    void useWal()
+    {
+        QDeadlineTimer until(kEspera);
+        for (;;) {
+            int rc = SQLITE_OK;
+            if (pragmaText("PRAGMA journal_mode", &rc) == "wal") return;
+            if (rc == SQLITE_OK) {
+                pragmaText("PRAGMA journal_mode=WAL", &rc);
+                // a file system without WAL keeps its journal, as the engine answers
+                if (rc == SQLITE_OK) return;
+            }
+            if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) fail();
+            if (until.hasExpired()) throw DatabaseBusy();
+            sqlite3_sleep(10);
+        }
+    }
+
+    // The first column of a pragma's answer, lower-cased; `rc` the engine's code.
+    QByteArray pragmaText(const char* sql, int* rc)
+    {
+        sqlite3_stmt* st = nullptr;
+        *rc = sqlite3_prepare_v2(h_, sql, -1, &st, nullptr);
+        QByteArray out;
+        if (*rc == SQLITE_OK) {
+            const int step = sqlite3_step(st);
+            if (step == SQLITE_ROW) out = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+            *rc = step == SQLITE_ROW || step == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(h_);
+        }
+        sqlite3_finalize(st);
+        return out;
     }
 
     // This session's file, locked for as long as the session lives. It is made under a

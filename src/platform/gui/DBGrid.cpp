@@ -1,4 +1,5 @@
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
@@ -286,7 +287,7 @@ void IncrementalSearch::attach(QLineEdit* edit, bool clearOnEnter)
 
 bool IncrementalSearch::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn)
+    if (entersControl(e))
         if (auto* le = qobject_cast<QLineEdit*>(o)) le->clear();
     return false;
 }

@@ -1296,11 +1296,10 @@ void TFoCadProduto::AplicaCestNcm()
     const QString ncm = (*TEstProma)[u"CLAS_FISC"_s].AsString();
     if (!Messages::yesNo(u"Confirma aplicar este CEST em todos os produtos com o NCM "_s + ncm + u"?"_s)) return;
     const RunState& r = Run();
-    const QStringList falhas =
-        AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
-    for (const QString& f : falhas) Messages::error(f);
+    const QString falha = AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
     // a store that failed ends it with its message: nothing is said to be done
-    if (falhas.isEmpty()) Messages::info(u"Ok, procedimento concluído!"_s);
+    if (!falha.isEmpty()) Messages::error(falha);
+    else Messages::info(u"Ok, procedimento concluído!"_s);
 }
 
 void TFoCadProduto::mostraImagem()
@@ -1364,7 +1363,8 @@ void TFoCadProduto::catalogaTamanho(const QString& tamanho)
     if (c.cheio) Messages::error(CatalogoCheio());
     if (!c.novo) return;
     const RunState& r = Run();
-    for (const QString& f : ReplicaTamanhosLojas(db_, c.codigo, inst(), EmpresasDaExecucao(), r.nLoja)) Messages::error(f);
+    const QString falha = ReplicaTamanhosLojas(db_, c.codigo, inst(), EmpresasDaExecucao(), r.nLoja);
+    if (!falha.isEmpty()) Messages::error(falha);
 }
 
 void TFoCadProduto::TamanhoBotaoOKClick()

@@ -98,16 +98,20 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
     connect(cbOrdem, &QComboBox::currentIndexChanged, this, [this](int i) { ordena(i); });
     connect(edPesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty() || !produtos_->Active()) return;
+        // the nearest key of the list's order, as the list is ordered: "15" goes to 200 when
+        // there is no 15
         const int ordem = cbOrdem->currentIndex();
+        QVariantList chave{Run().nFilialAtual};
         if (ordem == 0) {
             int cod = 0;
             if (!leInteiro(edPesquisa, &cod)) return;
-            produtos_->Locate({QStringLiteral("Cod_Reduz")}, {cod});
+            chave << cod;
         } else if (ordem == 2) {
-            produtos_->FindNearest(QVariantList{Run().nFilialAtual} + niveisDaPesquisa(t));
+            chave << niveisDaPesquisa(t);
         } else {
-            produtos_->Locate({ordem == 1 ? QStringLiteral("NOME1") : QStringLiteral("REFERENCIA")}, {t}, db::LoPartialKey);
+            chave << t;
         }
+        produtos_->FindNearest(chave);
     });
 }
 

@@ -4,12 +4,17 @@
 // commit; or "run": holds table ITEM for a run and stays in a statement that never ends; or "sql":
 // runs each line of input as a statement of its own (another user's write), answering "done" or
 // the failure; or "trava <table> <lock key>": holds that record lock (a screen editing the record)
-// until told to let it go. A line starting with 'x' ends the program without releasing
+// until told to let it go; or "abre-travas": a program in the middle of opening the lock store
+// (SQLite: the store still in its first journal, held for a write half a second). A line starting with 'x' ends the program without releasing
 // anything.
 #include "platform/db/Database.h"
+#include "platform/db/RecordLocks.h"
 #include "platform/db/Table.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace pcp::db;
 
@@ -48,6 +53,18 @@ int main(int argc, char** argv)
                 say(qPrintable(e.message()));
             }
         }
+        return 0;
+    }
+    if (a.last() == QLatin1String("abre-travas")) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open(QFile::encodeName(RecordLocks::lockDatabaseOf(a[2])).constData(), &h) != SQLITE_OK
+            || sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 3;
+        say("opening");
+        QThread::msleep(500);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        waitLine();
         return 0;
     }
     if (a.last() == QLatin1String("run")) {

@@ -65,6 +65,11 @@ void addItems(BulkInserter& ins, const QList<int>& ids, const QString& nome = QS
     for (int id : ids) ins.add({id, nome, double(id), QStringLiteral("x")});
 }
 
+void addRow(Database& db, int id)
+{
+    db.exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (?, 'r', 1, 'x')"), {id});
+}
+
 // One row given value by value, each by the call of its type.
 void addTyped(BulkInserter& ins, int id, const QVariant& v)
 {
@@ -399,6 +404,103 @@ private slots:
         semChave.integer(QStringLiteral("Id")).flt(QStringLiteral("Qtd"));
         BulkInserter sem(*db, semChave);
         QVERIFY_THROWS_EXCEPTION(DbError, sem.updateOnly({QStringLiteral("Qtd")}));
+    }
+
+    // A writer let go of without its flush, after rows that fit in one send to the server or
+    // after rows it had to send on, in a plain insert or an upsert: the transaction it was in
+    // refuses to commit on both engines, and nothing of the batch is stored; the next batch lands.
+    void abandonedWriterFailsItsTransaction_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("upsert");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" few rows"))) << e << 50 << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" rows sent on"))) << e << 40000 << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" few rows upsert"))) << e << 50 << true;
+        }
+    }
+    void abandonedWriterFailsItsTransaction()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, rows);
+        QFETCH(bool, upsert);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (0, 'antes', 0, 'x')"));
+        {
+            Transaction tr(*db);
+            db->exec(QStringLiteral("UPDATE BULKI SET Nome = 'depois' WHERE Id = 0"));
+            {
+                BulkInserter ins(*db, itemTable());
+                if (upsert) ins.updateOnConflict({QStringLiteral("Nome")});
+                QList<int> ids;
+                for (int i = 1; i <= rows; ++i) ids << i;
+                addItems(ins, ids);
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, tr.commit());
+        }
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT Nome FROM BULKI WHERE Id = 0")).toString(), QStringLiteral("antes"));
+        {
+            Transaction tr(*db);
+            BulkInserter ins(*db, itemTable());
+            addItems(ins, {7, 8});
+            ins.flush();
+            tr.commit();
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), 3);
+    }
+
+    // A writer let go of inside a savepoint that is rolled back fails nothing: its rows went
+    // with the savepoint, and the transaction around it commits what it wrote itself.
+    void abandonedWriterInRolledBackSavepoint_data() { pcptest::engineRows(); }
+    void abandonedWriterInRolledBackSavepoint()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        Transaction tr(*db);
+        addRow(*db, 1);
+        {
+            Transaction inner(*db);
+            BulkInserter ins(*db, itemTable());
+            addItems(ins, {2, 3});
+        }
+        addRow(*db, 4);
+        tr.commit();
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), 2);
+    }
+
+    // A statement that fails inside a transaction, its failure caught and the work gone on with:
+    // PostgreSQL has aborted the whole transaction, and its commit says so instead of reporting
+    // saved what the server rolled back. SQLite lost that statement alone and commits the rest.
+    void commitOfAnAbortedTransaction_data() { pcptest::engineRows(); }
+    void commitOfAnAbortedTransaction()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        addRow(*db, 1);
+        {
+            Transaction tr(*db);
+            addRow(*db, 2);
+            QVERIFY_THROWS_EXCEPTION(KeyViolation, addRow(*db, 1));
+            if (engine == QLatin1String("pg")) {
+                try {
+                    tr.commit();
+                    QFAIL("the commit of an aborted transaction was taken as done");
+                } catch (const DbError& e) {
+                    QVERIFY2(e.message().contains(QStringLiteral("nada dela foi salvo")), qPrintable(e.message()));
+                }
+            } else {
+                tr.commit();
+            }
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), engine == QLatin1String("pg") ? 1 : 2);
+        addRow(*db, 3);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI WHERE Id = 3")).toInt(), 1);
     }
 
     // An update whose rows fail leaves nothing behind for the next write of the session.

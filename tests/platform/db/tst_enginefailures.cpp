@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/EngineFailures.h"
 #include "platform/db/RecordLocks.h"
+#include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -697,6 +698,42 @@ private slots:
         Database again(p);
         QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
         QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+    }
+
+    // A backup copied over the company in place while another program has it open: that
+    // program's next save is refused, and its close writes nothing into the file put there,
+    // which stays byte for byte the backup.
+    void backupCopiedOverTheOpenCompany()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"quarvo.db"_s);
+        {
+            auto d = Database::openSqlite(file);
+            d->ensureTable(itemDef());
+            d->exec(u"INSERT INTO ITEM VALUES (1, 'um')"_s);
+        }
+        const QString backup = file + u".copia"_s;
+        QVERIFY(QFile::copy(file, backup));
+        const QByteArray saved = fileHash(backup);
+        pcptest::OutroProcesso outro(QStringLiteral(PCP_LOCKHOLDER), file);
+        QVERIFY(outro.pronto());
+        // the company grows, its pages reach the file, and a later save waits in the WAL
+        QCOMPARE(outro.escreve(u"WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                               "INSERT INTO ITEM SELECT i, 'xxxxxxxxxxxxxxxxxxxx' FROM n"_s),
+                 "done");
+        QCOMPARE(outro.escreve(u"PRAGMA wal_checkpoint(PASSIVE)"_s), "done");
+        QCOMPARE(outro.escreve(u"INSERT INTO ITEM VALUES (4000, 'quatro mil')"_s), "done");
+        QCOMPARE(QProcess::execute(u"cp"_s, {backup, file}), 0);
+        const QByteArray answer = outro.escreve(u"INSERT INTO ITEM VALUES (5000, 'cinco mil')"_s);
+        QVERIFY2(answer.contains("removido ou substitu"), answer.constData());
+        QVERIFY(outro.fecha());
+        QCOMPARE(fileHash(file), saved);
+        ConnectionParams p;
+        p.file = file;
+        p.mustExist = true;
+        Database again(p);
+        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 1);
     }
 
     // The server restarted under a running program: the transaction it cut is reported as not

@@ -208,6 +208,25 @@ private Q_SLOTS:
         QVERIFY(run.waitForFinished(20000));
     }
 
+    // Two programs opening a company's lock store at one moment: the second waits for the first
+    // instead of refusing the lock as busy.
+    void lockStoreOpenedByTwoAtOnce()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        items(db);
+        QFile store(RecordLocks::lockDatabaseOf(db.file()));
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.close();
+        QProcess p;
+        p.start(QStringLiteral(PCP_LOCKHOLDER), holderArgs(db, QStringLiteral("abre-travas")));
+        QVERIFY(started(p, "opening"));
+        db->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1"));
+        auto other = another(db);
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, other->lockRecord(QStringLiteral("ITEM"), QStringLiteral("1")));
+        p.write("x\n");
+        QVERIFY(p.waitForFinished(20000));
+    }
+
     // A holder that ends without releasing (exit, or killed) keeps nobody out.
     void deadHolderFreesItsLock_data()
     {

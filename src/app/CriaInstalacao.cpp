@@ -28,7 +28,8 @@ const Opcao kOpcoes[] = {
     {"instalacao", "CÓDIGO", "código de instalação da primeira filial, FATMODNF (obrigatório; por exemplo 168)"},
     {"codigo", "N", "código da empresa (padrão 1)"},
     {"diretorio", "PASTA", "pasta da empresa abaixo da pasta dos dados e, no PostgreSQL, nome do seu esquema "
-                           "(padrão EMPRESA e o código com dois algarismos: EMPRESA01)"},
+                           "(padrão EMPRESA e o código com dois algarismos, EMPRESA01; nas instalações 51 e 124, "
+                           "MATRIZ)"},
     {"filial", "N", "número da primeira filial (padrão 1)"},
     {"nome-filial", "NOME", "nome da filial (padrão: o da empresa)"},
     {"fantasia", "NOME", "nome fantasia da filial (padrão: o da empresa)"},

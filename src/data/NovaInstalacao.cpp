@@ -287,6 +287,13 @@ void poeNoLugar(const QString& de, const QString& para, Desfaz& desfaz)
 
 } // namespace
 
+bool instalacaoInacabada(const QString& installDir, const AliasConfig& cfg, const QStringList& pastas)
+{
+    for (const QString& p : pastas)
+        if (const auto m = leMarca(QDir(cfg.root).filePath(p)); m && mesmaPasta(m->installDir, installDir)) return true;
+    return false;
+}
+
 QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, const QList<NovaEmpresa>& empresas)
 {
     QStringList ja;

@@ -68,6 +68,10 @@ struct ComoCriar {
 // empty schema) is not counted: the set-up makes it again. Reading a server can throw db::DbError.
 QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, const QList<NovaEmpresa>& empresas);
 
+// Whether a creation of these company folders into this install folder stopped before its end
+// (a company still carries the mark that names it).
+bool instalacaoInacabada(const QString& installDir, const AliasConfig& cfg, const QStringList& pastas);
+
 // Makes each company's database (folder and file, or schema) with every table, its branches and
 // what `como` adds, in one transaction per company; then the company table with one row per
 // company (when it has none) and "Quarvo.ini" (when missing, with `cfg`), each written under a

@@ -253,10 +253,11 @@ private Q_SLOTS:
         for (q.Open(); !q.Eof(); q.Next()) QVERIFY2(talao::NumeroPedidoCliente(q.Fields(0).AsString()) > 0, qPrintable(q.Fields(0).AsString()));
         q.Close();
         if (empresa == u"MATRIZ"_s && filial == 2) {
-            const QList<talao::LinhaTalaoPorPedido> tickets =
+            const talao::TalaoPorPedido tickets =
                 talao::MontaTalaoPorPedido(talao::LeItensPorPedido(db, filial, data::DemoPrograma), 0, 999999);
+            QCOMPARE(tickets.erro, QString());
             double pares = 0;
-            for (const auto& t : tickets) {
+            for (const auto& t : tickets.linhas) {
                 QVERIFY(t.numPdcp > 0);
                 pares += t.total();
             }

@@ -627,7 +627,7 @@ QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaIni
 }
 
 ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int instalacao, qint64 programaInicial,
-                                            qint64 programaFinal, const std::function<bool(int, int)>& progresso)
+                                            qint64 programaFinal, const std::function<bool(int, int, const ItemOrdem&)>& progresso)
 {
     ResultadoRegravacao r;
     const QVariantList binds{filial, filial, programaInicial, programaFinal};
@@ -715,7 +715,7 @@ ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int in
                 }
                 cabecalhos << std::move(o.cabecalho);
             }
-            if (progresso && !progresso(++feitas, int(itens.size()))) interrompida = true;
+            if (progresso && !progresso(++feitas, int(itens.size()), it)) interrompida = true;
         };
         // the items up to number `n`, the ones of the group at hand with its lines
         const auto montaAte = [&](qint64 n) {

@@ -148,10 +148,11 @@ struct ResultadoRegravacao {
 
 // Rebuilds the production orders of the branch in one transaction: either every order lands or
 // none changes (a cycle of sub-assemblies, another user editing one of the orders, an engine
-// error, or `progresso` answering false). `progresso` gets the orders done and their count.
+// error, or `progresso` answering false). `progresso` gets the orders done, their count and
+// the item row the order just done was rebuilt from.
 ResultadoRegravacao RegravaOrdensDeProducao(db::Database& db, int filial, int instalacao, qint64 programaInicial,
                                             qint64 programaFinal,
-                                            const std::function<bool(int feitas, int total)>& progresso = {});
+                                            const std::function<bool(int feitas, int total, const ItemOrdem& item)>& progresso = {});
 
 } // namespace pcp::techsheet
 

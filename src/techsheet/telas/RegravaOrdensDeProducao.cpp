@@ -67,9 +67,10 @@ bool TfoRegravaOrdensDeProducao::processa()
 {
     const auto barra = progresso();
     const ResultadoRegravacao r =
-        RegravaOrdensDeProducao(db(), Run().nFilialAtual, Run().nFatModNf, inicial_, final_, [&](int feitas, int total) {
+        RegravaOrdensDeProducao(db(), Run().nFilialAtual, Run().nFatModNf, inicial_, final_,
+                                [&](int feitas, int total, const ItemOrdem& item) {
             barra(feitas, total);
-            lbProgresso->setText(QStringLiteral("%1 de %2").arg(feitas).arg(total));
+            lbProgresso->setText(QStringLiteral("%1 %2").arg(item.numOrdServ).arg(item.numItem));
             // "Cancelar" stops the run: nothing of it lands
             return continua();
         });

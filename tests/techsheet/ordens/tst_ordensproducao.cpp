@@ -409,6 +409,27 @@ private slots:
         QCOMPARE(linhasOs(db, 9).size(), 3);
     }
 
+    // The progress names each production order as it is done, with the item row it is rebuilt
+    // from (the lowest).
+    void progressoNomeiaAOrdemEOItem()
+    {
+        TestDb t(u"sqlite"_s);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 55);
+        ficha(db, 100, {{1, 500, 0.5, 1}});
+        itemPedido(db, 55, 1, 1, 100, 2, 9, 1);
+        itemPedido(db, 55, 2, 1, 100, 3, 9, 1);
+        itemPedido(db, 55, 3, 2, 100, 2, 10, 1);
+        QStringList visto;
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int feitas, int total, const ItemOrdem& item) {
+            visto << u"%1/%2 %3 %4"_s.arg(feitas).arg(total).arg(item.numOrdServ).arg(item.numItem);
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(visto, (QStringList{u"1/2 9 1"_s, u"2/2 10 3"_s}));
+    }
+
     void segundaRegravacaoRecusadaDeImediato_data() { pcptest::engineRows(); }
     // A second rebuild started while one is running is refused with the message of a run held by
     // another user (not after the wait for the first one's write), and the first one lands.
@@ -427,7 +448,7 @@ private slots:
                                       data::FORMULA(), data::FORMULAI(), data::OS(), data::OSI()})
             outro->declare(d);
         std::optional<ResultadoRegravacao> segunda;
-        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int, int) {
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int, int, const ItemOrdem&) {
             if (!segunda) segunda = RegravaOrdensDeProducao(*outro, 1, 1, 0, 9);
             return true;
         });
@@ -631,7 +652,7 @@ private slots:
             }
         }
         const QStringList antes = tudo(db);
-        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int feitas, int) {
+        const ResultadoRegravacao r = RegravaOrdensDeProducao(db, 1, 1, 0, 9, [&](int feitas, int, const ItemOrdem&) {
             return caso != u"interrompida"_s || feitas < 2;
         });
         QVERIFY(!r.ok);

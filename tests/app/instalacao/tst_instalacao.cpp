@@ -602,6 +602,33 @@ private Q_SLOTS:
         QCOMPARE(rodaPcp(args, l.home()).codigo, 2);
     }
 
+    // What a set-up left unfinished on SQLite is its own there only: a set-up for a server into
+    // the same data folder does not take that server's company of the same folder for it.
+    void sobraDeOutroLugarNaoConta()
+    {
+        if (!pcptest::engines().contains(u"pg"_s)) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        Lugar l(u"pg"_s);
+        const QString pasta = l.pasta(u"FABRICA"_s);
+        const QStringList empresa{u"--empresa"_s, u"FABRICA"_s, u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta};
+        Saida s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"a/install"_s), u"--dados"_s, l.path(u"a/dados"_s)} + empresa + l.motor(),
+                          l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const data::AliasConfig servidor = data::readAliasConfig(l.path(u"a/install"_s));
+        data::abreBaseEmpresa(data::companyParams(servidor, pasta), pasta)
+            ->exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (1, 'CABEDAL')"_s);
+
+        QProcess p;
+        p.start(QStringLiteral(PCP_SETUPKILL), {l.path(u"b/install"_s), l.path(u"b/dados"_s), pasta, u"2"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"c/install"_s), u"--dados"_s, l.path(u"b/dados"_s)} + empresa + l.motor(), l.home());
+        QCOMPARE(s.codigo, 2);
+        QCOMPARE(s.err.trimmed(), u"Nada foi criado: O banco de dados da empresa %1 já existe %2"_s.arg(
+                                      pasta, data::lugarDaBase(data::companyParams(servidor, pasta))));
+        QCOMPARE(data::abreBaseEmpresa(data::companyParams(servidor, pasta), pasta)->scalar(u"SELECT COUNT(*) FROM APLICA"_s).toInt(), 1);
+    }
+
     // A step that fails after the company's database was made takes it away again, so the
     // set-up can be run again once the cause is mended.
     void falhaNaoDeixaNada_data() { pcptest::engineRows(); }

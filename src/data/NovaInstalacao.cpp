@@ -83,6 +83,11 @@ std::optional<Marca> leMarca(const AliasConfig& cfg, const QString& diretorio)
         else if (l.startsWith(QLatin1String("arquivo="))) m.arquivos << l.mid(8);
     }
     if (lugar != lugarDaBase(companyParams(cfg, diretorio))) return std::nullopt;
+    // once every file it was to write is in place the set-up had done its work: the company is
+    // the installation's, whatever was done in it since
+    if (!m.arquivos.isEmpty()
+        && std::all_of(m.arquivos.begin(), m.arquivos.end(), [&](const QString& a) { return QFileInfo::exists(QDir(m.installDir).filePath(a)); }))
+        return std::nullopt;
     return m;
 }
 
@@ -91,8 +96,8 @@ void gravaMarca(const AliasConfig& cfg, const QString& diretorio, const QString&
     const QString arquivo = marcaDe(QDir(cfg.root).filePath(diretorio));
     pcp::db::createPrivateFile(arquivo);
     QFile f(arquivo);
-    QByteArray texto = "Esta empresa está sendo criada por pcp --cria-instalacao; enquanto este arquivo existir, "
-                       "ela não terminou e uma nova execução a cria de novo.\n";
+    QByteArray texto = "Esta empresa está sendo criada por pcp --cria-instalacao: enquanto falta na pasta da instalação "
+                       "um dos arquivos abaixo, ela não terminou e uma nova execução a cria de novo.\n";
     texto += "banco=" + lugarDaBase(companyParams(cfg, diretorio)).toUtf8() + '\n';
     texto += "instalacao=" + installDir.toUtf8() + '\n';
     for (const QString& a : arquivos) texto += "arquivo=" + a.toUtf8() + '\n';
@@ -389,8 +394,8 @@ void criaInstalacao(const QString& installDir, const AliasConfig& cfg, const QLi
         poeNoLugar(aliasConfigFile(temporaria), ini, desfaz);
         passo(PassoCriacao::Configuracao);
     }
-    QDir(temporaria).removeRecursively();
     for (const QString& m : marcas) QFile::remove(m);
+    QDir(temporaria).removeRecursively();
     desfaz.pronto();
 }
 

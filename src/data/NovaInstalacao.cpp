@@ -56,8 +56,9 @@ bool arquivoFeito(const QString& arquivo)
 
 // The mark a set-up keeps in a company's folder from before its database is made until the
 // installation is in place: a company with it is that set-up's unfinished one, which the next
-// set-up makes again. It names the install folder and the installation's files the set-up was
-// to write there, which are the unfinished set-up's too.
+// set-up makes again. It names where the company's database is (a mark left for another server
+// counts for none of its schemas), the install folder, and the installation's files the set-up
+// was to write there, which are the unfinished set-up's too.
 QString marcaDe(const QString& pastaEmpresa)
 {
     return QDir(pastaEmpresa).filePath(QStringLiteral("instalacao-inacabada.txt"));
@@ -68,26 +69,36 @@ struct Marca {
     QStringList arquivos;   // file names in the install folder
 };
 
-std::optional<Marca> leMarca(const QString& pastaEmpresa)
+// The company's mark, when it is there and names the company's database where `cfg` puts it.
+std::optional<Marca> leMarca(const AliasConfig& cfg, const QString& diretorio)
 {
-    QFile f(marcaDe(pastaEmpresa));
+    QFile f(marcaDe(QDir(cfg.root).filePath(diretorio)));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     Marca m;
+    QString lugar;
     for (const QString& l : linhas) {
-        if (l.startsWith(QLatin1String("instalacao="))) m.installDir = l.mid(11);
+        if (l.startsWith(QLatin1String("banco="))) lugar = l.mid(6);
+        else if (l.startsWith(QLatin1String("instalacao="))) m.installDir = l.mid(11);
         else if (l.startsWith(QLatin1String("arquivo="))) m.arquivos << l.mid(8);
     }
+    if (lugar != lugarDaBase(companyParams(cfg, diretorio))) return std::nullopt;
+    // once every file it was to write is in place the set-up had done its work: the company is
+    // the installation's, whatever was done in it since
+    if (!m.arquivos.isEmpty()
+        && std::all_of(m.arquivos.begin(), m.arquivos.end(), [&](const QString& a) { return QFileInfo::exists(QDir(m.installDir).filePath(a)); }))
+        return std::nullopt;
     return m;
 }
 
-void gravaMarca(const QString& pastaEmpresa, const QString& installDir, const QStringList& arquivos)
+void gravaMarca(const AliasConfig& cfg, const QString& diretorio, const QString& installDir, const QStringList& arquivos)
 {
-    const QString arquivo = marcaDe(pastaEmpresa);
+    const QString arquivo = marcaDe(QDir(cfg.root).filePath(diretorio));
     pcp::db::createPrivateFile(arquivo);
     QFile f(arquivo);
-    QByteArray texto = "Esta empresa está sendo criada por pcp --cria-instalacao; enquanto este arquivo existir, "
-                       "ela não terminou e uma nova execução a cria de novo.\n";
+    QByteArray texto = "Esta empresa está sendo criada por pcp --cria-instalacao: enquanto falta na pasta da instalação "
+                       "um dos arquivos abaixo, ela não terminou e uma nova execução a cria de novo.\n";
+    texto += "banco=" + lugarDaBase(companyParams(cfg, diretorio)).toUtf8() + '\n';
     texto += "instalacao=" + installDir.toUtf8() + '\n';
     for (const QString& a : arquivos) texto += "arquivo=" + a.toUtf8() + '\n';
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size() || !f.flush())
@@ -273,7 +284,7 @@ QStringList arquivosDeSobra(const QString& installDir, const AliasConfig& cfg, c
 {
     QStringList l;
     for (const NovaEmpresa& e : empresas)
-        if (const auto m = leMarca(pastaDe(cfg, e)); m && mesmaPasta(m->installDir, installDir)) l << m->arquivos;
+        if (const auto m = leMarca(cfg, e.diretorio); m && mesmaPasta(m->installDir, installDir)) l << m->arquivos;
     return l;
 }
 
@@ -290,7 +301,7 @@ void poeNoLugar(const QString& de, const QString& para, Desfaz& desfaz)
 bool instalacaoInacabada(const QString& installDir, const AliasConfig& cfg, const QStringList& pastas)
 {
     for (const QString& p : pastas)
-        if (const auto m = leMarca(QDir(cfg.root).filePath(p)); m && mesmaPasta(m->installDir, installDir)) return true;
+        if (const auto m = leMarca(cfg, p); m && mesmaPasta(m->installDir, installDir)) return true;
     return false;
 }
 
@@ -303,7 +314,7 @@ QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, c
             ja << QStringLiteral("A pasta de instalação já tem %1").arg(QDir::toNativeSeparators(f));
     for (const NovaEmpresa& e : empresas) {
         const QString pasta = pastaDe(cfg, e);
-        if (leMarca(pasta)) continue;
+        if (leMarca(cfg, e.diretorio)) continue;
         const ConnectionParams p = companyParams(cfg, e.diretorio);
         if (empresaExiste(cfg, p))
             ja << QStringLiteral("O banco de dados da empresa %1 já existe %2").arg(e.diretorio, lugarDaBase(p));
@@ -344,14 +355,14 @@ void criaInstalacao(const QString& installDir, const AliasConfig& cfg, const QLi
     QStringList marcas;
     for (const NovaEmpresa& e : empresas) {
         const QString pasta = pastaDe(cfg, e);
-        const bool sobra = leMarca(pasta).has_value();
+        const bool sobra = leMarca(cfg, e.diretorio).has_value();
         sobras << sobra;
         if (!sobra && empresaExiste(cfg, companyParams(cfg, e.diretorio))) continue;
         desfaz.pastaNova(pasta);
         pcp::db::makePrivateFolder(pasta);
         const QString marca = marcaDe(pasta);
         desfaz.add([marca] { QFile::remove(marca); });
-        gravaMarca(pasta, installDir, aGravar);
+        gravaMarca(cfg, e.diretorio, installDir, aGravar);
         marcas << marca;
     }
     passo(PassoCriacao::Marcas);
@@ -383,8 +394,8 @@ void criaInstalacao(const QString& installDir, const AliasConfig& cfg, const QLi
         poeNoLugar(aliasConfigFile(temporaria), ini, desfaz);
         passo(PassoCriacao::Configuracao);
     }
-    QDir(temporaria).removeRecursively();
     for (const QString& m : marcas) QFile::remove(m);
+    QDir(temporaria).removeRecursively();
     desfaz.pronto();
 }
 

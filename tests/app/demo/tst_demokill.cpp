@@ -1,6 +1,7 @@
 // The program's first start killed while it makes the demo (a second process, stopped at each
-// step of the creation): the next start sees the demo unfinished and makes it whole, on SQLite
-// and with the demo's companies as schemas of a server named in "Quarvo.ini" beforehand.
+// step of the creation): the next start sees the demo unfinished and makes it whole (or finds it
+// whole, killed once its files were in place), on SQLite and with the demo's companies as
+// schemas of a server named in "Quarvo.ini" beforehand.
 #include "data/Alias.h"
 #include "data/Demo.h"
 #include "data/Esquema.h"
@@ -64,14 +65,17 @@ private Q_SLOTS:
             QVERIFY(data::writeAliasConfig(install, c));
         }
         QCOMPARE(inicia(install, program, passo), QProcess::CrashExit);
-        QVERIFY(data::precisaInstalacaoDemo(install));
+        // killed once the company table and "Quarvo.ini" were in place, the demo is made
+        const bool feita = passo == (servidor ? 4 : 6);
+        QCOMPARE(data::precisaInstalacaoDemo(install), !feita);
 
         QString saida;
         QCOMPARE(inicia(install, program, -1, &saida), QProcess::NormalExit);
-        QVERIFY2(!saida.trimmed().isEmpty(), "the demo was made");
+        QVERIFY2(saida.trimmed().isEmpty() == feita, qPrintable(saida));
         QVERIFY(!data::precisaInstalacaoDemo(install));
-        QCOMPARE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
+        QStringList arquivos = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (feita) arquivos.removeOne(u"instalacao-inacabada"_s);
+        QCOMPARE(arquivos, (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
         const data::AliasConfig cfg = data::readAliasConfig(install);
         QVERIFY2(cfg.erro.isEmpty(), qPrintable(cfg.erro));
         QCOMPARE(cfg.engine, servidor ? db::Engine::PostgreSQL : db::Engine::SQLite);
@@ -81,7 +85,7 @@ private Q_SLOTS:
         }
         for (const auto& [pasta, filiais] : {std::pair{data::DemoEmpresa1, 2}, std::pair{data::DemoEmpresa2, 1}}) {
             const QString p = QString::fromUtf8(pasta);
-            QVERIFY(!QFileInfo::exists(QDir(cfg.root).filePath(p + u"/instalacao-inacabada.txt"_s)));
+            QCOMPARE(QFileInfo::exists(QDir(cfg.root).filePath(p + u"/instalacao-inacabada.txt"_s)), feita);
             auto db = data::abreBaseEmpresa(data::companyParams(cfg, p), p);
             QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), filiais);
             QVERIFY(db->scalar(u"SELECT COUNT(*) FROM PDCPS"_s).toInt() > 0);

@@ -529,7 +529,9 @@ private Q_SLOTS:
     // installation with the rerun's settings: killed (a second process) inside the company's
     // transaction or after any step that leaves something on disk (the marks, the company
     // committed, the company table and "Quarvo.ini" each under its temporary name and in place),
-    // or stopped by the file-size limit of the shell (a failure it reports, not a signal).
+    // or stopped by the file-size limit of the shell (a failure it reports, not a signal). Killed
+    // once both files are in place, the installation is made: the program opens it, and the
+    // rerun finds it there and replaces nothing.
     void rerunAfterDying_data()
     {
         QTest::addColumn<QString>("engine");
@@ -582,24 +584,53 @@ private Q_SLOTS:
                                              "gravação em disco"_s),
                      qPrintable(s.err));
         }
+        const bool feita = passo == 6;
         const Saida s = rodaPcp(args, l.home());
-        QVERIFY2(s.codigo == 0, qPrintable(s.err + s.out));
+        QVERIFY2(s.codigo == (feita ? 2 : 0), qPrintable(s.err + s.out));
         const data::AliasConfig cfg = data::readAliasConfig(install);
         QVERIFY2(cfg.erro.isEmpty(), qPrintable(cfg.erro));
         QCOMPARE(cfg.root, dados);
         auto db = data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
-        QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 209);
+        QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), feita ? 168 : 209);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM CST_Origem"_s).toInt(), 9);
-        // the installation holds its files and nothing of the unfinished one
-        QCOMPARE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
-        QVERIFY(!QDir(QDir(dados).filePath(pasta)).entryList(QDir::Files).contains(u"instalacao-inacabada.txt"_s));
+        // the installation holds its files and, made again, nothing of the unfinished one
+        QStringList arquivos = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (feita) arquivos.removeOne(u"instalacao-inacabada"_s);
+        QCOMPARE(arquivos, (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
+        QCOMPARE(QDir(QDir(dados).filePath(pasta)).entryList(QDir::Files).contains(u"instalacao-inacabada.txt"_s), feita);
         data::Instalacao inst(install);
         QCOMPARE(inst.open().scalar(u"SELECT COUNT(*) FROM EMPRESA"_s).toInt(), 1);
         QCOMPARE(inst.open().scalar(u"SELECT Diretorio FROM EMPRESA"_s).toString(), pasta);
         // and a further run finds it made
-        QCOMPARE(rodaPcp(args, l.home()).codigo, 2);
+        if (!feita) QCOMPARE(rodaPcp(args, l.home()).codigo, 2);
+    }
+
+    // What a set-up left unfinished on SQLite is its own there only: a set-up for a server into
+    // the same data folder does not take that server's company of the same folder for it.
+    void sobraDeOutroLugarNaoConta()
+    {
+        if (!pcptest::engines().contains(u"pg"_s)) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        Lugar l(u"pg"_s);
+        const QString pasta = l.pasta(u"FABRICA"_s);
+        const QStringList empresa{u"--empresa"_s, u"FABRICA"_s, u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta};
+        Saida s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"a/install"_s), u"--dados"_s, l.path(u"a/dados"_s)} + empresa + l.motor(),
+                          l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const data::AliasConfig servidor = data::readAliasConfig(l.path(u"a/install"_s));
+        data::abreBaseEmpresa(data::companyParams(servidor, pasta), pasta)
+            ->exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (1, 'CABEDAL')"_s);
+
+        QProcess p;
+        p.start(QStringLiteral(PCP_SETUPKILL), {l.path(u"b/install"_s), l.path(u"b/dados"_s), pasta, u"2"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+
+        s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"c/install"_s), u"--dados"_s, l.path(u"b/dados"_s)} + empresa + l.motor(), l.home());
+        QCOMPARE(s.codigo, 2);
+        QCOMPARE(s.err.trimmed(), u"Nada foi criado: O banco de dados da empresa %1 já existe %2"_s.arg(
+                                      pasta, data::lugarDaBase(data::companyParams(servidor, pasta))));
+        QCOMPARE(data::abreBaseEmpresa(data::companyParams(servidor, pasta), pasta)->scalar(u"SELECT COUNT(*) FROM APLICA"_s).toInt(), 1);
     }
 
     // A step that fails after the company's database was made takes it away again, so the

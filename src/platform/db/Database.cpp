@@ -1492,10 +1492,17 @@ QVariant Database::toStorage(FieldKind k, const QVariant& v) const
     if (v.metaType() == QMetaType::fromType<Currency>()) return toStorage(k, convertToKind(k, 0, v));
     const bool lite = engine() == Engine::SQLite;
     switch (k) {
-    case FieldKind::Date:
-        return lite ? QVariant(isoDateText(v.toDate())) : QVariant(v.toDate());
-    case FieldKind::Time:
-        return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
+    case FieldKind::Date: {
+        // an invalid date is none: NULL on both engines, never an empty text
+        const QDate d = v.toDate();
+        if (!d.isValid()) return QVariant();
+        return lite ? QVariant(isoDateText(d)) : QVariant(d);
+    }
+    case FieldKind::Time: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) return QVariant();
+        return lite ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(t);
+    }
     case FieldKind::DateTime: {
         // The wall-clock fields as text on both engines: a timestamp value would be taken through the
         // local zone to UTC and back through the server's zone.

@@ -152,7 +152,9 @@ private slots:
             {"date", FieldKind::Date, d},
             {"date leap", FieldKind::Date, QDate(2000, 2, 29)},
             {"date null", FieldKind::Date, QVariant()},
+            {"date invalid", FieldKind::Date, QDate()},
             {"time", FieldKind::Time, QTime(7, 8, 9)},
+            {"time invalid", FieldKind::Time, QTime()},
             {"datetime start of day", FieldKind::DateTime, QDateTime(d, QTime(7, 0))},
             {"datetime end of day", FieldKind::DateTime, QDateTime(d, QTime(23, 59, 59))},
             {"datetime empty of the old system", FieldKind::DateTime, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
@@ -184,9 +186,13 @@ private slots:
             db->exec(QStringLiteral("INSERT INTO BULKV (Id, Valor) VALUES (?, ?)"), {2, db->toStorage(kind, value)});
             tr.commit();
         }
+        // an invalid date or time is no value: NULL, as SQL finds it
+        const bool none = value.isNull() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+                          || (value.typeId() == QMetaType::QTime && !value.toTime().isValid());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKV WHERE Valor IS NULL")).toInt(), none ? 3 : 0);
         for (int id : {1, 2, 3}) {
             const QVariant back = readValue(*db, id);
-            if (value.isNull()) QVERIFY2(back.isNull(), qPrintable(back.toString()));
+            if (none) QVERIFY2(back.isNull(), qPrintable(back.toString()));
             else if (value.metaType() == QMetaType::fromType<Currency>()) QCOMPARE(back.toDouble(), value.value<Currency>().toDouble());
             else if (kind == FieldKind::Float || kind == FieldKind::String) QCOMPARE(back.toString(), value.toString());
             else QCOMPARE(back, value);

@@ -23,7 +23,7 @@ public:
     // Every column of the primary key must be among the columns.
     void updateOnConflict(const QStringList& updateColumns);
     // Rows update their key's row instead of being inserted: these columns take the new values,
-    // and a key that does not exist writes nothing. Every column of the primary key must be
+    // the row's other columns are left as stored, and a key that does not exist writes nothing. Every column of the primary key must be
     // among the columns.
     void updateOnly(const QStringList& updateColumns);
     // Rows known to be stored take their key's row in place: on PostgreSQL an update by key from
@@ -92,6 +92,7 @@ private:
     qint64 unflushed_ = 0;        // rows ended since the last flush
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once
+    QVector<bool> leftOut_;       // per column: not in that statement (an update of other columns)
     // PostgreSQL
     QByteArray copy_;             // rows in COPY's text format, not yet sent
     int copyRows_ = 0;

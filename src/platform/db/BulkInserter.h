@@ -31,7 +31,11 @@ public:
     // inserted as updateOnConflict would. Every column of the primary key must be among the
     // columns.
     void updateInPlace(const QStringList& updateColumns);
-    // Values in the order of the columns, of the fields' kinds.
+    // Values in the order of the columns, of the fields' kinds. Of another kind the engines
+    // differ, so a caller gives none: a fraction into a whole-number column is rounded half away
+    // from zero on PostgreSQL and kept as a fraction on SQLite; a boolean into a number column is
+    // 1 on SQLite and fails the whole write on PostgreSQL, into a text column '1' or 't'; a
+    // date-time keeps its milliseconds on PostgreSQL only.
     void add(const QVariantList& values);
     // The same row value by value, in the order of the columns, each written as it comes
     // (PostgreSQL: into the COPY text, without a boxed value or an allocation of its own); the

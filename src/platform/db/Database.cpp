@@ -740,8 +740,11 @@ void Database::pgReconnect()
     copying_ = nullptr;
     forget_.clear();
     PQreset(c);
-    if (PQstatus(c) != CONNECTION_OK)
-        throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, QString::fromUtf8(PQerrorMessage(c)));
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(c));
+        if (readOnly_) throw connectionLostReading(params_, text);
+        throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, text);
+    }
     pgLost_ = false;
     ++pgSession_;
     try {
@@ -813,6 +816,7 @@ void Database::raise(const QString& code, const QString& text) const
         // the engine cannot make its files beside the company's there, and says only that it cannot open
         if (*kind == EngineFailure::Kind::CannotOpen && params_.engine == Engine::SQLite && onReadOnlyMount(params_.file))
             kind = EngineFailure::Kind::ReadOnly;
+        if (*kind == EngineFailure::Kind::ConnectionLost && readOnly_ && depth_ == 0) throw connectionLostReading(params_, text);
         throw engineFailure(*kind, params_, text);
     }
     throw DbError(text.trimmed());

@@ -206,6 +206,17 @@ private:
     bool ok_ = false;
 };
 
+// The file at the path opens as a sound database of `rows` items.
+void opensWithItems(const QString& file, int rows)
+{
+    ConnectionParams p;
+    p.file = file;
+    p.mustExist = true;
+    Database again(p);
+    QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+}
+
 QByteArray fileHash(const QString& path)
 {
     QFile f(path);
@@ -628,12 +639,7 @@ private slots:
             auto o = Database::openSqlite(file);
             o->ensureTable(itemDef());
         }
-        ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 0);
+        opensWithItems(file, 0);
     }
 
     // The company's file written over in place (the same file, another's bytes, as "cp" does)
@@ -693,12 +699,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
         db.reset();
-        ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+        opensWithItems(file, rows);
     }
 
     // A backup copied over the company in place while another program has it open: that
@@ -729,12 +730,7 @@ private slots:
         QVERIFY2(answer.contains("removido ou substitu"), answer.constData());
         QVERIFY(outro.fecha());
         QCOMPARE(fileHash(file), saved);
-        ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 1);
+        opensWithItems(file, 1);
     }
 
     // A read that finds the connection gone (the server restarted, or still down) says that

@@ -1,5 +1,7 @@
 #include "app/CriaInstalacao.h"
 #include "app/Console.h"
+#include "core/Instalacoes.h"
+#include "core/Parametros.h"
 #include "data/Alias.h"
 #include "data/NovaInstalacao.h"
 #include "data/Tabelas.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <optional>
 
 namespace pcp::app {
 
@@ -25,7 +28,8 @@ const Opcao kOpcoes[] = {
     {"instalacao", "CÓDIGO", "código de instalação da primeira filial, FATMODNF (obrigatório; por exemplo 168)"},
     {"codigo", "N", "código da empresa (padrão 1)"},
     {"diretorio", "PASTA", "pasta da empresa abaixo da pasta dos dados e, no PostgreSQL, nome do seu esquema "
-                           "(padrão EMPRESA e o código com dois algarismos: EMPRESA01)"},
+                           "(padrão EMPRESA e o código com dois algarismos, EMPRESA01; nas instalações 51 e 124, "
+                           "MATRIZ)"},
     {"filial", "N", "número da primeira filial (padrão 1)"},
     {"nome-filial", "NOME", "nome da filial (padrão: o da empresa)"},
     {"fantasia", "NOME", "nome fantasia da filial (padrão: o da empresa)"},
@@ -34,7 +38,19 @@ const Opcao kOpcoes[] = {
     {"dados", "PASTA", "pasta dos dados, PATH do Quarvo.ini (padrão: \"dados\" ao lado da pasta da instalação)"},
     {"servidor", "CONEXÃO", "PostgreSQL: \"host=.. port=.. user=.. dbname=..\", sem senha (PGPASSWORD ou ~/.pgpass); "
                             "sem ele, SQLite"},
+    {"parametro", "NOME=VALOR", "parâmetro da empresa para a filial (pode repetir); sim ou não: S ou N. "
+                                "Os das telas deste programa:%2"},
 };
+
+// The option that may be given more than once.
+constexpr const char* kParametro = "parametro";
+
+// The installations where only a company whose folder is named MATRIZ includes and alters
+// products; the set-up's first company is the head office there.
+bool exigeMatriz(int fatModNf)
+{
+    return instalacao::EhUmaDe(fatModNf, {instalacao::Instalacao51, instalacao::Instalacao124});
+}
 
 } // namespace
 
@@ -44,6 +60,12 @@ QString usoCriaInstalacao(const QString& installDir)
     for (const Opcao& o : kOpcoes) {
         QString texto = QString::fromUtf8(o.texto);
         texto.replace(QStringLiteral("%1"), QDir::toNativeSeparators(installDir));
+        if (texto.contains(QLatin1String("%2"))) {
+            QString telas;
+            for (const ParametroSuiteDef& d : parametrosDasTelas())
+                telas += QStringLiteral("\n        %1: %2").arg(QString::fromUtf8(d.nome), QString::fromUtf8(d.padrao));
+            texto.replace(QStringLiteral("%2"), telas);
+        }
         s += QStringLiteral("  --%1 %2\n      %3\n").arg(QLatin1String(o.nome), QString::fromUtf8(o.valor), texto);
     }
     return s;
@@ -87,6 +109,7 @@ public:
                 break;
             }
             if (!conhecida(nome)) erro = QStringLiteral("Opção desconhecida: --%1").arg(nome);
+            else if (nome == QLatin1String(kParametro)) parametros << valor.trimmed();
             else if (valores_.contains(nome)) erro = QStringLiteral("--%1 informado duas vezes").arg(nome);
             else valores_.insert(nome, valor.trimmed());
         }
@@ -123,10 +146,87 @@ public:
 
     QString erro;
     bool ajuda = false;
+    QStringList parametros;   // each --parametro as typed
 
 private:
     QHash<QString, QString> valores_;
 };
+
+// A company parameter as the set-up writes it.
+struct ParametroDado {
+    QString nome;
+    char tipo = 'B';
+    bool sim = false;
+    QString texto;
+};
+
+const ParametroSuiteDef* parametroConhecido(const QString& nome)
+{
+    for (const auto* lista : {&parametrosDasTelas(), &parametrosSuite()})
+        for (const ParametroSuiteDef& d : *lista)
+            if (nome == QString::fromUtf8(d.nome)) return &d;
+    return nullptr;
+}
+
+// "NOME=VALOR" of a parameter this program knows; a refusal says why.
+std::optional<ParametroDado> leParametro(const QString& dado, const QList<ParametroDado>& anteriores, QString& erro)
+{
+    const qsizetype eq = dado.indexOf(u'=');
+    const QString nome = dado.left(eq).trimmed(), valor = eq < 0 ? QString() : dado.mid(eq + 1).trimmed();
+    if (eq <= 0) {
+        erro = QStringLiteral("--parametro \"%1\": informe NOME=VALOR").arg(dado);
+        return std::nullopt;
+    }
+    const ParametroSuiteDef* d = parametroConhecido(nome);
+    if (!d) {
+        erro = QStringLiteral("--parametro: o parâmetro \"%1\" não é conhecido por este programa").arg(nome);
+        return std::nullopt;
+    }
+    for (const ParametroDado& a : anteriores)
+        if (a.nome == nome) {
+            erro = QStringLiteral("--parametro %1 informado duas vezes").arg(nome);
+            return std::nullopt;
+        }
+    ParametroDado p;
+    p.nome = nome;
+    p.tipo = d->tipo;
+    if (d->tipo == 'B') {
+        const QString v = valor.toUpper();
+        if (v == u"S" || v == u"SIM" || v == u"TRUE" || v == u"1") p.sim = true;
+        else if (v == u"N" || v == u"NAO" || v == u"NÃO" || v == u"FALSE" || v == u"0") p.sim = false;
+        else {
+            erro = QStringLiteral("--parametro %1: \"%2\" não é S nem N").arg(nome, valor);
+            return std::nullopt;
+        }
+    } else if (d->tipo == 'A' && !Currency::fromText(valor)) {
+        erro = QStringLiteral("--parametro %1: \"%2\" não é um valor").arg(nome, valor);
+        return std::nullopt;
+    } else if (valor.size() > 255) {
+        erro = QStringLiteral("--parametro %1: o valor passa de 255 caracteres").arg(nome);
+        return std::nullopt;
+    }
+    p.texto = valor;
+    return p;
+}
+
+// The given parameters of the first branch, in the company's transaction; each takes the next
+// free number, and the one the program writes itself keeps its own.
+void gravaParametros(pcp::db::Database& db, int filial, const QList<ParametroDado>& parametros)
+{
+    constexpr int kObsItensPedido = 46;
+    int codigo = 0;
+    for (const ParametroDado& p : parametros) {
+        int n = kObsItensPedido;
+        if (p.nome != u"TransportaObsItensPedidoParaNf") {
+            if (++codigo == kObsItensPedido) ++codigo;
+            n = codigo;
+        }
+        db.exec(QStringLiteral("INSERT INTO ParametrosEmpresa (Filial, CodParametro, DescParametro, NomeParametro, ValorStr, "
+                               "ValorNumerico, ValorBoolean) VALUES (?, ?, ?, ?, ?, 0, ?)"),
+                {filial, n, p.nome, p.nome, p.tipo == 'B' ? QVariant() : QVariant(p.texto),
+                 db.toStorage(pcp::db::FieldKind::Boolean, p.sim)});
+    }
+}
 
 QString absoluta(const QString& pasta)
 {
@@ -148,14 +248,16 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
     data::NovaEmpresa e;
     e.nome = l.campo("empresa", data::EMPRESA(), "Nome");
     e.codigo = l.numero("codigo", 1, 32767, 1);
-    e.diretorio = l.campo("diretorio", data::EMPRESA(), "Diretorio", QStringLiteral("EMPRESA%1").arg(e.codigo, 2, 10, QLatin1Char('0')));
+    data::NovaFilial f;
+    f.fatModNf = l.numero("instalacao", 0, 32767, 0);
+    const QString pastaPadrao = exigeMatriz(f.fatModNf) ? QStringLiteral("MATRIZ")
+                                                        : QStringLiteral("EMPRESA%1").arg(e.codigo, 2, 10, QLatin1Char('0'));
+    e.diretorio = l.campo("diretorio", data::EMPRESA(), "Diretorio", pastaPadrao);
     if (l.erro.isEmpty() && !pcp::db::isSafeIdentifier(e.diretorio))
         l.erro = QStringLiteral("--diretorio \"%1\" não serve de pasta de empresa: letras sem acento, algarismos e _, "
                                 "começando por letra")
                      .arg(e.diretorio);
-    data::NovaFilial f;
     f.filial = l.numero("filial", 1, 9999, 1);
-    f.fatModNf = l.numero("instalacao", 0, 32767, 0);
     f.nome = l.campo("nome-filial", data::FILIAL(), "NOME", e.nome);
     f.fantasia = l.campo("fantasia", data::FILIAL(), "Fantasia1", e.nome);
     f.cgc = l.campo("cnpj", data::FILIAL(), "CGC");
@@ -170,6 +272,11 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
     for (const QString& p : cfg.conninfo.split(u' ', Qt::SkipEmptyParts))
         if (l.erro.isEmpty() && p.startsWith(QLatin1String("password="), Qt::CaseInsensitive))
             l.erro = QStringLiteral("A senha não vai na linha de comando: use PGPASSWORD ou ~/.pgpass.");
+    QList<ParametroDado> parametros;
+    for (const QString& p : l.parametros) {
+        if (!l.erro.isEmpty()) break;
+        if (auto d = leParametro(p, parametros, l.erro)) parametros << *d;
+    }
     if (!l.erro.isEmpty()) {
         err << l.erro << "\n\n" << uso(installDir);
         return 2;
@@ -186,7 +293,9 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
         return 2;
     }
     try {
-        data::criaInstalacao(install, cfg, {e});
+        data::ComoCriar como;
+        como.preenche = [&](pcp::db::Database& db, const data::NovaEmpresa&) { gravaParametros(db, f.filial, parametros); };
+        data::criaInstalacao(install, cfg, {e}, como);
     } catch (const pcp::db::DbError& x) {
         err << QStringLiteral("Não foi possível criar a instalação (nada ficou criado): %1\n").arg(x.message());
         return 1;
@@ -201,6 +310,13 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
     out << QStringLiteral("  Empresa %1 %2 (pasta %3): banco de dados %4\n")
                .arg(e.codigo).arg(e.nome, e.diretorio, data::lugarDaBase(data::companyParams(cfg, e.diretorio)));
     out << QStringLiteral("  Filial %1 %2, código de instalação %3\n").arg(f.filial).arg(f.nome).arg(f.fatModNf);
+    for (const ParametroDado& p : parametros)
+        out << QStringLiteral("  Parâmetro %1 = %2\n").arg(p.nome, p.tipo == 'B' ? (p.sim ? QStringLiteral("S") : QStringLiteral("N")) : p.texto);
+    if (exigeMatriz(f.fatModNf) && !e.diretorio.toUpper().contains(u"MATRIZ"))
+        out << QStringLiteral("  Atenção: no código de instalação %1 só a empresa cuja pasta tem MATRIZ no nome inclui e altera "
+                              "produtos; a pasta %2 não tem.\n")
+                   .arg(f.fatModNf)
+                   .arg(e.diretorio);
     if (QDir::cleanPath(installDir) != install)
         out << QStringLiteral("Inicie o programa com PCP_INSTALL_DIR=%1 para usar esta instalação.\n").arg(QDir::toNativeSeparators(install));
     return 0;

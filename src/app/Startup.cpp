@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/DemoCompleta.h"
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
@@ -83,14 +84,9 @@ void ensureDemoInstallation()
 {
     if (qEnvironmentVariable("PCP_NO_DEMO") == u"1") return;
     const QString install = pcp::InstallDir();
-    if (!pcp::data::precisaInstalacaoDemo(install)) return;
-    pcp::data::AliasConfig cfg = pcp::data::readAliasConfig(install);
-    // no configuration yet: the demo's own, on SQLite below the default root
-    if (!QFileInfo::exists(pcp::data::aliasConfigFile(install))) cfg = pcp::data::AliasConfig{pcp::db::Engine::SQLite, cfg.root, {}, false, {}};
     try {
-        pcp::data::criaInstalacaoDemo(install, cfg, pcp::ProgramDir());
-        const QString onde = cfg.engine == pcp::db::Engine::PostgreSQL ? QStringLiteral("no servidor ") + cfg.conninfo
-                                                                        : QStringLiteral("em ") + cfg.root;
+        const QString onde = criaDemoSePreciso(install, pcp::ProgramDir());
+        if (onde.isEmpty()) return;
         std::fprintf(stderr, "pcp: instalação de demonstração criada em %s (dados %s)\n", qPrintable(install), qPrintable(onde));
     } catch (const pcp::db::DbError& e) {
         pcp::gui::Messages::error(QStringLiteral("Não foi possível criar a instalação de demonstração: ") + e.message());

@@ -1,4 +1,5 @@
 #include "core/Parametros.h"
+#include "platform/db/PastaPrivada.h"
 #include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Ini.h"
@@ -170,6 +171,20 @@ ParametrosSuite& Suite()
     return s;
 }
 
+const QVector<ParametroSuiteDef>& parametrosDasTelas()
+{
+    static const QVector<ParametroSuiteDef> defs{
+        {"PermiteExcluirProdutos", 'B', "o botão \"Excluir\" do cadastro de produtos"},
+        {"PermiteInatvProdSaldo", 'B', "inativar no cadastro de produtos um produto com saldo em estoque"},
+        {"PermiteCadProdMesmaRef", 'B', "gravar dois produtos com a mesma referência"},
+        {"NaoAtualizaSaldoProdAltProd", 'B', "não atualizar os saldos do produto ao alterá-lo no cadastro"},
+        {"CopiaClassFiscCadNovoProduto", 'B', "o produto novo herda a classificação fiscal do último gravado"},
+        {"ClonarFichaTecnicaNaGravacao", 'B', "copiar a ficha técnica gravada para as outras empresas"},
+        {"TransportaObsItensPedidoParaNf", 'B', "levar as observações dos itens do pedido para a nota (o programa o liga)"},
+    };
+    return defs;
+}
+
 const QVector<ParametroSuiteDef>& parametrosSuite()
 {
     // A default applies when the text read is empty. The database password of the suite's
@@ -338,6 +353,7 @@ std::vector<Falha> CarregaParametrosEmpresa(Database& db, const QString& program
         try {
             GravaParametro(db, run.cDirDados, run.cFilialAtual, QStringLiteral("TransportaObsItensPedidoParaNf"), 46,
                            QStringLiteral("True"), 0, QString());
+            pcp::db::createPrivateFile(cfg);   // the company folder's files are the installation's only
             GravaIni(QStringLiteral("True"), QStringLiteral("QuarvoIntegrado"), QStringLiteral("MarcouPar_46"),
                      run.cDirDados, QStringLiteral("QuarvoCfg.cfg"));
         } catch (const Falha& f) {

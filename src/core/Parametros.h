@@ -74,6 +74,10 @@ ParametrosSuite& Suite();
 // Names of the parameters copied into the run state, in reading order ('B' Boolean, 'T' text).
 struct ParametroSuiteDef { const char* nome; char tipo; const char* padrao; };
 const QVector<ParametroSuiteDef>& parametrosSuite();
+// The parameters that this program's own screens read, each a Boolean that opens or changes
+// a chapter (`padrao` says what it does). The suite's administration sets them; the set-up
+// takes them as settings.
+const QVector<ParametroSuiteDef>& parametrosDasTelas();
 
 // Runs at each menu show for the current branch (Run().cFilialAtual) and data folder.
 // `programFolder` holds "ConfigQuarvo.ini". Gives what went wrong, in order, for the menu to

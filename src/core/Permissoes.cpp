@@ -68,6 +68,8 @@ ConsultaPermissao erroDe(const QString& nome, const std::exception& e)
     const QString msg = f ? f->message() : QString::fromLocal8Bit(e.what());
     ConsultaPermissao r;
     r.erro = true;
+    // what cannot be read is refused: a permission is not held, a block is
+    r.resultado = EhBloqueio(nome);
     r.aviso = QStringLiteral("Erro na leitura de permissão : ") + nome + QStringLiteral(" ERRO : ") + msg;
     return r;
 }

@@ -20,7 +20,7 @@ bool EhBloqueio(const QString& nome);
 
 // What a check found: for a permission true = allowed, for a block true = blocked; the warning
 // the user is shown (a permission missing, a block held) or, with `erro`, the failure to read
-// them (the result is then false).
+// them (the action is then refused: false for a permission, true for a block).
 struct ConsultaPermissao {
     bool resultado = false;
     bool erro = false;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace pcp::db;
 
@@ -21,6 +22,7 @@ QPointer<TFormSenha> g_form;
 std::function<Database&()> g_db;
 std::function<QDateTime()> g_relogio;
 QDateTime agora() { return g_relogio ? g_relogio() : QDateTime::currentDateTime(); }
+int g_operacoesAbertas = 0;
 
 QString mensagemDe(const std::exception& e)
 {
@@ -126,8 +128,23 @@ TFormSenha* CriaFormSenha()
     return g_form.data();
 }
 
+OperacaoAutorizada::OperacaoAutorizada() : usuario_(Run().cUsuario), nivel_(Run().cNivelUsuario)
+{
+    ++g_operacoesAbertas;
+}
+
+OperacaoAutorizada::~OperacaoAutorizada()
+{
+    --g_operacoesAbertas;
+    Run().cUsuario = usuario_;
+    Run().cNivelUsuario = nivel_;
+}
+
 bool AutorizaSenha(Database& db, int operacao)
 {
+    // a supervisor's password authorises one operation, never the rest of the run
+    std::optional<OperacaoAutorizada> soEstaConsulta;
+    if (g_operacoesAbertas == 0) soEstaConsulta.emplace();
     RunState& run = Run();
     struct Limpa {
         RunState& r;

@@ -49,7 +49,24 @@ private:
 TFormSenha* FormSenha();
 TFormSenha* CriaFormSenha();
 
+// An operation that a password may authorise: while it runs, the user who identified himself in
+// the dialog is the run's user (`cUsuario`, `cNivelUsuario`); when it ends, however it ends, the
+// run's own user and level come back. Declared before AutorizaSenha in the routine that does the
+// operation.
+class OperacaoAutorizada {
+public:
+    OperacaoAutorizada();
+    ~OperacaoAutorizada();
+    OperacaoAutorizada(const OperacaoAutorizada&) = delete;
+    OperacaoAutorizada& operator=(const OperacaoAutorizada&) = delete;
+
+private:
+    QString usuario_;
+    QString nivel_;
+};
+
 // True when the operation may go on. Clears cSenhaTabela, cSenhaRegistro and cSenhaOperacao.
+// Outside an OperacaoAutorizada the user who identified himself holds for the check alone.
 bool AutorizaSenha(pcp::db::Database& db, int operacao);
 bool AutorizaSenha(int operacao);
 // Where the branch's database comes from (set at start-up).

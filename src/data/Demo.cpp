@@ -71,6 +71,7 @@ struct Branch {
     int fatModNf;
     const char* nome;
     const char* fantasia;
+    bool ate40 = false;   // its shoes 33-40 (sizesOf)
 };
 
 struct Rail {
@@ -137,6 +138,8 @@ int paramDe(int historico)
 constexpr int kCfopCompra = 1101, kCfopProducao = 1151, kCfopVenda = 5101, kCfopAprovacao = 5912;
 // The supplier of the materials.
 constexpr int kFornecedor = 201;
+// The carrier of the sales.
+constexpr int kTransportadora = 1;
 // How many months of invoices the demo holds, the current one included; the stock's processing
 // date is the first day of the earliest.
 constexpr int kMesesDeNotas = 4;
@@ -188,13 +191,14 @@ int componenteDe(const Line& l, int produto)
     return l.material < 0 ? kMaterials[produto % 2].codigo : kMaterials[l.material].codigo;
 }
 
-QStringList sizesOf(int produto, bool bolsas)
+// `ate40`: every shoe 33-40, the columns of the talão per order.
+QStringList sizesOf(int produto, bool bolsas, bool ate40 = false)
 {
     if (bolsas) return {QStringLiteral("U")};
-    // odd products 33-40, even ones 34-41: a programme holds nine sizes, every one in the
-    // remessa's columns 33 to 41 and within the ten the box distribution walks
+    // otherwise odd products 33-40, even ones 34-41: a programme holds nine sizes, every one in
+    // the remessa's columns 33 to 41 and within the ten the box distribution walks
     QStringList s;
-    const int from = (produto % 2) ? 33 : 34;
+    const int from = (produto % 2 || ate40) ? 33 : 34;
     for (int t = from; t < from + 8; ++t) s << QString::number(t);
     return s;
 }
@@ -208,6 +212,7 @@ void fillSharedRows(Database& db)
                     QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")});
     Rows hist(db, HISTEST(), cols("Est_Hist DESCR_HIST Param_Hist"));
     for (const auto& h : kHistoricos) hist.add({h.codigo, QString::fromUtf8(h.nome), h.param});
+    Rows(db, TRANSPOR(), cols("Tr_Codigo TR_NOME")).add({kTransportadora, QStringLiteral("TRANSPORTES VALE DO SINOS LTDA")});
 }
 
 // Every rail works two shifts each weekday, from the day the demo is made for the weeks to come.
@@ -258,6 +263,12 @@ double paresDoPedido(bool bolsas, int pedido, int seq, int i, int tamanhos)
     return bolsas ? 24.0 * seq : double(qMax(2, 18 - 4 * qAbs(i - mid)) * (1 + pedido % 2));
 }
 
+// The customer's own number of an order (ORDCOMPCLI), a whole number as the tickets read it.
+int numeroPedidoCliente(int pedido)
+{
+    return 1000 + pedido;
+}
+
 int produtoDoPedido(int pedido, int seq, int comGrade)
 {
     return 1 + ((pedido - 1) * 2 + seq - 1) % comGrade;
@@ -271,7 +282,8 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
 {
     if (opt.pedidos <= 0 || comGrade <= 0) return;
     const QDate hoje = QDate::currentDate();
-    Rows nota(db, NOTAS(), cols("Filial Num_Nota Tipo_Nota Cod_Clifor DT_ENTRADA DT_EMISSAO Nat_Oper Est_Hist SISTEMA VLR_NOTA"));
+    Rows nota(db, NOTAS(), cols("Filial Num_Nota Tipo_Nota Cod_Clifor DT_ENTRADA DT_EMISSAO Nat_Oper Est_Hist SISTEMA VLR_NOTA "
+                                "Tr_Codigo"));
     Rows item(db, NOTAI(), cols("Filial Num_Nota Tipo_Nota Cod_Clifor DT_ENTRADA Num_Item Parametro Cod_Reduz Cod_Deposi "
                                 "Ord_Compra ANO_MES DESCR_PROD TAMANHO QUANTIDADE PRECO_UNIT CUSTO_INF BT_ICMS Unid_Pad Nat_Oper"));
     struct Linha {
@@ -289,7 +301,15 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
         ++numero;
         double total = 0;
         for (const Linha& l : linhas) total += l.quantidade * l.preco;
-        nota.add({b.filial, numero, 1, clifor, dia, dia, cfop, hist, QStringLiteral("0"), total});
+        const bool venda = hist == kHistVenda;
+        nota.add({b.filial, numero, 1, clifor, dia, dia, cfop, hist, QStringLiteral("0"), total,
+                  venda ? QVariant(kTransportadora) : QVariant()});
+        // the sold order's rows are delivered by this invoice
+        for (const Linha& l : linhas)
+            if (venda && l.pedido > 0)
+                db.exec(QStringLiteral("UPDATE PDCPI SET QT_ENTREGE = ?, NotaFiscal = ?, DT_FATURA = ? WHERE Filial = ? AND SISTEMA = '0' "
+                                       "AND Num_Pdcp = ? AND Cod_Clifor = ? AND Cod_Reduz = ? AND TAMANHO = ?"),
+                        {l.quantidade, numero, db.toStorage(FieldKind::Date, dia), b.filial, l.pedido, clifor, l.produto, l.tamanho});
         int n = 0;
         // an entry carries its cost value, which the average-cost routine takes; an exit is valued by it
         const bool entrada = paramDe(hist) < 50;
@@ -316,7 +336,7 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
         QList<Linha> producao, venda, aprovacao;
         for (int seq = 1; seq <= 2; ++seq) {
             const int p = produtoDoPedido(pedido, seq, comGrade);
-            const QStringList sizes = sizesOf(p, bolsas);
+            const QStringList sizes = sizesOf(p, bolsas, b.ate40);
             for (int i = 0; i < sizes.size(); ++i) {
                 const double pares = paresDoPedido(bolsas, pedido, seq, i, sizes.size());
                 producao << Linha{p, sizes[i], pares + 6, 45.0 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"), 0};
@@ -404,7 +424,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
             for (const char* o : {"CABEDAL EM COURO NAPA LEGITIMO", "SOLADO COSTURADO, PALMILHA EM EVA"})
                 obs.add({b.filial, p, ++seqObs, QString::fromUtf8(o)});
         if (!grade) continue;
-        const QStringList sizes = sizesOf(p, bolsas);
+        const QStringList sizes = sizesOf(p, bolsas, b.ate40);
         for (const QString& t : sizes) tam.add({b.filial, p, t, 12, 89.9 + p});
         ficha.add({b.filial, p, kMainSheet, ref, cor, QStringLiteral("F-%1").arg(p), hoje.addMonths(-3), trilhos,
                    QStringLiteral("FICHA DE DEMONSTRACAO"), 0.0});
@@ -445,7 +465,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
         int numItem = 0;
         for (int seq = 1; seq <= 2; ++seq) {
             const int p = produtoDoPedido(n, seq, comGrade);
-            const QStringList sizes = sizesOf(p, bolsas);
+            const QStringList sizes = sizesOf(p, bolsas, b.ate40);
             ++numOrdServ;
             for (int i = 0; i < sizes.size(); ++i) {
                 const double pares = paresDoPedido(bolsas, n, seq, i, sizes.size());
@@ -468,7 +488,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
             }
         }
         ped.add({b.filial, QStringLiteral("0"), n, c.codigo, programa, 1, emissao, emissao.addDays(30), emissao.addDays(45),
-                 QStringLiteral("2"), QStringLiteral("REP"), QStringLiteral("OC-%1").arg(1000 + n), total, false});
+                 QStringLiteral("2"), QStringLiteral("REP"), QString::number(numeroPedidoCliente(n)), total, false});
     }
     fillInvoices(db, b, opt, bolsas, comGrade);
 }
@@ -489,6 +509,21 @@ void fillSizeGrids(Database& db)
     Rows grade(db, GRADE(), cols("COD_GRADE DESC_GRADE"));
     for (int i = 0; i < sizes.size(); ++i)
         grade.add({QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), sizes[i]});
+}
+
+// The suppliers' codes of the sole, strap and insole of each finished product's reference, which
+// the purchase map prints beside their materials.
+void fillReferencias(Database& db)
+{
+    QStringList refs;
+    pcp::db::Query q(db, QStringLiteral("SELECT DISTINCT REFERENCIA FROM ESTPROMA WHERE Producao = 'S' ORDER BY REFERENCIA"));
+    for (q.Open(); !q.Eof(); q.Next()) refs << q.FieldByName(QStringLiteral("REFERENCIA")).AsString().trimmed();
+    q.Close();
+    Rows ref(db, RefOskel(), cols("Referencia Sola Tira Palmilha"));
+    for (const QString& r : refs) {
+        const QString n = r.section(QLatin1Char('-'), -1);
+        ref.add({r, QStringLiteral("SL-") + n, QStringLiteral("TR-") + n, QStringLiteral("PM-") + n});
+    }
 }
 
 // A demo company: its row of the company table, its branches and what it holds.
@@ -518,13 +553,19 @@ void fillCompany(Database& db, const DemoCompany& c)
     fillSharedRows(db);
     for (const Branch& b : c.branches) fillBranch(db, b, c.opt, c.bolsas, c.produtos);
     fillSizeGrids(db);
+    fillReferencias(db);
+    // what a user's first days of work leave, by the program's own routines
+    if (c.opt.completa)
+        for (const Branch& b : c.branches) c.opt.completa(db, b.filial, b.fatModNf);
 }
 
 } // namespace
 
 bool precisaInstalacaoDemo(const QString& installDir)
 {
-    if (QFileInfo::exists(empresaFile(installDir))) return false;
+    if (QFileInfo::exists(empresaFile(installDir)))
+        return instalacaoInacabada(installDir, readAliasConfig(installDir),
+                                   {QString::fromUtf8(DemoEmpresa1), QString::fromUtf8(DemoEmpresa2)});
     if (!QFileInfo::exists(aliasConfigFile(installDir))) return true;
     const AliasConfig c = readAliasConfig(installDir);
     return c.erro.isEmpty() && c.engine == pcp::db::Engine::PostgreSQL;
@@ -544,18 +585,19 @@ void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const
     QList<DemoCompany> companies{
         demoCompany(1, QStringLiteral("QUARVO CALCADOS"), QString::fromUtf8(DemoEmpresa1), 0, true,
                     {{1, instalacao::Tolvek, "TOLVEK CALCADOS LTDA", "TOLVEK"},
-                     {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK"}},
+                     {2, instalacao::DVMorvenk, "DV MORVENK CALCADOS LTDA", "DV MORVENK", true}},
                     opt, false, opt.produtos),
         demoCompany(2, QStringLiteral("QUARVO BOLSAS"), QString::fromUtf8(DemoEmpresa2), 1, true,
                     {{1, instalacao::DVMorvenk, "MORVENK BOLSAS LTDA", "MORVENK BOLSAS"}}, opt, true, qMin(opt.produtos, 12))};
     for (int e = 1; e <= opt.empresasExtras; ++e)
         companies << demoCompany(2 + e, QStringLiteral("EMPRESA DE TESTE %1").arg(e, 3, 10, QLatin1Char('0')),
                                  QStringLiteral("EMPRESA%1").arg(e, 3, 10, QLatin1Char('0')), 2 + e, false,
-                                 {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0}, false, 0);
+                                 {{1, instalacao::Tolvek, "FILIAL UNICA", "UNICA"}}, DemoOptions{0, 0, 0, 0, {}, {}}, false, 0);
     QList<NovaEmpresa> empresas;
     for (const DemoCompany& c : companies) empresas << c.empresa;
     ComoCriar como;
     como.mantemExistentes = true;
+    como.depoisDe = opt.depoisDe;
     como.preenche = [&](Database& db, const NovaEmpresa& e) {
         for (const DemoCompany& c : companies)
             if (c.empresa.diretorio == e.diretorio) fillCompany(db, c);

@@ -5,7 +5,11 @@
 // order per order line, two shifts each weekday on every rail for the weeks from the day it is
 // made, and a sector whose postings lower the forecast balance. Tests and benchmarks build it too
 // (with more companies or products when they ask).
+#include "data/NovaInstalacao.h"
 #include <QString>
+#include <functional>
+
+namespace pcp::db { class Database; }
 
 namespace pcp::data {
 
@@ -16,6 +20,12 @@ struct DemoOptions {
     int produtosComGrade = 12;  // of them, how many have sizes and a sheet
     int pedidos = 6;            // sales orders per branch
     int empresasExtras = 0;     // further small companies (one branch, no products)
+    // Runs for each branch once its rows are written, in the company's transaction: the
+    // program's own routines that the layers above this one keep (the forecasts, the month's
+    // balances).
+    std::function<void(pcp::db::Database&, int filial, int fatModNf)> completa;
+    // Called after each step of the creation (a test stops it there).
+    std::function<void(PassoCriacao)> depoisDe;
 };
 
 // Company folders of the demo.
@@ -29,7 +39,8 @@ inline constexpr int DemoSetorProducao = 2;
 inline constexpr int DemoSemanasDeTurnos = 8;
 
 // A demo is made when the install folder has no company file and either no alias configuration
-// or one that names a PostgreSQL server (the demo's companies then go to schemas there).
+// or one that names a PostgreSQL server (the demo's companies then go to schemas there), and made
+// again when its making stopped half-way (a demo company still carries the creation's mark).
 bool precisaInstalacaoDemo(const QString& installDir);
 
 // Creates the company file and the alias configuration in installDir, each company's

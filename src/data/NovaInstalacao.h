@@ -40,6 +40,16 @@ struct NovaEmpresa {
     QList<NovaFilial> filiais;
 };
 
+// The steps of a creation after which something stays on disk, in their order.
+enum class PassoCriacao {
+    Marcas,                    // each new company's folder with its mark
+    Empresa,                   // a company's database committed
+    TabelaEmpresasTemporaria,  // the company table written under its temporary name
+    TabelaEmpresas,            // ... and in place
+    ConfiguracaoTemporaria,    // "Quarvo.ini" written under its temporary name
+    Configuracao,              // ... and in place
+};
+
 // How the set-up and the demo differ.
 struct ComoCriar {
     // A company database that holds a branch already stays as it is (the demo made again on
@@ -47,18 +57,27 @@ struct ComoCriar {
     bool mantemExistentes = false;
     // Rows a company gets after its branches, in the same transaction.
     std::function<void(pcp::db::Database&, const NovaEmpresa&)> preenche;
+    // Called after each step (a test stops the set-up there).
+    std::function<void(PassoCriacao)> depoisDe;
 };
 
 // What is there already where these companies would go, one text each (empty: nothing): the
 // company file or "Quarvo.ini" of the install folder, a company's database file, a schema with
-// tables. What a set-up that died half-way left of a company (a file without tables, an empty
-// schema) is not counted: the set-up makes it again. Reading a server can throw db::DbError.
+// tables, a company folder holding files. What a set-up that died half-way left (a company that
+// still carries its mark and the installation's files it was writing, a file without tables, an
+// empty schema) is not counted: the set-up makes it again. Reading a server can throw db::DbError.
 QStringList dadosExistentes(const QString& installDir, const AliasConfig& cfg, const QList<NovaEmpresa>& empresas);
+
+// Whether a creation of these company folders into this install folder stopped before its end
+// (a company still carries the mark that names it).
+bool instalacaoInacabada(const QString& installDir, const AliasConfig& cfg, const QStringList& pastas);
 
 // Makes each company's database (folder and file, or schema) with every table, its branches and
 // what `como` adds, in one transaction per company; then the company table with one row per
-// company (when it has none) and "Quarvo.ini" (when missing, with `cfg`). When a step fails,
-// what this call created is removed again. Throws db::DbError.
+// company (when it has none) and "Quarvo.ini" (when missing, with `cfg`), each written under a
+// temporary name and renamed into place. Each new company carries a mark in its folder until
+// the end, so that what a set-up killed half-way leaves is made again by the next one. When a
+// step fails, what this call created is removed again. Throws db::DbError.
 void criaInstalacao(const QString& installDir, const AliasConfig& cfg, const QList<NovaEmpresa>& empresas,
                     const ComoCriar& como = {});
 

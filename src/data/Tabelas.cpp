@@ -541,6 +541,11 @@ PCP_TABLE(TRILHO, makeTable(QStringLiteral("TRILHO"),
         "Filial:s Cod_Trilho:i Descricao:t30 QtdHora:f Externo:b OrdemImpr:s ",
     keys({"Filial", "Cod_Trilho"})))
 
+// The machines a sheet header picks its `Cod_Maquina` from; kept by the suite's other modules.
+PCP_TABLE(Maquinas, makeTable(QStringLiteral("Maquinas"),
+        "Codigo:i Descricao:t40 ",
+    keys({"Codigo"})))
+
 // ---------------------------------------------------------------- install database
 
 // The company list of the installation. `Grupo` is a number; companies of one group are
@@ -566,7 +571,7 @@ const QList<TableDef>& sharedTables()
         for (int n = 1; n <= 8; ++n) l << CONNIV(n);
         l << CARIMBO() << CODENQUADIPI() << CODLISTASERVICOS() << CONTAS() << DUPLICAT() << BAIXADPL()
           << FORMULA() << FORMULAI() << ORCAOFIC() << ORCAOFII()
-          << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO()
+          << FICHATEC() << FICHATIT() << CONSUMO() << APLICA() << TRILHO() << Maquinas()
           << OS() << OSI() << CONSUOSI() << FICHAPROD() << FICHAPRODIT()
           << GrupoApl() << GrpAplIt() << CORES()
           << pcp::ParametrosEmpresaDef() << pcp::UsuariosDef() << pcp::LogSysTiposDef() << GRADE();

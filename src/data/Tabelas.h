@@ -89,6 +89,7 @@ const TableDef& FICHATIT();
 const TableDef& CONSUMO();
 const TableDef& APLICA();
 const TableDef& TRILHO();
+const TableDef& Maquinas();
 
 // production orders and production sheets
 const TableDef& OS();

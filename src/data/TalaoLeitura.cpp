@@ -174,10 +174,13 @@ LeituraTalao LeTaloes(db::Database& db, int filial, const FaixaTaloes& f, const 
     QList<const LinhaLote*> primeiras;
     for (int i = 0; i < r.linhas.size(); ++i)
         if (ler.todasAsLinhas || i == 0 || r.linhas[i].talao != r.linhas[i - 1].talao) primeiras << &r.linhas[i];
+    // an order not found is left out of `pedidos`, so a print can tell it from an empty one
+    QSet<QString> pedidosBuscados;
     for (const LinhaLote* l : primeiras) {
         const QString kp = chavePedido(l->pedido, l->cliente);
-        if (ler.pedidos && !r.pedidos.contains(kp)) {
-            PedidoTalao ped;
+        if (ler.pedidos && !pedidosBuscados.contains(kp)) {
+            pedidosBuscados.insert(kp);
+            std::optional<PedidoTalao> ped;
             int vendedor = 0;
             if (!ler.pedidoDoCliente)
                 cadaLinha(db,
@@ -185,7 +188,7 @@ LeituraTalao LeTaloes(db::Database& db, int filial, const FaixaTaloes& f, const 
                                          "AND Cod_Clifor = ?"),
                           {filial, l->pedido, l->cliente}, {FieldKind::String, FieldKind::Date, FieldKind::String, FieldKind::Integer},
                           [&](const QVariantList& v) {
-                              ped = {v[0].toString(), v[1].toDate(), v[2].toString(), {}};
+                              ped = PedidoTalao{v[0].toString(), v[1].toDate(), v[2].toString(), {}};
                               vendedor = v[3].toInt();
                           });
             else {
@@ -202,12 +205,12 @@ LeituraTalao LeTaloes(db::Database& db, int filial, const FaixaTaloes& f, const 
                               } else if (occ.isEmpty() && v[0].toInt() == l->pedido)
                                   proprio = p;
                           });
-                ped = doCliente.value_or(proprio.value_or(PedidoTalao{}));
+                ped = doCliente ? doCliente : proprio;
             }
-            if (ler.representantes && vendedor != 0)
+            if (ped && ler.representantes && vendedor != 0)
                 cadaLinha(db, QStringLiteral("SELECT NOME_VENDE FROM VENDEDOR WHERE Filial = ? AND Cod_Vende = ?"), {filial, vendedor},
-                          {FieldKind::String}, [&](const QVariantList& v) { ped.representante = v[0].toString(); });
-            r.pedidos.insert(kp, ped);
+                          {FieldKind::String}, [&](const QVariantList& v) { ped->representante = v[0].toString(); });
+            if (ped) r.pedidos.insert(kp, *ped);
         }
         if ((ler.itens || ler.ordens) && !r.itens.contains(chaveItem(l->pedido, l->cliente, l->numItem)))
             if (const auto it = LeItem(db, filial, l->pedido, l->cliente, l->numItem)) r.itens.insert(chaveItem(l->pedido, l->cliente, l->numItem), *it);

@@ -144,7 +144,7 @@ struct LeituraTalao {
     QStringList tamanhos;               // distinct sizes of the range, in byte order
     QHash<int, ProdutoTalao> produtos;
     QMap<int, Trilho> trilhos;          // the branch's rails by code
-    QHash<QString, PedidoTalao> pedidos;          // by chavePedido()
+    QHash<QString, PedidoTalao> pedidos;          // by chavePedido(): the order headers found
     QHash<QString, QList<ComponenteOS>> ordens;   // by chaveItem(): the item's production order
     QHash<int, QString> clientes;       // customer names
     QHash<int, QString> fantasias;      // customer trade names, read with the names

@@ -1,6 +1,7 @@
 #include "planning/Calendario.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/text/Convert.h"
 #include "platform/text/Dates.h"
 #include <limits>
 
@@ -10,11 +11,6 @@ using db::FieldKind;
 using db::TableDef;
 
 namespace {
-
-QString conversao(const QString& texto, const char* tipo)
-{
-    return QStringLiteral("'%1' is not a valid %2").arg(texto, QString::fromLatin1(tipo));
-}
 
 // "hh:mm" as a time of day; 24:00 and beyond are not times.
 bool hora(const QString& texto, QTime* t)
@@ -32,18 +28,18 @@ PlanoCalendario PlanejaLote(const LoteCalendario& lote)
     if (lote.turno.trimmed().isEmpty()) { p.mensagem = QStringLiteral("O turno deve ser informado"); return p; }
     const QDate ini = QDate::fromString(lote.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
     const QDate fim = QDate::fromString(lote.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!ini.isValid()) { p.mensagem = conversao(lote.dataInicial, "date"); return p; }
-    if (!fim.isValid()) { p.mensagem = conversao(lote.dataFinal, "date"); return p; }
+    if (!ini.isValid()) { p.mensagem = invalidDateText(lote.dataInicial); return p; }
+    if (!fim.isValid()) { p.mensagem = invalidDateText(lote.dataFinal); return p; }
     if (fim < ini) { p.mensagem = QStringLiteral("Data final é menor que a inicial"); return p; }
     bool okTurno = false;
     const int turno = lote.turno.trimmed().toInt(&okTurno);
     if (!okTurno || turno < std::numeric_limits<qint16>::min() || turno > std::numeric_limits<qint16>::max()) {
-        p.mensagem = conversao(lote.turno, "integer value");
+        p.mensagem = invalidIntegerText(lote.turno);
         return p;
     }
     QTime hIni, dur;
-    if (!hora(lote.horaInicial, &hIni)) { p.mensagem = conversao(lote.horaInicial, "time"); return p; }
-    if (!hora(lote.qtdHoras, &dur)) { p.mensagem = conversao(lote.qtdHoras, "time"); return p; }
+    if (!hora(lote.horaInicial, &hIni)) { p.mensagem = invalidTimeText(lote.horaInicial); return p; }
+    if (!hora(lote.qtdHoras, &dur)) { p.mensagem = invalidTimeText(lote.qtdHoras); return p; }
     const qint64 duracao = qint64(dur.msecsSinceStartOfDay());
     for (int trilho : lote.trilhos) {
         for (QDate d = ini; d <= fim; d = d.addDays(1)) {

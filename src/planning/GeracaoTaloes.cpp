@@ -10,6 +10,11 @@ namespace pcp::planning {
 
 using db::Database;
 
+QString NenhumTalaoGerado(const TalaoRunParams& p)
+{
+    return QStringLiteral("Nenhum talão gerado nos programas de %1 a %2.").arg(p.programaIni).arg(p.programaFim);
+}
+
 std::optional<QList<int>> LeTrilhos(const QString& texto, OrigemTrilhos origem, int produto, QString* erro)
 {
     const bool ficha = origem == OrigemTrilhos::Ficha;

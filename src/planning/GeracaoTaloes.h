@@ -43,6 +43,9 @@ struct RunResult {
     QStringList avisos;    // to show after the run, in order
 };
 
+// The one line of a run that cut no talão (its messages, if any, said why).
+QString NenhumTalaoGerado(const TalaoRunParams& p);
+
 // A rail list ("1/2/3") of at most MaxTrilhos rails; else no list and `erro` in the words of its
 // origin (a sheet names its product).
 std::optional<QList<int>> LeTrilhos(const QString& texto, OrigemTrilhos origem, int produto, QString* erro);

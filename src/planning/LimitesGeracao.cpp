@@ -19,6 +19,14 @@ QString TaloesForaDoLimite(qint64 quantidade, qint64 primeiro, int produto, int 
         .arg(produto).arg(programa).arg(GroupedText(quantidade), GroupedText(primeiro), GroupedText(MaxNumeroTalao));
 }
 
+QString TaloesDoItemForaDoLimite(qint64 quantidade, int sequencia, int pedido, const QString& tamanho)
+{
+    if (quantidade <= MaxTaloesPorItem) return {};
+    return QStringLiteral("O item %1 do pedido %2, tamanho %3, daria %4 talões: um item é cortado em no máximo %5 talões. "
+                          "Aumente a quantidade p/ talão do tamanho.")
+        .arg(sequencia).arg(pedido).arg(tamanho, GroupedText(quantidade), GroupedText(MaxTaloesPorItem));
+}
+
 QString PrevisoesForaDoLimite(qint64 total, int produto, int pedido)
 {
     if (total <= MaxPrevisoesGeracao) return {};

@@ -40,6 +40,14 @@ QString texto(const QString& s) { return s.isEmpty() ? QStringLiteral("") : s; }
 
 } // namespace
 
+QString MapaSemItens(const MapaComprasDados& d, int programa)
+{
+    if (d.linhas == 0)
+        return QStringLiteral("O programa %1 não tem previsões de produção (Gerar Previsões): nada a imprimir.").arg(programa);
+    if (d.itens.isEmpty()) return QStringLiteral("Nenhum componente a comprar no programa %1: nada a imprimir.").arg(programa);
+    return {};
+}
+
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa)
 {
     MapaComprasDados res;

@@ -40,6 +40,10 @@ struct MapaComprasDados {
 // Engine failures raise db::DbError.
 MapaComprasDados CalculaMapaCompras(db::Database& db, int filial, int programa);
 
+// The one line of a map that has nothing to print (no forecast of the programme, or no component
+// to buy); empty when there is something.
+QString MapaSemItens(const MapaComprasDados& d, int programa);
+
 // Prints the map on the job (nothing when there is no item). Runs inside ExecutaRelatorio.
 void ImprimeMapaCompras(RelatorioTexto& rel, const MapaComprasDados& dados, const QString& programa);
 

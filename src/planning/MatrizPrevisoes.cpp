@@ -1,5 +1,6 @@
 #include "planning/MatrizPrevisoes.h"
 #include "planning/BaixasPrevisao.h"
+#include "core/SheetHelpers.h"
 #include "platform/db/Query.h"
 #include "platform/text/Format.h"
 #include "printing/PrintEngine.h"
@@ -237,7 +238,7 @@ QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz&
     if (!c.programas.isEmpty()) q.SetParamList(QStringLiteral("progs"), c.programas);
     db::Query cabedal(db, QStringLiteral("SELECT c.NOME1 FROM FICHATIT f JOIN APLICA a ON a.Cod_Aplica = f.APLICACAO "
                                          "LEFT JOIN ESTPROMA c ON c.Filial = f.Filial AND c.Cod_Reduz = f.Componente "
-                                         "WHERE f.Filial = :fil AND f.Cod_Reduz = :prod AND UPPER(TRIM(a.DESC_APLIC)) = 'CABEDAL' "
+                                         "WHERE f.Filial = :fil AND f.Cod_Reduz = :prod AND UPPER(a.DESC_APLIC) = :cab "
                                          "ORDER BY f.COMPLFICHA, f.OrdComp"));
     QHash<int, QString> cabedais;   // per product
     QList<LinhaMatriz> linhas;
@@ -272,6 +273,8 @@ QList<LinhaMatriz> LeMatriz(db::Database& db, int filial, const CriteriosMatriz&
                 cabedal.Close();
                 cabedal.SetParam(QStringLiteral("fil"), filial);
                 cabedal.SetParam(QStringLiteral("prod"), produto);
+                // the description as it stands, in capitals, as the generators and prints know the upper
+                cabedal.SetParam(QStringLiteral("cab"), aplicacao::Cabedal);
                 cabedal.Open();
                 it = cabedais.insert(produto, cabedal.Eof() ? QString() : cabedal.Fields(0).AsString());
             }

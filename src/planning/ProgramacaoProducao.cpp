@@ -20,7 +20,9 @@ QList<LinhaProgramacao> LeProgramacao(db::Database& db, int filial, const Criter
     if (c.progIni > 0) sql += QStringLiteral(" AND p.Ini_Prev BETWEEN :dini AND :dfim");
     if (c.imprimir == 0) sql += QStringLiteral(" AND p.Qtd_Saldo = p.Quantidade");
     else if (c.imprimir == 1) sql += QStringLiteral(" AND p.Qtd_Saldo <> p.Quantidade");
-    sql += c.porTalao ? QStringLiteral(" ORDER BY p.Cod_Trilho, p.Num_Talao") : QStringLiteral(" ORDER BY p.Cod_Trilho, p.Ini_Prev");
+    // a forecast without a start comes first on either engine (each puts NULL at its own end)
+    sql += c.porTalao ? QStringLiteral(" ORDER BY p.Cod_Trilho, p.Num_Talao")
+                      : QStringLiteral(" ORDER BY p.Cod_Trilho, CASE WHEN p.Ini_Prev IS NULL THEN 0 ELSE 1 END, p.Ini_Prev");
     db::Query q(db, sql);
     q.SetParam(QStringLiteral("fil"), filial);
     q.SetParam(QStringLiteral("tini"), c.trilhoIni);

@@ -96,6 +96,14 @@ QString MensagemFaltaTurnos(qint64 faltam)
     return Format(QStringLiteral("%10.2n"), {QVariant::fromValue(Currency::fromRaw(faltam))}) + QStringLiteral(" horas não foram programadas por falta de turnos!");
 }
 
+QString MensagemEmpurraoIncompleto(const ChavePrevisao& c)
+{
+    return QStringLiteral("A previsão do programa %1, talão %2, seq. %3 não cabe nos turnos cadastrados: nenhuma previsão foi gravada.")
+        .arg(c.numProgr)
+        .arg(c.numTalao)
+        .arg(c.seqPrev);
+}
+
 bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio)
 {
     const qint64 e = WallClockMs(inicio);
@@ -191,9 +199,12 @@ Proposta Programa(bool externo, const QList<Turno>& turnos, const Previsao& aber
             if (!obstaculo) break;
             inicio = obstaculo->fim;
         }
+        // A push left half done would leave the rail with forecasts over each other: nothing is saved.
         if (!fr.achou) {
-            p.mensagens << MensagemFaltaTurnos(fr.faltam);
-            break;
+            p.ok = false;
+            p.movidas.clear();
+            p.mensagens << MensagemFaltaTurnos(fr.faltam) + QLatin1Char('\n') + MensagemEmpurraoIncompleto(r.chave);
+            return p;
         }
         Previsao m = r;
         m.ini = inicio;

@@ -50,6 +50,9 @@ FimCalculado CalculaFimPrevisao(const QList<Turno>& turnos, const QDateTime& ini
 // "      1,00 horas não foram programadas por falta de turnos!"
 QString MensagemFaltaTurnos(qint64 faltam);
 
+// The later forecast the push could not place: why nothing was saved.
+QString MensagemEmpurraoIncompleto(const ChavePrevisao& c);
+
 // False when another forecast of the rail that stays put starts at exactly this start, or any runs across it.
 bool VerificaPeriodo(const QList<Previsao>& outras, const QDateTime& inicio);
 // True when the start lies in a shift (start included, end excluded).
@@ -67,7 +70,7 @@ struct Digitado {
 enum class Foco { Nenhum, DataInicio, Quantidade };
 
 struct Proposta {
-    bool ok = false;               // false: nothing may be written
+    bool ok = false;               // false: nothing may be written (also when the push cannot place a later forecast)
     QStringList mensagens;         // in the order they are shown
     Foco foco = Foco::Nenhum;
     Previsao editada;              // the forecast with its new values

@@ -169,11 +169,37 @@ std::unique_ptr<Query> AbreOutrasPrevisoes(Database& db, int trilho, const Chave
     return q;
 }
 
-void ExcluiPrevisao(Database& db, const ChavePrevisao& c)
+QString RecusaExclusao(Database& db, const ChavePrevisao& c)
 {
-    if (!db.lockedByOthers(QStringLiteral("PREVPRO2"), {ChaveBloqueio(c)}).isEmpty()) throw db::RecordLocked();
-    db.exec(QStringLiteral("DELETE FROM PREVPRO2 WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?"),
-            c.valores());
+    Query q(db, QStringLiteral("SELECT Seq_Baixa FROM BXPRVPR2 WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c AND Cod_Reduz = :d "
+                               "AND Seq_Prev = :e ORDER BY Seq_Baixa"));
+    const QVariantList v = chaveBinds(c);
+    const char* nomes[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) q.SetParam(QString::fromLatin1(nomes[i]), v[i]);
+    q.Open();
+    QStringList seqs;
+    for (; !q.Eof(); q.Next()) seqs << q.Fields(0).AsString();
+    if (seqs.isEmpty()) return {};
+    return QStringLiteral("A previsão tem baixas de produção (seq. %1): exclua as baixas antes de excluir a previsão.")
+        .arg(seqs.join(QStringLiteral(", ")));
+}
+
+QString ExcluiPrevisao(Database& db, const ChavePrevisao& c)
+{
+    db::Transaction tr(db);
+    // A posting being written holds the forecast's lock: taken here, no posting comes in between
+    // the check and the delete. Let go when the transaction ends.
+    const QString chave = ChaveBloqueio(c);
+    if (!db.holdsLock(QStringLiteral("PREVPRO2"), chave)) {
+        db.lockRecord(QStringLiteral("PREVPRO2"), chave);
+        db.unlockRecord(QStringLiteral("PREVPRO2"), chave);
+    }
+    // Checked again here: another user may have posted since the planner was asked.
+    const QString recusa = RecusaExclusao(db, c);
+    if (!recusa.isEmpty()) return recusa;
+    db.exec(QStringLiteral("DELETE FROM PREVPRO2") + kOndeChave, c.valores());
+    tr.commit();
+    return {};
 }
 
 } // namespace pcp::planning

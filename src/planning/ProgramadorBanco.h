@@ -25,8 +25,11 @@ std::unique_ptr<db::Query> AbreListaPrevisoes(db::Database& db, int filial, int 
 const QList<int>& ColunasDeOrdem();
 // The other forecasts of the rail, latest start first, open.
 std::unique_ptr<db::Query> AbreOutrasPrevisoes(db::Database& db, int trilho, const ChavePrevisao& fora);
-// Deletes a forecast; db::RecordLocked when another user holds it.
-void ExcluiPrevisao(db::Database& db, const ChavePrevisao& c);
+// Why the forecast may not be deleted (it has postings, named by their numbers), or empty.
+QString RecusaExclusao(db::Database& db, const ChavePrevisao& c);
+// Deletes a forecast without postings and returns empty; one with postings is left as it is and
+// the refusal returned. db::RecordLocked when another user holds it.
+QString ExcluiPrevisao(db::Database& db, const ChavePrevisao& c);
 
 struct Gravacao {
     bool ok = false;            // true: the forecast and the pushed ones are written

@@ -85,7 +85,9 @@ QString CortePorItem::validate(const TalaoRunParams& p) const
         if (!LeTrilhos(trilhos_, OrigemTrilhos::Digitados, 0, &erro)) return erro;
     }
     if (p.talaoIni <= 0) return QStringLiteral("Talão Inicial deve ser maior que zero.");
-    if (p.programaIni > p.programaFim) return QStringLiteral("Programa Inicial maior que o Programa Final.");
+    if (p.programaIni > p.programaFim)
+        return modo_ == Modo::QuantidadePorTalao ? QStringLiteral("Programa Inicial maior que o Programa Final.")
+                                                 : QStringLiteral("Remessa Inicial maior que a Remessa Final.");   // as the screen names them
     return {};
 }
 
@@ -149,7 +151,10 @@ QString CortePorItem::propoe(db::Database& db, const TalaoRunParams& p, Proposta
                     l.marca = false;
                 } else {
                     const double porTalao = quant > 0 ? quant : double(paresTalao);
-                    if (const QString e = excesso(l, QtdTaloesPorTamanho(l.quantidade, porTalao)); !e.isEmpty()) return e;
+                    const qint64 n = QtdTaloesPorTamanho(l.quantidade, porTalao);
+                    if (const QString e = excesso(l, n); !e.isEmpty()) return e;
+                    if (const QString e = TaloesDoItemForaDoLimite(n, l.item.sequencia, l.item.numPdcp, l.tamanho); !e.isEmpty())
+                        return e;
                     l.taloes = CortaPorTamanho(l.quantidade, porTalao);
                 }
             }

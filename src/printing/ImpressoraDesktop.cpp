@@ -34,8 +34,9 @@ public:
         printer->setCreator(QStringLiteral("PCP"));
         QPainter p;
         if (!p.begin(printer.get())) {
-            throw PrintError(QStringLiteral("Não foi possível imprimir na impressora %1.")
-                                 .arg(printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName()));
+            const QString nome = printer->printerName().isEmpty() ? printer->outputFileName() : printer->printerName();
+            throw PrintError(nome.isEmpty() ? QStringLiteral("Não há impressora para a impressão gráfica.")
+                                            : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(nome));
         }
         DesenhaPagina(p, pagina, linhas, colunas, FonteGrafica(cfg));
         p.end();

@@ -6,7 +6,6 @@
 #include "printing/PrintFolders.h"
 #include "printing/PrintPaths.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace pcp {
 
@@ -111,8 +109,9 @@ QString nomeUnico(const QString& pasta, const QString& nome)
     }
 }
 
-// Opens the job file with the desktop's program for it. Where the desktop has none, the job is
-// shown in the built-in preview and the file stays; the notice says where it is.
+// "VISUALIZAR" shows the job in the program's own text preview, which every station has: a
+// desktop program for the job file may be missing, and its start says nothing of whether it
+// opened the file. The job file stays in the job folder, as it stayed for a viewer.
 QString abreVisualizador(const RelatorioTexto& rel)
 {
     auto& h = Hooks();
@@ -120,22 +119,16 @@ QString abreVisualizador(const RelatorioTexto& rel)
         h.visualizador(rel);
         return {};
     }
-    if (!h.abreNoDesktop) {
-        // No desktop to open it on (tests, batch runs): the job file stays in the job folder.
-        const QString plataforma = QGuiApplication::platformName();
-        if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return {};
-    }
-    const bool aberto = h.abreNoDesktop ? h.abreNoDesktop(rel.arquivo())
-                                        : QDesktopServices::openUrl(QUrl::fromLocalFile(rel.arquivo()));
-    if (aberto) return {};
-    QStringList aviso{QStringLiteral("Nenhum programa deste computador abre o arquivo do relatório.")};
     if (h.visualizaArquivoTexto) {
         h.visualizaArquivoTexto(rel);
-        aviso << QStringLiteral("O relatório foi mostrado na visualização.");
+        return {};
     }
-    aviso << QStringLiteral(" ") << QStringLiteral("O arquivo do relatório está em") << QStringLiteral(" ")
-          << QDir::toNativeSeparators(QFileInfo(rel.arquivo()).absoluteFilePath());
-    return aviso.join(QStringLiteral("\r\n"));
+    // No preview in this run (tests, batch runs): the job file stays in the job folder.
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma == u"offscreen" || plataforma == u"minimal" || plataforma.isEmpty()) return {};
+    return QStringList{QStringLiteral("O arquivo do relatório está em"), QStringLiteral(" "),
+                       QDir::toNativeSeparators(QFileInfo(rel.arquivo()).absoluteFilePath())}
+        .join(QStringLiteral("\r\n"));
 }
 
 void enviaFila(const QString& fila, const QString& arquivo)

@@ -5,7 +5,7 @@
 //
 // A report screen drives it in this order:
 //   Print().cCompressao = kComprimido; Print().cTipoImpressao = u'T';
-//   EscolheImpressao();
+//   if (!EscolheImpressao()) return;               // cancelled: nothing is printed or stored
 //   if (the user does not confirm "Confirma Emissao") return;
 //   ExecutaRelatorio([&](RelatorioTexto& rel) {
 //       rel.IniciaRelatorio(132);                   // page 0, header due, job open, buffer blank
@@ -31,8 +31,10 @@ class QPainter;
 
 namespace pcp {
 
-// Shows the print dialog; it sets the print settings.
-void EscolheImpressao();
+// Shows the print dialog; it sets the print settings. False when the print was cancelled
+// (graphic printing chosen after its printer dialog was cancelled): the report stops there,
+// silently, before it asks, stores or prints anything.
+bool EscolheImpressao();
 
 class RelatorioTexto {
 public:

@@ -54,12 +54,9 @@ public:
 // Points where the desktop (or a test) plugs in. Empty functions take the default behaviour.
 struct PrintHooks {
     // The hand-over of a closed job (its file, title and lines per page are still there).
-    // Destination 'V': opens the job file in the desktop's default application.
+    // Destination 'V' in place of the built-in preview (tests).
     std::function<void(const RelatorioTexto& job)> visualizador;
-    // The desktop's opener of a job file for 'V': false when no program took it. Unset: Qt's
-    // desktop services (nothing is tried on the offscreen and minimal platforms).
-    std::function<bool(const QString& arquivo)> abreNoDesktop;
-    // 'V' when no program took the job file: the built-in preview of the file, which stays.
+    // 'V': the built-in text preview of the job file, which stays in the job folder.
     std::function<void(const RelatorioTexto& job)> visualizaArquivoTexto;
     // Destination '@' (VisualizaRelatorioTexto) and '$' (ExportaRelatorioExcel). Unset: the viewer.
     std::function<void(const RelatorioTexto& job)> visualizaRelatorioTexto;

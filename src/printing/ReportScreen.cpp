@@ -126,7 +126,7 @@ bool ConfirmaEmissao(const Emissao& e)
         Print().cTipoImpressao = QLatin1Char('T');
         Print().cCompressao = e.textoComprimido ? kComprimido : kNormal;
     }
-    EscolheImpressao();
+    if (!EscolheImpressao()) return false;
     if (!e.perguntaAntes && !e.pergunta.isEmpty() && !gui::Messages::yesNo(e.pergunta)) return false;
     return !e.prepara || e.prepara();
 }

@@ -26,7 +26,8 @@ CapturaRelatorio::CapturaRelatorio(int linhasPorPagina, const QString& entrada)
         d.MaskEdit1->setText(QString::number(linhasPorPagina));
         d.confirma();
     };
-    h.dialogoImpressoraGrafica = [](QString&) { return false; };
+    // the printer the dialog offers is taken as it is
+    h.dialogoImpressoraGrafica = [](QString&) { return true; };
     auto recebe = [this](const RelatorioTexto& job) {
         Trabalho t;
         t.destino = job.configuracao().cDestinoImpressao;

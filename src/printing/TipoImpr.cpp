@@ -158,6 +158,7 @@ void TfoTipoImpr::desligaTS()
 
 void TfoTipoImpr::rbTextoClick()
 {
+    impressoraRecusada_ = false;
     gbOrientacao->setVisible(false);
     ComboBox1->setEnabled(true);
     MaskEdit1->setText(QStringLiteral("066"));
@@ -185,16 +186,20 @@ void TfoTipoImpr::aplicaPadraoGrafico()
 void TfoTipoImpr::escolheImpressoraGrafica()
 {
     QString nome = Print().cImpressoraGrafica;
+    bool escolheu = false;
     if (Hooks().dialogoImpressoraGrafica) {
-        if (Hooks().dialogoImpressoraGrafica(nome)) Print().cImpressoraGrafica = nome;
-        return;
+        escolheu = Hooks().dialogoImpressoraGrafica(nome);
+    } else {
+        // No desktop to ask on (tests, batch runs).
+        if (QGuiApplication::platformName() == u"offscreen" || QGuiApplication::platformName() == u"minimal") return;
+        QPrinter printer;
+        if (!nome.isEmpty()) printer.setPrinterName(nome);
+        QPrintDialog dlg(&printer, this);
+        escolheu = dlg.exec() == QDialog::Accepted;
+        nome = printer.printerName();
     }
-    // No desktop to ask on (tests, batch runs).
-    if (QGuiApplication::platformName() == u"offscreen" || QGuiApplication::platformName() == u"minimal") return;
-    QPrinter printer;
-    if (!nome.isEmpty()) printer.setPrinterName(nome);
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() == QDialog::Accepted) Print().cImpressoraGrafica = printer.printerName();
+    if (escolheu) Print().cImpressoraGrafica = nome;
+    impressoraRecusada_ = !escolheu;
 }
 
 void TfoTipoImpr::entradaEscolhida(int i)
@@ -207,6 +212,7 @@ void TfoTipoImpr::prepara()
 {
     auto& run = Run();
     auto& ps = Print();
+    impressoraRecusada_ = false;
     LeDiretoriosImpressao();
 
     // 2. terminal-server state and job folder
@@ -309,6 +315,7 @@ bool TfoTipoImpr::confirma()
     if (ps.cDestinoImpressao == kDestImpressora && ps.cTipoImpressao == u'T' && run.lTermServ)
         ps.cDestinoImpressao = kDestClienteTS;
     ultimoIndice_ = i;
+    cancelada_ = ps.cTipoImpressao == u'G' && impressoraRecusada_;
     accept();
     return true;
 }
@@ -330,13 +337,14 @@ void LiberaTipoImpr()
     instancia() = nullptr;
 }
 
-void EscolheImpressao()
+bool EscolheImpressao()
 {
     InstalaImpressoraDesktop();
     TfoTipoImpr* d = foTipoImpr();
     d->prepara();
     if (Hooks().dialogoImpressao) Hooks().dialogoImpressao(*d);
     else d->exec();
+    return !d->cancelada();
 }
 
 TfoQtdCopias::TfoQtdCopias(QWidget* parent) : QDialog(parent)

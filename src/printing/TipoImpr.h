@@ -31,6 +31,9 @@ public:
 
     // Index of the entry chosen at the last OK (-1 before any).
     int ultimoIndice() const { return ultimoIndice_; }
+    // The last OK chose graphic printing after the printer dialog was cancelled: nothing is to
+    // be printed.
+    bool cancelada() const { return cancelada_; }
 
     QRadioButton *rbGrafico, *rbTexto, *rbCompacta, *rbNormal, *rbRetrato, *rbPaisagem;
     QLineEdit* MaskEdit1;
@@ -53,6 +56,8 @@ private:
     void entradaEscolhida(int i);
     void desligaTS();
     int ultimoIndice_ = -1;
+    bool impressoraRecusada_ = false;   // the printer dialog was cancelled since graphic was chosen
+    bool cancelada_ = false;
 };
 
 // The one dialog of the run (created on first use).

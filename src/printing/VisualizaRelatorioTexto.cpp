@@ -167,8 +167,9 @@ bool regua(const QString& l)
 
 // How many lines of a page (from its line with the module) are its header: the standard three
 // lines, an optional subtitle and the rule, then the report's own titles down to the rule under
-// them. Titles without a rule under them are one line (and the blank ones before it). A page
-// without the standard rule keeps the six lines of old.
+// them, which is as wide as the header's: a shorter one closes a subtotal of the body, and the
+// rows above it are not titles. Titles without such a rule are one line (and the blank ones
+// before it). A page without the standard rule keeps the six lines of old.
 qsizetype linhasDoCabecalho(const QStringList& p)
 {
     constexpr qsizetype kAntigo = 6;
@@ -181,6 +182,7 @@ qsizetype linhasDoCabecalho(const QStringList& p)
     }
     if (r1 < 0)
         return std::min(kAntigo, p.size());
+    const qsizetype largura = p[r1].trimmed().size();
     int titulos = 0;
     for (qsizetype j = r1 + 1; j < p.size() && j <= r1 + 7; ++j) {
         if (vazia(p[j])) {
@@ -188,7 +190,7 @@ qsizetype linhasDoCabecalho(const QStringList& p)
                 break;
             continue;
         }
-        if (regua(p[j]))
+        if (regua(p[j]) && p[j].trimmed().size() >= largura)
             return j + 1;
         ++titulos;
     }

@@ -16,6 +16,7 @@
 #include "products/TravaRegistro.h"
 
 #include <QSet>
+#include <functional>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -564,6 +565,24 @@ QString falhaLoja(const QString& loja, const QString& erro)
     return u"Erro ao regravar produto nas demais bases!\n\nEmpresa : "_s + loja + u"\n\nErro : "_s + erro;
 }
 
+// The same writes in each store (folder, name), one transaction a store: the first store that
+// fails ends the run, those done keep the change. Its name and error; empty when all were done.
+QString gravaNasLojas(Database& db, const QList<std::pair<QString, QString>>& lojas, const std::function<void(Database&)>& grava)
+{
+    for (const auto& [pasta, nome] : lojas) {
+        try {
+            data::BaseEmpresa base(db, pasta);
+            if (base.ehAtual()) continue;
+            db::Transaction t(base.db());
+            grava(base.db());
+            t.commit();
+        } catch (const db::DbError& err) {
+            return nome + u": "_s + err.message();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList ReplicaProdutoLojas(Database& db, int filial, int codigo, bool alteracao, int fatModNf,
@@ -599,7 +618,7 @@ QStringList CopiaLojasFixas(Database& db, int filial, int codigo, bool alteracao
     return falhas;
 }
 
-QStringList ReplicaTamanhosLojas(Database& db, int codigoTamanho, int fatModNf, const QList<EmpresaEntry>& empresas,
+QString ReplicaTamanhosLojas(Database& db, int codigoTamanho, int fatModNf, const QList<EmpresaEntry>& empresas,
                                  int lojaAtual)
 {
     QStringList pastas;
@@ -622,25 +641,16 @@ QStringList ReplicaTamanhosLojas(Database& db, int codigoTamanho, int fatModNf, 
         }
         q.finish();
     }
-    QStringList falhas;
-    for (const QString& pasta : pastas) {
-        try {
-            data::BaseEmpresa base(db, pasta);
-            if (base.ehAtual()) continue;
-            Database& d = base.db();
-            db::Transaction t(d);
-            d.exec(u"DELETE FROM TAMANHOS WHERE Codigo = ?"_s, {codigoTamanho});
-            insereLinhas(d, def, linhas);
-            t.commit();
-        } catch (const db::DbError& err) {
-            falhas << pasta + u": "_s + err.message();
-        }
-    }
-    return falhas;
+    QList<std::pair<QString, QString>> lojas;
+    for (const QString& pasta : pastas) lojas.append({pasta, pasta});
+    return gravaNasLojas(db, lojas, [&](Database& d) {
+        d.exec(u"DELETE FROM TAMANHOS WHERE Codigo = ?"_s, {codigoTamanho});
+        insereLinhas(d, def, linhas);
+    });
 }
 
-QStringList AplicaCestPorNcm(Database& db, const QString& ncm, const QString& cest, bool produtoUnico,
-                             const QList<EmpresaEntry>& empresas, int lojaAtual)
+QString AplicaCestPorNcm(Database& db, const QString& ncm, const QString& cest, bool produtoUnico,
+                         const QList<EmpresaEntry>& empresas, int lojaAtual)
 {
     const QString sql = u"UPDATE ESTPROMA SET CEST = ? WHERE CLAS_FISC = ?"_s;
     {
@@ -648,21 +658,11 @@ QStringList AplicaCestPorNcm(Database& db, const QString& ncm, const QString& ce
         db.exec(sql, {cest, ncm});
         t.commit();
     }
-    QStringList falhas;
-    if (!produtoUnico) return falhas;
-    for (const EmpresaEntry& e : empresas) {
-        if (e.Loja.trimmed().toInt() == lojaAtual) continue;
-        try {
-            data::BaseEmpresa base(db, e.Diretorio);
-            if (base.ehAtual()) continue;
-            db::Transaction t(base.db());
-            base.db().exec(sql, {cest, ncm});
-            t.commit();
-        } catch (const db::DbError& err) {
-            falhas << (e.Nome.isEmpty() ? e.Diretorio : e.Nome) + u": "_s + err.message();
-        }
-    }
-    return falhas;
+    if (!produtoUnico) return {};
+    QList<std::pair<QString, QString>> lojas;
+    for (const EmpresaEntry& e : empresas)
+        if (e.Loja.trimmed().toInt() != lojaAtual) lojas.append({e.Diretorio, e.Nome.isEmpty() ? e.Diretorio : e.Nome});
+    return gravaNasLojas(db, lojas, [&](Database& d) { d.exec(sql, {cest, ncm}); });
 }
 
 // ---------------------------------------------------------------- list

@@ -168,13 +168,14 @@ QStringList CopiaLojasFixas(db::Database& db, int filial, int codigo, bool alter
 // Whether a saved product goes to the other stores (172 or one register for all stores).
 bool ReplicaNasLojas(int fatModNf, bool produtoUnico);
 bool CopiaNasLojasFixas(int fatModNf);
-// A new size code into the other stores (51: its fixed stores 1 to 7). Per failed store its message.
-QStringList ReplicaTamanhosLojas(db::Database& db, int codigoTamanho, int fatModNf, const QList<EmpresaEntry>& empresas,
-                                 int lojaAtual);
+// A new size code into the other stores (51: its fixed stores 1 to 7), one transaction a store.
+// The first store that fails ends the copy: its message, empty when every store got it.
+QString ReplicaTamanhosLojas(db::Database& db, int codigoTamanho, int fatModNf, const QList<EmpresaEntry>& empresas,
+                             int lojaAtual);
 // The CEST of every product (all branches) with this NCM, here and, with one register for all
-// stores, in every other store. Per failed store its message.
-QStringList AplicaCestPorNcm(db::Database& db, const QString& ncm, const QString& cest, bool produtoUnico,
-                             const QList<EmpresaEntry>& empresas, int lojaAtual);
+// stores, in every other store. The first store that fails ends it: its message, else empty.
+QString AplicaCestPorNcm(db::Database& db, const QString& ncm, const QString& cest, bool produtoUnico,
+                         const QList<EmpresaEntry>& empresas, int lojaAtual);
 QList<EmpresaEntry> EmpresasDaExecucao();
 
 // ---------------------------------------------------------------- list

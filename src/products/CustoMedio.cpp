@@ -53,6 +53,11 @@ Movimento MovimentoDe(int paramHist)
     return Movimento::Neutro;
 }
 
+Movimento MovimentoDoItem(bool temCabecalho, int paramHist)
+{
+    return temCabecalho ? MovimentoDe(paramHist) : Movimento::Neutro;
+}
+
 QString MesAnterior(const QString& anoMes)
 {
     int ano = anoMes.left(4).toInt();
@@ -153,11 +158,10 @@ ResultadoCusto RecalculaCustoMedio(const QString& anoMes, const QList<LinhaSaldo
                                    .arg(i.chave.tipoNota)
                                    .arg(i.chave.codClifor)
                                    .arg(i.chave.dtEntrada.toString(QStringLiteral("dd/MM/yyyy")));
-                continue;
             }
             double custo = i.vlrCusto, medio = i.vlrMedio;
             const int P = i.paramHist;
-            switch (MovimentoDe(P)) {
+            switch (MovimentoDoItem(i.temCabecalho, P)) {
             case Movimento::Entrada: {
                 if (i.custoInf != 0) custo = i.custoInf;
                 bool soma = true;

@@ -18,6 +18,9 @@ namespace pcp::products {
 // The movement class of a history parameter.
 enum class Movimento { Entrada, Neutro, Saida };
 Movimento MovimentoDe(int paramHist);
+// How an item moves the month the average cost recalculates and the stock card shows: one whose
+// invoice header is missing moves nothing, so the card closes on the balance the cost stored.
+Movimento MovimentoDoItem(bool temCabecalho, int paramHist);
 
 // "YYYYMM" of the month before ("202601" -> "202512").
 QString MesAnterior(const QString& anoMes);

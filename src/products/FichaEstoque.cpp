@@ -171,9 +171,8 @@ FichaEstoque LeFichaEstoque(db::Database& db, int filial, int produto, const QSt
         } else {
             ficha.notasFaltando << MensagemNotaFaltando(l);
         }
-        // an item without its header counts as the month's balance counts it (history
-        // parameter 0), so the card closes on the stored balance
-        switch (MovimentoDe(l.paramHist)) {
+        // counted as the recalculation before the card counts it
+        switch (MovimentoDoItem(l.notaCadastrada, l.paramHist)) {
         case Movimento::Entrada: saldo += l.quantidade; break;
         case Movimento::Saida: saldo -= l.quantidade; break;
         case Movimento::Neutro: break;

@@ -38,17 +38,19 @@ const QStringList& ItensListaPreco11()
 ConsultaSelecao SelecaoFornecedoresListaPreco11(int filial)
 {
     return {u" SELECT Cod_Clifor as Codigo, Nome as Descricao FROM CLIFOR Clifor "_s,
-            u" Where Filial = %1 and Sistema = '1'"_s.arg(filial)};
+            u" Where Filial = %1 and Sistema = '1'"_s.arg(filial), u"Cod_Clifor"_s, u"Nome"_s};
 }
 
 ConsultaSelecao SelecaoProdutosListaPreco11(int filial)
 {
-    return {u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao FROM ESTPROMA Estproma "_s, u" Where Filial = %1"_s.arg(filial)};
+    return {u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao FROM ESTPROMA Estproma "_s, u" Where Filial = %1"_s.arg(filial),
+            u"Cod_Reduz"_s, u"Nome1"_s};
 }
 
 ConsultaSelecao SelecaoNivelListaPreco11(int nivel, int filial)
 {
-    return {u" SELECT Nivel%1 as Codigo, DESCRIC%1 as Descricao FROM ESTNIV%1 "_s.arg(nivel), u" Where Filial = %1"_s.arg(filial)};
+    return {u" SELECT Nivel%1 as Codigo, DESCRIC%1 as Descricao FROM ESTNIV%1 "_s.arg(nivel), u" Where Filial = %1"_s.arg(filial),
+            u"Nivel%1"_s.arg(nivel), u"DESCRIC%1"_s.arg(nivel)};
 }
 
 namespace {

@@ -288,17 +288,20 @@ void LeNotasMovimentacao(db::Database& db, int filial, const FiltroMovimentacao&
 
 ConsultaSelecao SelecaoProdutosAtivos()
 {
-    return {u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao FROM ESTPROMA Estproma "_s, u"where SITUACAO = '1'"_s};
+    return {u" SELECT Cod_Reduz as Codigo, Nome1 as Descricao FROM ESTPROMA Estproma "_s, u"where SITUACAO = '1'"_s, u"Cod_Reduz"_s,
+            u"Nome1"_s};
 }
 
 ConsultaSelecao SelecaoHistoricos()
 {
-    return {u" SELECT Est_Hist as Codigo, DESCR_HIST as Descricao FROM HISTEST HISTEST "_s, QString()};
+    return {u" SELECT Est_Hist as Codigo, DESCR_HIST as Descricao FROM HISTEST HISTEST "_s, QString(), u"Est_Hist"_s,
+            u"DESCR_HIST"_s};
 }
 
 ConsultaSelecao SelecaoClientes(int filial)
 {
-    return {u" SELECT Cod_Clifor as Codigo, Nome as Descricao FROM CLIFOR Clifor "_s, u" Where filial="_s + QString::number(filial)};
+    return {u" SELECT Cod_Clifor as Codigo, Nome as Descricao FROM CLIFOR Clifor "_s, u" Where filial="_s + QString::number(filial),
+            u"Cod_Clifor"_s, u"Nome"_s};
 }
 
 const QList<db::FieldDef>& CamposItensNota()

@@ -62,6 +62,8 @@ const QList<db::FieldDef>& CamposDuplicatasMovimentacao();
 // The selections of the search buttons (the multi-record selection dialog).
 struct ConsultaSelecao {
     QString select, where;
+    // the table's own columns that a search by "Codigo" or "Descricao" names
+    QString campoCodigo, campoDescricao;
 };
 ConsultaSelecao SelecaoProdutosAtivos();
 ConsultaSelecao SelecaoHistoricos();

@@ -7,10 +7,13 @@
 
 namespace pcp::shipping {
 
-int ParesInteiros(double quantidade)
+int ParesComSinal(double quantidade)
 {
-    return quantidade > 0 ? int(std::floor(quantidade + 1e-6)) : 0;
+    const int pares = int(std::floor(std::abs(quantidade) + 1e-6));
+    return quantidade < 0 ? -pares : pares;
 }
+
+int ParesInteiros(double quantidade) { return qMax(0, ParesComSinal(quantidade)); }
 
 QList<int> CaixasDoItem(int pares)
 {
@@ -54,27 +57,28 @@ QList<GradeCaixa> DistribuiItem(const GradeCaixa& item)
 void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
 {
     std::array<int, ColunasDistribuicao> resto{};
-    for (std::size_t c = 0; c < resto.size() && c < item.size(); ++c) resto[c] = qMax(0, item[c]);
+    for (std::size_t c = 0; c < resto.size() && c < item.size(); ++c) resto[c] = item[c];
     int t = std::accumulate(resto.begin(), resto.end(), 0);
-    if (t == 0) return;
+    if (t <= 0) return;   // an item of no pairs (or of more returned than ordered) has no box
     if (t <= ParesItemInteiro) {
         caixas.emplace_back(resto.begin(), resto.end());
         return;
     }
-    // every round moves at least one pair: t counts exactly the pairs in the columns
+    // the rest of the item, every column, into the box
+    const auto juntaResto = [&](GradeCaixa& caixa) {
+        for (int k = 0; k < ColunasDistribuicao; ++k) {
+            caixa[k] += resto[k];
+            resto[k] = 0;
+        }
+        t = 0;
+    };
+    // while t > 0 some column holds pairs: every round moves at least one of them or ends the walk
     while (t > 0) {
         GradeCaixa& caixa = caixas.emplace_back(ColunasDistribuicao, 0);
         int capacidade = ParesPorCaixa;
         for (int c = 0; c < ColunasDistribuicao; ++c) {
-            if (t >= 1 && t <= 5) {
-                // the last few pairs join the box just filled
-                for (int k = 0; k < ColunasDistribuicao; ++k) {
-                    caixa[k] += resto[k];
-                    resto[k] = 0;
-                }
-                t = 0;
-            }
-            if (resto[c] == 0) continue;
+            if (t >= 1 && t <= 5) juntaResto(caixa);   // the last few pairs join the box just filled
+            if (resto[c] <= 0) continue;
             if (capacidade == 0) break;   // full: the next box walks from the first column
             const int n = qMin(resto[c], capacidade);
             caixa[c] += n;
@@ -83,6 +87,8 @@ void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
             t -= n;
         }
     }
+    // a negative column outweighed what was left to take: the rest joins the last box
+    if (std::any_of(resto.begin(), resto.end(), [](int q) { return q != 0; })) juntaResto(caixas.last());
 }
 
 QStringList NumerosCorrugados(const QList<int>& paresDasLinhas)

@@ -15,8 +15,10 @@ inline constexpr int ParesPorCaixa = 12;
 // An item of up to this many pairs goes whole into one box.
 inline constexpr int ParesItemInteiro = 24;
 
-// The whole pairs of a stored quantity (a row of 12 pairs stored as 11.9999999 is 12); none for
-// a negative one.
+// The whole pairs of a stored quantity, its sign kept (a row of 12 pairs stored as 11.9999999 is
+// 12, a correction of -2 stored as -1.9999999 is -2).
+int ParesComSinal(double quantidade);
+// The same, none for a negative one.
 int ParesInteiros(double quantidade);
 
 // The boxes of an item of `pares` pairs, as the corrugated and interior labels pack it: the whole
@@ -42,10 +44,12 @@ inline constexpr int ColunasDistribuicao = 10;
 using GradeCaixa = QVector<int>;   // ColunasDistribuicao entries
 
 // The boxes of an item whose pairs are given per size column, by the distribution's own walk:
-// up to 24 pairs one box; above, each box of 12 walks the columns from the first, taking what
-// each holds until it is full, so a box may mix sizes and a size may be split; a remainder of 1 to
-// 5 pairs met while walking joins the box just filled, one left when the tenth column filled a
-// box makes one more box. Every pair of the item lands in a box: the walk always ends.
+// none when the item nets 0 pairs or fewer; up to 24 pairs one box; above, each box of 12 walks
+// the columns from the first, taking what each holds until it is full, so a box may mix sizes and
+// a size may be split; a remainder of 1 to 5 pairs met while walking joins the box just filled,
+// one left when the tenth column filled a box makes one more box. A column may be negative (a
+// correction of more pairs than its size holds): it holds no pairs to take, and what the walk
+// leaves joins the last box. Each column's boxes add up to it: the walk always ends.
 QList<GradeCaixa> DistribuiItem(const GradeCaixa& item);
 // The same walk, its boxes appended to `caixas` (a list kept from item to item takes them in the
 // room it already has).

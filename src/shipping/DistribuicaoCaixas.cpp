@@ -99,7 +99,7 @@ LinhaLida linhaLida(const QVariantList& v, TamanhosLidos& tamanhos)
 {
     const double quantidade = v[4].typeId() == QMetaType::Double ? *static_cast<const double*>(v[4].constData()) : v[4].toDouble();
     return {inteiro(v[0]), inteiro(v[1]),      inteiro(v[8]),      inteiro(v[2]),     tamanhos(v[3]),
-            ParesInteiros(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
+            ParesComSinal(quantidade), inteiro(v[5], kSem), inteiro(v[6], kSem), inteiro(v[7], kSem)};
 }
 
 // The server's estimate of a statement's rows, from its plan (no row is read).
@@ -496,8 +496,6 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     for (qsizetype t = 0; t < trechos.size(); ++t) porChave[t] = {trechos.at(t).pedido, trechos.at(t).cliente, t};
     if (!std::is_sorted(porChave.cbegin(), porChave.cend())) std::sort(porChave.begin(), porChave.end());
     d.pedidos.reserve(trechos.size());
-    QList<qsizetype> lugar;   // each order's place among the list's
-    lugar.reserve(trechos.size());
     for (const auto& [pedidoDaChave, clienteDaChave, t] : std::as_const(porChave)) {
         const qsizetype i = trechos[t].de, fim = trechos[t].ate;
         const LinhaPedidoCaixa& p = l.linhas[i];
@@ -552,30 +550,38 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                         CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, *it.modelo, mat.cabedal, mat.caixinha, std::move(grades[g]), soma, {}});
                 }
             }
-            pares.resize(pass.caixas.size());
-            numeros.resize(pass.caixas.size());
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pares[k] = pass.caixas[k].quantTot;
-            const int total = NumeraCorrugados(pares, numeros);
-            for (qsizetype k = 0; k < pass.caixas.size(); ++k) pass.caixas[k].corrugado = corrugados(numeros[k], total);
             ped.pares += pass.pares;
-            if (ped.caixas.isEmpty()) ped.caixas = pass.caixas;   // shared, not copied
-            else ped.caixas << pass.caixas;
             d.passagens << std::move(pass);
         }
-        // the stored rows in key order, whichever pass gave them
-        if (programas.size() > 1)
-            std::stable_sort(ped.caixas.begin(), ped.caixas.end(),
-                             [](const CaixaPedido& a, const CaixaPedido& b) { return std::pair{a.sequencia, a.seq2} < std::pair{b.sequencia, b.seq2}; });
+        // the order's boxes are numbered once, in key order, whichever pass gave them
+        const auto numera = [&](QList<CaixaPedido>& caixas) {
+            pares.resize(caixas.size());
+            numeros.resize(caixas.size());
+            for (qsizetype k = 0; k < caixas.size(); ++k) pares[k] = caixas[k].quantTot;
+            const int total = NumeraCorrugados(pares, numeros);
+            for (qsizetype k = 0; k < caixas.size(); ++k) caixas[k].corrugado = corrugados(numeros[k], total);
+        };
+        const auto passagensDoPedido = d.passagens.begin() + (d.passagens.size() - programas.size());
+        if (programas.size() == 1) {
+            numera(passagensDoPedido->caixas);
+            ped.caixas = passagensDoPedido->caixas;   // shared, not copied
+        } else if (programas.size() > 1) {
+            const auto chaveCaixa = [](const CaixaPedido& a, const CaixaPedido& b) {
+                return std::pair{a.sequencia, a.seq2} < std::pair{b.sequencia, b.seq2};
+            };
+            for (auto p = passagensDoPedido; p != d.passagens.end(); ++p) ped.caixas << p->caixas;
+            std::stable_sort(ped.caixas.begin(), ped.caixas.end(), chaveCaixa);
+            numera(ped.caixas);
+            for (auto p = passagensDoPedido; p != d.passagens.end(); ++p)
+                for (CaixaPedido& c : p->caixas) c.corrugado = std::lower_bound(ped.caixas.cbegin(), ped.caixas.cend(), c, chaveCaixa)->corrugado;
+        }
         d.pares += ped.pares;
         d.pedidos << std::move(ped);
-        lugar << t;
     }
-    // the passes by programme, in each the orders in their places in the list (by their first
-    // programme, as read)
-    // programme, order's place and pass (each pair is one pass's): sorted as plain numbers,
-    // the passes then moved once
+    // the passes by programme, in each the orders by number (d.pedidos is in key order):
+    // programme, order and pass sorted as plain numbers, the passes then moved once
     QList<std::tuple<int, qsizetype, qsizetype>> ordem(d.passagens.size());
-    for (qsizetype k = 0; k < d.passagens.size(); ++k) ordem[k] = {d.passagens[k].programa, lugar[d.passagens[k].pedido], k};
+    for (qsizetype k = 0; k < d.passagens.size(); ++k) ordem[k] = {d.passagens[k].programa, d.passagens[k].pedido, k};
     if (!std::is_sorted(ordem.cbegin(), ordem.cend())) {
         std::sort(ordem.begin(), ordem.end());
         QList<PassagemDistribuida> passagens;
@@ -770,10 +776,13 @@ void EscreveDistribuicao(RelatorioTexto& rel, const Distribuicao& d, bool largo,
     bool emBranco = false;   // the current line is the blank one after an order's total
     for (const PassagemDistribuida& passagem : d.passagens) {
         const PedidoDistribuido& p = d.pedidos[passagem.pedido];
-        for (const CaixaPedido& cx : passagem.caixas) {
+        int itemAnterior = 0;
+        for (qsizetype k = 0; k < passagem.caixas.size(); ++k) {
+            const CaixaPedido& cx = passagem.caixas[k];
             linha();
             emBranco = false;
-            if (cx.seq2 == 1) {
+            // the item's first box of this pass: in a later programme an item goes on from box 2 or more
+            if (k == 0 || cx.sequencia != itemAnterior) {
                 campo(c.pedido, largo ? c.cliente : c.modelo, QString::number(p.pedido));
                 if (largo) campo(c.cliente, c.modelo, p.nomeCliente.left(40));
                 campo(c.modelo, c.caixinha, cx.modelo);
@@ -784,6 +793,7 @@ void EscreveDistribuicao(RelatorioTexto& rel, const Distribuicao& d, bool largo,
                 if (cx.tam[k] > 0) rel.Escreve(rel.nLinhaAtual, c.tam + 5 * k, Format(u"%4d"_s, {cx.tam[k]}));
             rel.Escreve(rel.nLinhaAtual, c.pares, Format(u"%5d"_s, {cx.quantTot}));
             rel.Escreve(rel.nLinhaAtual, c.corrugado, cx.corrugado);
+            itemAnterior = cx.sequencia;
         }
         if (passagem.pares > 0) {
             linha();

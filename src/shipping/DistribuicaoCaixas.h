@@ -21,7 +21,7 @@ struct LinhaPedidoCaixa {
     int cliente = 0;
     int sequencia = 0;        // the item
     QString tamanho;
-    int pares = 0;            // whole pairs of the row
+    int pares = 0;            // whole pairs of the row, negative for a correction or a return
     int ordemServico = 0;     // the item's production order
     QString modelo;           // the product's reference
     QString nomeCliente;
@@ -68,7 +68,7 @@ struct PedidoDistribuido {
 };
 
 // One pass of the report: an order's items of one programme of the range (an order with items
-// in two programmes is printed once under each).
+// in two programmes is printed once under each; its boxes are numbered once over all passes).
 struct PassagemDistribuida {
     int programa = 0;
     qsizetype pedido = 0;     // its order in Distribuicao::pedidos
@@ -79,7 +79,7 @@ struct PassagemDistribuida {
 struct Distribuicao {
     QStringList tamanhos;     // the distinct sizes of the range's rows, in byte order; the first ten are the columns
     QList<PedidoDistribuido> pedidos;           // by order and customer; an order's boxes of every pass in key order
-    QList<PassagemDistribuida> passagens;       // by programme, then order
+    QList<PassagemDistribuida> passagens;       // by programme, then order number and customer
     int pares = 0;
     // Set when the range cannot be distributed (nothing is to be written then).
     QString erro;

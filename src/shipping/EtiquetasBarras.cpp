@@ -3,6 +3,7 @@
 #include "shipping/Pixels.h"
 #include "platform/sys/Photo.h"
 #include "platform/text/Format.h"
+#include <algorithm>
 #include <cmath>
 
 namespace pcp::shipping {
@@ -14,6 +15,30 @@ const QStringList kCampos{QStringLiteral("Ref1"), QStringLiteral("Cod1"), QStrin
                           QStringLiteral("Tam2"), QStringLiteral("Bar2")};
 
 } // namespace
+
+QStringList AvisosDaFolha(const QStringList& avisos)
+{
+    // the texts the barcode drawing gives an invalid value: "<prefix><value> (<why>) (<element>)"
+    static const QStringList prefixos{QStringLiteral("Código de barras inválido: "), QStringLiteral("Dígito verificador do EAN-13 inválido: ")};
+    QStringList outros, valores;
+    QString primeiro;
+    for (const QString& a : avisos) {
+        const auto p = std::find_if(prefixos.cbegin(), prefixos.cend(), [&](const QString& x) { return a.startsWith(x); });
+        if (p == prefixos.cend()) {
+            outros << a;
+            continue;
+        }
+        // the same value on the left and the right label is one value
+        const QString valor = a.mid(p->size()).section(QStringLiteral(" ("), 0, 0);
+        if (valores.contains(valor)) continue;
+        if (valores.isEmpty()) primeiro = a;
+        valores << valor;
+    }
+    if (valores.size() == 1) outros << primeiro;
+    else if (valores.size() > 1)
+        outros << QStringLiteral("%1 códigos de barras inválidos: essas etiquetas saem sem as barras. Por exemplo: %2").arg(valores.size()).arg(valores.first());
+    return outros;
+}
 
 QString CodigoEtiqueta(int produto) { return Format(QStringLiteral("%6.6d"), {produto}); }
 

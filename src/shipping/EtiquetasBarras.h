@@ -38,6 +38,11 @@ QList<LinhaEtiquetas> MontaEtiquetasBarras(const data::LeituraTalao& leitura, co
 // Reads the talões of the range (ordered by talão, then the key) and their items' colours.
 QList<LinhaEtiquetas> LeEtiquetasBarras(db::Database& db, int filial, const data::FaixaTaloes& faixa);
 
+// The warnings of a label sheet as the user is told them: the invalid barcode values (a label
+// whose value is not a barcode prints its text without bars) in one line with their count and the
+// first of them; the other warnings as they are.
+QStringList AvisosDaFolha(const QStringList& avisos);
+
 // The sheet: Letter, two labels a row, photos from `pastaFotos`.
 std::unique_ptr<report::Report> RelatorioEtiquetasBarras(const QList<LinhaEtiquetas>& linhas, const QString& pastaFotos);
 

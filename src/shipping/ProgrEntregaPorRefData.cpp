@@ -130,7 +130,8 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const Embalamento& e)
     for (const Titulo& x : titulos) {
         cab.addRect(u"RLDraw"_s + x.nome.mid(7), {mm(x.x), mm(x.y), mm(x.w), mm(x.h)});
         Label& l = cab.addLabel(x.nome, {mm(x.x), mm(x.y + 2), mm(x.w), mm(14)}, x.texto);
-        l.font = negrito;
+        // a title keeps clear of its box's edges, as the texts under it do
+        l.font = FonteQueCabe(negrito, {x.texto}, mm(x.w - 4));
         l.align = Qt::AlignHCenter;
     }
 
@@ -140,12 +141,17 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const Embalamento& e)
     gh.addField(u"RLDBTextReferencia"_s, {mm(107), mm(2), mm(300), mm(16)}, u"referencia"_s).font = negrito;
 
     Band& d = rep->detail(u"RLBand2"_s, mm(18));
-    auto campo = [&](const QString& nome, const QString& f, double x, double w, bool centro) {
+    auto campo = [&](const QString& nome, const QString& f, double x, double w, bool centro) -> FieldText& {
         d.addRect(u"RLDrawDet"_s + nome, {mm(x), 0, mm(w), mm(18)});
         FieldText& t = d.addField(nome, {mm(x + 2), mm(2), mm(w - 4), mm(14)}, f);
         if (centro) t.align = Qt::AlignHCenter;
+        return t;
     };
-    campo(u"RLDBTextCliente"_s, u"cliente"_s, 7, 100, false);
+    // the trade name's 20 characters whole in their box: smaller letters when the names need them
+    QStringList clientes;
+    for (const LinhaTmp262& l : e.linhas) clientes << l.cliente;
+    FieldText& cliente = campo(u"RLDBTextCliente"_s, u"cliente"_s, 7, 100, false);
+    cliente.font = FonteQueCabe(cliente.font, clientes, cliente.rect.width());
     campo(u"RLDBTextEntrega"_s, u"entrega"_s, 112, 70, true);
     campo(u"RLDBTextRemessa"_s, u"remessa"_s, 225, 90, false);
     campo(u"RLDBTextPedido"_s, u"pedido"_s, 320, 60, true);

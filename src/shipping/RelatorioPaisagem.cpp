@@ -1,4 +1,6 @@
 #include "shipping/RelatorioPaisagem.h"
+#include "platform/report/Fonts.h"
+#include <algorithm>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -24,6 +26,15 @@ report::Label& TituloCentrado(report::Band& b, const QString& nome, const QStrin
     t.font = report::FontSpec{u"Arial"_s, pontos, true};
     t.align = Qt::AlignHCenter;
     return t;
+}
+
+report::FontSpec FonteQueCabe(report::FontSpec fonte, const QStringList& textos, double largura)
+{
+    const auto cabe = [&] {
+        return std::all_of(textos.cbegin(), textos.cend(), [&](const QString& t) { return report::TextMeasure::width(fonte, t) <= largura; });
+    };
+    while (fonte.pointSize > 5 && !cabe()) fonte.pointSize = std::max(5.0, fonte.pointSize - 0.5);
+    return fonte;
 }
 
 } // namespace pcp::shipping

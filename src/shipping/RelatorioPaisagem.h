@@ -13,4 +13,8 @@ std::unique_ptr<report::Report> RelatorioPaisagem(const QString& nome, const QSt
 report::Label& TituloCentrado(report::Band& b, const QString& nome, const QString& texto, double x, double largura, double pontos,
                               double altura);
 
+// `fonte` at the largest size, in half points down to 5, at which every one of `textos` fits in
+// `largura` mm (a box of fixed width that must show its whole text).
+report::FontSpec FonteQueCabe(report::FontSpec fonte, const QStringList& textos, double largura);
+
 } // namespace pcp::shipping

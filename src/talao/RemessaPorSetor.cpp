@@ -35,7 +35,8 @@ RemessaPorSetor MontaRemessaPorSetor(const LeituraTalao& l, const QString& setor
         const LinhaLote& p = ta.primeira();
         QList<ComponenteSetor> comps;
         for (const LinhaFicha& f : l.produtos.value(p.produto).linhas)
-            if (escolhidos.contains(f.setor)) comps << ComponenteSetor{l.trilhos.value(f.setor).descricao, f.ordComp, f.complemento, f.nome1};
+            if (escolhidos.contains(f.setor))
+                comps << ComponenteSetor{l.trilhos.value(f.setor).descricao.left(30), f.ordComp, f.complemento, f.nome1.left(40)};
         std::stable_sort(comps.begin(), comps.end(), [](const ComponenteSetor& a, const ComponenteSetor& b) {
             return std::tie(a.setor, a.ordComp, a.complemento) < std::tie(b.setor, b.ordComp, b.complemento);
         });
@@ -84,6 +85,7 @@ std::unique_ptr<report::Report> RelatorioRemessaPorSetor(const RemessaPorSetor& 
     rep->font = FontSpec{u"Arial"_s, 7};
     rep->setSource(fonte);
     Band& b = rep->detail(u"QRBand6"_s, 50);
+    b.ruleBelow = 0.2;
     const double w = rep->contentWidth();
     b.addHLine(u"lnTopo"_s, 0, 7.9, w);
     Label& filial = b.addLabel(u"lbFilial"_s, {0, 13.0, 150, 4.5}, imp.nomeFilial);
@@ -114,8 +116,9 @@ std::unique_ptr<report::Report> RelatorioRemessaPorSetor(const RemessaPorSetor& 
     for (int s = 33; s <= 41; ++s)
         b.addField(u"dbQ"_s + QString::number(s), {26 + (s - 33) * 9.0, 45.5, 9, 3.5}, u"Q"_s + QString::number(s), u"##0"_s).align =
             Qt::AlignHCenter;
-    b.addMemo(u"mmSetores"_s, {108, 45.5, 35, 3.5}, u"Setores"_s);
-    b.addMemo(u"mmComponentes"_s, {143, 45.5, w - 143, 3.5}, u"Componentes"_s);
+    // one line per component beside its sector: a long name is cut at its column, never wrapped
+    b.addMemo(u"mmSetores"_s, {108, 45.5, 35, 3.5}, u"Setores"_s).wordWrap = false;
+    b.addMemo(u"mmComponentes"_s, {143, 45.5, w - 143, 3.5}, u"Componentes"_s).wordWrap = false;
     b.beforePrint = [dir = imp.dirDados](BandContext& c) { CarregaFoto(c.element<Image>(u"imgFoto"_s), dir, c.text(u"Foto"_s)); };
     return rep;
 }

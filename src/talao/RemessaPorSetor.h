@@ -9,10 +9,10 @@ namespace pcp::report { class Report; }
 namespace pcp::talao {
 
 struct ComponenteSetor {
-    QString setor;             // the sector's description
+    QString setor;             // the sector's description, at most 30 characters
     int ordComp = 0;
     QString complemento;
-    QString nome;
+    QString nome;              // the component's Nome1, at most 40 characters
 };
 
 struct LinhaRemessaSetor {

@@ -137,6 +137,8 @@ void gradeTamanhos(Band& b, const ColunasTamanhos& colunas, const Coordenadas& c
             .align = Qt::AlignHCenter;
         if (i > 1) b.addVLine(u"lnTam"_s + QString::number(i), x - (c.passoCol - c.colW) / 2, c.gradeY, 2 * c.linhaH);
     }
+    // the ninth column ends at a rule too, so its cells stay out of the total's box
+    b.addVLine(u"lnTotal"_s, c.gradeX + ColunasComponentes * c.passoCol - (c.passoCol - c.colW) / 2, c.gradeY, 2 * c.linhaH);
     b.addLabel(u"lbTotal"_s, {c.totalX, c.gradeY, 14, c.linhaH}, u"TOTAL"_s).align = Qt::AlignHCenter;
     b.addField(u"dbTotal"_s, {c.totalX, c.gradeY + c.linhaH, 14, c.linhaH}, u"Pares"_s, mascaraTotal).align = Qt::AlignHCenter;
 }

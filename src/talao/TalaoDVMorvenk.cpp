@@ -45,6 +45,15 @@ const QStringList& SlotsFichaProducao()
     return c;
 }
 
+OQueLer LeituraFichaProducao(ModeloFicha m)
+{
+    OQueLer ler;
+    ler.pedidos = ler.clientes = true;
+    ler.itens = m == ModeloFicha::DVMorvenk;
+    ler.cabecalhos = ler.pedidoDoCliente = m == ModeloFicha::Brinor;
+    return ler;
+}
+
 QList<FichaProducao> MontaFichaProducao(const LeituraTalao& l, int copias, ModeloFicha m)
 {
     // one sheet per talão, repeated for every copy

@@ -31,6 +31,9 @@ struct FichaProducao {
 // sheet lines (Brinor also the headers), the order headers (DVMorvenk also the items) and the
 // customers. A size that is not a whole number fills no column and counts in the total.
 QList<FichaProducao> MontaFichaProducao(const LeituraTalao& l, int copias, ModeloFicha m);
+// What the sheet of `m` reads. Brinor's talões carry the customer's purchase-order number where
+// the order has one, so its header is found as the bag talões find theirs.
+OQueLer LeituraFichaProducao(ModeloFicha m);
 std::unique_ptr<report::Report> RelatorioFichaProducao(const QList<FichaProducao>& f, ModeloFicha m, const QString& dirFotos);
 
 } // namespace pcp::talao

@@ -4,6 +4,8 @@
 #include "platform/report/Report.h"
 #include "platform/text/Format.h"
 #include "talao/TalaoQuadro.h"
+#include <algorithm>
+#include <tuple>
 
 using Qt::StringLiterals::operator""_s;
 
@@ -76,6 +78,10 @@ std::optional<ControleFerun> LeControleFerun(db::Database& db, int filial, int p
             }
         }
     }
+    // the atelier via lists them as its work table's key reads them: by material, then die
+    std::stable_sort(c.materiais.begin(), c.materiais.end(), [](const MaterialFerun& a, const MaterialFerun& b) {
+        return std::tie(a.componente, a.navalha) < std::tie(b.componente, b.navalha);
+    });
     return c;
 }
 

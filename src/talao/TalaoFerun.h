@@ -39,7 +39,7 @@ struct ControleFerun {
     QString cliente, atelier, referencia;
     QDate dataSolic, dataEntrega;
     QList<ItemFerun> itens;
-    QList<MaterialFerun> materiais;         // by material and die, in the order met
+    QList<MaterialFerun> materiais;         // by material code, then die
     QList<std::pair<int, int>> pedidos;     // (number, customer): the orders to mark
 };
 

@@ -16,7 +16,7 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
     using db::FieldKind;
     LeituraPorPedido r;
     db::Statement& st = db.statement(
-        u"SELECT i.Cod_Reduz, i.Cod_Clifor, i.Num_Progr, i.TAMANHO, i.QUANTIDADE, s.ORDCOMPCLI FROM PDCPI i "
+        u"SELECT i.Cod_Reduz, i.Cod_Clifor, i.Num_Progr, i.TAMANHO, i.QUANTIDADE, s.ORDCOMPCLI, i.Num_PdCp FROM PDCPI i "
         "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_PdCp AND s.Cod_Clifor = i.Cod_Clifor "
         "WHERE i.Filial = ? AND i.Num_Progr = ? ORDER BY i.Cod_Reduz, i.Num_PdCp, i.Num_Item"_s);
     st.bindAll({filial, programa});
@@ -24,7 +24,8 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
     while (st.next())
         r.itens << ItemPedidoTalao{st.value(0, FieldKind::Integer).toInt(), st.value(1, FieldKind::Integer).toInt(),
                                    st.value(2, FieldKind::Integer).toInt(), st.value(3, FieldKind::String).toString(),
-                                   st.value(4, FieldKind::Float).toDouble(), st.value(5, FieldKind::String).toString()};
+                                   st.value(4, FieldKind::Float).toDouble(), st.value(5, FieldKind::String).toString(),
+                                   st.value(6, FieldKind::Integer).toInt()};
     st.finish();
     OQueLer ler;
     for (const ItemPedidoTalao& i : r.itens) {
@@ -34,10 +35,13 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
     return r;
 }
 
-int NumeroPedidoCliente(const QString& ordCompCli)
+std::optional<int> NumeroPedidoCliente(const QString& ordCompCli)
 {
-    const auto n = parseInteger(ordCompCli.trimmed());
-    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
+    const QString t = ordCompCli.trimmed();
+    if (t.isEmpty()) return 0;
+    const auto n = parseInteger(t);
+    if (!n || *n < INT_MIN || *n > INT_MAX) return std::nullopt;
+    return int(*n);
 }
 
 double LinhaTalaoPorPedido::total() const
@@ -47,22 +51,29 @@ double LinhaTalaoPorPedido::total() const
     return t;
 }
 
-QList<LinhaTalaoPorPedido> MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim)
+TalaoPorPedido MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim)
 {
+    TalaoPorPedido r;
+    for (const ItemPedidoTalao& i : l.itens)
+        if (!NumeroPedidoCliente(i.ordCompCli)) {
+            r.erro = u"O pedido %1 tem o pedido do cliente \"%2\", que não é um número inteiro. Nada foi impresso."_s.arg(i.pedido).arg(
+                i.ordCompCli.trimmed());
+            return r;
+        }
     using Chave = std::tuple<int, QString, QString, int, QString, int>;
     std::map<Chave, LinhaTalaoPorPedido> linhas;
     QHash<int, SlotsMateriais> slotsDe;
     for (const ItemPedidoTalao& i : l.itens) {
-        const int numero = NumeroPedidoCliente(i.ordCompCli);
+        const int numero = *NumeroPedidoCliente(i.ordCompCli);
         if (numero < ini || numero > fim) continue;
         if (!slotsDe.contains(i.produto)) {
-            SlotsMateriais s = PreencheSlots(l.produtos.value(i.produto).linhas);
+            SlotsMateriais s = CortaSlots(PreencheSlots(l.produtos.value(i.produto).linhas));
             s.avesso.clear();   // this ticket has no reverse-side slot
             slotsDe.insert(i.produto, s);
         }
         const SlotsMateriais& s = slotsDe[i.produto];
         const ProdutoTalao pr = l.produtos.value(i.produto);
-        const Chave k{numero, pr.referencia.left(20), s.cor.left(30), i.produto, s.material.left(160), i.cliente};
+        const Chave k{numero, pr.referencia.left(20), s.cor, i.produto, s.material, i.cliente};
         auto it = linhas.find(k);
         if (it == linhas.end()) {
             LinhaTalaoPorPedido r;
@@ -74,14 +85,12 @@ QList<LinhaTalaoPorPedido> MontaTalaoPorPedido(const LeituraPorPedido& l, int in
             r.remessa = QString::number(i.programa);
             r.cabedal = l.clientes.value(i.cliente).left(30);
             r.materiais = s;
-            r.materiais.material = std::get<4>(k);
             it = linhas.emplace(k, r).first;
         }
         const auto t = TamanhoInteiro(i.tamanho);
         if (t && *t >= 33 && *t <= 40) it->second.q[*t - 33] += i.pares;
     }
-    QList<LinhaTalaoPorPedido> r;
-    for (auto& [k, v] : linhas) r << v;
+    for (auto& [k, v] : linhas) r.linhas << v;
     return r;
 }
 

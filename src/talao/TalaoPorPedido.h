@@ -3,6 +3,7 @@
 // material slots of the product's sheet and the pairs of sizes 33 to 40, four a Letter page.
 #include "talao/TalaoQuadro.h"
 #include <memory>
+#include <optional>
 
 namespace pcp::report { class Report; }
 
@@ -15,6 +16,7 @@ struct ItemPedidoTalao {
     QString tamanho;
     double pares = 0;
     QString ordCompCli;        // the customer's own order number, as typed in the order
+    int pedido = 0;            // the order's own number
 };
 
 struct LeituraPorPedido {
@@ -35,13 +37,18 @@ struct LinhaTalaoPorPedido {
     double total() const;
 };
 
-// The customer's order number as a whole number: 0 when empty or not a whole number (such an
-// order prints under 0 instead of ending the run).
-int NumeroPedidoCliente(const QString& ordCompCli);
+// The customer's order number as a whole number, 0 when empty; none when it is not a whole number.
+std::optional<int> NumeroPedidoCliente(const QString& ordCompCli);
+
+struct TalaoPorPedido {
+    QList<LinhaTalaoPorPedido> linhas;
+    QString erro;   // an order whose customer order number is not a whole number: nothing prints
+};
 
 // One row per customer order, model, colour, product, upper materials and customer, in that
-// order; the orders between `ini` and `fim` (both included).
-QList<LinhaTalaoPorPedido> MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim);
+// order; the orders between `ini` and `fim` (both included). An order of the programme whose
+// customer order number is not a whole number cannot be placed in the range: the run is refused.
+TalaoPorPedido MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim);
 std::unique_ptr<report::Report> RelatorioTalaoPorPedido(const QList<LinhaTalaoPorPedido>& linhas);
 
 } // namespace pcp::talao

@@ -75,12 +75,20 @@ SlotsMateriais PreencheSlots(const QList<LinhaFicha>& linhas)
     return s;
 }
 
+SlotsMateriais CortaSlots(SlotsMateriais s)
+{
+    s.material = s.material.left(160);
+    for (QString* c : {&s.cor, &s.capa, &s.sola, &s.salto, &s.palmilha, &s.forro, &s.fivela, &s.etiqueta, &s.debrum, &s.enfeite, &s.avesso})
+        *c = c->left(30);
+    return s;
+}
+
 QStringList TitulosSetores(const QList<Trilho>& trilhos, int n)
 {
     QStringList t;
     for (const Trilho& r : trilhos) {
         if (t.size() >= n) break;
-        t << Format(QStringLiteral("%2.2d"), {r.codigo}) + QLatin1Char('-') + r.descricao;
+        t << (Format(QStringLiteral("%2.2d"), {r.codigo}) + QLatin1Char('-') + r.descricao).left(TamanhoTituloSetor);
     }
     return t;
 }

@@ -49,8 +49,12 @@ struct SlotsMateriais {
     QString material, cor, capa, sola, salto, palmilha, forro, fivela, etiqueta, debrum, enfeite, avesso;
 };
 SlotsMateriais PreencheSlots(const QList<LinhaFicha>& linhas);
+// The slots cut to their work-table fields: the upper materials to 160 characters, the others to 30.
+SlotsMateriais CortaSlots(SlotsMateriais s);
 
-// Rail coupons of a talão: "%2.2d-" + description for each rail, at most `n`.
+// Rail coupons of a talão: "%2.2d-" + description for each rail, at most `n`, each cut to the
+// 20 characters of its work-table field.
+inline constexpr int TamanhoTituloSetor = 20;
 QStringList TitulosSetores(const QList<Trilho>& trilhos, int n);
 
 // The product photo: <dataDir>/<nome>.jpg, empty when missing (no message).

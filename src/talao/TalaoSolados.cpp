@@ -24,6 +24,8 @@ QString CupomSolado::textoPares() const
 
 QString CupomSolado::textoOC() const { return tamanho.isEmpty() ? QString() : u"OC:"_s + oc; }
 
+QString CupomSolado::textoEntrega() const { return tamanho.isEmpty() || !entrega.isValid() ? QString() : entrega.toString(u"dd/MM/yy"_s); }
+
 QString BarrasSolado(int programa, int talao, int produto)
 {
     const QString b = Format(u"%9.9d%6.6d%6.6d"_s, {programa, talao, produto}) + u"001"_s;
@@ -135,7 +137,7 @@ QVariantList valoresCupom(const std::optional<CupomSolado>& c)
 {
     if (!c) return QVariantList(19);
     return {c->seq, c->ref, c->tamanho, c->quantidade, c->materialA, c->materialB, c->oc, c->remessa, c->cor,
-            c->entrega.isValid() ? QVariant(c->entrega.toString(u"dd/MM/yy"_s)) : QVariant(), c->repres, c->cliente, c->observ, c->item,
+            c->textoEntrega(), c->repres, c->cliente, c->observ, c->item,
             c->peso, c->barras, c->textoTamanho(), c->textoPares(), c->textoOC()};
 }
 

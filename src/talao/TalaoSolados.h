@@ -21,6 +21,7 @@ struct CupomSolado {
     QString textoTamanho() const;   // "Nº" + size
     QString textoPares() const;     // pairs (with decimals only when they have them) and unit
     QString textoOC() const;        // "OC:" + purchase order
+    QString textoEntrega() const;   // the delivery date "dd/MM/yy"
 };
 
 struct LinhaEmbalamento {

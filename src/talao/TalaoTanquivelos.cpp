@@ -107,7 +107,7 @@ std::unique_ptr<report::Report> RelatorioTalaoTanquivelos(const QList<FichaTanqu
         rotulo(u"lbCol"_s + QString::number(i + 1), i * cw + 1, 82.0, cw - 2, colunas[i]).align = Qt::AlignHCenter;
         if (i > 0) b.addVLine(u"lnCol"_s + QString::number(i + 1), i * cw, 79.8, 50.7);
     }
-    valor(u"dbMaterialB1"_s, 1, 89.5, cw * 2, u"MaterialB1"_s).font.pointSize = 9;
+    valor(u"dbMaterialB1"_s, 1, 89.5, cw * 2, u"MaterialB1"_s);
     return rep;
 }
 

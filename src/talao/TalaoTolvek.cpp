@@ -18,11 +18,7 @@ TalaoTolvek MontaTalaoTolvek(const LeituraTalao& l)
         const ProdutoTalao& pr = produtoDe(l, p.produto);
         auto s = slotsDe.find(p.produto);
         if (s == slotsDe.end()) {
-            SlotsMateriais m = PreencheSlots(pr.linhas);
-            m.material = m.material.left(160);
-            for (QString* c : {&m.cor, &m.capa, &m.sola, &m.salto, &m.palmilha, &m.forro, &m.fivela, &m.etiqueta, &m.debrum, &m.enfeite, &m.avesso})
-                *c = c->left(30);
-            s = slotsDe.insert(p.produto, m);
+            s = slotsDe.insert(p.produto, CortaSlots(PreencheSlots(pr.linhas)));
         }
         LinhaTalaoTolvek r;
         r.numTalao = ta.numero;

@@ -136,7 +136,12 @@ std::unique_ptr<report::Report> RelatorioTalaoVesk(const TalaoVesk& t, const Imp
     const QList<std::pair<QString, double>> cab{{u"Matéria-Prima"_s, 2}, {u"Referência"_s, 62}, {u"Un.Cons"_s, 92}, {u"Qt.p/Corte"_s, 106},
                                                 {u"Nº Cortes"_s, 124}, {u"Cons.Un"_s, 141}, {u"Cons.Tot"_s, 160}, {u"Un.Est"_s, 182}};
     b.addRect(u"shComponentes"_s, {1, 96.6, 195, 5.2});
-    for (int i = 0; i < cab.size(); ++i) b.addLabel(u"lbCol"_s + QString::number(i + 1), {cab[i].second, 97.1, 20, 4.6}, cab[i].first).font.bold = true;
+    // each title in its own column, small enough to be read whole there
+    for (int i = 0; i < cab.size(); ++i) {
+        const double fim = i + 1 < cab.size() ? cab[i + 1].second : 196;
+        b.addLabel(u"lbCol"_s + QString::number(i + 1), {cab[i].second, 97.1, fim - cab[i].second - 0.5, 4.6}, cab[i].first).font =
+            FontSpec{u"Arial"_s, 8, true};
+    }
     b.beforePrint = [dir = imp.dirFotos](BandContext& c) { CarregaFoto(c.element<Image>(u"imgFoto"_s), dir, c.text(u"Foto"_s)); };
 
     SubDetail& sd = rep->addSubDetail(u"QRSubDetail1"_s, linhas, 4.5, {u"Chave"_s}, {u"Chave"_s});

@@ -30,6 +30,8 @@ std::unique_ptr<report::Report> RelatorioTalaoYvosk(const QList<TicketYvosk>& t,
         itens->addRow({n, x.nomeProduto, x.item.pedido, x.nomeCliente, x.item.entIni.isValid() ? QVariant(x.item.entIni) : QVariant(), x.foto});
         for (const LinhaCorte& c : x.linhas)
             linhas->addRow({n, c.descricao, c.unidConsumo, c.unidPorCorte, c.numCortes, c.consumoUnit, c.qtdPed, c.consumoTotal(), c.unidEstoque});
+        // the table prints also without sheet lines: its ruled line, empty
+        if (x.linhas.isEmpty()) linhas->addRow({n, {}, {}, {}, {}, {}, {}, {}, {}});
     }
     auto rep = std::make_unique<Report>(u"Rep1"_s);
     rep->title = u"Impressão de Talões"_s;

@@ -19,6 +19,7 @@
 #include <functional>
 
 using namespace pcp;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     }
     void everyRowOutsideTheHeader_data();
     void everyRowOutsideTheHeader();
+    void headerFormsKeepEveryRow_data();
+    void headerFormsKeepEveryRow();
 };
 
 void TestCabecalhos::everyRowOutsideTheHeader_data()
@@ -160,6 +163,36 @@ void TestCabecalhos::everyRowOutsideTheHeader()
     }
     for (int i = 1; i <= kLinhas; ++i)
         QVERIFY2(vistas.value(marca(i)) >= 1, qPrintable(marca(i) + QStringLiteral(" is not among the data")));
+}
+
+void TestCabecalhos::headerFormsKeepEveryRow_data()
+{
+    const QString regua(80, u'-');
+    QTest::addColumn<QStringList>("forma");      // what follows the standard header's rule
+    QTest::addColumn<int>("linhasCabecalho");
+    QTest::newRow("titles and their rule") << QStringList{u"CODIGO NOME"_s, regua, u"DADO001"_s, u"DADO002"_s} << 6;
+    QTest::newRow("titles and a blank line") << QStringList{u"CODIGO NOME"_s, QString(), u"DADO001"_s, u"DADO002"_s} << 5;
+    QTest::newRow("titles, rows and a subtotal rule")
+        << QStringList{u"CODIGO NOME"_s, u"DADO001"_s, u"DADO002"_s, u"DADO003"_s, u"-----------"_s, u"TOTAL"_s} << 5;
+    QTest::newRow("titles and rows without a rule") << QStringList{u"CODIGO NOME"_s, u"DADO001"_s, u"DADO002"_s} << 5;
+}
+
+// A report's rows under its titles stay rows, whether a rule closes the titles or not, and a
+// subtotal's shorter rule is not taken for the rule under the titles.
+void TestCabecalhos::headerFormsKeepEveryRow()
+{
+    QFETCH(QStringList, forma);
+    QFETCH(int, linhasCabecalho);
+    QStringList linhas;
+    for (int p = 1; p <= 2; ++p)
+        linhas << u"PCP:MATRIZ"_s << u"SISTEMA: QUARVO INFORMATICA LTDA"_s << u"RELATORIO"_s << QString(80, u'-') << forma;
+    const QList<PaginaTexto> paginas = SeparaPaginasTexto(linhas, Run().cModulo);
+    QCOMPARE(paginas.size(), 2);
+    for (const PaginaTexto& p : paginas) {
+        QCOMPARE(p.cabecalho.size(), linhasCabecalho);
+        for (const QString& l : forma)
+            if (l.startsWith(u"DADO"_s)) QVERIFY2(p.corpo.contains(l), qPrintable(l));
+    }
 }
 
 QTEST_MAIN(TestCabecalhos)

@@ -6,6 +6,7 @@
 #include "printing/PrintFolders.h"
 #include "printing/PrintPaths.h"
 #include "printing/PrintSettings.h"
+#include "printing/ReportScreen.h"
 #include "printing/TipoImpr.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 using namespace pcp;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -124,6 +126,8 @@ private Q_SLOTS:
     void printFolders_data();
     void printFolders();
     void escolheImpressaoRunsTheDialog();
+    void cancelledGraphicPrinter_data();
+    void cancelledGraphicPrinter();
     void copiesDialog();
 };
 
@@ -403,6 +407,47 @@ void TestPrintDialog::escolheImpressaoRunsTheDialog()
     QCOMPARE(foTipoImpr()->ultimoIndice(), foTipoImpr()->ComboBox1->findText(QStringLiteral("BROWSER")));
     QCOMPARE(Print().cDestinoImpressao, QChar(kDestBrowser));
     QCOMPARE(Print().nLinhasPorPagina, 90);
+}
+
+void TestPrintDialog::cancelledGraphicPrinter_data()
+{
+    QTest::addColumn<QStringList>("passos");
+    QTest::addColumn<bool>("aceita");     // the answer of the graphic printer dialog
+    QTest::addColumn<bool>("imprime");
+    QTest::newRow("graphic, printer chosen") << QStringList{u"G"_s} << true << true;
+    QTest::newRow("graphic, printer dialog cancelled") << QStringList{u"G"_s} << false << false;
+    QTest::newRow("cancelled, then text") << QStringList{u"G"_s, u"T"_s} << false << true;
+    QTest::newRow("text only") << QStringList{u"entry:VISUALIZAR"_s} << false << true;
+}
+
+// A printer dialog cancelled after "Grafico" cancels the print: the report asks nothing, prepares
+// nothing and prints nothing, and no message names an empty printer.
+void TestPrintDialog::cancelledGraphicPrinter()
+{
+    QFETCH(QStringList, passos);
+    QFETCH(bool, aceita);
+    QFETCH(bool, imprime);
+    Hooks().dialogoImpressoraGrafica = [aceita](QString& nome) {
+        if (aceita) nome = QStringLiteral("HP_Laser");
+        return aceita;
+    };
+    Hooks().dialogoImpressao = [&](TfoTipoImpr& d) {
+        for (const QString& p : passos) passo(d, p);
+        QVERIFY(d.confirma());
+    };
+    presetRelatorio();
+    gui::ScopedScript script;
+    script->answer(gui::MsgButton::Yes);
+    int preparou = 0;
+    Emissao e;
+    e.prepara = [&] { ++preparou; return true; };
+    QCOMPARE(ConfirmaEmissao(e), imprime);
+    QCOMPARE(preparou, imprime ? 1 : 0);
+    QCOMPARE(script->shown.size(), imprime ? 1 : 0);   // "Confirma Emissao" only when it prints
+    // the next report starts from a dialog that asks again
+    Hooks().dialogoImpressao = [](TfoTipoImpr& d) { QVERIFY(d.confirma()); };
+    script->answer(gui::MsgButton::Yes);
+    QVERIFY(ConfirmaEmissao(e));
 }
 
 void TestPrintDialog::copiesDialog()

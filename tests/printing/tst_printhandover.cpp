@@ -135,8 +135,7 @@ private Q_SLOTS:
     void viewerPreviewSpreadsheet();
     void terminalServer_data();
     void terminalServer();
-    void viewerWithoutDesktopProgram_data();
-    void viewerWithoutDesktopProgram();
+    void viewerShowsBuiltInPreview();
 };
 
 void TestPrintHandover::rawQueue()
@@ -308,47 +307,25 @@ void TestPrintHandover::viewerPreviewSpreadsheet()
     }
 }
 
-void TestPrintHandover::viewerWithoutDesktopProgram_data()
+// "VISUALIZAR" shows the job in the built-in preview wherever the program runs, without asking
+// the desktop for a program; the job file stays.
+void TestPrintHandover::viewerShowsBuiltInPreview()
 {
-    QTest::addColumn<bool>("programa");   // the desktop has a program for the job file
-    QTest::newRow("desktop program opens it") << true;
-    QTest::newRow("no program: built-in preview") << false;
-}
-
-// "VISUALIZAR" where the desktop has no program for the job file: the job shows in the built-in
-// preview, the file stays, and the notice names it.
-void TestPrintHandover::viewerWithoutDesktopProgram()
-{
-    QFETCH(bool, programa);
     InstalaDestinosGraficos();
     Hooks().visualizador = {};
-    QStringList abertos;
-    Hooks().abreNoDesktop = [&](const QString& f) {
-        abertos << f;
-        return programa;
-    };
     report::ScopedPreviewCapture previa;
     escolhe(QStringLiteral("VISUALIZAR"));
     gui::ScopedScript script;
     QString alvo;
     QVERIFY(emite(&alvo));
-    QCOMPARE(abertos, QStringList{alvo});
     QVERIFY(QFile::exists(alvo));
-    if (programa) {
-        QCOMPARE(previa.documents.size(), 0);
-        QCOMPARE(script->shown.size(), 0);
-        return;
-    }
     QCOMPARE(previa.documents.size(), 1);
     QCOMPARE(previa.last().title, QStringLiteral("EMISSÃO"));
     QVERIFY(previa.last().pageCount() >= 1);
     QString pagina;
     for (const auto& item : previa.last().pages.first().items) pagina += item.text + u'\n';
     QVERIFY2(pagina.contains(QStringLiteral("AÇÃO 1")), qPrintable(pagina));
-    QCOMPARE(script->shown.size(), 1);
-    QCOMPARE(script->shown[0].kind, gui::MsgKind::Information);
-    QVERIFY2(script->shown[0].text.contains(QDir::toNativeSeparators(alvo)), qPrintable(script->shown[0].text));
-    QVERIFY(script->shown[0].text.startsWith(QStringLiteral("Nenhum programa deste computador abre o arquivo do relatório.")));
+    QCOMPARE(script->shown.size(), 0);
 }
 
 void TestPrintHandover::terminalServer_data()

@@ -71,6 +71,8 @@ private slots:
     void fichaProducaoLayout();
     void fichaProducaoLeBanco_data() { pcptest::engineRows(); }
     void fichaProducaoLeBanco();
+    void fichaProducaoPedido_data();
+    void fichaProducaoPedido();
     void lumitreadsSetores_data();
     void lumitreadsSetores();
     void lumitreadsTalao();
@@ -80,6 +82,7 @@ private slots:
     void soladosBarras_data();
     void soladosBarras();
     void soladosCupons();
+    void soladosCupomSemTamanho();
     void soladosLista_data();
     void soladosLista();
     void soladosBarrasLidas();
@@ -94,6 +97,8 @@ private slots:
     void veskLeBanco();
     void ferunLeBanco_data() { pcptest::engineRows(); }
     void ferunLeBanco();
+    void ferunMateriaisPorMaterialENavalha_data() { pcptest::engineRows(); }
+    void ferunMateriaisPorMaterialENavalha();
 };
 
 // ---- 130 ----------------------------------------------------------------------------------------
@@ -266,6 +271,8 @@ void TstImpressoes::tanquivelosFichas()
     QCOMPARE(textos(d, u"dbEntrega1"_s), QStringList{u"02/03/2026"_s});
     QCOMPARE(textos(d, u"dbCliente1"_s), QStringList(2, u"TINTURARIA"_s));
     QCOMPARE(textos(d, u"dbMaterialB1"_s), QStringList(2, u"NF 123"_s));
+    // the note is a value like the others: 12 points
+    QCOMPARE(d.pages[0].first(u"dbMaterialB1"_s)->font.pointSize, d.pages[0].first(u"dbCliente1"_s)->font.pointSize);
     QCOMPARE(textos(d, u"lbTitulo"_s), QStringList(2, u"Ficha de Produção"_s));
     const auto titulos = d.pages[0].byElement(u"lbTitulo"_s);
     QCOMPARE(titulos[1]->rect.top() - titulos[0]->rect.top(), 136.3);
@@ -352,6 +359,11 @@ void TstImpressoes::yvoskItensELinhas()
         }
     }
     QCOMPARE(obtido, tickets);
+    // every ticket's table has its ruled lines, one also when the item has no sheet line
+    int regras = 0, esperadas = 0;
+    for (const report::Page& p : d.pages) regras += int(p.byElement(u"lnLinha"_s).size());
+    for (const QString& it : itens) esperadas += std::max<int>(1, int(it.section(u':', 1).split(u',', Qt::SkipEmptyParts).size()));
+    QCOMPARE(regras, esperadas);
     if (QByteArray(QTest::currentDataTag()) == "items x lines") pcptest::documenta(d, u"talao-187"_s);
     QCOMPARE(textos(d, u"dbCliente"_s), QStringList(itens.size(), u"CALCADOS"_s));
     QCOMPARE(textos(d, u"dbEntrega"_s).first(), u"01/04/2026"_s);
@@ -523,6 +535,53 @@ void TstImpressoes::fichaProducaoLeBanco()
     QCOMPARE(f[1].via, 2);
 }
 
+// Brinor's talões carry the customer's purchase-order number where the order has one: the sheet
+// shows that order's date and note, not those of an older order whose own number it is. A talão
+// whose order is not found prints no order, no date and no note.
+void TstImpressoes::fichaProducaoPedido_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("modelo");
+    QTest::addColumn<QStringList>("fichas");   // per talão: "Pedido|Entrega|Obs" (Obs on Brinor only)
+    for (const QString& engine : pcptest::engines()) {
+        QTest::newRow(qPrintable(engine + u": Brinor"_s))
+            << engine << int(ModeloFicha::Brinor)
+            << QStringList{u"555|10/04/2026|DO CLIENTE"_s, u"301|05/05/2026|SEM OC"_s, u"||"_s};
+        // DVMorvenk's generator writes the order's own number: the header is that order
+        QTest::newRow(qPrintable(engine + u": DVMorvenk"_s))
+            << engine << int(ModeloFicha::DVMorvenk) << QStringList{u"555|30/09/2026|"_s, u"301|05/05/2026|"_s, u"||"_s};
+    }
+}
+
+void TstImpressoes::fichaProducaoPedido()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, modelo);
+    QFETCH(QStringList, fichas);
+    TestDb db(engine);
+    criaTabelas(*db);
+    produto(*db, 100, u"REF-100"_s, u"SAPATO"_s);
+    auto pedido = [&](int num, const QString& occ, const QString& obs, QDate entrega) {
+        db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, OBSER1, DT_INIENT) VALUES (1, '0', ?, 20, ?, ?, ?)"_s,
+                 {num, occ, obs, entrega});
+    };
+    pedido(555, QString(), u"PEDIDO ANTIGO"_s, QDate(2026, 9, 30));   // the older order of that own number
+    pedido(300, u"555"_s, u"DO CLIENTE"_s, QDate(2026, 4, 10));
+    pedido(301, QString(), u"SEM OC"_s, QDate(2026, 5, 5));
+    lote(*db, 7, 1, u"35"_s, 2, 100, 555);
+    lote(*db, 7, 2, u"35"_s, 2, 100, 301);
+    lote(*db, 7, 3, u"35"_s, 2, 100, 777);   // no such order
+    const ModeloFicha m = ModeloFicha(modelo);
+    const QList<FichaProducao> f = MontaFichaProducao(LeTaloes(*db, 1, 7, 0, 999999, LeituraFichaProducao(m)), 1, m);
+    QStringList obtido;
+    for (const FichaProducao& x : f)
+        obtido << (x.temPedido ? QString::number(x.numPdcp) : QString()) + u"|"_s + x.entrega.toString(u"dd/MM/yyyy"_s) + u"|"_s +
+                      (m == ModeloFicha::Brinor ? x.observacao : QString());
+    QCOMPARE(obtido, fichas);
+    const report::Document d = RelatorioFichaProducao(f, m, QString())->prepare();
+    QCOMPARE(textos(d, u"dbPedido"_s), (QStringList{fichas[0].section(u'|', 0, 0), fichas[1].section(u'|', 0, 0)}));   // none without its order
+}
+
 // ---- 196 ----------------------------------------------------------------------------------------
 
 void TstImpressoes::lumitreadsSetores_data()
@@ -683,6 +742,19 @@ void TstImpressoes::soladosCupons()
     QVERIFY(d.pages[0].byElement(u"bcBarras2"_s).last()->barcode->invalid());   // empty: an empty box
     pcptest::documenta(d, u"talao-185"_s);
     pcptest::documenta(RelatorioEmbalamento(t, {{}, u"12"_s})->prepare(), u"talao-185-embalamento"_s);
+}
+
+// A coupon of a row without size prints no size, pairs, purchase order nor delivery date.
+void TstImpressoes::soladosCupomSemTamanho()
+{
+    Leitura f;
+    f.talao(347, {{QString(), 2}, {u"35"_s, 1}}, 6789, 12);
+    f.l.pedidos.insert(chavePedido(300, 20), PedidoTalao{{}, {}, u"OC-77"_s, {}});
+    f.l.itens.insert(chaveItem(300, 20, 1), ItemTalao{{}, {}, {}, {}, {}, {}, {}, QDate(2026, 8, 3), {}, 0, 1});
+    const report::Document d = RelatorioCuponsSolados(MontaTalaoSolados(f.l), {{}, u"12"_s})->prepare();
+    QCOMPARE(textos(d, u"dbEntrega2"_s).join(QString()), u"03/08/26"_s);
+    for (const char* n : {"dbEntrega1", "dbTextoTam1", "dbTextoPares1", "dbTextoOC1"})
+        QCOMPARE(textos(d, QString::fromLatin1(n)).join(QString()), QString());
 }
 
 void TstImpressoes::soladosLista_data()
@@ -876,6 +948,15 @@ void TstImpressoes::veskVias()
     QCOMPARE(textos(d, u"lbHoje"_s).first(), u"16/12/2026"_s);
     QCOMPARE(textos(d, u"dbConsumoTotal"_s).first(), u"50,0000"_s);
     QCOMPARE(textos(d, u"dbObsItem"_s).first(), u"COM BRILHO"_s);
+    // the component titles stand apart, each whole inside its box
+    double fimAnterior = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const report::DisplayItem* t = d.pages[0].first(u"lbCol"_s + QString::number(i));
+        QVERIFY(t);
+        QVERIFY2(t->rect.left() >= fimAnterior, qPrintable(t->text));
+        QVERIFY2(report::TextMeasure::width(t->font, t->text) <= t->rect.width(), qPrintable(t->text));
+        fimAnterior = t->rect.right();
+    }
     pcptest::documenta(d, u"talao-198"_s);
 }
 
@@ -974,6 +1055,35 @@ void TstImpressoes::ferunLeBanco()
     QCOMPARE(d.pages[0].texts(u"lbTransportador"_s), QStringList{u"Transportador :"_s});
     for (const char* n : {"lbAssinatura", "lbEmbarque", "lbTransportador"}) QVERIFY(d.pages[2].texts(QString::fromLatin1(n)).isEmpty());
     if (engine == u"sqlite"_s) pcptest::documenta(d, u"talao-204"_s);
+}
+
+// The atelier via lists the upper materials by material code, then die, whatever the order of
+// the items and of their production-order lines.
+void TstImpressoes::ferunMateriaisPorMaterialENavalha()
+{
+    QFETCH(QString, engine);
+    TestDb db(engine);
+    criaTabelas(*db);
+    aplica(*db, 1, u"CABEDAL"_s);
+    produto(*db, 100, u"B-1"_s, u"BOLSA"_s);
+    produto(*db, 110, u"B-2"_s, u"BOLSA"_s);
+    produto(*db, 900, u"C9"_s, u"VERNIZ"_s);
+    produto(*db, 200, u"C2"_s, u"COURO"_s);
+    db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'LOJA')"_s);
+    for (auto [os, ord, comp] : {std::tuple{55, 1, 900}, {55, 2, 200}, {56, 1, 200}})
+        db->exec(u"INSERT INTO OSI (Filial, NumOrdServ, OrdComp, Componente, Aplicacao, Quantidade) VALUES (1, ?, ?, ?, 1, 1)"_s, {os, ord, comp});
+    for (auto [prod, ord, comp, nav] : {std::tuple{100, 1, 900, u"ZZ"_s}, {100, 2, 200, u"AB"_s}, {110, 1, 200, u"AA"_s}})
+        db->exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, OBSERV, NumCortes) VALUES (1, ?, '', ?, ?, ?, 1)"_s,
+                 {prod, ord, comp, nav});
+    pedidoFerun(*db, 1, 300, 1, 100, 10, 55);
+    pedidoFerun(*db, 1, 300, 2, 110, 5, 56);
+    const auto c = LeControleFerun(*db, 1, 9, true);
+    QVERIFY(c);
+    QStringList obtido;
+    for (const MaterialFerun& m : c->materiais) obtido << QString::number(m.componente) + u':' + m.navalha;
+    QCOMPARE(obtido, lista("200:AA 200:AB 900:ZZ"));
+    const report::Document d = RelatorioControleFerun(*c, {QString(), {}})->prepare();
+    QCOMPARE(d.pages[2].texts(u"dbNavalha"_s), lista("AA AB ZZ"));
 }
 
 QTEST_MAIN(TstImpressoes)

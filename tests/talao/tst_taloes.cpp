@@ -72,6 +72,8 @@ private slots:
     void bolsasSetores_data();
     void bolsasSetores();
     void bolsasComponentes();
+    void gradeNonaColunaFechada_data();
+    void gradeNonaColunaFechada();
     void bolsasCuponsSemTrilho();
     void bolsasPedidoDoCliente_data() { pcptest::engineRows(); }
     void bolsasPedidoDoCliente();
@@ -83,6 +85,7 @@ private slots:
     void remessaSetores();
     void remessaListaInvalida();
     void remessaLayout();
+    void remessaUmaLinhaPorComponente();
     void remessaLeBanco_data() { pcptest::engineRows(); }
     void remessaLeBanco();
     void emFatias_data();
@@ -402,6 +405,7 @@ void TstTaloes::bolsasSetores_data()
     QTest::newRow("two / in a row: no coupons") << u"3//7"_s << QStringList();
     QTest::newRow("not a number: no coupons") << u"3/a"_s << QStringList();
     QTest::newRow("at most ten codes") << u"1/1/1/1/1/1/1/1/1/1/3"_s << QStringList(9, u"01-PREP"_s);
+    QTest::newRow("title cut to its 20 characters") << u"8"_s << QStringList{u"08-MONTAGEM E ACABAM"_s};
 }
 
 void TstTaloes::bolsasSetores()
@@ -410,9 +414,39 @@ void TstTaloes::bolsasSetores()
     QFETCH(QStringList, setores);
     Leitura f;
     f.talao(1, {{u"U"_s, 1}});
-    f.l.trilhos = {{1, {1, u"PREP"_s, false}}, {3, {3, u"CORTE"_s, false}}, {7, {7, u"COSTURA"_s, false}}, {123, {123, u"FORA"_s, true}}};
+    f.l.trilhos = {{1, {1, u"PREP"_s, false}}, {3, {3, u"CORTE"_s, false}}, {7, {7, u"COSTURA"_s, false}}, {123, {123, u"FORA"_s, true}},
+                   {8, {8, u"MONTAGEM E ACABAMENTO FINAL"_s, false}}};
     f.l.produtos[100].trilhos = lista;
     QCOMPARE(MontaTalaoBolsas(f.l).taloes[0].setores, setores);
+}
+
+void TstTaloes::gradeNonaColunaFechada_data()
+{
+    QTest::addColumn<int>("instalacao");
+    QTest::newRow("225/409") << 225;
+    QTest::newRow("bags") << 184;
+}
+
+// The ninth size column ends at a rule: its head and cell stay out of the TOTAL box.
+void TstTaloes::gradeNonaColunaFechada()
+{
+    QFETCH(int, instalacao);
+    Leitura f;
+    f.talao(1, {{u"33"_s, 1}, {u"34"_s, 1}, {u"35"_s, 1}, {u"36"_s, 1}, {u"37"_s, 1}, {u"38"_s, 1}, {u"39"_s, 1}, {u"40"_s, 1}, {u"41"_s, 1}});
+    QTemporaryDir dir;
+    const TalaoComponentes t = instalacao == 225 ? MontaTalaoVelstrandor(f.l) : MontaTalaoBolsas(f.l);
+    const report::Document d = (instalacao == 225 ? RelatorioTalaoVelstrandor(t, {u"X"_s, dir.path()}) : RelatorioTalaoBolsas(t, {u"X"_s, dir.path()}))->prepare();
+    const report::Page& p = d.pages[0];
+    const report::DisplayItem* nona = p.first(u"dbQ41"_s);
+    const report::DisplayItem* total = p.first(u"lbTotal"_s);
+    QVERIFY(nona && total);
+    QCOMPARE(nona->text, u"1"_s);
+    bool fechada = false;
+    for (const report::DisplayItem& i : p.items)
+        if (i.kind == report::ItemKind::Line && qFuzzyCompare(i.rect.left(), i.rect.right()) && i.rect.left() >= nona->rect.right() - 0.01 &&
+            i.rect.left() <= total->rect.left() + 0.01 && i.rect.top() <= nona->rect.top() && i.rect.bottom() >= nona->rect.bottom() - 0.01)
+            fechada = true;
+    QVERIFY(fechada);
 }
 
 void TstTaloes::bolsasComponentes()
@@ -499,7 +533,13 @@ void TstTaloes::porPedidoAgrega_data()
                                               << QStringList{u"55:100:20 0,0,0,0,0,0,0,2 2"_s};
     QTest::newRow("letter size: no column, no stop") << QStringList{u"100:20:55:P=3"_s} << QStringList{u"55:100:20 0,0,0,0,0,0,0,0 0"_s};
     QTest::newRow("empty order number is 0") << QStringList{u"100:20::33=1"_s} << QStringList{u"0:100:20 1,0,0,0,0,0,0,0 1"_s};
-    QTest::newRow("order number not whole is 0") << QStringList{u"100:20:A-12:33=1"_s} << QStringList{u"0:100:20 1,0,0,0,0,0,0,0 1"_s};
+    // an order that cannot be placed in the range refuses the run, out of the range too
+    QTest::newRow("order number not whole refuses the run")
+        << QStringList{u"100:20:55:33=1"_s, u"100:20: A-12 :33=1"_s, u"100:20:1000000:33=1"_s}
+        << QStringList{u"O pedido 301 tem o pedido do cliente \"A-12\", que não é um número inteiro. Nada foi impresso."_s};
+    QTest::newRow("order number beyond a whole number refuses the run")
+        << QStringList{u"100:20:99999999999:33=1"_s}
+        << QStringList{u"O pedido 300 tem o pedido do cliente \"99999999999\", que não é um número inteiro. Nada foi impresso."_s};
     QTest::newRow("two customers, two rows") << QStringList{u"100:21:55:33=1"_s, u"100:20:55:33=2"_s}
                                              << QStringList{u"55:100:20 2,0,0,0,0,0,0,0 2"_s, u"55:100:21 1,0,0,0,0,0,0,0 1"_s};
     QTest::newRow("out of the range") << QStringList{u"100:20:1000000:33=1"_s} << QStringList();
@@ -516,11 +556,14 @@ void TstTaloes::porPedidoAgrega()
     for (const QString& it : itens) {
         const QStringList p = it.split(u':');
         const QStringList tq = p[3].split(u'=');
-        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toDouble(), p[2]};
+        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toDouble(), p[2], 300 + int(l.itens.size())};
         l.produtos.insert(p[0].toInt(), ProdutoTalao{u"REF-"_s + p[0], u"N"_s, {}, {}, {}, {}});
     }
+    const TalaoPorPedido t = MontaTalaoPorPedido(l, 0, 999999);
     QStringList obtido;
-    for (const LinhaTalaoPorPedido& r : MontaTalaoPorPedido(l, 0, 999999)) {
+    if (!t.erro.isEmpty()) QVERIFY(t.linhas.isEmpty());
+    if (!t.erro.isEmpty()) obtido << t.erro;
+    for (const LinhaTalaoPorPedido& r : t.linhas) {
         QStringList q;
         for (double v : r.q) q << QString::number(v);
         obtido << u"%1:%2:%3 %4 %5"_s.arg(r.numPdcp).arg(r.produto).arg(r.cliente).arg(q.join(u','), QString::number(r.total()));
@@ -539,15 +582,18 @@ void TstTaloes::porPedidoLeBanco()
     produto(*db, 501, u"C1"_s, u"COURO"_s, u"PRETO"_s);
     ficha(*db, 100, u""_s, 1, 501, 1);
     ficha(*db, 100, u""_s, 2, 501, 2);
+    aplica(*db, 3, u"SOLA"_s);
+    produto(*db, 502, u"S1"_s, u"SOLA PU TERMOPLASTICA PRETA TAMANHO 40 AO 44"_s);
+    ficha(*db, 100, u""_s, 3, 502, 3);
     db->exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, NOME) VALUES (1, 20, 'LOJA')"_s);
-    for (auto [ped, occ] : {std::pair{300, u"12"_s}, {301, u"13"_s}, {302, u"X"_s}})
+    for (auto [ped, occ] : {std::pair{300, u"12"_s}, {301, u"13"_s}, {302, u""_s}})
         db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, Num_Progr) VALUES (1, '0', ?, 20, ?, 7)"_s, {ped, occ});
     int item = 0;
     for (auto [ped, tam, q] : {std::tuple{300, u"35"_s, 6.0}, {300, u"36"_s, 3.5}, {300, u"36"_s, 0.5}, {301, u"35"_s, 2.0}, {302, u"35"_s, 1.0}})
         db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE, Num_Progr) "
                  "VALUES (1, '0', ?, 20, ?, 100, ?, ?, 7)"_s,
                  {ped, ++item, tam, q});
-    const QList<LinhaTalaoPorPedido> r = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12);
+    const QList<LinhaTalaoPorPedido> r = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12).linhas;
     QCOMPARE(r.size(), 1);
     QCOMPARE(r[0].numPdcp, 12);
     QCOMPARE(r[0].q[2], 6.0);
@@ -555,13 +601,19 @@ void TstTaloes::porPedidoLeBanco()
     QCOMPARE(r[0].cabedal, u"LOJA"_s);
     QCOMPARE(r[0].materiais.material, u"COURO "_s);
     QCOMPARE(r[0].materiais.avesso, QString());   // no reverse-side slot on this ticket
+    QCOMPARE(r[0].materiais.sola, u"SOLA PU TERMOPLASTICA PRETA TA"_s);   // cut to its 30 characters
     const report::Document d = RelatorioTalaoPorPedido(r)->prepare();
     QCOMPARE(d.pages[0].texts(u"QRDBNum_Pdcp"_s), QStringList{u"12"_s});
     QCOMPARE(d.pages[0].texts(u"QRExprTotal"_s), QStringList{u"10"_s});
     // a size without pairs prints 0
     QCOMPARE(d.pages[0].texts(u"QRDBQ33"_s), QStringList{u"0"_s});
     QCOMPARE(d.pages[0].texts(u"QRDBQ35"_s), QStringList{u"6"_s});
-    QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 0, 0).size(), 1);   // "X" prints under 0
+    QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 0, 0).linhas.size(), 1);   // no customer order number: 0
+    // a customer order number that is not a whole number names its order and prints nothing
+    db->exec(u"UPDATE PDCPS SET ORDCOMPCLI = 'OC-1001' WHERE Num_PdCp = 302"_s);
+    const TalaoPorPedido x = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12);
+    QCOMPARE(x.erro, u"O pedido 302 tem o pedido do cliente \"OC-1001\", que não é um número inteiro. Nada foi impresso."_s);
+    QVERIFY(x.linhas.isEmpty());
 }
 
 void TstTaloes::remessaSetores_data()
@@ -629,6 +681,32 @@ void TstTaloes::remessaLayout()
     QCOMPARE(p.texts(u"mmComponentes"_s), (QStringList{u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s, u"LINHA\nAGULHA"_s}));
     QCOMPARE(p.texts(u"mmSetores"_s).first(), u"PESPONTO\nPESPONTO"_s);
     QCOMPARE(p.byElement(u"imgFoto"_s).size(), 2);   // product 100 twice, none for 200
+}
+
+// Each component prints on its sector's line: a sector or component name wider than its column
+// is cut (the component at 40), never wrapped onto a line of its own.
+void TstTaloes::remessaUmaLinhaPorComponente()
+{
+    Leitura f;
+    f.talao(1, {{u"35"_s, 2}});
+    f.l.trilhos = {{2, {2, u"PESPONTO"_s, false}}, {3, {3, u"MONTAGEM E ACABAMENTO FINAL DO CALCADO"_s, false}}};
+    f.linha(u"X"_s, u"MASSA PU"_s, {}, 100, 3).linha(u"X"_s, u"CAMURCA"_s, {}, 100, 2);
+    f.linha(u"X"_s, u"SOLA PU TERMOPLASTICA PRETA TAMANHO 40 AO 44"_s, {}, 100, 2).linha(u"X"_s, u"TINTA PRETA"_s, {}, 100, 3);
+    const RemessaPorSetor r = MontaRemessaPorSetor(f.l, u"3/2"_s);
+    const report::Document d = RelatorioRemessaPorSetor(r, {u"MATRIZ"_s, u"7"_s, QString()})->prepare();
+    const report::DisplayItem* setores = d.pages[0].first(u"mmSetores"_s);
+    const report::DisplayItem* nomes = d.pages[0].first(u"mmComponentes"_s);
+    QVERIFY(setores && nomes);
+    QCOMPARE(setores->lines(), (QStringList{u"MONTAGEM E ACABAMENTO FINAL DO C"_s.left(30), u"MONTAGEM E ACABAMENTO FINAL DO C"_s.left(30),
+                                            u"PESPONTO"_s, u"PESPONTO"_s}));
+    QCOMPARE(nomes->lines(), (QStringList{u"MASSA PU"_s, u"TINTA PRETA"_s, u"CAMURCA"_s, u"SOLA PU TERMOPLASTICA PRETA TAMANHO 40 A"_s}));
+    QCOMPARE(setores->rect.top(), nomes->rect.top());
+    QCOMPARE(setores->lineHeight, nomes->lineHeight);
+    // the block of the talão ends with a rule under its lists
+    const auto regras = d.pages[0].byElement(u"ruleBelow"_s);
+    QCOMPARE(regras.size(), 1);
+    QVERIFY(regras[0]->rect.top() >= nomes->rect.top() + 4 * nomes->lineHeight - 0.01);
+    QCOMPARE(regras[0]->rect.width(), d.pages[0].first(u"lnTopo"_s)->rect.width());
 }
 
 // With no sector typed, the external rails of the current branch: another branch's external

@@ -15,6 +15,18 @@ namespace sheettest {
 inline QPushButton* btn(QWidget* s, const QString& name) { return s->findChild<QPushButton*>(name); }
 inline QLineEdit* edit(QWidget* s, const QString& name) { return s->findChild<QLineEdit*>(name); }
 
+// Another window comes to the front and then this one again, as when the user switches away
+// and back.
+inline bool switchesAwayAndBack(QWidget* w)
+{
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    if (!QTest::qWaitForWindowActive(&other)) return false;
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
 // Clicks a button that must be there and enabled.
 inline bool click(QWidget* s, const QString& name)
 {

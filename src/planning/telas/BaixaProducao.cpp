@@ -113,6 +113,8 @@ TfoBaixaProducao::TfoBaixaProducao(db::Database* db, int filial, QWidget* parent
     btnFechar = gui::button(lista, QStringLiteral("btnFechar"), QStringLiteral("Fechar"), [this] {
         stack_->setCurrentWidget(pnTrilhos);
         setWindowTitle(cCaption);
+        // the list widened the window for its columns; the chooser gets its own size back
+        if (tamanhoEscolha_.isValid()) resize(tamanhoEscolha_);
     });
     lb->addLayout(gui::buttonRow({btnIncluir, btnAlterar, btnExcluir, btnFechar}));
 
@@ -189,6 +191,7 @@ void TfoBaixaProducao::TrilhoOK()
 {
     if (!qrTrilhos_ || !qrTrilhos_->Active() || qrTrilhos_->IsEmpty()) return;
     trilho_ = qrTrilhos_->FieldByName(QStringLiteral("Cod_Trilho")).AsInteger();
+    tamanhoEscolha_ = size();
     setWindowTitle(cCaption + QStringLiteral(" - ") + qrTrilhos_->FieldByName(QStringLiteral("Descricao")).AsString());
     nOrdPrev = 1;
     ListaPrevisoesBaixa();

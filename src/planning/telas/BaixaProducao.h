@@ -3,6 +3,7 @@
 // postings of produced pairs against that rail's talão forecasts.
 #include "planning/BaixasPrevisao.h"
 #include "platform/gui/Form.h"
+#include <QSize>
 #include <memory>
 
 class QComboBox;
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<db::Query> qrPrevisoes_;
     std::unique_ptr<db::Query> qrBaixas_;
     QStackedWidget* stack_ = nullptr;
+    QSize tamanhoEscolha_;      // the window's size at the rail chooser
 };
 
 } // namespace pcp::planning

@@ -1,4 +1,5 @@
 #include "planning/telas/CadCalendario.h"
+#include "planning/telas/ScreenSupport.h"
 #include "core/RecordHelpers.h"
 #include "data/DMFilial.h"
 #include "planning/Calendario.h"
@@ -174,8 +175,8 @@ void TfoCadCalendario::abreLista()
         grDatas->setDataset(qrDatas_.get());
         grDatas->setColumns({{QStringLiteral("Data"), QStringLiteral("Data"), 80},
                              {QStringLiteral("Turno"), QStringLiteral("Turno"), 50},
-                             {QStringLiteral("Hora_Ini"), QStringLiteral("Hora Inicial"), 120},
-                             {QStringLiteral("Hora_Fim"), QStringLiteral("Hora Final"), 120}});
+                             ColunaDataHora(QStringLiteral("Hora_Ini"), QStringLiteral("Hora Inicial"), 120),
+                             ColunaDataHora(QStringLiteral("Hora_Fim"), QStringLiteral("Hora Final"), 120)});
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }

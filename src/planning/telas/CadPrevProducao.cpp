@@ -126,6 +126,8 @@ TfoCadPrevProducao::TfoCadPrevProducao(db::Database* db, int filial, QWidget* pa
         meDataFim = g.row(QStringLiteral("Data Fim"), gui::maskEdit(campos, QStringLiteral("meDataFim"), kMascaraDataHora));
         edQtdeHoras = g.row(QStringLiteral("Qtde. Horas"), gui::edit(campos, QStringLiteral("edQtdeHoras")));
         edQtdeHoras->setReadOnly(true);
+        // "%10.2n": the figure right-aligned in its ten characters
+        edQtdeHoras->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edQtdeHoras->setFocusPolicy(Qt::NoFocus);
         cbFixo = gui::checkBox(campos, QStringLiteral("cbFixo"), QStringLiteral("Não reprogramar este item"));
         g.addWide(cbFixo);
@@ -343,7 +345,7 @@ void TfoCadPrevProducao::MostraHoras()
     if (cOpe != QLatin1String("A")) return;
     const std::optional<Currency> q = numero(edQuantidade->text());
     const std::optional<double> h = numeroReal(edQtdHora->text());
-    edQtdeHoras->setText(HorasMinutos(q && h ? CalculaHoras(*q, *h) : 0).trimmed());
+    edQtdeHoras->setText(HorasMinutos(q && h ? CalculaHoras(*q, *h) : 0));
 }
 
 void TfoCadPrevProducao::GravarClick()
@@ -401,8 +403,12 @@ void TfoCadPrevProducao::ExcluirClick()
     try {
         Previsao p;
         if (!LePrevisao(db(), c, &p)) return;
+        if (const QString recusa = RecusaExclusao(db(), c); !recusa.isEmpty()) {
+            Messages::plain(recusa);
+            return;
+        }
         if (!Messages::yesNo(QStringLiteral("Confirma eliminação deste registro ?"))) return;
-        ExcluiPrevisao(db(), c);
+        if (const QString recusa = ExcluiPrevisao(db(), c); !recusa.isEmpty()) Messages::plain(recusa);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }

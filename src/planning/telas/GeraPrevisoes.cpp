@@ -167,16 +167,25 @@ void TfoGeraPrevisoes::MostrarItens()
         return;
     }
     programaItens_ = qrProgramas_->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger();
+    geradasItens_ = cbGerarNovos->isChecked();
+    if (abreItens() && qrItens_->IsEmpty())
+        Messages::info(QStringLiteral("Nenhum item para gerar previsões no programa %1.").arg(programaItens_));
+}
+
+bool TfoGeraPrevisoes::abreItens()
+{
     try {
         grdItens->setDataset(nullptr);
-        qrItens_ = AbreLinhasDoPrograma(db(), filial(), programaItens_, cbGerarNovos->isChecked());
+        qrItens_ = AbreLinhasDoPrograma(db(), filial(), programaItens_, geradasItens_);
         grdItens->setDataset(qrItens_.get());
         grdItens->setColumns({{QStringLiteral("Sequencia"), QStringLiteral("Item"), 29},
                               {QStringLiteral("Cod_Reduz"), QStringLiteral("Código"), 52},
                               {QStringLiteral("Descr_Prod"), QStringLiteral("Descrição"), 260},
                               {QStringLiteral("Quantidade"), QStringLiteral("Quant."), 56, Qt::AlignRight | Qt::AlignVCenter}});
+        return true;
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
+        return false;
     }
 }
 
@@ -213,7 +222,8 @@ void TfoGeraPrevisoes::OKClick()
         return;
     }
     for (const QString& a : r.avisos) Messages::info(a);
-    MostrarItens();
+    // The lines of the programme they came from, whatever row the programme list has moved to.
+    abreItens();
 }
 
 } // namespace pcp::planning

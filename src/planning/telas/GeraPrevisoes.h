@@ -47,12 +47,15 @@ protected:
 private:
     db::Database& db() const;
     int filial() const;
+    // The item list of the programme "Mostrar itens" took, as it took it; false after the failure's message.
+    bool abreItens();
 
     db::Database* db_;
     int filial_;
     std::unique_ptr<db::Query> qrProgramas_;
     std::unique_ptr<db::Query> qrItens_;
     int programaItens_ = 0;
+    bool geradasItens_ = false;
 };
 
 } // namespace pcp::planning

@@ -41,7 +41,12 @@ void TfoRelMapaDeCompras::executa()
             gui::MostraFalha(err);
             return false;
         }
-        for (const QString& a : dados.avisos) Messages::plain(a);
+        // one box for all the missing references, not one per order line
+        if (!dados.avisos.isEmpty()) Messages::plain(dados.avisos.join(QLatin1Char('\n')));
+        if (const QString nada = MapaSemItens(dados, programa); !nada.isEmpty()) {
+            Messages::plain(nada);
+            return false;
+        }
         return true;
     };
     const QString texto = edPrograma->text().trimmed();

@@ -5,6 +5,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "printing/ReportScreen.h"
+#include <QDateTime>
 #include <QEvent>
 #include <QLineEdit>
 
@@ -33,22 +34,32 @@ void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial)
     }
 }
 
-bool ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera)
+std::optional<RunResult> ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera)
 {
     if (!recusa.isEmpty()) {
         gui::Messages::error(recusa);
-        return false;
+        return std::nullopt;
     }
-    if (!gui::Messages::yesNo(QStringLiteral("Confirma Processamento"))) return false;
+    if (!gui::Messages::yesNo(QStringLiteral("Confirma Processamento"))) return std::nullopt;
     tela->setCursor(Qt::WaitCursor);
     const RunResult r = gera();
     tela->unsetCursor();
     if (!r.ok) {
         gui::Messages::error(r.error);
-        return false;
+        return std::nullopt;
     }
     for (const QString& a : r.avisos) gui::Messages::plain(a);
-    return true;
+    return r;
+}
+
+gui::ColumnSpec ColunaDataHora(const QString& campo, const QString& titulo, int largura)
+{
+    gui::ColumnSpec c(campo, titulo, largura);
+    c.format = [](const QVariant& v) {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    };
+    return c;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #pragma once
 // Small things the planning screens share.
 #include "planning/TalaoRun.h"
+#include "platform/gui/DatasetModel.h"
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -23,8 +25,12 @@ bool EmpresaEFilial(db::Database*& db, int& filial);
 void PropoeTalaoInicial(gui::MaskEdit* campo, db::Table& filial);
 
 // The end of every talão generator's "OK": a refusal shown, else "Confirma Processamento", the run
-// with a wait cursor, its error or its messages. True when the run landed (the screen then closes).
-bool ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera);
+// with a wait cursor, its error or its messages. The result when the run landed.
+std::optional<RunResult> ConfirmaEGera(QWidget* tela, const QString& recusa, const std::function<RunResult()>& gera);
+
+// A grid column of a date-time shown as its mask "!99/99/0000 90:00" edits it: day, month, year,
+// hours and minutes.
+gui::ColumnSpec ColunaDataHora(const QString& campo, const QString& titulo, int largura);
 
 // The search field is emptied each time it is entered.
 void LimpaAoEntrar(QLineEdit* campo);

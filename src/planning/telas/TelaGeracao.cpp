@@ -50,7 +50,13 @@ void TelaGeracaoTaloes::btnOKClick()
     }
     const std::unique_ptr<GeradorTaloes> g = gerador(filial().database());
     g->setFilialRecord(&filial());
-    if (!ConfirmaEGera(this, g->validate(p), [&] { return g->run(p); })) return;
+    const std::optional<RunResult> r = ConfirmaEGera(this, g->validate(p), [&] { return g->run(p); });
+    if (!r) return;
+    // A range that gave no talão says so and stays, for the planner to type another.
+    if (r->taloes == 0) {
+        gui::Messages::plain(NenhumTalaoGerado(p));
+        return;
+    }
     close();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/Form.h"
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace pcp::gui {
@@ -45,6 +46,13 @@ void enterNextColumn(DBGrid* g)
         g->setCurrentIndex(g->model()->index(qMax(0, i.row()), c));
         return true;
     });
+}
+
+bool entersControl(const QEvent* e)
+{
+    if (e->type() != QEvent::FocusIn) return false;
+    const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
+    return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
 }
 
 } // namespace pcp::gui

@@ -2,6 +2,7 @@
 // Small behaviours given to a control from outside, by an event filter that lives as long as it.
 #include <functional>
 
+class QEvent;
 class QWidget;
 
 namespace pcp::gui {
@@ -14,5 +15,10 @@ void onDoubleClick(QWidget* w, std::function<void()> action);
 // Enter in the grid goes to its next visible column, after the last back to the first (the grid
 // keeps its Enter on a form where Enter moves the focus).
 void enterNextColumn(DBGrid* g);
+
+// The event is the focus coming into the control from within its window (a click, Tab, a
+// shortcut, the program's own move), not the window coming back to the front or a closed
+// popup giving the focus back: the moments a control's "entering it" means.
+bool entersControl(const QEvent* e);
 
 } // namespace pcp::gui

@@ -1,4 +1,5 @@
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
@@ -205,6 +206,12 @@ void DBGrid::setTitleColor(const QString& field, const QColor& c)
     if (col >= 0) model_->setTitleColor(col, c);
 }
 
+void DBGrid::setTitleTextColor(const QString& field, const QColor& c)
+{
+    const int col = model_->columnOfField(field);
+    if (col >= 0) model_->setTitleTextColor(col, c);
+}
+
 void DBGrid::setTitleBold(const QString& field, bool bold)
 {
     const int col = model_->columnOfField(field);
@@ -286,7 +293,7 @@ void IncrementalSearch::attach(QLineEdit* edit, bool clearOnEnter)
 
 bool IncrementalSearch::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn)
+    if (entersControl(e))
         if (auto* le = qobject_cast<QLineEdit*>(o)) le->clear();
     return false;
 }

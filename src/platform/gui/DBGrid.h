@@ -44,6 +44,7 @@ public:
 
     void setTitleColor(const QString& field, const QColor& c);
     void setTitleBold(const QString& field, bool bold);
+    void setTitleTextColor(const QString& field, const QColor& c);
 
     // Cells typed in, stored by the writer (see DatasetModel::setCellWriter); a double click, F2
     // or a key typed on a cell opens its editor.

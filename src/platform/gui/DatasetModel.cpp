@@ -52,6 +52,13 @@ void DatasetModel::setTitleColor(int column, const QColor& c)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DatasetModel::setTitleTextColor(int column, const QColor& c)
+{
+    if (c.isValid()) titleTextColors_[column] = c;
+    else titleTextColors_.remove(column);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void DatasetModel::setTitleBold(int column, bool bold)
 {
     if (bold) titleBold_.insert(column);
@@ -621,6 +628,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
     case Qt::DisplayRole: return c.title.isEmpty() ? c.field : c.title;
     case Qt::BackgroundRole:
         if (titleColors_.contains(section)) return titleColors_.value(section);
+        break;
+    case Qt::ForegroundRole:
+        if (titleTextColors_.contains(section)) return titleTextColors_.value(section);
         break;
     case Qt::FontRole:
         if (titleBold_.contains(section)) { QFont f; f.setBold(true); return f; }

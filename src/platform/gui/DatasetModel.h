@@ -48,6 +48,9 @@ public:
     void setTitleColor(int column, const QColor& c);
     QColor titleColor(int column) const { return titleColors_.value(column); }
     void setTitleBold(int column, bool bold);
+    // The title's text colour (invalid: the normal one).
+    void setTitleTextColor(int column, const QColor& c);
+    QColor titleTextColor(int column) const { return titleTextColors_.value(column); }
 
     // Cells typed in: the writer stores the text typed in a field of the dataset's current record
     // (the model moves the dataset to the cell's row first) and says whether it took it. Without
@@ -145,6 +148,7 @@ private:
     bool busy_ = false;
     CellWriter writer_;
     QHash<int, QColor> titleColors_;
+    QHash<int, QColor> titleTextColors_;
     QSet<int> titleBold_;
 };
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace pcp::gui {
 
@@ -79,8 +80,26 @@ void Form::showEvent(QShowEvent* e)
     Q_EMIT shown();
 }
 
+void Form::setWayOut(QAbstractButton* b) { wayOut_ = b; }
+
+void Form::takeWayOut()
+{
+    if (!wayOut_ || !wayOut_->isVisibleTo(this) || !wayOut_->isEnabled()) return;
+    QPointer<Form> self(this);
+    leaving_ = true;
+    wayOut_->click();
+    if (self) leaving_ = false;
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
+    if (wayOut_ && !leaving_ && isVisible()) {
+        // The button closes the screen itself, which it cannot do inside this close: it is
+        // pressed as soon as this one is over.
+        e->ignore();
+        QTimer::singleShot(0, this, [this] { takeWayOut(); });
+        return;
+    }
     if (!formCloseQuery()) { e->ignore(); return; }
     formClose();
     e->accept();
@@ -93,6 +112,10 @@ void Form::closeEvent(QCloseEvent* e)
 
 void Form::keyPressEvent(QKeyEvent* e)
 {
+    if (wayOut_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        takeWayOut();
+        return;
+    }
     // Escape closes a modal dialog with Cancel, as dialogs do.
     if (loop_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         setModalResult(mrCancel);

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every screen and dialog: a top-level window that either frees itself or only
 // hides when closed, can run modally with a result, and can make Enter move to the next control.
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +44,11 @@ public:
     void setModalResult(int r);
     int modalResult() const { return result_; }
 
+    // The screen's one way out: Esc and the close box press this button instead of closing the
+    // screen themselves, so that they do what it does; while it is hidden or disabled they do
+    // nothing.
+    void setWayOut(QAbstractButton* b);
+
     // Shows without blocking and brings the window to the front.
     void showAndRaise();
 
@@ -64,6 +70,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void takeWayOut();
+
+    QPointer<QAbstractButton> wayOut_;
+    bool leaving_ = false;
     CloseAction closeAction_ = CloseAction::Hide;
     bool enterMoves_ = false;
     bool centered_ = false;

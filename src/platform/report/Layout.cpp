@@ -87,6 +87,7 @@ private:
                      const Record* master, const QStringList* lines = nullptr, double textTop = -1);
     QImage pictureFor(Image& img, const EvalContext& c);
     void afterPrint(Band& b);
+    void ruleBelow(const Band& b, double x, double y);
 
     void printBand(Band* b, const Record& row, const Record* master, Flow flow = Flow::Column);
     double placeFixed(Band* b, const Record& row, double y, bool atBottom = false);
@@ -402,7 +403,21 @@ void LayoutEngine::emitBand(Band& b, const Prepared& p, double x, double y, cons
     for (const auto& e : b.elements())
         if (e->visible)
             emitElement(b, *e, p, x, y, row, master);
+    ruleBelow(b, x, y + p.height);
     afterPrint(b);
+}
+
+void LayoutEngine::ruleBelow(const Band& b, double x, double y)
+{
+    if (b.ruleBelow <= 0)
+        return;
+    DisplayItem it;
+    it.kind = ItemKind::Line;
+    it.band = b.name;
+    it.element = QStringLiteral("ruleBelow");
+    it.rect = QRectF(x, y, b.kind() == BandKind::Detail || b.kind() == BandKind::SubDetail ? r_.columnWidth() : r_.contentWidth(), 0);
+    it.penWidth = b.ruleBelow;
+    page_.items.append(std::move(it));
 }
 
 // A stretched band taller than the room on a fresh page: its other elements print on the first
@@ -450,6 +465,7 @@ void LayoutEngine::emitSplit(Band& b, Prepared& p, double x, const Record& row, 
         first = false;
         if (!remaining) {
             y_ += slice;
+            ruleBelow(b, x, y_);
             colBottom_ = std::max(colBottom_, y_);
             colHasContent_ = true;
             break;

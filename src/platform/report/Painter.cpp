@@ -28,6 +28,28 @@ struct FontEntry {
     QHash<QString, TextRun> older;   // the previous generation, read until the next turn
 };
 
+// The glyphs of a run placed at `x` that the clip shows at least in part: a glyph wholly
+// outside it would still be in a PDF's text, found by a search though the page hides it.
+QGlyphRun glyphsNoCorte(const QGlyphRun& run, double x, double largura, const QRectF& clip)
+{
+    const QList<quint32> glifos = run.glyphIndexes();
+    const QList<QPointF> pos = run.positions();
+    QList<quint32> g;
+    QList<QPointF> p;
+    for (qsizetype i = 0; i < glifos.size() && i < pos.size(); ++i) {
+        const double ini = x + pos[i].x();
+        const double fim = i + 1 < pos.size() ? x + pos[i + 1].x() : x + largura;
+        if (fim > clip.left() && ini < clip.right()) {
+            g << glifos[i];
+            p << pos[i];
+        }
+    }
+    QGlyphRun r = run;
+    r.setGlyphIndexes(g);
+    r.setPositions(p);
+    return r;
+}
+
 } // namespace
 
 // The paper of a format, without margins: the layout places everything itself.
@@ -240,7 +262,11 @@ void paintPage(QPainter& p, const Page& page, double k, QPointF o, PaintCache* c
                         p.save();
                         p.setClipRect(clip, Qt::IntersectClip);
                     }
-                    if (run.ok) {
+                    if (run.ok && corta) {
+                        const QGlyphRun visiveis = glyphsNoCorte(run.run, x, run.width, clip);
+                        if (!visiveis.glyphIndexes().isEmpty())
+                            p.drawGlyphRun(base, visiveis);
+                    } else if (run.ok) {
                         p.drawGlyphRun(base, run.run);
                     } else {
                         p.setFont(f.font);

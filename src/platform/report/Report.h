@@ -242,6 +242,7 @@ public:
     bool forceNewPage = false;        // starts on a new page (or column)
     bool printOnFirstPage = true;     // page header
     bool printOnLastPage = true;      // page footer
+    double ruleBelow = 0;             // pen (mm) of a rule across the band's foot, where it ends once stretched; 0: none
     FontSpec font;                    // given to the elements added after it is set
     std::function<void(struct BandContext&)> beforePrint;
 

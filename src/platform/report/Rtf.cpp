@@ -175,18 +175,22 @@ private:
             if (!any)
                 return;
         }
-        // a line may run past its box (where nothing clips it); a frame would wrap it onto a line
-        // of its own
+        // The frame holds the text only, placed as the box aligns it: readers paint frames over
+        // the drawing, so a frame as large as its box would hide the rules along and under it.
+        // A little room keeps a line from wrapping; a line past its box (where nothing clips it)
+        // keeps its one line the same way.
         double widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, TextMeasure::width(it.font, l));
         QRectF r = it.rect;
-        const double w = std::max(r.width(), widest + 1.0);
+        const double w = widest + 1.0;
         if (it.align & Qt::AlignRight)
             r.setLeft(r.right() - w);
         else if (it.align & Qt::AlignHCenter)
             r.setLeft(r.center().x() - w / 2);
         r.setWidth(w);
+        if (it.lineHeight > 0)
+            r.setHeight(lines.size() * it.lineHeight);
         frame(r);
         out_ += (it.align & Qt::AlignRight) ? "\\qr" : (it.align & Qt::AlignHCenter) ? "\\qc" : "\\ql";
         if (it.lineHeight > 0)

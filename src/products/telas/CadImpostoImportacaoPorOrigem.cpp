@@ -103,6 +103,8 @@ TFoCadImpostoImportacaoPorOrigem::TFoCadImpostoImportacaoPorOrigem(db::Database&
     BtnExcluir = gui::button(this, u"BtnExcluir"_s, u"Excluir"_s, [this] { guarda([this] { BtnExcluirClick(); }); });
     BtnSair = gui::button(this, u"BtnSair"_s, u"Sair"_s, [this] { BtnSairClick(); });
     v->addLayout(gui::buttonRow({BtnIncluir, BtnAlterar, BtnExcluir, BtnSair}));
+    // Esc and a close box leave only by "Sair", which is hidden while a row is entered or edited
+    setWayOut(BtnSair);
 
     setTabOrder(edPais, cbNomePais);
     setTabOrder(cbNomePais, edPercImpImportacao);
@@ -114,7 +116,6 @@ TFoCadImpostoImportacaoPorOrigem::~TFoCadImpostoImportacaoPorOrigem() = default;
 
 void TFoCadImpostoImportacaoPorOrigem::navegando()
 {
-    editando_ = false;
     gbDados->setEnabled(false);
     BtnGravar->setVisible(false);
     BtnCancelar->setVisible(false);
@@ -123,7 +124,6 @@ void TFoCadImpostoImportacaoPorOrigem::navegando()
 
 void TFoCadImpostoImportacaoPorOrigem::editando()
 {
-    editando_ = true;
     for (QPushButton* b : {BtnIncluir, BtnAlterar, BtnExcluir, BtnSair}) b->setVisible(false);
     BtnGravar->setVisible(true);
     BtnCancelar->setVisible(true);
@@ -196,8 +196,6 @@ void TFoCadImpostoImportacaoPorOrigem::BtnExcluirClick()
     GravaLogSistema(db_, produto_.filial, QString::fromLatin1(kJanelaImpostoImportacao), AcaoLogImportacao(u'X'),
                     Run().cUsuario, QString(), TextoLogImportacao(u'X', pais));
 }
-
-bool TFoCadImpostoImportacaoPorOrigem::formCloseQuery() { return !editando_; }
 
 void TFoCadImpostoImportacaoPorOrigem::formClose() { TAliqImportacao->Close(); }
 

@@ -56,7 +56,6 @@ public Q_SLOTS:
     void BtnSairClick() { close(); }
 
 protected:
-    bool formCloseQuery() override;
     void formClose() override;
 
 private:
@@ -70,7 +69,6 @@ private:
     db::Table* TAliqImportacao = nullptr;
     QHash<QString, QString> nomesPaises_;
     QChar cOperacaoImp = u' ';
-    bool editando_ = false;
 };
 
 } // namespace pcp::products

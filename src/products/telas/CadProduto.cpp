@@ -269,7 +269,7 @@ QWidget* TFoCadProduto::montaLista()
     DbGrid_FoCadProduto->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DbGrid_FoCadProduto, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
         QMenu m(this);
-        m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); });
+        m.addAction(u"Clonar Produto"_s, this, [this] { guarda([&] { ClonarProduto(); }); })->setEnabled(cloneLiberado());
         m.addAction(u"Cadastro de Alíquotas de Importação Por Origem"_s, this,
                     [this] { guarda([&] { AbreComando(ComandoCadastro::ImpostoImportacao); }); });
         m.addAction(u"Lista de Preço Modelo 11"_s, this, [this] { guarda([&] { AbreListaPreco11(); }); });
@@ -848,6 +848,11 @@ void TFoCadProduto::formClose()
 
 // ---------------------------------------------------------------- states
 
+bool TFoCadProduto::incluirLiberado() const { return !incluirBloqueado_ && lEdicaoLiberada; }
+
+// a clone includes a product and edits it: where either is closed for the screen's life, so is it
+bool TFoCadProduto::cloneLiberado() const { return incluirLiberado() && !alterarBloqueado_; }
+
 bool TFoCadProduto::editando() const
 {
     return TEstProma->Active() && (TEstProma->State() == db::DsState::Edit || TEstProma->State() == db::DsState::Insert);
@@ -864,7 +869,7 @@ void TFoCadProduto::ajustaEstado(Estado e)
     estado_ = e;
     const bool navegando = e == Estado::Navegando;
     const bool edicao = e == Estado::Incluindo || e == Estado::Alterando;
-    botoes_.value(u"BotaoIncluir"_s)->setEnabled(navegando && !incluirBloqueado_ && lEdicaoLiberada);
+    botoes_.value(u"BotaoIncluir"_s)->setEnabled(navegando && incluirLiberado());
     botoes_.value(u"BotaoAlterar"_s)->setEnabled(navegando && !alterarBloqueado_);
     botoes_.value(u"BotaoExcluir"_s)->setEnabled(navegando);
     botoes_.value(u"BotaoGravar"_s)->setEnabled(edicao);
@@ -882,10 +887,14 @@ void TFoCadProduto::ajustaEstado(Estado e)
         carregaFci(false);
         const bool liberado = lEdicaoLiberada;
         for (const char* b : {"AliqBaseBotaoIncluir", "AliqBaseBotaoAlterar", "AliqBaseBotaoExcluir", "TamanhoBotaoIncluir",
-                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir", "ObsBotaoIncluir", "ObsBotaoAlterar",
-                              "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+                              "TamanhoBotaoAlterar", "TamanhoBotaoExcluir"})
             botoes_.value(QString::fromLatin1(b))->setEnabled(liberado);
         gbVariosTamanhos->setEnabled(liberado);
+        // a refused password 23 closes regions and sizes, not the observations: those are
+        // only switched on again here, after a view switched them off
+        if (liberado)
+            for (const char* b : {"ObsBotaoIncluir", "ObsBotaoAlterar", "ObsBotaoExcluir", "ObsBotaoDigitarTexto"})
+                botoes_.value(QString::fromLatin1(b))->setEnabled(true);
         return;
     }
     // the product's own rows follow it only while one product is shown
@@ -1044,9 +1053,7 @@ void TFoCadProduto::BotaoCancelarClick()
 {
     const int codigo = codigoAtual();
     const int reservado = reservado_;
-    if (TAliqBase->Active() && TAliqBase->State() != db::DsState::Browse) AliqBaseBotaoCancelarClick();
-    if (TTamanho->Active() && TTamanho->State() != db::DsState::Browse) TTamanho->Cancel();
-    if (TObseProd->Active() && TObseProd->State() != db::DsState::Browse) TObseProd->Cancel();
+    cancelaPaineis();
     if (editando()) TEstProma->Cancel();
     voltaNavegacao(codigo);
     ComboBox1Change();   // the order again, the search box emptied
@@ -1083,9 +1090,48 @@ void TFoCadProduto::BotaoAtualizarClick() { TEstProma->Refresh(); }
 
 // ---------------------------------------------------------------- save and delete
 
+QList<TFoCadProduto::PainelAba> TFoCadProduto::paineisAba() const
+{
+    const auto emEdicao = [](const db::Table* t) { return t->Active() && t->State() != db::DsState::Browse; };
+    return {
+        {u"a linha do FCI"_s, u"Principal"_s, !pnFci->isHidden(), &TFoCadProduto::FciBotaoOKClick, &TFoCadProduto::FciBotaoCancelarClick},
+        {u"a região fiscal"_s, u"RegiaoFiscal"_s, !pnRegiao->isHidden() || emEdicao(TAliqBase), &TFoCadProduto::AliqBaseBotaoOKClick,
+         &TFoCadProduto::AliqBaseBotaoCancelarClick},
+        {u"o tamanho"_s, u"Tamanho"_s, !pnTamanho->isHidden() || emEdicao(TTamanho), &TFoCadProduto::TamanhoBotaoOKClick,
+         &TFoCadProduto::TamanhoBotaoCancelarClick},
+        {u"a observação"_s, u"Observacoes"_s, emEdicao(TObseProd), &TFoCadProduto::ObsGravar, &TFoCadProduto::ObsCancelar},
+        {u"o texto das observações"_s, u"Observacoes"_s, !pnTexto->isHidden(), &TFoCadProduto::ObsGravarTexto,
+         &TFoCadProduto::ObsVoltar},
+    };
+}
+
+bool TFoCadProduto::concluiPaineis()
+{
+    const qsizetype n = paineisAba().size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const PainelAba p = paineisAba().at(i);
+        if (!p.aberto) continue;
+        (this->*p.confirma)();
+        if (!paineisAba().at(i).aberto) continue;
+        // the panel's own message (a check, a refused password) came first
+        PageControl1->setActivePage(p.pagina);
+        Messages::error(u"Confirme ou cancele "_s + p.nome + u" em edição antes de gravar o produto."_s);
+        return false;
+    }
+    return true;
+}
+
+void TFoCadProduto::cancelaPaineis()
+{
+    for (const PainelAba& p : paineisAba())
+        if (p.aberto) (this->*p.cancela)();
+}
+
 void TFoCadProduto::BotaoGravarClick()
 {
     if (!editando()) return;
+    // what was typed in a tab's panel is kept, or the save waits for it
+    if (!concluiPaineis()) return;
     gui::updateRecord(*TEstProma);
     const int codigo = codigoAtual();
     GravacaoProduto g;
@@ -1098,7 +1144,6 @@ void TFoCadProduto::BotaoGravarClick()
     g.permiteInatvProdSaldo = ParametroBoolean(db_, QString::number(filial()), u"PermiteInatvProdSaldo"_s);
     g.clone = clone_;
     g.permiteMesmaRef = lPermiteMesmaRef;
-    if (pnFci->isVisible()) FciBotaoOKClick();   // a row still open is kept as typed
     g.fci = LinhasFci(*TFci);
     g.comissaoInterna = comissaoDigitada();
     InteracaoGravacao ui{[](const QString& a) { Messages::info(a); }, [this] { return AutorizaSenha(db_, 58); }};
@@ -1156,6 +1201,7 @@ void TFoCadProduto::BotaoExcluirClick()
 
 void TFoCadProduto::ClonarProduto()
 {
+    if (!cloneLiberado()) return;
     if (!Messages::yesNo(u"Tem certeza que deseja clonar o registro selecionado?"_s)) return;
     if (!PermiteAcao(u"IncProdutos"_s) || !PermiteAcao(u"EditarProduto"_s)) return;
     const Clone c = ClonaProduto(db_, filial(), codigoAtual());
@@ -1296,11 +1342,10 @@ void TFoCadProduto::AplicaCestNcm()
     const QString ncm = (*TEstProma)[u"CLAS_FISC"_s].AsString();
     if (!Messages::yesNo(u"Confirma aplicar este CEST em todos os produtos com o NCM "_s + ncm + u"?"_s)) return;
     const RunState& r = Run();
-    const QStringList falhas =
-        AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
-    for (const QString& f : falhas) Messages::error(f);
+    const QString falha = AplicaCestPorNcm(db_, ncm, (*TEstProma)[u"CEST"_s].AsString(), r.lProdutoUnico, EmpresasDaExecucao(), r.nLoja);
     // a store that failed ends it with its message: nothing is said to be done
-    if (falhas.isEmpty()) Messages::info(u"Ok, procedimento concluído!"_s);
+    if (!falha.isEmpty()) Messages::error(falha);
+    else Messages::info(u"Ok, procedimento concluído!"_s);
 }
 
 void TFoCadProduto::mostraImagem()
@@ -1364,7 +1409,8 @@ void TFoCadProduto::catalogaTamanho(const QString& tamanho)
     if (c.cheio) Messages::error(CatalogoCheio());
     if (!c.novo) return;
     const RunState& r = Run();
-    for (const QString& f : ReplicaTamanhosLojas(db_, c.codigo, inst(), EmpresasDaExecucao(), r.nLoja)) Messages::error(f);
+    const QString falha = ReplicaTamanhosLojas(db_, c.codigo, inst(), EmpresasDaExecucao(), r.nLoja);
+    if (!falha.isEmpty()) Messages::error(falha);
 }
 
 void TFoCadProduto::TamanhoBotaoOKClick()
@@ -1468,6 +1514,8 @@ void TFoCadProduto::AliqBaseBotaoAlterarClick()
 
 void TFoCadProduto::AliqBaseBotaoOKClick()
 {
+    // the region's log names the user who authorised the change
+    OperacaoAutorizada operacao;
     if (!AutorizaSenha(db_, 58)) return;
     gui::updateRecord(*TAliqBase);
     const QString regiao = (*TAliqBase)[u"REGIAOFISC"_s].AsString();

@@ -201,6 +201,8 @@ private:
     void voltaNavegacao(int codigo);
     void localiza(int codigo);
     bool editando() const;
+    bool incluirLiberado() const;
+    bool cloneLiberado() const;
     int codigoAtual() const;
     void regraPreco(const std::function<void(PrecosProduto&)>& regra);
     void atualizaMargens();
@@ -212,6 +214,20 @@ private:
     void painelTamanho(bool aberto);
     void painelRegiao(bool aberto);
     void painelObs(bool editando);
+    // The editing panels of the tabs (FCI, region, size, observation, observation text): each
+    // is finished or cancelled by its own buttons.
+    struct PainelAba {
+        QString nome;     // as a message names it
+        QString pagina;
+        bool aberto;
+        void (TFoCadProduto::*confirma)();
+        void (TFoCadProduto::*cancela)();
+    };
+    QList<PainelAba> paineisAba() const;
+    // Before the product is saved: each open panel runs its own OK; false, with the panel named
+    // and shown, when one stays open (a check or its password refused).
+    bool concluiPaineis();
+    void cancelaPaineis();
     void catalogaTamanho(const QString& tamanho);
     void logRegiao(const QString& acao, const QString& prefixo, const ValoresRegiao& v);
     FiltroProdutos filtroDigitado() const;

@@ -344,7 +344,7 @@ void TfoConsultaMovProduto::restauraPadrao()
 void TfoConsultaMovProduto::seleciona(QLineEdit* campo, const ConsultaSelecao& c, int maximo)
 {
     try {
-        SelecaoMultipla(db_, c.select, c.where, QString(), u"Codigo"_s, u"Descricao"_s, u"Codigo"_s, QString(), campo, maximo);
+        SelecaoMultipla(db_, c.select, c.where, QString(), c.campoCodigo, c.campoDescricao, u"Codigo"_s, QString(), campo, maximo);
     } catch (const std::exception& e) {
         gui::MostraFalha(e);
     }

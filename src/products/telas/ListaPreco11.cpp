@@ -101,7 +101,7 @@ bool TfoListaPreco11::eventFilter(QObject* o, QEvent* e)
 void TfoListaPreco11::escolhe(QLineEdit* campo, const ConsultaSelecao& s, int maximo)
 {
     try {
-        SelecaoMultipla(db_, s.select, s.where, QString(), u"Codigo"_s, u"Descricao"_s, u"Codigo"_s, QString(), campo, maximo);
+        SelecaoMultipla(db_, s.select, s.where, QString(), s.campoCodigo, s.campoDescricao, u"Codigo"_s, QString(), campo, maximo);
     } catch (const std::exception& e) {
         gui::MostraFalha(e);
     }

@@ -55,6 +55,9 @@ TelaFicha::TelaFicha(db::Database& db, VarianteFicha variante, const QString& no
         for (int c = 0; c < colunas_.size(); ++c) {
             const QString n = colunas_[c].letra + QString::number(i);
             QLineEdit* e = cria(n, colunas_[c].largura);
+            // a partner's name or an order number longer than its cell is read from its start
+            if (colunas_[c].letra == u"c"_s || colunas_[c].letra == u"op"_s)
+                connect(e, &QLineEdit::textChanged, e, [e] { e->setCursorPosition(0); });
             celulas_.insert(n, e);
             linhas->addWidget(e, i + 1, c);
         }

@@ -61,8 +61,10 @@ void TfoGeraArqPedidosPorClienteData::executa()
     int filial = filial_;
     if (!ConectaFilial(db, filial)) return;
     btnOK->setEnabled(false);
+    bool vazio = false;
     const bool feito = GravaArquivoPedidos(NomeArquivoPedidos(QDate::currentDate()), [&](ArquivoTexto& arq) {
         const LeituraClienteData l = LeItensPorClienteData(*db, filial, f);
+        vazio = l.itens.isEmpty();
         ProgressBar1->setRange(0, std::max<int>(1, int(l.tamanhos.size())));
         ProgressBar1->setPosition(int(l.tamanhos.size()));
         ProgressBar2->setRange(0, std::max<int>(1, int(l.itens.size())));
@@ -76,7 +78,9 @@ void TfoGeraArqPedidosPorClienteData::executa()
         });
     });
     btnOK->setEnabled(true);
-    if (feito) close();
+    // the file of no order holds its title line alone: said, and the screen stays for another choice
+    if (feito && vazio) gui::Messages::info(u"Nenhum pedido dos clientes e do período informados: o arquivo foi gravado só com o cabeçalho."_s);
+    else if (feito) close();
 }
 
 } // namespace pcp::shipping

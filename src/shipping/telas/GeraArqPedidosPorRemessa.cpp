@@ -71,8 +71,10 @@ void TfoGeraArqPedidosPorRemessa::executa()
     if (!ConectaFilial(db, filial)) return;
     const QString fantasia = Run().cFantasiaFilial;
     btnOK->setEnabled(false);
+    bool vazio = false;
     const bool feito = GravaArquivoPedidos(NomeArquivoPedidos(QDate::currentDate()), [&](ArquivoTexto& arq) {
         const LeituraRemessas l = LeItensPorRemessa(*db, filial, programas);
+        vazio = l.linhas.isEmpty();
         ProgressBar1->setRange(0, std::max<int>(1, l.itens()));
         ProgressBar1->setPosition(0);
         int mostrado = 0;
@@ -85,7 +87,9 @@ void TfoGeraArqPedidosPorRemessa::executa()
         });
     });
     btnOK->setEnabled(true);
-    if (feito) close();
+    // the file of no order holds its title line alone: said, and the screen stays for other programmes
+    if (feito && vazio) gui::Messages::info(u"Nenhum pedido nas remessas informadas: o arquivo foi gravado só com o cabeçalho."_s);
+    else if (feito) close();
 }
 
 } // namespace pcp::shipping

@@ -6,6 +6,7 @@
 #include "platform/gui/MostraFalha.h"
 #include "platform/report/telas/Preview.h"
 #include "platform/report/Report.h"
+#include "shipping/EtiquetasBarras.h"
 #include <QLineEdit>
 
 namespace pcp::shipping {
@@ -56,7 +57,7 @@ void TelaEtiquetas::visualiza(report::Report& r, const QStringList& avisos)
 {
     report::Document doc;
     if (!protegido([&] { doc = r.prepare(); })) return;
-    const QStringList todos = avisos + doc.warnings;
+    const QStringList todos = avisos + AvisosDaFolha(doc.warnings);
     if (!todos.isEmpty()) gui::Messages::warning(todos.join(QLatin1Char('\n')));
     report::showPreviewDetached(doc);
     close();

@@ -146,7 +146,15 @@ void TfoRelDistribPedPorGradeCaixa::executa()
     e.fechaAoFim = true;
     // the boxes are worked out and stored before the report is written; a range that cannot be
     // distributed is refused before anything is written
-    emite(e, [&](RelatorioTexto& rel) { EscreveDistribuicao(rel, ExecutaDistribuicao(banco(), filial(), ini, fim), largo, de, ate); });
+    emite(e, [&](RelatorioTexto& rel) {
+        const Distribuicao d = ExecutaDistribuicao(banco(), filial(), ini, fim);
+        try {
+            EscreveDistribuicao(rel, d, largo, de, ate);
+        } catch (const PrintError& f) {
+            // the boxes stay stored: the user is told so, not left to think the run undone
+            throw PrintError(u"As caixas dos pedidos foram gravadas, mas a impressão não foi concluída: "_s + f.message());
+        }
+    });
 }
 
 // ---- corrugated-box summary --------------------------------------------------------------------

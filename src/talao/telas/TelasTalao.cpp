@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,12 +215,8 @@ TfoRelTalaoDVMorvenk::TfoRelTalaoDVMorvenk(const QString& nome, ModeloFicha m, d
     Edit4 = campoTexto(u"Qtd. Cópias"_s, u"Edit4"_s, 9, u"12"_s);
     membro_.quartoInteiro = true;
     membro_.emite = [m, this](const FaixaTalao& f, Conclusao& c) {
-        OQueLer ler;
-        ler.pedidos = ler.clientes = true;
-        ler.itens = m == ModeloFicha::DVMorvenk;
-        ler.cabecalhos = m == ModeloFicha::Brinor;
         if (m == ModeloFicha::Brinor) c.esperaAoFechar = 2000;
-        return EmissaoTalao{RelatorioFichaProducao(MontaFichaProducao(le(f, ler), f.quarto, m), m, Run().cDirDados)};
+        return EmissaoTalao{RelatorioFichaProducao(MontaFichaProducao(le(f, LeituraFichaProducao(m)), f.quarto, m), m, Run().cDirDados)};
     };
 }
 
@@ -401,7 +399,11 @@ TfoRelTalaoPorPedido::TfoRelTalaoPorPedido(db::Database* db, int filial, QWidget
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
     membro_.emite = [this](const FaixaTalao& f, Conclusao&) {
-        return EmissaoTalao{RelatorioTalaoPorPedido(MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim))};
+        const TalaoPorPedido t = MontaTalaoPorPedido(LeItensPorPedido(banco(), this->filial(), f.programa), f.ini, f.fim);
+        EmissaoTalao e;
+        e.erro = t.erro;
+        if (e.erro.isEmpty()) e.relatorio = RelatorioTalaoPorPedido(t.linhas);
+        return e;
     };
 }
 
@@ -411,7 +413,14 @@ TfoRelRemessaPorSetor::TfoRelRemessaPorSetor(db::Database* db, int filial, QWidg
 {
     Edit4 = campoTexto(u"Setor(es)"_s, u"Edit4"_s, 50);
     Edit4->setToolTip(u"(1/2/5...)"_s);
-    Edit4->setPlaceholderText(u"(1/2/5...)"_s);
+    // the hint stands beside the field, where it stays while the user types
+    if (auto* grade = qobject_cast<QGridLayout*>(areaCampos()->layout())) {
+        int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+        grade->getItemPosition(grade->indexOf(Edit4), &linha, &coluna, &linhas, &colunas);
+        auto* dica = new QLabel(u"(1/2/5...)"_s, areaCampos());
+        dica->setObjectName(u"lbDicaSetores"_s);
+        grade->addWidget(dica, linha, coluna + colunas);
+    }
     membro_.emite = [this](const FaixaTalao& f, Conclusao& c) {
         OQueLer ler;
         ler.trilhos = true;

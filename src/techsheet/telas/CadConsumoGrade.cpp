@@ -55,10 +55,13 @@ TfoCadConsumoGrade::TfoCadConsumoGrade(db::Database& db, QWidget* parent)
 
     pnBotoes_ = new QWidget(this);
     pnBotoes_->setObjectName(u"pnBotoes"_s);
+    auto* btFechar = gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { fechar(); });
     pnBotoes_->setLayout(gui::buttonRow({gui::button(this, u"BotaoIncluir"_s, u"Incluir"_s, [this] { incluir(); }),
                                          gui::button(this, u"BotaoAlterar"_s, u"Alterar"_s, [this] { alterar(); }),
                                          gui::button(this, u"BotaoExcluir"_s, u"Excluir"_s, [this] { excluir(); }),
-                                         gui::button(this, u"BotaoFechar"_s, u"Fechar"_s, [this] { fechar(); })}));
+                                         btFechar}));
+    // the rows get the line's component only by "Fechar", so Esc and the close box take it too
+    setWayOut(btFechar);
     l->addWidget(pnBotoes_);
     editando(false);
 }

@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "data/Cores.h"
 #include "platform/text/Convert.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -186,7 +187,7 @@ void TfoCadCores::pesquisaPorDescricao(const QString& texto)
 
 bool TfoCadCores::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (o == edPesqCodigo_ || o == edPesqDescricao_)) {
+    if (gui::entersControl(e) && (o == edPesqCodigo_ || o == edPesqDescricao_)) {
         edPesqCodigo_->clear();
         edPesqDescricao_->clear();
         setOrdem(o == edPesqCodigo_ ? 1 : 2);

@@ -133,7 +133,9 @@ void TfoCadFichaProducao::montaFicha(QWidget* page)
     produto->addWidget(lbNomeProduto, 1);
     g.addRow(u"Código Produto"_s, produto);
     g.row(u"Data Cadastro"_s, campo(corpo, fichas_.get(), u"DataCadastro"_s, u"edDataCadastro"_s, 110));
-    g.row(u"Quantidade"_s, campo(corpo, fichas_.get(), u"Quantidade"_s, u"edQuantidade"_s, 110));
+    gui::DBEdit* quantidade = campo(corpo, fichas_.get(), u"Quantidade"_s, u"edQuantidade"_s, 110);
+    quantidade->setDecimals(3);
+    g.row(u"Quantidade"_s, quantidade);
     auto* descricao = new gui::DBMemo(fichas_.get(), u"Descricao"_s, corpo);
     descricao->setObjectName(u"mmDescricao"_s);
     g.row(u"Descrição"_s, descricao);
@@ -185,8 +187,12 @@ void TfoCadFichaProducao::montaComponentes(QWidget* page)
     componente->addWidget(pesquisar);
     componente->addWidget(descricao, 1);
     g.addRow(u"Componente"_s, componente);
-    g.row(u"Quantidade"_s, campo(pnLinha, linhas_.get(), u"Quantidade"_s, u"edQuantidadeLinha"_s, 110));
-    g.row(u"Preço Unit."_s, campo(pnLinha, linhas_.get(), u"PrecoUnit"_s, u"edPrecoUnit"_s, 110));
+    gui::DBEdit* quantidadeLinha = campo(pnLinha, linhas_.get(), u"Quantidade"_s, u"edQuantidadeLinha"_s, 110);
+    quantidadeLinha->setDecimals(3);
+    g.row(u"Quantidade"_s, quantidadeLinha);
+    gui::DBEdit* preco = campo(pnLinha, linhas_.get(), u"PrecoUnit"_s, u"edPrecoUnit"_s, 110);
+    preco->setDecimals(2);
+    g.row(u"Preço Unit."_s, preco);
     g.row(u"Unidade"_s, campo(pnLinha, linhas_.get(), u"UnidPad"_s, u"edUnidPad"_s, 50));
     l->addWidget(pnLinha);
 

@@ -54,6 +54,7 @@ TfoCadFichaTecnica::TfoCadFichaTecnica(QWidget* parent) : TfoCadFichaTecnica(ban
 TfoCadFichaTecnica::TfoCadFichaTecnica(db::Database& db, QWidget* parent)
     : gui::Form(parent), db_(db), produtos_(TabelaProdutos(db)), fichas_(TabelaFichas(db)), itens_(TabelaItens(db)),
       aplicacoes_(std::make_unique<db::Table>(db, u"APLICA"_s)), trilhos_(std::make_unique<db::Table>(db, u"TRILHO"_s)),
+      maquinas_(std::make_unique<db::Table>(db, u"Maquinas"_s)),
       marcas_(db, Run().nFilialAtual)
 {
     setObjectName(u"TfoCadFichaTecnica"_s);
@@ -151,6 +152,13 @@ void TfoCadFichaTecnica::montaFicha(QWidget* page)
     int row = 0;
     for (const Campo& c : campos) {
         const QString nome = QString::fromLatin1(c.nome);
+        if (nome == u"Cod_Maquina"_s) {
+            auto* m = new gui::DBLookupCombo(f, nome, maquinas_.get(), u"Codigo"_s, u"Descricao"_s, corpo);
+            m->setObjectName(nome);
+            g->addWidget(gui::label(corpo, u"lb"_s + nome, QString::fromUtf8(c.titulo)), row, 0);
+            g->addWidget(m, row++, 1);
+            continue;
+        }
         gui::DBEdit* e = campo(corpo, f, nome, c.largura);
         if (nome == u"CARIMBO"_s) e->setMaxLength(15);
         if (nome == u"UltimoCusto"_s) e->setDecimals(4);
@@ -274,6 +282,8 @@ void TfoCadFichaTecnica::montaFoto(QWidget* page)
     auto* l = new QVBoxLayout(page);
     imFoto_ = gui::label(page, u"imFoto"_s, QString());
     imFoto_->setAlignment(Qt::AlignCenter);
+    // the photo fills its place, stretched, whatever its proportions
+    imFoto_->setScaledContents(true);
     imFoto_->setMinimumSize(400, 300);
     l->addWidget(imFoto_, 1);
     l->addLayout(gui::buttonRow({botao(page, u"BotaoRetornar"_s, u"Retornar"_s, [this] { paginas_->showOnly(kLista); })}));
@@ -295,6 +305,7 @@ void TfoCadFichaTecnica::formShow()
         aplicacoes_->Open();
         trilhos_->SetRange({Run().nFilialAtual}, {Run().nFilialAtual});
         trilhos_->Open();
+        maquinas_->Open();
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }
@@ -309,7 +320,7 @@ void TfoCadFichaTecnica::formClose()
 {
     // a new sheet left open goes, as its "Cancelar" does
     if (cProcesso_ == u"I"_s) cancelarFicha();
-    for (db::Table* t : {produtos_.get(), fichas_.get(), itens_.get(), aplicacoes_.get(), trilhos_.get()}) {
+    for (db::Table* t : {produtos_.get(), fichas_.get(), itens_.get(), aplicacoes_.get(), trilhos_.get(), maquinas_.get()}) {
         if (t->State() == db::DsState::Edit || t->State() == db::DsState::Insert) t->Cancel();
         t->Close();
     }
@@ -413,10 +424,19 @@ void TfoCadFichaTecnica::incluir()
         gui::MostraFalha(e);
         return;
     }
-    lbProdutoFicha_->setText(u"%1 - %2 - %3"_s.arg(produto).arg(produtos_->FieldByName(u"REFERENCIA"_s).AsString(),
-                                                              produtos_->FieldByName(u"NOME1"_s).AsString()));
-    lbProdutoItens_->setText(lbProdutoFicha_->text());
+    mostraProdutoDaFicha(produto);
     paginas_->showOnly(kFicha);
+}
+
+// Above the header and the lines: the product's code, reference and both names.
+void TfoCadFichaTecnica::mostraProdutoDaFicha(int produto)
+{
+    QStringList partes{QString::number(produto), produtos_->FieldByName(u"REFERENCIA"_s).AsString(),
+                       produtos_->FieldByName(u"NOME1"_s).AsString()};
+    const QString nome2 = produtos_->FieldByName(u"NOME2"_s).AsString().trimmed();
+    if (!nome2.isEmpty()) partes << nome2;
+    lbProdutoFicha_->setText(partes.join(u" - "_s));
+    lbProdutoItens_->setText(lbProdutoFicha_->text());
 }
 
 void TfoCadFichaTecnica::alterar()
@@ -431,9 +451,7 @@ void TfoCadFichaTecnica::alterar()
         gui::MostraFalha(e);
         return;
     }
-    lbProdutoFicha_->setText(u"%1 - %2 - %3"_s.arg(chaveAtual().codReduz).arg(produtos_->FieldByName(u"REFERENCIA"_s).AsString(),
-                                                                             produtos_->FieldByName(u"NOME1"_s).AsString()));
-    lbProdutoItens_->setText(lbProdutoFicha_->text());
+    mostraProdutoDaFicha(chaveAtual().codReduz);
     paginas_->showOnly(kFicha);
 }
 
@@ -524,7 +542,7 @@ void TfoCadFichaTecnica::foto()
         const QString nome = NomeFotoProduto(Run().nFatModNf, produtos_->FieldByName(u"Cod_Reduz"_s).AsInteger(),
                                              produtos_->FieldByName(u"REFERENCIA"_s).AsString());
         const QImage img = loadImageFile(Run().cDirDados + u"/"_s + nome);
-        if (!img.isNull()) imFoto_->setPixmap(QPixmap::fromImage(img.scaled(imFoto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        if (!img.isNull()) imFoto_->setPixmap(QPixmap::fromImage(img));
     }
     paginas_->showOnly(kFoto);
 }

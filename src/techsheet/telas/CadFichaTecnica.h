@@ -82,9 +82,10 @@ private:
     void mostraNomeComponente();
     QString nomeDoComponente(int codigo, bool referencia);
     bool produtoEmGrade();
+    void mostraProdutoDaFicha(int produto);
 
     db::Database& db_;
-    std::unique_ptr<db::Table> produtos_, fichas_, itens_, aplicacoes_, trilhos_;
+    std::unique_ptr<db::Table> produtos_, fichas_, itens_, aplicacoes_, trilhos_, maquinas_;
     MarcasFicha marcas_;
     QHash<int, std::optional<ProdutoFicha>> componentes_;
     QString cProcesso_;

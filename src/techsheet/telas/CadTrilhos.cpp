@@ -1,4 +1,5 @@
 #include "techsheet/telas/CadTrilhos.h"
+#include "platform/gui/DataControls.h"
 #include "data/Tabelas.h"
 #include "platform/text/Format.h"
 #include "techsheet/Cadastros.h"
@@ -43,6 +44,7 @@ TfoCadTrilhos::TfoCadTrilhos(QWidget* parent) : TfoCadTrilhos(bancoEmpresa(), pa
 TfoCadTrilhos::TfoCadTrilhos(db::Database& db, QWidget* parent)
     : RegisterScreen(db, configuracao(), parent)
 {
+    if (auto* qtd = findChild<gui::DBEdit*>(u"edQtdHora"_s)) qtd->setDecimals(3);
 }
 
 void TfoCadTrilhos::presetNewRecord(db::Dataset& ds)

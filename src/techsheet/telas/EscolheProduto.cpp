@@ -1,5 +1,6 @@
 #include "techsheet/telas/EscolheProduto.h"
 #include "core/RunState.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -53,7 +54,8 @@ TfoEscolheProduto::TfoEscolheProduto(db::Database& db, db::Dataset* linha, QWidg
         MontaConsultaComponentes();
     });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { escolhe(); });
-    connect(grid_, &gui::DBGrid::rowActivated, this, [this] { mostraSaldo(); });
+    // the balance follows the current row however it moves: the grid, a search, a new query
+    consulta_.AfterScroll = [this](db::Dataset&) { mostraSaldo(); };
     auto* baixo = new QHBoxLayout;
     edPesquisa_ = gui::edit(this, u"edPesquisa"_s, 45);
     edPesquisa_->installEventFilter(this);
@@ -108,7 +110,7 @@ void TfoEscolheProduto::MontaConsultaComponentes()
     f.semFicha = EscolhaComSaldoBenef(inst);
     f.contendo1 = edContendo1_->text();
     f.contendo2 = edContendo2_->text();
-    for (int c = 0; c < 3; ++c) grid_->setTitleColor(grid_->columns().value(c).field, c == nOrdem_ ? QColor(Qt::blue) : QColor());
+    for (int c = 0; c < 3; ++c) grid_->setTitleTextColor(grid_->columns().value(c).field, c == nOrdem_ ? QColor(Qt::blue) : QColor());
     try {
         techsheet::MontaConsultaComponentes(consulta_, f);
     } catch (const db::DbError& e) {
@@ -137,8 +139,8 @@ void TfoEscolheProduto::pesquisa(const QString& texto)
 void TfoEscolheProduto::mostraSaldo()
 {
     if (!lbSaldoValor_->isVisibleTo(this) || !consulta_.Active() || consulta_.IsEmpty()) return;
-    const double s = saldos_.value(consulta_.FieldByName(u"COD_REDUZ"_s).AsInteger());
-    lbSaldoValor_->setText(Format(u"%12.3n"_s, {s}).trimmed());
+    const auto s = saldos_.constFind(consulta_.FieldByName(u"COD_REDUZ"_s).AsInteger());
+    lbSaldoValor_->setText(s == saldos_.cend() ? u"0"_s : Format(u"%12.3n"_s, {*s}).trimmed());
 }
 
 void TfoEscolheProduto::escolhe()
@@ -154,7 +156,8 @@ void TfoEscolheProduto::escolhe()
 
 bool TfoEscolheProduto::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == edPesquisa_ && e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason)
+    // the text handed over stays until the user enters the field
+    if (o == edPesquisa_ && gui::entersControl(e) && static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason)
         edPesquisa_->clear();
     return gui::Form::eventFilter(o, e);
 }

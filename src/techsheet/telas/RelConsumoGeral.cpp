@@ -140,6 +140,7 @@ TelaConsumoGeral::TelaConsumoGeral(const QString& nome, db::Database& db, Membro
     campoLargo(edProgresso);
     btnOK = botaoExecuta();
     btnFechar = botaoFecha();
+    btnFechar->setText(QStringLiteral("Fechar"));
 }
 
 void TelaConsumoGeral::formShow()

@@ -12,6 +12,7 @@
 #include "techsheet/ComponentesComFicha.h"
 #include "techsheet/ExplosaoFicha.h"
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -80,9 +81,12 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
     edAteSubnivel = campoTexto(QStringLiteral("Até Sub-nível"), QStringLiteral("edAteSubnivel"), 2, QStringLiteral("2"));
     edQtdMaquinas = campoTexto(QStringLiteral("Qtd.Maquinas"), QStringLiteral("edQtdMaquinas"), 6, QStringLiteral("1"));
     edOrigem = campoTexto(QStringLiteral("Origem"), QStringLiteral("edOrigem"), 1);
-    cbNivel3 = campoLista(QStringLiteral("Nivel 3"), QStringLiteral("cbNivel3"), {}, -1);
-    if (porReferencia) {
+    if (porReferencia)
         meMesAno = campoMascara(QStringLiteral("Mes/Ano do saldo"), QStringLiteral("meMesAno"), QStringLiteral("00/0000"));
+    cbNivel3 = campoLista(QStringLiteral("Nivel 3"), QStringLiteral("cbNivel3"), {}, -1);
+    // its list shows the description and the code
+    cbNivel3->view()->setMinimumWidth(400);
+    if (porReferencia) {
         edNumOP = campoTexto(QStringLiteral("Num. OP"), QStringLiteral("edNumOP"), 20);
         cbDivisao = campoLista(QStringLiteral("Divisão"), QStringLiteral("cbDivisao"), {}, -1);
         cbFornecedor = campoLista(QStringLiteral("Fornecedor"), QStringLiteral("cbFornecedor"), {}, -1);
@@ -98,16 +102,20 @@ TelaFichaTecnica::TelaFichaTecnica(const QString& nome, db::Database& db, bool p
     connect(cbOrdem, &QComboBox::currentIndexChanged, this, [this](int i) { ordena(i); });
     connect(edPesquisa, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty() || !produtos_->Active()) return;
+        // the nearest key of the list's order, as the list is ordered: "15" goes to 200 when
+        // there is no 15
         const int ordem = cbOrdem->currentIndex();
+        QVariantList chave{Run().nFilialAtual};
         if (ordem == 0) {
             int cod = 0;
             if (!leInteiro(edPesquisa, &cod)) return;
-            produtos_->Locate({QStringLiteral("Cod_Reduz")}, {cod});
+            chave << cod;
         } else if (ordem == 2) {
-            produtos_->FindNearest(QVariantList{Run().nFilialAtual} + niveisDaPesquisa(t));
+            chave << niveisDaPesquisa(t);
         } else {
-            produtos_->Locate({ordem == 1 ? QStringLiteral("NOME1") : QStringLiteral("REFERENCIA")}, {t}, db::LoPartialKey);
+            chave << t;
         }
+        produtos_->FindNearest(chave);
     });
 }
 

@@ -3,15 +3,18 @@
 // scheduler places its forecasts on the calendar's shifts and a posting in the production sector
 // lowers a forecast's balance. On SQLite and, when PCP_TEST_PG names a server, with the demo's
 // companies as schemas there.
+#include "app/DemoCompleta.h"
 #include "core/Instalacoes.h"
 #include "data/Alias.h"
 #include "data/Demo.h"
 #include "data/Esquema.h"
 #include "planning/BaixasPrevisao.h"
+#include "planning/MapaComprasDados.h"
 #include "planning/ProgramaPedidosDados.h"
 #include "planning/ProgramadorBanco.h"
 #include "planning/TalaoRun.h"
 #include "products/FichaEstoque.h"
+#include "products/SaldosPorProduto.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include "shipping/ResumoCaixas.h"
 #include "shipping/RotuloCorrugado.h"
@@ -20,6 +23,7 @@
 #include "support/BaseNoServidor.h"
 #include "support/TestDb.h"
 #include "techsheet/ConsumoGeral.h"
+#include "talao/TalaoPorPedido.h"
 #include "techsheet/OrdensProducao.h"
 #include <QDir>
 #include <QSet>
@@ -49,7 +53,7 @@ public:
         }
         QDir().mkpath(dir_.filePath(u"program"_s));
         dia_ = QDate::currentDate();
-        data::criaInstalacaoDemo(dir_.filePath(u"install"_s), cfg_, dir_.filePath(u"program"_s));
+        app::criaDemo(dir_.filePath(u"install"_s), cfg_, dir_.filePath(u"program"_s));
     }
     // The day the demo was made (its dates count from it, or from the next when midnight passed).
     QDate dia() const { return dia_; }
@@ -159,8 +163,9 @@ private Q_SLOTS:
     }
 
     // A few months of invoices after the processing date: the stock card of the current month
-    // opens without the processing-date warning and shows lines in two deposits, and the box
-    // chapter and the delivery programme find their data.
+    // opens without the processing-date warning and shows lines in two deposits with their
+    // average cost, the balances are there, and the box chapter and the delivery programme find
+    // their data.
     void notasDeAlgunsMeses_data() { ramos(); }
     void notasDeAlgunsMeses()
     {
@@ -192,6 +197,23 @@ private Q_SLOTS:
         for (const auto& l : f.linhas) depositos << l.deposito;
         QVERIFY(depositos.size() >= 2);
         QCOMPARE(f.notasFaltando, QStringList{});
+        // every month of invoices has its balances (the month ends were run), so the card carries
+        // the average cost on every line that moves stock (a shipment on approval does not) and
+        // "Consulta Saldo Produto" shows the month's balances
+        QCOMPARE(db.scalar(u"SELECT COUNT(DISTINCT Ano_Mes) FROM SLDPR WHERE Filial = ?"_s, {filial}).toInt(), meses);
+        for (const products::LinhaFicha& l : f.linhas)
+            if (l.paramHist != 50) QVERIFY2(l.custoMedio > 0, qPrintable(u"%1 %2"_s.arg(l.nota).arg(l.tamanho)));
+        products::CriterioSaldos c;
+        c.filial = filial;
+        c.produto = produto;
+        c.anoMes = mes.toString(u"yyyyMM"_s);
+        c.instalacao = instalacao;
+        const products::SaldosProduto saldos = products::LeSaldosPorProduto(db, c);
+        double total = 0;
+        for (const auto& l : saldos.linhas)
+            for (double q : l.saldo) total += q;
+        QVERIFY(total > 0);
+        QVERIFY(db.scalar(u"SELECT QTD_FIS FROM ESTPROMA WHERE Filial = ? AND Cod_Reduz = ?"_s, {filial, produto}).toDouble() > 0);
 
         // the corrugated labels list the exits, the summary finds their boxes
         QVERIFY(!shipping::LeNotasRotulo(db, filial).isEmpty());
@@ -204,6 +226,53 @@ private Q_SLOTS:
         // "Excluir" of the product register shows
         QVERIFY(db.scalar(u"SELECT ValorBoolean FROM ParametrosEmpresa WHERE Filial = ? AND NomeParametro = 'PermiteExcluirProdutos'"_s,
                           {filial}).toBool());
+    }
+
+    // Each chapter shows on the demo what its README line says: the purchase map its materials
+    // without a warning (the first-generation forecasts and the references it reads are there),
+    // the customer order numbers are whole numbers, the talão per order of the branch that prints
+    // it counts every pair, and the sold orders carry their deliveries, invoice and carrier.
+    void cadaCapituloComoOReadmeDiz_data() { ramos(); }
+    void cadaCapituloComoOReadmeDiz()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, empresa);
+        QFETCH(int, filial);
+        db::Database& db = demo(engine).empresa(empresa);
+
+        // the purchase map of the demo programme
+        const planning::MapaComprasDados mapa = planning::CalculaMapaCompras(db, filial, data::DemoPrograma);
+        QCOMPARE(mapa.avisos, QStringList{});
+        QVERIFY(!mapa.itens.isEmpty());
+        QCOMPARE(mapa.totalGeral, db.scalar(u"SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND SISTEMA = '0' AND Num_Progr = ?"_s,
+                                            {filial, data::DemoPrograma}).toDouble());
+
+        // customer order numbers, and the talão per order of the branch with shoes 33 to 40
+        db::Query q(db, u"SELECT ORDCOMPCLI FROM PDCPS WHERE Filial = :f"_s);
+        q.SetParam(u"f"_s, filial);
+        for (q.Open(); !q.Eof(); q.Next()) QVERIFY2(talao::NumeroPedidoCliente(q.Fields(0).AsString()) > 0, qPrintable(q.Fields(0).AsString()));
+        q.Close();
+        if (empresa == u"MATRIZ"_s && filial == 2) {
+            const talao::TalaoPorPedido tickets =
+                talao::MontaTalaoPorPedido(talao::LeItensPorPedido(db, filial, data::DemoPrograma), 0, 999999);
+            QCOMPARE(tickets.erro, QString());
+            double pares = 0;
+            for (const auto& t : tickets.linhas) {
+                QVERIFY(t.numPdcp > 0);
+                pares += t.total();
+            }
+            QCOMPARE(pares, db.scalar(u"SELECT SUM(QUANTIDADE) FROM PDCPI WHERE Filial = ? AND Num_Progr = ?"_s,
+                                      {filial, data::DemoPrograma}).toDouble());
+        }
+
+        // the sold orders: delivered by their invoice, which names its carrier
+        const int entregues = db.scalar(u"SELECT COUNT(*) FROM PDCPI WHERE Filial = ? AND QT_ENTREGE > 0"_s, {filial}).toInt();
+        QVERIFY(entregues > 0);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM PDCPI i JOIN NOTAS n ON n.Filial = i.Filial AND n.Num_Nota = i.NotaFiscal AND "
+                           "n.Tipo_Nota = 1 AND n.Cod_Clifor = i.Cod_Clifor AND n.DT_ENTRADA = i.DT_FATURA "
+                           "JOIN TRANSPOR t ON t.Tr_Codigo = n.Tr_Codigo WHERE i.Filial = ? AND i.QT_ENTREGE = i.QUANTIDADE"_s,
+                           {filial}).toInt(),
+                 entregues);
     }
 
     // Every order line has its production order, as "Regravar Ordens de Produção" writes it from

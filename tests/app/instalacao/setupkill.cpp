@@ -1,6 +1,7 @@
-// A set-up that dies in the middle of its work: the installation's set-up, killed from inside
-// the company's transaction once its branch rows are written, as a kill or a power cut would.
-// Arguments: install folder, data folder, company folder, and the server's connection for
+// A set-up that dies in the middle of its work, as a kill or a power cut would end it: the
+// installation's set-up, killed at the step given, either inside the company's transaction once
+// its branch rows are written (step 0) or after step n of the creation (PassoCriacao n - 1).
+// Arguments: install folder, data folder, company folder, step, and the server's connection for
 // PostgreSQL.
 #include "data/NovaInstalacao.h"
 #include <QCoreApplication>
@@ -10,13 +11,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() < 4) return 2;
+    if (a.size() < 5) return 2;
     pcp::data::AliasConfig cfg;
     cfg.root = a[2];
-    if (a.size() > 4) {
+    if (a.size() > 5) {
         cfg.engine = pcp::db::Engine::PostgreSQL;
-        cfg.conninfo = a[4];
+        cfg.conninfo = a[5];
     }
+    const int passo = a[4].toInt();
     pcp::data::NovaEmpresa e;
     e.nome = QStringLiteral("MATRIZ");
     e.diretorio = a[3];
@@ -25,7 +27,10 @@ int main(int argc, char** argv)
     f.nome = QStringLiteral("MATRIZ");
     e.filiais << f;
     pcp::data::ComoCriar como;
-    como.preenche = [](pcp::db::Database&, const pcp::data::NovaEmpresa&) { std::raise(SIGKILL); };
+    if (passo == 0) como.preenche = [](pcp::db::Database&, const pcp::data::NovaEmpresa&) { std::raise(SIGKILL); };
+    como.depoisDe = [passo](pcp::data::PassoCriacao p) {
+        if (int(p) + 1 == passo) std::raise(SIGKILL);
+    };
     pcp::data::criaInstalacao(a[1], cfg, {e}, como);
     return 0;
 }

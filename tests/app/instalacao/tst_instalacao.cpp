@@ -30,6 +30,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace pcp;
@@ -140,6 +141,32 @@ private:
     QStringList pastas_;
 };
 
+// The folders and files below `raiz` that others than the owner and the group may reach.
+QStringList abertosATodos(const QString& raiz)
+{
+    QStringList l;
+    QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        struct stat st{};
+        if (::lstat(QFile::encodeName(f).constData(), &st) == 0 && (st.st_mode & 0007))
+            l << u"%1 %2"_s.arg(f).arg(st.st_mode & 0777, 0, 8);
+    }
+    return l;
+}
+
+// The configuration of an installation in `dados` on the test's engine.
+data::AliasConfig cfg(const Lugar& l, const QString& dados)
+{
+    data::AliasConfig c;
+    c.root = dados;
+    if (l.pg()) {
+        c.engine = db::Engine::PostgreSQL;
+        c.conninfo = pcptest::TestDb::conninfo();
+    }
+    return c;
+}
+
 } // namespace
 
 class TstInstalacao : public QObject {
@@ -177,7 +204,8 @@ private Q_SLOTS:
         QCOMPARE(s.codigo, 0);
         for (const QString& o : {u"Os_Exec"_s, u"--cria-instalacao"_s, u"--copia-para-postgresql"_s, u"--ajuda"_s, u"--empresa"_s,
                                  u"--instalacao"_s, u"--codigo"_s, u"--diretorio"_s, u"--filial"_s, u"--nome-filial"_s,
-                                 u"--fantasia"_s, u"--cnpj"_s, u"--pasta"_s, u"--dados"_s, u"--servidor"_s})
+                                 u"--fantasia"_s, u"--cnpj"_s, u"--pasta"_s, u"--dados"_s, u"--servidor"_s, u"--parametro"_s,
+                                 u"PermiteExcluirProdutos"_s})
             QVERIFY2(s.out.contains(o), qPrintable(o));
         QCOMPARE(s.err, QString());
         // the help page of the movement inquiry ships beside the program
@@ -204,7 +232,9 @@ private Q_SLOTS:
         const Saida s = rodaPcp(QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"CALÇADOS SILVA"_s,
                                             u"--codigo"_s, u"7"_s, u"--diretorio"_s, pasta, u"--instalacao=168"_s,
                                             u"--nome-filial"_s, u"FÁBRICA DE CALÇADOS SILVA"_s, u"--cnpj"_s,
-                                            u"12.345.678/0001-90"_s}
+                                            u"12.345.678/0001-90"_s, u"--parametro"_s, u"PermiteExcluirProdutos=S"_s,
+                                            u"--parametro=ModeloImpPedido=PED2"_s, u"--parametro"_s,
+                                            u"PermiteCadProdMesmaRef=N"_s}
                                     + l.motor(),
                                 l.home());
         QVERIFY2(s.codigo == 0, qPrintable(s.err + s.out));
@@ -230,7 +260,14 @@ private Q_SLOTS:
                 QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM %1 WHERE Filial = 1"_s.arg(QLatin1String(t))).toInt(), 1);
             QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PDCPI"_s).toInt(), 0);
             QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ESTPROMA"_s).toInt(), 0);
+            // the parameters given, as the screens read them
+            QVERIFY(pcp::ParametroBoolean(*db, u"1"_s, u"PermiteExcluirProdutos"_s));
+            QVERIFY(!pcp::ParametroBoolean(*db, u"1"_s, u"PermiteCadProdMesmaRef"_s));
+            QCOMPARE(pcp::ParametroTexto(*db, u"1"_s, u"ModeloImpPedido"_s), u"PED2"_s);
+            QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM ParametrosEmpresa"_s).toInt(), 3);
+            pcp::LiberaParametros();
         }
+        QVERIFY2(s.out.contains(u"Parâmetro PermiteExcluirProdutos = S"_s), qPrintable(s.out));
 
         // the program on that installation
         pcp::SetInstallDir(install);
@@ -266,6 +303,88 @@ private Q_SLOTS:
         QVERIFY(chegou);
         QCOMPARE(script->texts(), QStringList{u"Deseja encerrar do programa?"_s});
         shell.reset();
+        // what the set-up and the program's first open wrote is the owner's and the group's only
+        QCOMPARE(abertosATodos(l.path(u"quarvo"_s)), QStringList{});
+    }
+
+    // Every folder and file the set-up writes is for the owner and the installation's group
+    // only, whatever the umask lets through.
+    void modosDosArquivos_data() { pcptest::engineRows(); }
+    void modosDosArquivos()
+    {
+        QFETCH(QString, engine);
+        Lugar l(engine);
+        const QString raiz = l.path(u"inst"_s);
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, raiz + u"/install"_s, u"--dados"_s, raiz + u"/dados"_s, u"--empresa"_s,
+                                            u"MODOS"_s, u"--instalacao"_s, u"168"_s, u"--diretorio"_s, l.pasta(u"MODOS"_s)}
+                                    + l.motor(),
+                                l.home(), [] { ::umask(022); });
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QCOMPARE(abertosATodos(raiz), QStringList{});
+    }
+
+    // On installations 51 and 124 only a company whose folder holds "MATRIZ" includes and alters
+    // products: there the first company's folder is the head office's.
+    void pastaDaMatriz_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("pasta");
+        QTest::newRow("51") << 51 << u"MATRIZ"_s;
+        QTest::newRow("124") << 124 << u"MATRIZ"_s;
+        QTest::newRow("168") << 168 << u"EMPRESA01"_s;
+    }
+    void pastaDaMatriz()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(QString, pasta);
+        QTemporaryDir dir;
+        const QString install = dir.filePath(u"install"_s);
+        QString saida, erros;
+        QTextStream out(&saida), err(&erros);
+        QCOMPARE(app::criaInstalacao(install, {u"--empresa"_s, u"LOJAS"_s, u"--instalacao"_s, QString::number(instalacao)}, out, err), 0);
+        data::Instalacao inst(install);
+        QCOMPARE(inst.open().scalar(u"SELECT Diretorio FROM EMPRESA"_s).toString(), pasta);
+        QVERIFY(QFileInfo::exists(data::companyDatabaseFile(dir.filePath(u"dados/"_s + pasta))));
+    }
+
+    // A second set-up beside the first (another install folder, the same data folder) does not
+    // write its company into a folder that holds files already: it names the folder.
+    void pastaDaEmpresaOcupada_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("sqlite: a folder holding photos") << u"sqlite"_s << u"photos"_s;
+        QTest::newRow("pg: a folder holding photos") << u"pg"_s << u"photos"_s;
+        QTest::newRow("pg: beside an installation on SQLite") << u"pg"_s << u"sqlite installation"_s;
+    }
+    void pastaDaEmpresaOcupada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, caso);
+        if (engine == u"pg"_s && !pcptest::engines().contains(u"pg"_s)) QSKIP("PCP_TEST_PG names no PostgreSQL server");
+        Lugar l(engine);
+        const QString dados = l.path(u"dados"_s);
+        const QString pasta = l.pasta(u"LOJA"_s);
+        const QString pastaEmpresa = QDir(dados).filePath(pasta);
+        if (caso == u"photos"_s) {
+            QDir().mkpath(pastaEmpresa);
+            QFile foto(QDir(pastaEmpresa).filePath(u"1.jpg"_s));
+            QVERIFY(foto.open(QIODevice::WriteOnly));
+            foto.write("jpg");
+        } else {
+            const Saida primeira = rodaPcp({u"--pasta"_s, l.path(u"primeira"_s), u"--dados"_s, dados, u"--empresa"_s, u"PRIMEIRA"_s,
+                                            u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta},
+                                           l.home());
+            QVERIFY2(primeira.codigo == 0, qPrintable(primeira.err));
+        }
+        const QString antes = l.estado();
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"segunda"_s), u"--dados"_s, dados, u"--empresa"_s, u"SEGUNDA"_s,
+                                            u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta}
+                                    + l.motor(),
+                                l.home());
+        QCOMPARE(s.codigo, 2);
+        QCOMPARE(s.err.trimmed(), u"Nada foi criado: A pasta da empresa %1 já existe: %2"_s.arg(pasta, pastaEmpresa));
+        QCOMPARE(l.estado(), antes);
     }
 
     // Where an installation, its configuration or the company's database is there already, the
@@ -342,6 +461,16 @@ private Q_SLOTS:
             << u"A senha não vai na linha de comando: use PGPASSWORD ou ~/.pgpass."_s;
         QTest::newRow("unknown option") << base + QStringList{u"--senha"_s, u"x"_s} << u"Opção desconhecida: --senha"_s;
         QTest::newRow("option without its value") << base + QStringList{u"--filial"_s} << u"Falta o valor de --filial"_s;
+        QTest::newRow("parameter the program does not know")
+            << base + QStringList{u"--parametro"_s, u"PermiteExcluirProduto=S"_s}
+            << u"--parametro: o parâmetro \"PermiteExcluirProduto\" não é conhecido por este programa"_s;
+        QTest::newRow("parameter without its value") << base + QStringList{u"--parametro"_s, u"PermiteExcluirProdutos"_s}
+                                                     << u"--parametro \"PermiteExcluirProdutos\": informe NOME=VALOR"_s;
+        QTest::newRow("parameter neither yes nor no") << base + QStringList{u"--parametro"_s, u"PermiteExcluirProdutos=talvez"_s}
+                                                      << u"--parametro PermiteExcluirProdutos: \"talvez\" não é S nem N"_s;
+        QTest::newRow("parameter twice")
+            << base + QStringList{u"--parametro"_s, u"PermiteExcluirProdutos=S"_s, u"--parametro"_s, u"PermiteExcluirProdutos=N"_s}
+            << u"--parametro PermiteExcluirProdutos informado duas vezes"_s;
     }
     void recusaConfiguracao()
     {
@@ -397,36 +526,47 @@ private Q_SLOTS:
     }
 
     // A set-up that died half-way leaves nothing in the way of its rerun, which makes the
-    // installation: killed inside the company's transaction, stopped by the file-size limit of
-    // the shell (a failure it reports, not a signal that ends it), or killed while the company
-    // table was being written.
+    // installation with the rerun's settings: killed (a second process) inside the company's
+    // transaction or after any step that leaves something on disk (the marks, the company
+    // committed, the company table and "Quarvo.ini" each under its temporary name and in place),
+    // or stopped by the file-size limit of the shell (a failure it reports, not a signal).
     void rerunAfterDying_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("caso");
-        for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + u": killed in the company's transaction"_s)) << e << u"killed"_s;
-        }
-        QTest::newRow("sqlite: file-size limit") << u"sqlite"_s << u"file-size limit"_s;
+        QTest::addColumn<int>("passo");
+        const char* const passos[] = {"in the company's transaction", "after the marks", "after the company's commit",
+                                      "after the company table under its temporary name", "after the company table in place",
+                                      "after Quarvo.ini under its temporary name", "after Quarvo.ini in place"};
+        for (const QString& e : pcptest::engines())
+            for (int n = 0; n < int(std::size(passos)); ++n)
+                QTest::newRow(qPrintable(e + u": killed "_s + QLatin1String(passos[n]))) << e << u"killed"_s << n;
+        QTest::newRow("sqlite: file-size limit") << u"sqlite"_s << u"file-size limit"_s << -1;
     }
     void rerunAfterDying()
     {
         QFETCH(QString, engine);
         QFETCH(QString, caso);
+        QFETCH(int, passo);
         Lugar l(engine);
         const QString install = l.path(u"install"_s), dados = l.path(u"dados"_s);
         const QString pasta = l.pasta(u"MATRIZ"_s);
         const QStringList args = QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"MATRIZ"_s,
-                                             u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta}
+                                             u"--instalacao"_s, u"209"_s, u"--diretorio"_s, pasta}
                                  + l.motor();
         if (caso == u"killed"_s) {
             QProcess p;
-            QStringList a{install, dados, pasta};
+            QStringList a{install, dados, pasta, QString::number(passo)};
             if (l.pg()) a << pcptest::TestDb::conninfo();
             p.start(QStringLiteral(PCP_SETUPKILL), a);
             QVERIFY(p.waitForFinished(60000));
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-            if (!l.pg()) QVERIFY(QFileInfo::exists(data::companyDatabaseFile(QDir(dados).filePath(pasta))));
+            if (!l.pg() && passo != 1) QVERIFY(QFileInfo::exists(data::companyDatabaseFile(QDir(dados).filePath(pasta))));
+            // from the company's commit on the killed set-up left it whole
+            if (passo >= 2) {
+                auto db = data::abreBaseEmpresa(data::companyParams(cfg(l, dados), pasta), pasta);
+                QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 168);
+            }
         } else {
             const Saida s = rodaPcp(args, l.home(), [] {
                 std::signal(SIGXFSZ, SIG_DFL);   // as a shell leaves it
@@ -445,10 +585,21 @@ private Q_SLOTS:
         const Saida s = rodaPcp(args, l.home());
         QVERIFY2(s.codigo == 0, qPrintable(s.err + s.out));
         const data::AliasConfig cfg = data::readAliasConfig(install);
+        QVERIFY2(cfg.erro.isEmpty(), qPrintable(cfg.erro));
+        QCOMPARE(cfg.root, dados);
         auto db = data::abreBaseEmpresa(data::companyParams(cfg, pasta), pasta);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
+        QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 209);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM CST_Origem"_s).toInt(), 9);
+        // the installation holds its files and nothing of the unfinished one
+        QCOMPARE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
+        QVERIFY(!QDir(QDir(dados).filePath(pasta)).entryList(QDir::Files).contains(u"instalacao-inacabada.txt"_s));
         data::Instalacao inst(install);
+        QCOMPARE(inst.open().scalar(u"SELECT COUNT(*) FROM EMPRESA"_s).toInt(), 1);
         QCOMPARE(inst.open().scalar(u"SELECT Diretorio FROM EMPRESA"_s).toString(), pasta);
+        // and a further run finds it made
+        QCOMPARE(rodaPcp(args, l.home()).codigo, 2);
     }
 
     // A step that fails after the company's database was made takes it away again, so the

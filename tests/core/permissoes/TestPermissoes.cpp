@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cacheAteLiberar();
     void pastaDeLogin();
     void soComUsuarioDoLancador();
+    void semBaseDeLoginNadaPassa();
 };
 
 void TestPermissoes::resultado_data()
@@ -152,10 +153,12 @@ void TestPermissoes::tabelasAusentes()
     QFETCH(QString, engine);
     TestDb db(engine);
     pcp::gui::ScopedScript s;
-    // a permission is refused and a block lets the action pass
+    // what cannot be read is refused: a permission counts as missing, a block as held
     QVERIFY(!VerificaPermissao(*db, u"1"_s, u"000001"_s, u"CadProduto"_s, u"SUP"_s, false));
-    QVERIFY(!VerificaPermissao(*db, u"1"_s, u"000001"_s, u"Bloqueia(o)Estoque"_s, u"USU"_s, false));
+    QVERIFY(VerificaPermissao(*db, u"1"_s, u"000001"_s, u"Bloqueia(o)Estoque"_s, u"USU"_s, false));
     QCOMPARE(s->shown.size(), 2);
+    QCOMPARE(s->shown[1].kind, pcp::gui::MsgKind::Error);
+    QVERIFY(s->shown[1].text.startsWith(u"Erro na leitura de permissão : Bloqueia(o)Estoque ERRO : "_s));
     QCOMPARE(s->shown[0].kind, pcp::gui::MsgKind::Error);
     QVERIFY(s->shown[0].text.startsWith(u"Erro na leitura de permissão : CadProduto ERRO : "_s));
     QVERIFY(s->shown[0].text.size() > u"Erro na leitura de permissão : CadProduto ERRO : "_s.size());
@@ -231,6 +234,24 @@ void TestPermissoes::soComUsuarioDoLancador()
     QVERIFY(PermiteAcao(u"Bloqueia(o)Outro"_s, true));
     QCOMPARE(s->shown.size(), 1);
     QVERIFY(s->shown[0].text.contains(u"Nome Interno   : NaoTem"_s));
+    ResetRunState();
+}
+
+void TestPermissoes::semBaseDeLoginNadaPassa()
+{
+    QTemporaryDir dir;   // the launcher names a login folder without its database
+    ResetRunState();
+    Run().cDirLogin = dir.path() + u"/"_s;
+    Run().nFilialAtual = 1;
+    Run().cUsuario = u"000001"_s;
+    Run().cNivelUsuario = u"USU"_s;
+    Run().lOsExec = true;
+    Run().lUsuarioLogado = true;
+    pcp::gui::ScopedScript s;
+    QVERIFY(!PermiteAcao(u"CadProduto"_s, false));
+    QVERIFY(!PermiteAcao(u"Bloqueia(o)Estoque"_s, false));
+    QCOMPARE(s->shown.size(), 2);
+    QVERIFY(s->shown[1].text.startsWith(u"Erro na leitura de permissão : Bloqueia(o)Estoque ERRO : "_s));
     ResetRunState();
 }
 

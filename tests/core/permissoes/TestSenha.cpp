@@ -101,6 +101,8 @@ private Q_SLOTS:
     void senhaDaOperacao();
     void usuario_data();
     void usuario();
+    void autorizaSoAOperacao_data();
+    void autorizaSoAOperacao();
     void cancelar_data() { pcptest::engineRows(); }
     void cancelar();
     void senhaTrocadaEmOutraEstacao_data() { pcptest::engineRows(); }
@@ -207,7 +209,17 @@ void TestSenha::usuario()
     Visto v;
     responde(v, senha, usu, senhaUsu);
     contexto();
-    const bool ok = AutorizaSenha(*db, 4);
+    bool ok = false;
+    {
+        OperacaoAutorizada operacao;
+        ok = AutorizaSenha(*db, 4);
+        // the operation runs as the user who authorised it
+        QCOMPARE(Run().cUsuario, ok ? u"000007"_s : u"000001"_s);
+        QCOMPARE(Run().cNivelUsuario, ok ? u"SUP"_s : u"USU"_s);
+    }
+    // and the run goes on as its own user
+    QCOMPARE(Run().cUsuario, u"000001"_s);
+    QCOMPARE(Run().cNivelUsuario, u"USU"_s);
     QCOMPARE(ok, mensagem.isEmpty());
     QVERIFY(contextoLimpo());
     QVERIFY(v.painel);
@@ -222,8 +234,6 @@ void TestSenha::usuario()
         return;
     }
     QVERIFY(s->shown.isEmpty());
-    QCOMPARE(Run().cUsuario, u"000007"_s);
-    QCOMPARE(Run().cNivelUsuario, u"SUP"_s);
     pcp::db::Query q(*db, u"SELECT DataHora, Tabela, Acesso, Registro, Operacao, Usuario FROM "_s + log);
     q.Open();
     QVERIFY(!q.Eof());
@@ -239,6 +249,46 @@ void TestSenha::usuario()
     q.Close();
     const QStringList cols = db->existingColumns(log);
     for (const QString& c : cols) QVERIFY(!c.contains(u"senha"_s, Qt::CaseInsensitive));
+}
+
+void TestSenha::autorizaSoAOperacao_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("modo");   // 0: the check alone, 1: an operation that ends, 2: one that fails
+    for (const QString& e : pcptest::engines()) {
+        QTest::newRow(qPrintable(e + u": check alone"_s)) << e << 0;
+        QTest::newRow(qPrintable(e + u": operation done"_s)) << e << 1;
+        QTest::newRow(qPrintable(e + u": operation failed"_s)) << e << 2;
+    }
+}
+
+void TestSenha::autorizaSoAOperacao()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, modo);
+    TestDb db(engine);
+    montaDados(*db);
+    Run().cUsuario = u"000001"_s;
+    Run().cNivelUsuario = u"USU"_s;
+    pcp::gui::ScopedScript s;
+    Visto v;
+    responde(v, u"SEG"_s, u"000007"_s, u"Pw1"_s);
+    if (modo == 0) {
+        QVERIFY(AutorizaSenha(*db, 4));
+    } else {
+        try {
+            OperacaoAutorizada operacao;
+            QVERIFY(AutorizaSenha(*db, 4));
+            QCOMPARE(Run().cNivelUsuario, u"SUP"_s);
+            if (modo == 2) throw std::runtime_error("falhou");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    QCOMPARE(v.vezes, 1);
+    // whatever happened, later checks are the run user's, not the supervisor's
+    QCOMPARE(Run().cUsuario, u"000001"_s);
+    QCOMPARE(Run().cNivelUsuario, u"USU"_s);
+    QCOMPARE(linhasDoLog(*db, LogAcessoTabela(kAgora.date())), 1);
 }
 
 void TestSenha::cancelar()

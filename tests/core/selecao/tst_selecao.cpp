@@ -1,6 +1,8 @@
 #include "core/RunState.h"
 #include "core/SelecaoRegistros.h"
 #include "data/Tabelas.h"
+#include "products/ListaPreco11.h"
+#include "products/MovimentacaoProduto.h"
 #include "platform/gui/MessageService.h"
 #include "support/TestDb.h"
 #include <QComboBox>
@@ -440,6 +442,59 @@ private Q_SLOTS:
         QTest::keyClicks(filho<QLineEdit>(f.get(), "edValor"), u"x"_s);
         clica(f.get(), "btLocalizar");
         QCOMPARE(f->lista().RecordCount(), 1);
+    }
+
+    // The choosers of the product movement inquiry and of price list 11 find by code and by
+    // name on both engines: the search names the table's own columns, not the select's results.
+    void chamadoresDosProdutos_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("consulta");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("nome");
+        const QStringList nomes{u"produtos ativos"_s, u"historicos"_s, u"clientes"_s, u"fornecedores lista 11"_s,
+                                u"produtos lista 11"_s, u"nivel 1"_s, u"nivel 5"_s};
+        for (const QString& e : pcptest::engines())
+            for (int i = 0; i < nomes.size(); ++i)
+                QTest::newRow(qPrintable(e + u' ' + nomes[i])) << e << i << (i == 5 || i == 6 ? u"02"_s : u"7"_s) << u"BOTA"_s;
+    }
+    void chamadoresDosProdutos()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, consulta);
+        QFETCH(QString, codigo);
+        QFETCH(QString, nome);
+        db::Database& db = engine == u"pg"_s ? pg_->db() : db_->db();
+        db.ensureTables({data::ESTPROMA(), data::HISTEST(), data::CLIFOR(), data::ESTNIV(1), data::ESTNIV(5)});
+        for (const QString& t : {u"ESTPROMA"_s, u"HISTEST"_s, u"CLIFOR"_s, u"ESTNIV1"_s, u"ESTNIV5"_s}) db.exec(u"DELETE FROM "_s + t);
+        db.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 7, 'BOTA PRETA', '1')"_s);
+        db.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 8, 'SAPATO', '1')"_s);
+        db.exec(u"INSERT INTO HISTEST (Est_Hist, DESCR_HIST) VALUES (7, 'BOTA DEVOLVIDA')"_s);
+        db.exec(u"INSERT INTO HISTEST (Est_Hist, DESCR_HIST) VALUES (8, 'VENDA')"_s);
+        db.exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Nome, Sistema) VALUES (1, 7, 'BOTAS E CIA', '1')"_s);
+        db.exec(u"INSERT INTO CLIFOR (Filial, Cod_Clifor, Nome, Sistema) VALUES (1, 8, 'SAPATARIA', '1')"_s);
+        for (int n : {1, 5}) {
+            db.exec(u"INSERT INTO ESTNIV%1 (Filial, Nivel%1, Descric%1) VALUES (1, '02', 'BOTAS')"_s.arg(n));
+            db.exec(u"INSERT INTO ESTNIV%1 (Filial, Nivel%1, Descric%1) VALUES (1, '03', 'SAPATOS')"_s.arg(n));
+        }
+        const QList<products::ConsultaSelecao> consultas{
+            products::SelecaoProdutosAtivos(), products::SelecaoHistoricos(), products::SelecaoClientes(1),
+            products::SelecaoFornecedoresListaPreco11(1), products::SelecaoProdutosListaPreco11(1),
+            products::SelecaoNivelListaPreco11(1, 1), products::SelecaoNivelListaPreco11(5, 1)};
+        const products::ConsultaSelecao& c = consultas[consulta];
+        for (const auto& [campo, valor] : {std::pair{u"Codigo"_s, codigo}, std::pair{u"Descricao"_s, nome}}) {
+            QLineEdit edit;
+            gui::ScopedScript s;
+            std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(db));
+            f->configura(c.select, c.where, {}, c.campoCodigo, c.campoDescricao, u"Codigo"_s, {}, &edit, 10);
+            filho<QComboBox>(f.get(), "cbPesquisarEm")->setCurrentText(campo);
+            filho<QComboBox>(f.get(), "cbLogico")->setCurrentText(u"Iniciando"_s);
+            digita(filho<QLineEdit>(f.get(), "edValor"), valor);
+            clica(f.get(), "btLocalizar");
+            QVERIFY2(s->shown.isEmpty(), qPrintable(s->texts().join(u'\n')));
+            QCOMPARE(f->lista().RecordCount(), 1);
+            QCOMPARE(f->lista().FieldByName(u"Codigo"_s).AsString(), codigo);
+        }
     }
 
     void pesquisarEmDasNaturezas()

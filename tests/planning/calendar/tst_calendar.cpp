@@ -54,9 +54,9 @@ private Q_SLOTS:
         QTest::newRow("no rail") << 4 << QStringLiteral("Nenhum trilho selecionado") << 0;
         QTest::newRow("no shift") << 5 << QStringLiteral("O turno deve ser informado") << 0;
         QTest::newRow("end before start") << 6 << QStringLiteral("Data final é menor que a inicial") << 0;
-        QTest::newRow("24 hours") << 7 << QStringLiteral("'24:00' is not a valid time") << 0;
-        QTest::newRow("shift not a number") << 8 << QStringLiteral("'A' is not a valid integer value") << 0;
-        QTest::newRow("empty date") << 9 << QStringLiteral("'  /  /    ' is not a valid date") << 0;
+        QTest::newRow("24 hours") << 7 << QStringLiteral("'24:00' não é uma hora válida") << 0;
+        QTest::newRow("shift not a number") << 8 << QStringLiteral("'A' não é um valor inteiro válido") << 0;
+        QTest::newRow("empty date") << 9 << QStringLiteral("'  /  /    ' não é uma data válida") << 0;
     }
     // Every check runs before anything would be written.
     void plano()

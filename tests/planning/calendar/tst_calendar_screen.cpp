@@ -76,6 +76,9 @@ private Q_SLOTS:
         QVERIFY(w->edTurno->text().isEmpty());
         QVERIFY(w->meDataIni->isBlank());
         QCOMPARE(w->lista()->RecordCount(), 6);   // the chosen rail's shifts
+        // start and end as their mask shows them, without seconds
+        QCOMPARE(w->grDatas->datasetModel()->displayText(0, 2), QStringLiteral("14/12/2026 07:00"));
+        QCOMPARE(w->grDatas->datasetModel()->displayText(0, 3), QStringLiteral("14/12/2026 15:30"));
 
         // the same batch again: reported, nothing new
         w->edTurno->setText(QStringLiteral("1"));

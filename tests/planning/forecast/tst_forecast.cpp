@@ -519,6 +519,46 @@ private Q_SLOTS:
         QTest::mouseClick(w->btnCancelar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }
+
+    // After "OK" the list shows what is left of the programme the items came from, even when the
+    // programme list has moved on; a programme with nothing left to generate says so on "Mostrar itens".
+    void itemListKeepsItsProgramme()
+    {
+        TestDb db(QStringLiteral("sqlite"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        f.header(1, 500, 77, 5);
+        f.header(1, 600, 77, 6);
+        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 77, 'ZETA CALCADOS')"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10"));
+        f.order(1, 500, 77, 2, 100, 5, QStringLiteral("35:20"));
+        f.order(1, 600, 77, 1, 100, 6, QStringLiteral("36:30"));
+
+        gui::ScopedScript s;
+        QPointer<TfoGeraPrevisoes> w = new TfoGeraPrevisoes(&*db, 1);
+        w->show();
+        QVERIFY(w->programas()->Locate(QStringLiteral("NUM_PROGR"), 5));
+        QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
+        QCOMPARE(w->itens()->RecordCount(), 2);
+        w->grdItens->selectRow(0);
+        QVERIFY(w->programas()->Locate(QStringLiteral("NUM_PROGR"), 6));
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(rows(*db, QStringLiteral("SELECT DISTINCT Num_PdCp, Sequencia FROM PREVPROD")), QStringList{QStringLiteral("500 1")});
+        QCOMPARE(w->itens()->RecordCount(), 1);
+        QCOMPARE(w->itens()->FieldByName(QStringLiteral("Num_Progr")).AsInteger(), 5);
+        QCOMPARE(w->itens()->FieldByName(QStringLiteral("Sequencia")).AsInteger(), 2);
+
+        // the last line generated: the list empties as the run's close, without a word
+        w->grdItens->selectRow(0);
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{});
+        QCOMPARE(w->itens()->RecordCount(), 0);
+        QVERIFY(w->programas()->Locate(QStringLiteral("NUM_PROGR"), 5));
+        QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("Nenhum item para gerar previsões no programa 5.")});
+        delete w;
+    }
 };
 
 QTEST_MAIN(TstForecast)

@@ -350,6 +350,29 @@ private Q_SLOTS:
         QVERIFY(geral);
     }
 
+    // References missing for several orders come in one box, one line each, before the map.
+    void avisosNumaCaixa()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        company(*db, f);
+        f.order(1, 17, 5, 1, 8, 3, QStringLiteral("35:4"));
+        db->exec(QStringLiteral("UPDATE PDCPI SET NumOrdServ = 111 WHERE Num_Pdcp = 17"));
+        db->exec(QStringLiteral("INSERT INTO PREVPROD (Filial, Sistema, Cod_CliFor, Num_PdCp, Sequencia, Seq_Prev, Num_Lote, Cod_Trilho, "
+                                "Quantidade) VALUES (1, '0', 5, 17, 1, 1, 3, 1, 4)"));
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelMapaDeCompras w(&*db, 1);
+        w.show();
+        s->answer(MsgButton::Yes);
+        w.edPrograma->setText(QStringLiteral("3"));
+        w.btnOKClick();
+        QCOMPARE(s->texts(), (QStringList{QStringLiteral("Confirma Emissao"),
+                                          QStringLiteral("Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 11\n"
+                                                         "Referencia não cadastrada (RefOskel): Produto: 8 Pedido: 17")}));
+        QCOMPARE(cap.paginas().size(), 5);
+    }
+
     void tela_data() { pcptest::engineRows(); }
     void tela()
     {
@@ -384,13 +407,15 @@ private Q_SLOTS:
         QCOMPARE(pages[4][6].left(13), QStringLiteral("000107 FIVELA"));
         QVERIFY(pages[4].join(QLatin1Char('\n')).contains(QStringLiteral("TOTAL GERAL:")));
 
-        // a programme with no forecasts prints nothing
+        // a programme with no forecasts prints nothing, and says so
         cap.trabalhos.clear();
         s->clear();
         s->answer(MsgButton::Yes);
         w.edPrograma->setText(QStringLiteral("9"));
         w.btnOKClick();
         QVERIFY(cap.trabalhos.isEmpty());
+        QCOMPARE(s->texts(), (QStringList{QStringLiteral("Confirma Emissao"),
+                                          QStringLiteral("O programa 9 não tem previsões de produção (Gerar Previsões): nada a imprimir.")}));
 
         s->clear();
         w.edPrograma->setText(QStringLiteral("a1"));

@@ -267,6 +267,37 @@ private Q_SLOTS:
         }
     }
 
+    // The upper is the component whose application reads "CABEDAL" in capitals, blanks included,
+    // as the generators and the talão prints find it.
+    void tolvekCabedal_data()
+    {
+        QTest::addColumn<QString>("aplicacao");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("as typed") << QStringLiteral("Cabedal") << QStringLiteral("CABEDAL NAPA");
+        QTest::newRow("capitals") << QStringLiteral("CABEDAL") << QStringLiteral("CABEDAL NAPA");
+        QTest::newRow("trailing blank") << QStringLiteral("CABEDAL ") << QString();
+        QTest::newRow("leading blank") << QStringLiteral(" CABEDAL") << QString();
+    }
+    void tolvekCabedal()
+    {
+        QFETCH(QString, aplicacao);
+        QFETCH(QString, nome);
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        Matriz m(*db);
+        db->exec(QStringLiteral("UPDATE APLICA SET DESC_APLIC = ? WHERE Cod_Aplica = 1"), {aplicacao});
+        m.prev(10, 101, 7, 1, 1, 50, 50);
+        CapturaRelatorio cap;
+        gui::ScopedScript s;
+        TfoRelPrevProducaoTolvekNew w(&*db, 1);
+        datas(w);
+        w.edRemessa->setText(QStringLiteral("10"));
+        w.cbImprimir->setCurrentIndex(0);
+        w.ImprimirClick();
+        const QStringList l = linhas(cap, QStringLiteral("10     101"));
+        QCOMPARE(l.size(), 1);
+        QCOMPARE(l[0].mid(31, 45).trimmed(), nome);
+    }
+
     void tolvekListaInvalida()
     {
         pcptest::TestDb db(QStringLiteral("sqlite"));

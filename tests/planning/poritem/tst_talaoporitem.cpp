@@ -153,6 +153,68 @@ private Q_SLOTS:
         QVERIFY(run.run(params(0, 0, 1, true)).ok);   // with it, the range starts again
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP")).toInt(), 5);
     }
+
+    // The upside-down range is refused in the words of the screen's own fields.
+    void faixaInvertida_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("pairs of the size (Remessa)") << int(TalaoRunPorItem::Modo::ParesDoTamanho)
+                                                     << QStringLiteral("Remessa Inicial maior que a Remessa Final.");
+        QTest::newRow("typed pairs (Programa)") << int(TalaoRunPorItem::Modo::QuantidadePorTalao)
+                                                << QStringLiteral("Programa Inicial maior que o Programa Final.");
+    }
+    void faixaInvertida()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, erro);
+        TestDb db(QStringLiteral("sqlite"));
+        TalaoRunPorItem run(*db, TalaoRunPorItem::Modo(modo));
+        run.setTrilhos(QStringLiteral("1"));
+        TalaoRunParams p = params(10, 0, 1);
+        p.programaIni = 6;
+        QCOMPARE(run.validate(p), erro);
+    }
+
+    // A talão's place in its size row ("999/999") holds 7 characters: a row that would be cut into
+    // more talões is refused before anything is written, on either engine.
+    void soladosTaloesDoItem_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("pares");
+        QTest::addColumn<QString>("erro");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" 999 talões fit"))) << e << 999 << QString();
+            QTest::newRow(qPrintable(e + QStringLiteral(" 1000 talões")))
+                << e << 1000
+                << QStringLiteral("O item 2 do pedido 20, tamanho 35, daria 1.000 talões: um item é cortado em no máximo 999 talões. "
+                                  "Aumente a quantidade p/ talão do tamanho.");
+        }
+    }
+    void soladosTaloesDoItem()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, pares);
+        QFETCH(QString, erro);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        f.branch(1, 10);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("2"));
+        db->exec(QStringLiteral("INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, ParesTalao, QuantPorTalao) VALUES "
+                                "(1, 100, '34', 10, 0), (1, 100, '35', 1, 0)"));
+        f.order(1, 20, 7, 1, 100, 5, QStringLiteral("34:20"));
+        f.order(1, 20, 7, 2, 100, 5, QStringLiteral("35:%1").arg(pares));
+        const QStringList antes = pcptest::snapshot(*db);
+        const RunResult r = TalaoRunPorItem(*db, TalaoRunPorItem::Modo::ParesDoTamanho).run(params(0, 0, 1));
+        QCOMPARE(r.error, erro);
+        QCOMPARE(r.ok, erro.isEmpty());
+        if (!r.ok) {
+            QCOMPARE(pcptest::snapshot(*db), antes);
+            return;
+        }
+        QCOMPARE(rows(*db, QStringLiteral("SELECT Seq_Talao FROM LOTE2PCP WHERE TAMANHO = '35' AND Num_Talao = 1001")),
+                 QStringList{QStringLiteral("999/999")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTalaoPorItem)

@@ -4,6 +4,7 @@
 #include "planning/telas/BaixaProducao.h"
 #include "planning/BaixasPrevisao.h"
 #include "planning/PlanningFixture.h"
+#include "planning/ProgramadorBanco.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
@@ -294,6 +295,47 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("SELECT SUM(Qtd_Produz) FROM BXPRVPR2")), 300);
     }
 
+    // A planner deletes the forecast while another program posts on it: every delete is refused
+    // (by its postings, or by the lock of the posting being written) and no posting is left
+    // without its forecast.
+    void deleteWhileAnotherProgramPosts_data() { pcptest::engineRows(); }
+    void deleteWhileAnotherProgramPosts()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 52, 100);
+        QProcess b;
+        b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        b.start(QStringLiteral(PCP_POSTER), programArgs(db) << QStringLiteral("52") << QString::number(int(Conta)) << QStringLiteral("40"));
+        QVERIFY(says(b, "ready"));
+        b.write("go\n");
+        QVERIFY(b.waitForBytesWritten(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")) > 0, 60000);
+        int recusas = 0;
+        for (bool postando = true; postando;) {
+            postando = b.state() != QProcess::NotRunning;   // once more after it ended
+            try {
+                if (!ExcluiPrevisao(*db, chave(52)).isEmpty()) ++recusas;
+                else QFAIL("a forecast with postings was deleted");
+            } catch (const pcp::db::RecordLocked&) {
+            } catch (const pcp::db::DbError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            if (postando) b.waitForFinished(5);
+        }
+        QCOMPARE(b.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(b.exitCode(), 0);   // every posting landed
+        QVERIFY(recusas > 0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")), 40);
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2 b WHERE NOT EXISTS (SELECT 1 FROM PREVPRO2 p WHERE "
+                                           "p.Filial = b.Filial AND p.Num_Progr = b.Num_Progr AND p.Num_Talao = b.Num_Talao "
+                                           "AND p.Cod_Reduz = b.Cod_Reduz AND p.Seq_Prev = b.Seq_Prev)")),
+                 0);
+        QCOMPARE(saldo(*db, 52), 60.0);
+    }
+
     // SQLite: a post that meets a run writing the company file waits, then says so; the typed
     // posting stays on screen and is saved once the run is over.
     void postWaitingForARunKeepsTheTypedValues()
@@ -522,9 +564,12 @@ private Q_SLOTS:
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QVERIFY(w->pnTrilhos->isVisible());
+        w->resize(500, 400);   // narrower than the list's columns, which widen the window
+        const QSize escolha = w->size();
         QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
         QCOMPARE(w->windowTitle(), QStringLiteral("Baixa Quantidades Produzidas - MONTAGEM"));
         QCOMPARE(w->previsoes()->RecordCount(), 2);
+        QVERIFY(w->width() > escolha.width());
         QVERIFY(!w->btnAlterar->isEnabled());
 
         const QDateTime antes = QDateTime::currentDateTime();
@@ -615,6 +660,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->btnFechar, Qt::LeftButton);
         QVERIFY(w->pnTrilhos->isVisible());
+        QCOMPARE(w->size(), escolha);   // back at the chooser in the chooser's size, its buttons where they were
         QTest::mouseClick(w->btnTrilhoFechar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }

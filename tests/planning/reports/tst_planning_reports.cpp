@@ -1,5 +1,6 @@
 #include "core/RunState.h"
 #include "planning/PlanningFixture.h"
+#include "planning/ProgramacaoProducao.h"
 #include "planning/telas/RelProducaoPorRemessa.h"
 #include "planning/telas/RelPrevProducao.h"
 #include "platform/gui/MaskEdit.h"
@@ -107,6 +108,23 @@ private Q_SLOTS:
                                      << QStringLiteral("000008 Produto 8");
         const QString d = diferenca(pages, {esperada});
         QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
+    // By rail and start: a forecast without a start (as the soles generator writes them) comes
+    // before the scheduled ones on both engines.
+    void programacaoSemInicio_data() { pcptest::engineRows(); }
+    void programacaoSemInicio()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        Previsoes f(*db);
+        f.previsao(3, 10, 1, 1, 12, 12, 2, 3);
+        db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, Quantidade, "
+                                "Qtd_Saldo) VALUES (1, 3, 11, 7, 1, 5, 1, 5, 5)"));
+        f.previsao(3, 12, 1, 1, 12, 12, 1, 2);
+        QStringList taloes;
+        for (const LinhaProgramacao& l : LeProgramacao(*db, 1, CriteriosProgramacao{})) taloes << QString::number(l.talao);
+        QCOMPARE(taloes, (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")}));
     }
 
     void previsoes_data() { pcptest::engineRows(); }

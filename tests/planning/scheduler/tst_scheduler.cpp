@@ -231,10 +231,13 @@ private Q_SLOTS:
         QTest::newRow("zero-length fixed") << false << QStringLiteral("14 07:00") << 125.0 << 125.0 << false
                                            << QStringLiteral("2|14 08:00|14 08:00|10|0|F; 3|14 09:00|14 10:00|125|125")
                                            << QStringList{} << QStringLiteral("14 08:00") << QStringList{QStringLiteral("3 14 08:00 14 09:00")};
-        QTest::newRow("push stops when shifts run out") << false << QStringLiteral("18 07:00") << 500.0 << 125.0 << false
-                                                        << QStringLiteral("2|18 12:00|18 13:00|250|125; 3|18 14:00|18 15:00|500|125")
-                                                        << QStringList{QStringLiteral("      1,00 horas não foram programadas por falta de turnos!")}
-                                                        << QStringLiteral("18 11:00") << QStringList{QStringLiteral("2 18 11:00 18 14:00")};
+        // The second pushed forecast finds no shifts left: E is not saved and nothing moves.
+        QTest::newRow("push that runs out of shifts saves nothing")
+            << false << QStringLiteral("18 07:00") << 500.0 << 125.0 << false
+            << QStringLiteral("2|18 12:00|18 13:00|250|125; 3|18 14:00|18 15:00|500|125")
+            << QStringList{QStringLiteral("      1,00 horas não foram programadas por falta de turnos!\n"
+                                          "A previsão do programa 5, talão 103, seq. 3 não cabe nos turnos cadastrados: nenhuma previsão foi gravada.")}
+            << QString() << QStringList{};
         QTest::newRow("fixed E is no obstacle to the next") << false << QStringLiteral("14 07:00") << 125.0 << 125.0 << true
                                                             << QStringLiteral("2|14 09:00|14 10:00|125|125") << QStringList{}
                                                             << QStringLiteral("14 08:00") << QStringList{QStringLiteral("2 14 08:00 14 09:00")};

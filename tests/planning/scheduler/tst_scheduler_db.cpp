@@ -262,7 +262,8 @@ private Q_SLOTS:
                                               QStringLiteral("1/2 14 08:00-14 10:00 250/250 125 -")}));
     }
 
-    // The push that runs out of shifts keeps what it placed and says how many hours were left.
+    // A push that runs out of shifts on a later forecast writes nothing at all, neither the
+    // forecast being saved nor the ones placed before the one that did not fit.
     void empurraSemTurnos_data() { pcptest::engineRows(); }
     void empurraSemTurnos()
     {
@@ -272,12 +273,70 @@ private Q_SLOTS:
         previsao(*db, 1, at(20, 7), at(20, 7), 1000, 0);
         previsao(*db, 2, at(18, 12), at(18, 13), 250, 125);
         previsao(*db, 3, at(18, 14), at(18, 15), 500, 125);
+        const QStringList antes = pcptest::snapshot(*db);
         const Gravacao g = GravaPrevisao(*db, false, 3, chave(1), pcp::Currency::fromInt(1000), digitado(at(18, 7), 500, 125));
-        QVERIFY(g.ok);
-        QCOMPARE(g.mensagens, QStringList{QStringLiteral("      1,00 horas não foram programadas por falta de turnos!")});
-        QCOMPARE(previsoes(*db), (QStringList{QStringLiteral("1/1 18 07:00-18 11:00 500/500 125 -"),
-                                              QStringLiteral("1/2 18 11:00-18 14:00 250/250 125 -"),
-                                              QStringLiteral("1/3 18 14:00-18 15:00 500/500 125 -")}));
+        QVERIFY(!g.ok);
+        QCOMPARE(g.mensagens, QStringList{QStringLiteral("      1,00 horas não foram programadas por falta de turnos!\n"
+                                                         "A previsão do programa 5, talão 3, seq. 1 não cabe nos turnos cadastrados: "
+                                                         "nenhuma previsão foi gravada.")});
+        QCOMPARE(pcptest::snapshot(*db), antes);
+        QVERIFY(!db->inTransaction());
+    }
+
+    // A posting being written holds its forecast: the delete is refused as locked and nothing goes.
+    void excluiEnquantoOutroLanca_data() { pcptest::engineRows(); }
+    void excluiEnquantoOutroLanca()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        prepara(*db);
+        previsao(*db, 1, at(14, 7), at(14, 9), 250, 125);
+        auto outro = db.another();
+        outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(1)));
+        const QStringList antes = pcptest::snapshot(*db);
+        QVERIFY_THROWS_EXCEPTION(RecordLocked, ExcluiPrevisao(*db, chave(1)));
+        QCOMPARE(pcptest::snapshot(*db), antes);
+        QVERIFY(!db->inTransaction());
+    }
+
+    // A forecast with postings is not deleted: its postings would be left hanging under no forecast.
+    void excluiComBaixas_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("baixas");
+        QTest::addColumn<QString>("mensagem");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" no postings"))) << e << 0 << QString();
+            QTest::newRow(qPrintable(e + QStringLiteral(" one posting")))
+                << e << 1 << QStringLiteral("A previsão tem baixas de produção (seq. 1): exclua as baixas antes de excluir a previsão.");
+            QTest::newRow(qPrintable(e + QStringLiteral(" two postings")))
+                << e << 2 << QStringLiteral("A previsão tem baixas de produção (seq. 1, 2): exclua as baixas antes de excluir a previsão.");
+        }
+    }
+    void excluiComBaixas()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, baixas);
+        QFETCH(QString, mensagem);
+        TestDb db(engine);
+        prepara(*db);
+        previsao(*db, 1, at(14, 7), at(14, 9), 250, 125);
+        previsao(*db, 2, at(14, 9), at(14, 10), 125, 125);
+        for (int s = 1; s <= baixas; ++s)
+            db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz) "
+                                    "VALUES (1, 5, 1, 100, 1, ?, 10)"),
+                     {s});
+        const QStringList antes = pcptest::snapshot(*db);
+        QCOMPARE(RecusaExclusao(*db, chave(1)), mensagem);
+        QCOMPARE(ExcluiPrevisao(*db, chave(1)), mensagem);
+        if (!mensagem.isEmpty()) {
+            QCOMPARE(pcptest::snapshot(*db), antes);
+            db.another()->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio(chave(1)));   // the refusal holds nothing
+        } else {
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 1")).toInt(), 0);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 2")).toInt(), 1);
+        }
+        QVERIFY(!db->inTransaction());
     }
 };
 

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
         QCOMPARE(w->edProduto->text(), QStringLiteral("Produto 100"));
         QCOMPARE(w->edQtdHora->text(), QStringLiteral("125"));   // the rail's pairs per hour
-        QCOMPARE(w->edQtdeHoras->text(), QStringLiteral("8,00"));
+        QCOMPARE(w->edQtdeHoras->text(), QStringLiteral("      8,00"));
         QVERIFY(w->meDataInicio->hasFocus());
         QVERIFY(!w->meDataFim->isEnabled());
         // another user holds the forecast while it is open
@@ -122,6 +122,15 @@ private Q_SLOTS:
         QCOMPARE(w->lista()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 1);
         outro->lockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio({1, 5, 1, 100, 1}));   // released after the save
         outro->unlockRecord(QStringLiteral("PREVPRO2"), ChaveBloqueio({1, 5, 1, 100, 1}));
+
+        // talão 3 has a posting: refused before any question, nothing deleted
+        db->exec(QStringLiteral("INSERT INTO BXPRVPR2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Seq_Baixa, Qtd_Produz) "
+                                "VALUES (1, 5, 3, 100, 1, 1, 60)"));
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 3));
+        s->clear();
+        QTest::mouseClick(w->btnExcluir, Qt::LeftButton);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("A previsão tem baixas de produção (seq. 1): exclua as baixas antes de excluir a previsão.")});
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 3")).toInt(), 1);
 
         // delete talão 2 after the question
         QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 2));

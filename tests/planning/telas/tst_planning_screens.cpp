@@ -117,6 +117,49 @@ private Q_SLOTS:
         QVERIFY(solados.meQuantTalao == nullptr && solados.edTrilhos == nullptr);
     }
 
+    // A range that gives no talão says so in one line and the screen stays for another range.
+    void geraTaloesSemItens_data()
+    {
+        QTest::addColumn<bool>("porTamanho");
+        QTest::newRow("pairs per talão (168)") << false;
+        QTest::newRow("pairs of the size (185)") << true;
+    }
+    void geraTaloesSemItens()
+    {
+        QFETCH(bool, porTamanho);
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::PlanningFixture f(*db);
+        f.branch(1, 50);
+        f.product(1, 100, QStringLiteral("R"), QStringLiteral("1"));
+        f.order(1, 500, 77, 1, 100, 5, QStringLiteral("34:10"));
+        db::Table filial(*db, QStringLiteral("FILIAL"));
+        filial.Open();
+        gui::ScopedScript s;
+        s->answer(MsgButton::Yes);
+        QPointer<TelaGeracaoTaloes> w;
+        if (porTamanho) {
+            auto* t = new TfoGeraTaloesSolados(&filial);
+            t->edIni->setText(QStringLiteral("1"));
+            t->edFim->setText(QStringLiteral("1"));
+            t->meTalaoIni->setInteger(51);
+            w = t;
+        } else {
+            auto* t = new TfoGeraTaloesTolvek(&filial);
+            t->Edit1->setText(QStringLiteral("1"));
+            t->Edit2->setText(QStringLiteral("1"));
+            t->meParesTalao->setInteger(12);
+            t->MaskEdit1->setInteger(10);
+            t->meTalaoIni->setInteger(51);
+            w = t;
+        }
+        w->show();
+        w->btnOKClick();
+        QCOMPARE(s->texts(), (QStringList{QStringLiteral("Confirma Processamento"), QStringLiteral("Nenhum talão gerado nos programas de 1 a 1.")}));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM LOTE2PCP")).toInt(), 0);
+        delete w;
+    }
+
     void geraTaloesRefusesBadInput_data()
     {
         QTest::addColumn<QString>("ini");

@@ -53,6 +53,22 @@ public:
     QPushButton* ok;
 };
 
+// A dialog whose one way out is "Fechar": it counts its presses and closes with OK.
+class WayOutDialog : public Form {
+public:
+    WayOutDialog()
+    {
+        setObjectName(u"TfoWayOut"_s);
+        fechar = button(this, u"btnFechar"_s, u"Fechar"_s, [this] {
+            ++presses;
+            setModalResult(mrOk);
+        });
+        setWayOut(fechar);
+    }
+    QPushButton* fechar;
+    int presses = 0;
+};
+
 class EnterScreen : public Form {
 public:
     EnterScreen()
@@ -91,6 +107,8 @@ private slots:
     void closeAllOtherScreens();
     void modalDialogGivesItsResult();
     void modalDialogClosedByItsBox();
+    void wayOutTakenByEscAndTheBox_data();
+    void wayOutTakenByEscAndTheBox();
     void enterMovesToTheNextControl();
     void enterOnlyWhereTheScreenAsks();
     void qtBoxesHaveCaptionsAndPortugueseButtons_data();
@@ -178,6 +196,36 @@ void TstForms::modalDialogClosedByItsBox()
     QCOMPARE(dlg.showModal(), int(mrCancel));
     QTimer::singleShot(0, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
     QCOMPARE(dlg.showModal(), int(mrCancel));
+}
+
+void TstForms::wayOutTakenByEscAndTheBox_data()
+{
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("close box") << false;
+}
+
+// Esc and the close box press the way out, which gives the result; while it is hidden they leave
+// the dialog open.
+void TstForms::wayOutTakenByEscAndTheBox()
+{
+    QFETCH(bool, esc);
+    WayOutDialog dlg;
+    bool stayed = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        dlg.fechar->hide();
+        if (esc) QTest::keyClick(&dlg, Qt::Key_Escape);
+        else dlg.close();
+        QCoreApplication::processEvents();
+        stayed = dlg.isVisible() && dlg.presses == 0;
+        dlg.fechar->show();
+        if (esc) QTest::keyClick(&dlg, Qt::Key_Escape);
+        else dlg.close();
+    });
+    QCOMPARE(dlg.showModal(), int(mrOk));
+    QVERIFY(stayed);
+    QCOMPARE(dlg.presses, 1);
+    QVERIFY(!dlg.isVisible());
 }
 
 void TstForms::enterMovesToTheNextControl()

@@ -66,6 +66,7 @@ class TestReportOutput : public QObject {
     Q_OBJECT
 private slots:
     void pdfHoldsPagesTextAndFonts();
+    void pdfTextIsWhatTheClipShows();
     void pdfPaperAndOrientation_data();
     void pdfPaperAndOrientation();
     void pdfOfPreparedDocument();
@@ -101,6 +102,32 @@ void TestReportOutput::pdfHoldsPagesTextAndFonts()
     QVERIFY(text.contains(QStringLiteral("TALÃO: 18")));
     const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
     QVERIFY2(fonts.contains(QStringLiteral("LiberationSans")), qPrintable(fonts));
+}
+
+// A text cut at its box leaves in the PDF's text only what the page shows, so a search finds
+// the visible words and not the hidden ones.
+void TestReportOutput::pdfTextIsWhatTheClipShows()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils not installed");
+    QTemporaryDir dir;
+    Report r;
+    r.setPaper(Paper::A4);
+    auto src = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Obs"), QStringLiteral("Prox")});
+    src->addRow({QStringLiteral("ENTREGA URGENTE ESCONDIDA"), QStringLiteral("SANDALIA")});
+    r.setSource(src);
+    auto& d = r.detail(QStringLiteral("linha"), 10);
+    d.font = FontSpec{QStringLiteral("Arial"), 10};
+    d.addField(QStringLiteral("dbObs"), {10, 2, 22, 5}, QStringLiteral("Obs"));
+    d.addField(QStringLiteral("dbProx"), {40, 2, 40, 5}, QStringLiteral("Prox"));
+    const QString pdf = dir.filePath(QStringLiteral("corte.pdf"));
+    QString err;
+    QVERIFY2(r.exportPdf(pdf, &err), qPrintable(err));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QVERIFY2(text.contains(QStringLiteral("ENTREGA")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("SANDALIA")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("ESCONDIDA")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("URGENTE")), qPrintable(text));
 }
 
 void TestReportOutput::pdfPaperAndOrientation_data()

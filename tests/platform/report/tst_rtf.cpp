@@ -331,12 +331,15 @@ void TestRtf::pagesTextsAndPositions()
     QCOMPARE(texts, QStringList({QStringLiteral("0:Preço {total} C:\\pasta"), QStringLiteral("0:Ção\n€ 10,00"),
                                  QStringLiteral("0:Centro"), QStringLiteral("1:Página 2")}));
 
-    // placed on the page, at the item's corner; the frame at least as wide as the box
+    // placed on the page, at the item's corner; the frame as wide as its text with a little room,
+    // not as the box, so the rules along the box stay in view
     const Para* left = r.find(QStringLiteral("Preço {total} C:\\pasta"));
     QVERIFY(left->words.contains(QStringLiteral("pvpg")) && left->words.contains(QStringLiteral("phpg")));
     QCOMPARE(left->words.value(QStringLiteral("posx")), tw(20));
     QCOMPARE(left->words.value(QStringLiteral("posy")), tw(30));
-    QVERIFY(left->words.value(QStringLiteral("absw")) >= tw(80));
+    const double largura = TextMeasure::width(FontSpec{QStringLiteral("Liberation Sans"), 12, true}, QStringLiteral("Preço {total} C:\\pasta"));
+    QVERIFY(left->words.value(QStringLiteral("absw")) >= tw(largura));
+    QVERIFY(left->words.value(QStringLiteral("absw")) < tw(80));
     QVERIFY(left->words.contains(QStringLiteral("ql")));
     QCOMPARE(left->words.value(QStringLiteral("fs")), 24);
     QVERIFY(left->words.contains(QStringLiteral("b")));
@@ -581,6 +584,11 @@ const Traco kTracos[] = {
     {"a 0.5 mm upright line", ItemKind::Line, QRectF(QPointF(150, 100), QPointF(150, 200)), 0.5, QPointF(150, 150), true},
     {"a box's 0.3 mm side", ItemKind::Rect, QRectF(30, 120, 60, 40), 0.3, QPointF(30, 140), true},
     {"a rising diagonal's 0.5 mm pen", ItemKind::Line, QRectF(QPointF(20, 260), QPointF(120, 220)), 0.5, QPointF(45, 250), false},
+    // rules beside texts, which LibreOffice paints over the drawing: a size grid's rules on the
+    // edges of the cells' boxes, a rule inside a tall box under its one line of text
+    {"a grid's rule between two cells", ItemKind::Line, QRectF(QPointF(50, 40), QPointF(50, 48)), 0.3, QPointF(50, 43), true},
+    {"a grid's last rule", ItemKind::Line, QRectF(QPointF(90, 40), QPointF(90, 48)), 0.3, QPointF(90, 43), true},
+    {"a rule under a caption, inside its box", ItemKind::Line, QRectF(QPointF(20, 66), QPointF(60, 66)), 0.3, QPointF(50, 66), false},
 };
 
 Document tracos()
@@ -596,6 +604,9 @@ Document tracos()
         p.items.append(it);
     }
     p.items.append(textItem(QStringLiteral("Talão"), {20, 20, 40, 5}));
+    for (int i = 0; i < 5; ++i)
+        p.items.append(textItem(QString::number(33 + i), {40.0 + 10 * i, 41, 10, 4.5}, Qt::AlignHCenter));
+    p.items.append(textItem(QStringLiteral("SOL-40Ç"), {20, 60, 40, 8}));
     d.pages = {p};
     return d;
 }

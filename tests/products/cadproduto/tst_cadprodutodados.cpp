@@ -805,12 +805,54 @@ private slots:
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, CLAS_FISC) VALUES (2, 90, '64039990')"_s);
         loja1.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, CLAS_FISC) VALUES (1, 5, '64039990')"_s);
         QList<EmpresaEntry> empresas{{u"00"_s, inst_->pasta(u"atual"_s), u"ATUAL"_s}, {u"01"_s, inst_->pasta(u"loja1"_s), u"L1"_s}};
-        QCOMPARE(AplicaCestPorNcm(*db_, u"64039990"_s, u"O'1"_s, false, empresas, 0), QStringList{});
+        QCOMPARE(AplicaCestPorNcm(*db_, u"64039990"_s, u"O'1"_s, false, empresas, 0), QString());
         QCOMPARE(valor(u"SELECT COUNT(*) FROM ESTPROMA WHERE CEST = ?"_s, {u"O'1"_s}).toInt(), 2);
         QCOMPARE(loja1.scalar(u"SELECT CEST FROM ESTPROMA"_s).toString(), QString());
-        QCOMPARE(AplicaCestPorNcm(*db_, u"64039990"_s, u"1234567"_s, true, empresas, 0), QStringList{});
+        QCOMPARE(AplicaCestPorNcm(*db_, u"64039990"_s, u"1234567"_s, true, empresas, 0), QString());
         QCOMPARE(loja1.scalar(u"SELECT CEST FROM ESTPROMA"_s).toString(), u"1234567"_s);
         QCOMPARE(valor(u"SELECT CEST FROM ESTPROMA WHERE Cod_Reduz = 91"_s).toString(), QString());
+    }
+
+    // a new size code and the CEST of an NCM go to the other stores until one fails: that one
+    // ends the copy with its message alone, the stores before it keep the change
+    void primeiraLojaQueFalha_data()
+    {
+        QTest::addColumn<QString>("copia");
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<QString>("falha");   // the store named first in the message
+        QTest::addColumn<int>("naLoja1");
+        QTest::newRow("tamanho pela lista") << u"tamanho"_s << 1 << u"falta"_s << 1;
+        QTest::newRow("tamanho nas lojas fixas de 51") << u"tamanho"_s << int(inst::Instalacao51) << u"Loja01"_s << 0;
+        QTest::newRow("cest pela lista") << u"cest"_s << 1 << u"FALTA"_s << 1;
+    }
+    void primeiraLojaQueFalha()
+    {
+        QFETCH(QString, copia);
+        QFETCH(int, instalacao);
+        QFETCH(QString, falha);
+        QFETCH(int, naLoja1);
+        usaInstalacao();
+        auto& loja1 = inst_->cria(u"loja1"_s);
+        auto& loja2 = inst_->cria(u"loja2"_s);
+        const QList<EmpresaEntry> empresas{{u"00"_s, inst_->pasta(u"atual"_s), u"ATUAL"_s},
+                                           {u"01"_s, inst_->pasta(u"loja1"_s), u"LOJA 1"_s},
+                                           {u"02"_s, inst_->pasta(u"falta"_s), u"FALTA"_s},
+                                           {u"03"_s, inst_->pasta(u"loja2"_s), u"LOJA 2"_s}};
+        QString mensagem, confere;
+        if (copia == u"tamanho"_s) {
+            db_->exec(u"INSERT INTO TAMANHOS (Codigo, Tamanho, Descricao) VALUES (7, '39', '39')"_s);
+            mensagem = ReplicaTamanhosLojas(*db_, 7, instalacao, empresas, 0);
+            confere = u"SELECT COUNT(*) FROM TAMANHOS WHERE Codigo = 7"_s;
+        } else {
+            for (db::Database* d : {&loja1, &loja2})
+                d->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, CLAS_FISC) VALUES (1, 5, '64039990')"_s);
+            mensagem = AplicaCestPorNcm(*db_, u"64039990"_s, u"1234567"_s, true, empresas, 0);
+            confere = u"SELECT COUNT(*) FROM ESTPROMA WHERE CEST = '1234567'"_s;
+        }
+        const QString nome = falha == u"falta"_s ? inst_->pasta(falha) : falha;
+        QVERIFY2(mensagem.startsWith(nome + u": "_s), qPrintable(mensagem));
+        QCOMPARE(loja1.scalar(confere).toInt(), naLoja1);
+        QCOMPARE(loja2.scalar(confere).toInt(), 0);
     }
 
     void filtros_data()

@@ -113,6 +113,8 @@ private Q_SLOTS:
         QCOMPARE(texto(w, u"d1"_s), u"01"_s);
         QCOMPARE(texto(w, u"dc11"_s), u"111"_s);
         QCOMPARE(texto(w, u"c1"_s), u"30 FORNECEDOR BETA"_s);
+        // shown from its first letter, not scrolled to its end
+        QCOMPARE(w->findChild<QLineEdit*>(u"c1"_s)->cursorPosition(), 0);
         QCOMPARE(texto(w, u"sf10"_s), u"110,0000"_s);
         QCOMPARE(texto(w, u"sf11"_s), u"111,000"_s);
         // waiting for the next page: only "Proximo", and the screen does not close

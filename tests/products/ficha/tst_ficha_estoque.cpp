@@ -1,8 +1,9 @@
 // The stock card reader: the previous month's opening, the month's lines in the order they are
 // valued with the running balance, eleven lines a page, the filters of both screens, the partner
-// and header left blank when missing, the price labels and periods of the installations, the
-// open order sums, and the month's recalculation before an open month is shown, or the month as
-// stored while another user holds what the recalculation would write.
+// and header left blank when missing, an item without its header counted as the recalculation
+// counts it, the price labels and periods of the installations, the open order sums, and the
+// month's recalculation before an open month is shown, or the month as stored while another user
+// holds what the recalculation would write.
 #include "core/Instalacoes.h"
 #include "data/Tabelas.h"
 #include "platform/db/Database.h"
@@ -51,6 +52,17 @@ struct Base {
         i.vlrMedio = medio;
         n.notaComItem(hist, i);
     }
+    // An item whose invoice header is missing.
+    void semCabecalho(int nota, int dia, double quant, int clifor)
+    {
+        ItemNota i;
+        i.nota = nota;
+        i.dia = QDate(2026, 3, dia);
+        i.produto = kProduto;
+        i.quantidade = quant;
+        i.clifor = clifor;
+        n.item(i);
+    }
     FichaEstoque ficha(const FiltroFicha& f = {}) { return LeFichaEstoque(*t, 1, kProduto, kMes, f); }
 
     pcptest::TestDb t;
@@ -79,6 +91,7 @@ private Q_SLOTS:
     void mesVazio();
     void segundaQuantidade();
     void parceiroENotaFaltando();
+    void notaFaltandoNoSaldoGravado();
     void pedidosAbertos();
     void recalculaMesAberto();
     void outroUsuarioSegura();
@@ -320,13 +333,7 @@ void TestFichaEstoque::parceiroENotaFaltando()
     Base b(pcptest::globalEngine());
     b.movimento(1, 2, 1, 5, 30);
     b.movimento(2, 3, 1, 2, 77);   // a partner the register lacks
-    ItemNota semNota;
-    semNota.nota = 3;
-    semNota.dia = QDate(2026, 3, 4);
-    semNota.produto = kProduto;
-    semNota.quantidade = 4;
-    semNota.clifor = 20;
-    b.n.item(semNota);
+    b.semCabecalho(3, 4, 4, 20);
     b.t->exec(u"UPDATE NOTAI SET BT_ICMS = 10, BI_ICMS = 2.5, BO_ICMS = 0.5 WHERE Num_Nota = 1"_s);
     b.t->exec(u"UPDATE NOTAS SET OC_DOCLIE = 'OC-7' WHERE Num_Nota = 1"_s);
     const FichaEstoque f = b.ficha();
@@ -340,11 +347,30 @@ void TestFichaEstoque::parceiroENotaFaltando()
     QCOMPARE(l.nomeCliFor, u"LOJA ALFA"_s);
     QCOMPARE(l.estHist, 0);
     QCOMPARE(l.ordemCompra, QString());
-    // an item whose header is missing counts as the month's balance counts it
-    QCOMPARE(l.saldo, 11.0);
+    // an item whose header is missing is shown, and moves nothing, as the recalculation counts it
+    QCOMPARE(l.quantidade, 4.0);
+    QCOMPARE(l.saldo, 7.0);
     QCOMPARE(f.notasFaltando, QStringList{u"Nota nao cadastrada: 3-1 20 04/03/2026"_s});
-    const ResultadoSaldo mes = AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
-    QCOMPARE(f.saldoFinal, mes.fisico.toDouble());
+}
+
+// The card of a month with an item whose header is missing closes on the balance its
+// recalculation has just stored, whatever the register's balance had stored before it
+void TestFichaEstoque::notaFaltandoNoSaldoGravado()
+{
+    Base b(pcptest::globalEngine());
+    b.movimento(1, 2, 1, 5);
+    b.movimento(2, 3, 51, 2);
+    b.semCabecalho(3, 4, 4, 20);
+    // the register opening the product stores the month's row first
+    AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
+    QStringList avisos;
+    const FichaEstoque f = FichaEstoqueDoMes(*b.t, 1, kProduto, QDate(2026, 3, 1), {}, 1, &avisos);
+    QCOMPARE(avisos, QStringList{u"Nota nao cadastrada:3-1-20-04/03/2026"_s});
+    const double gravado =
+        b.t->scalar(u"SELECT Fisico FROM SLDPR WHERE Filial = 1 AND Ano_Mes = ? AND Cod_Reduz = ?"_s, {kMes, kProduto}).toDouble();
+    QCOMPARE(f.saldoFinal, gravado);
+    QCOMPARE(gravado, 3.0);
+    QCOMPARE(f.linhas.size(), 3);
 }
 
 void TestFichaEstoque::pedidosAbertos()

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace pcp;
@@ -190,6 +191,37 @@ private slots:
         gui::Messages::install(nullptr);
         db_ = nullptr;
         test_.reset();
+    }
+
+    // Esc and the close box leave the screen as "Sair" does, so not while a row is being entered
+    void saiSoPorSair_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close box") << false;
+    }
+    void saiSoPorSair()
+    {
+        QFETCH(bool, esc);
+        pcptest::TestDb db(u"sqlite"_s);
+        db->ensureTables({data::ALIQBASE_IMPORTACAO(), data::PAISES(), LogSysTiposDef()});
+        TFoCadImpostoImportacaoPorOrigem s(*db, {1, 10, u"BOTA"_s, u"REF-1"_s});
+        bool ficou = false;
+        QTimer::singleShot(0, &s, [&] {
+            const auto sai = [&] {
+                if (esc) QTest::keyClick(&s, Qt::Key_Escape);
+                else s.close();
+                QCoreApplication::processEvents();
+            };
+            s.BtnIncluirClick();
+            sai();
+            ficou = s.isVisible() && s.aliquotas().State() == db::DsState::Insert;
+            s.BtnCancelarClick();
+            sai();
+        });
+        s.showModal();
+        QVERIFY(ficou);
+        QVERIFY(!s.isVisible());
     }
 
     // another user edits the row: "Alterar" says so and, given up, leaves the screen browsing;

@@ -1157,6 +1157,58 @@ private slots:
         s->BotaoCancelarClick();
     }
 
+    // the product's "Cancelar" or the close box with a tab's panel open ends the panel as its own
+    // "Cancelar" does: the next product opens with every tab browsing and nothing of the typing
+    void painelAbertoAoCancelar_data()
+    {
+        QTest::addColumn<QString>("painel");
+        QTest::addColumn<bool>("fecha");   // the close box instead of "Cancelar"
+        QTest::newRow("tamanho") << u"tamanho"_s << false;
+        QTest::newRow("observacao") << u"observacao"_s << false;
+        QTest::newRow("texto") << u"texto"_s << false;
+        QTest::newRow("tamanho, fechar a janela") << u"tamanho"_s << true;
+        QTest::newRow("texto, fechar a janela") << u"texto"_s << true;
+    }
+    void painelAbertoAoCancelar()
+    {
+        QFETCH(QString, painel);
+        QFETCH(bool, fecha);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, LISTA1) VALUES (1, 4, '37', 12.5)"_s);
+        QPointer<TFoCadProduto> s = abre();
+        s->BotaoAlterarClick();
+        if (painel == u"tamanho"_s) {
+            s->TamanhoBotaoAlterarClick();
+            digita(s, u"edTamanhoLista1"_s, u"99"_s);
+        } else if (painel == u"observacao"_s) {
+            s->ObsIncluir();
+            digita(s, u"edObservacao"_s, u"ENTREGA EM MAIO"_s);
+        } else {
+            s->ObsDigitarTexto();
+            s->findChild<QPlainTextEdit*>(u"memoTexto"_s)->setPlainText(u"UM\nDOIS"_s);
+        }
+        if (fecha) {
+            s->close();
+            QCoreApplication::processEvents();
+            s = abre();
+        } else {
+            s->BotaoCancelarClick();
+        }
+        QCOMPARE(db_->scalar(u"SELECT LISTA1 FROM TAMANHO WHERE Cod_Reduz = 4"_s).toDouble(), 12.5);
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM OBSEPROD"_s), 0);
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 4));
+        s->BotaoAlterarClick();
+        QVERIFY(s->findChild<QFrame*>(u"pnTamanho"_s)->isHidden());
+        QVERIFY(s->findChild<QWidget*>(u"gridTamanho"_s)->isEnabled());
+        QVERIFY(!s->findChild<QWidget*>(u"gbVariosTamanhos"_s)->isHidden());
+        QVERIFY(s->findChild<QWidget*>(u"gridObs"_s)->isEnabled());
+        QVERIFY(!s->botao(u"ObsBotaoGravar"_s)->isEnabled());
+        QVERIFY(s->botao(u"ObsBotaoIncluir"_s)->isEnabled());
+        QVERIFY(s->findChild<QFrame*>(u"pnTexto"_s)->isHidden());
+        QVERIFY(s->findChild<QPlainTextEdit*>(u"memoTexto"_s)->toPlainText().isEmpty());
+        s->BotaoCancelarClick();
+    }
+
     // the tabs as pictures, for the README (PCP_SCREENS_DIR)
     void telas()
     {

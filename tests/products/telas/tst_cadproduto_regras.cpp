@@ -1,7 +1,7 @@
 // "Cadastro de Produtos" offscreen, on both engines: captions and controls by installation, the
 // focus jumps, the passwords of controls (128 NCM, 196 list 1, 58 reserved quantity, 196 of the
-// 193 price button), the brand from the class, the internal commissions of 86 VORL, the list
-// print, the saved layouts and the code search.
+// 193 price button), a tab's panel left open at "Gravar", the brand from the class, the internal
+// commissions of 86 VORL, the list print, the saved layouts and the code search.
 #include "BaseCadProduto.h"
 #include "core/Layouts.h"
 #include "core/SelecaoRegistros.h"
@@ -20,6 +20,7 @@
 #include "printing/TextCapture.h"
 #include "printing/TipoImpr.h"
 #include "products/telas/CadProduto.h"
+#include "products/telas/ConsRegiaoFiscal.h"
 #include "support/PaginasTexto.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -316,8 +319,8 @@ private slots:
         s->BotaoCancelarClick();
     }
 
-    // password 23 refused on 8: the register browses and edits, but writes no size nor region,
-    // the multi-size box included; elsewhere it closes
+    // password 23 refused on 8: the register browses and edits, observations included, but
+    // writes no size nor region, the multi-size box included; elsewhere it closes
     void senha23_data()
     {
         QTest::addColumn<int>("instalacao");
@@ -351,10 +354,173 @@ private slots:
         QCOMPARE(s->modo(), QChar(u'A'));
         QCOMPARE(s->botao(u"TamanhoBotaoIncluir"_s)->isEnabled(), tamanhos);
         QCOMPARE(filho(s, u"gbVariosTamanhos"_s)->isEnabled(), tamanhos);
+        QVERIFY(s->botao(u"ObsBotaoIncluir"_s)->isEnabled());
         filho<QLineEdit>(s, u"edVariosTamanhos"_s)->setText(u"40,41"_s);
         s->Button12Click();
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), tamanhos ? 2 : 0);
         s->BotaoCancelarClick();
+    }
+
+    // "Gravar" of the product with a tab's panel still open: the panel's own OK runs first, with
+    // its checks and a region's password 58 before the product's; a panel that stays open holds
+    // the save, shown and named
+    void paineisAbertosAoGravar_data()
+    {
+        QTest::addColumn<QString>("painel");
+        QTest::addColumn<QStringList>("senhas");   // the answers to password 58, each asked once ("-" cancels)
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<bool>("gravou");
+        QTest::addColumn<QString>("pagina");       // shown when the save is held
+        QTest::addColumn<QString>("confere");      // counts 1 once the product is saved or cancelled
+        const QStringList regiaoEProduto{u"q1"_s, u"q1"_s}, produto{u"q1"_s};
+        const auto recusa = [](const QString& painel) {
+            return u"Confirme ou cancele "_s + painel + u" em edição antes de gravar o produto."_s;
+        };
+        const QString log = u"SELECT COUNT(*) FROM "_s + LogSysTabela(QDate::currentDate()) + u" WHERE "_s;
+        QTest::newRow("regiao incluida") << u"regiao incluida"_s << regiaoEProduto << QStringList{} << true << QString()
+                                         << u"SELECT COUNT(*) FROM ALIQBASE WHERE Cod_Reduz = 4 AND REGIAOFISC = '2' AND ALIQUOTA = 12"_s;
+        QTest::newRow("regiao incluida, log") << u"regiao incluida"_s << regiaoEProduto << QStringList{} << true << QString()
+                                              << log + u"Log LIKE 'Inclusão região fiscal Produto: 4|Região: 2|Aliq.: 12%'"_s;
+        QTest::newRow("regiao incluida, senha recusada")
+            << u"regiao incluida"_s << QStringList{u"-"_s} << QStringList{recusa(u"a região fiscal"_s)} << false << u"RegiaoFiscal"_s
+            << u"SELECT COUNT(*) + 1 FROM ALIQBASE WHERE Cod_Reduz = 4 AND REGIAOFISC = '2'"_s;
+        QTest::newRow("regiao alterada") << u"regiao alterada"_s << regiaoEProduto << QStringList{} << true << QString()
+                                         << u"SELECT COUNT(*) FROM ALIQBASE WHERE Cod_Reduz = 4 AND REGIAOFISC = '1' AND ALIQUOTA = 18"_s;
+        QTest::newRow("tamanho alterado") << u"tamanho alterado"_s << produto << QStringList{} << true << QString()
+                                          << u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 4 AND TAMANHO = '37' AND LISTA1 = 99"_s;
+        QTest::newRow("tamanho em branco") << u"tamanho em branco"_s << QStringList{}
+                                           << QStringList{u"Tamanho Invalido"_s, recusa(u"o tamanho"_s)} << false << u"Tamanho"_s
+                                           << u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 4 AND TAMANHO = '37' AND LISTA1 = 12.5"_s;
+        QTest::newRow("observacao incluida") << u"observacao"_s << produto << QStringList{} << true << QString()
+                                             << u"SELECT COUNT(*) FROM OBSEPROD WHERE Cod_Reduz = 4 AND Observacao = 'ENTREGA EM MAIO'"_s;
+        QTest::newRow("texto das observacoes") << u"texto"_s << produto << QStringList{} << true << QString()
+                                               << u"SELECT COUNT(*) - 1 FROM OBSEPROD WHERE Cod_Reduz = 4"_s;
+        QTest::newRow("fci em outra aba") << u"fci"_s << produto << QStringList{} << true << QString()
+                                          << u"SELECT COUNT(*) FROM ESTPROMA_FCI WHERE Cod_Reduz = 4 AND NumeroFCI = 'B01F70AF'"_s;
+    }
+    void paineisAbertosAoGravar()
+    {
+        QFETCH(QString, painel);
+        QFETCH(QStringList, senhas);
+        QFETCH(QStringList, mensagens);
+        QFETCH(bool, gravou);
+        QFETCH(QString, pagina);
+        QFETCH(QString, confere);
+        senha(58, u"Q1"_s);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT) "
+                  "VALUES (1, 4, 'A', '1', 'PC', 'N', '04', 1, '0')"_s);
+        db_->exec(u"INSERT INTO TAMANHO (Filial, Cod_Reduz, TAMANHO, LISTA1) VALUES (1, 4, '37', 12.5)"_s);
+        db_->exec(u"INSERT INTO ALIQBASE (Filial, Cod_Reduz, REGIAOFISC, ALIQUOTA, Base_IsentaOutras) VALUES (1, 4, '1', 7, 'O')"_s);
+        TfoConsRegiaoFiscal::escolha() = [](db::Database&, QWidget*) { return u"2"_s; };
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        if (painel.startsWith(u"regiao"_s)) {
+            s->paginas()->setActivePage(u"RegiaoFiscal"_s);
+            if (painel == u"regiao incluida"_s) s->AliqBaseBotaoIncluirClick();
+            else s->AliqBaseBotaoAlterarClick();
+            digita(s, u"edRegiaoALIQUOTA"_s, painel == u"regiao incluida"_s ? u"12"_s : u"18"_s);
+        } else if (painel.startsWith(u"tamanho"_s)) {
+            s->paginas()->setActivePage(u"Tamanho"_s);
+            s->TamanhoBotaoAlterarClick();
+            if (painel == u"tamanho alterado"_s) digita(s, u"edTamanhoLista1"_s, u"99"_s);
+            else s->tamanhos()[u"TAMANHO"_s] = QString();
+        } else if (painel == u"observacao"_s) {
+            s->paginas()->setActivePage(u"Observacoes"_s);
+            s->ObsIncluir();
+            digita(s, u"edObservacao"_s, u"ENTREGA EM MAIO"_s);
+        } else if (painel == u"texto"_s) {
+            s->paginas()->setActivePage(u"Observacoes"_s);
+            s->ObsDigitarTexto();
+            filho<QPlainTextEdit>(s, u"memoTexto"_s)->setPlainText(u"UM\nDOIS"_s);
+        } else {
+            s->FciBotaoIncluirClick();
+            digita(s, u"edFciNumeroFCI"_s, u"B01F70AF"_s);
+            s->paginas()->setActivePage(u"Tamanho"_s);
+        }
+        r_->clear();
+        for (const QString& r : senhas) senhas_->fila << (r == u"-"_s ? std::nullopt : std::optional<QString>(r));
+        // the bottom bar's button, as the user presses it
+        s->botao(u"BotaoGravar"_s)->click();
+        espera();
+        QCOMPARE(r_->texts(), mensagens);
+        QCOMPARE(senhas_->pedidas, senhas.size());
+        QCOMPARE(s->modo() == u'A' && s->botao(u"BotaoGravar"_s)->isEnabled(), !gravou);
+        if (!gravou) {
+            // the panel stays open and shown; the product's "Cancelar" ends it as the panel's own would
+            QCOMPARE(s->paginas()->activePage(), pagina);
+            s->BotaoCancelarClick();
+        }
+        QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
+        QVERIFY(!confere.contains(u" Log "_s) || db_->tableExists(LogSysTabela(QDate::currentDate())));
+        QCOMPARE(conta(confere), 1);
+    }
+
+    // "Clonar Produto" includes a product and edits it: closed wherever "Incluir" or "Alterar" is
+    // closed for the screen's life (the stores of 51 and 124, 51's head office below ADM and SUP,
+    // a store other than 0 with one register for all stores, 8 without password 23)
+    void cloneComoInclusao_data()
+    {
+        QTest::addColumn<int>("instalacao");
+        QTest::addColumn<bool>("matriz");
+        QTest::addColumn<QString>("nivel");
+        QTest::addColumn<int>("loja");          // with one register for all stores when not 0
+        QTest::addColumn<bool>("semSenha23");
+        QTest::addColumn<bool>("clona");
+        QTest::newRow("51 loja") << 51 << false << u"ADM"_s << 0 << false << false;
+        QTest::newRow("124 loja") << 124 << false << u"ADM"_s << 0 << false << false;
+        QTest::newRow("51 matriz USU") << 51 << true << u"USU"_s << 0 << false << false;
+        QTest::newRow("51 matriz ADM") << 51 << true << u"ADM"_s << 0 << false << true;
+        QTest::newRow("produto unico na loja 2") << 1 << true << QString() << 2 << false << false;
+        QTest::newRow("8 sem senha 23") << 8 << true << QString() << 0 << true << false;
+        QTest::newRow("comum") << 1 << true << QString() << 0 << false << true;
+    }
+    void cloneComoInclusao()
+    {
+        QFETCH(int, instalacao);
+        QFETCH(bool, matriz);
+        QFETCH(QString, nivel);
+        QFETCH(int, loja);
+        QFETCH(bool, semSenha23);
+        QFETCH(bool, clona);
+        Run().nFatModNf = instalacao;
+        Run().lMatriz = matriz;
+        Run().cNivelUsuario = nivel;
+        Run().lProdutoUnico = loja != 0;
+        Run().nLoja = loja;
+        if (semSenha23) {
+            senha(23, u"S23"_s);
+            senhas_->fila << std::nullopt;
+        }
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT, "
+                  "REFERENCIA, RefFornec) VALUES (1, 50, 'BOTA', '1', 'PC', 'N', '04', 1, '0', 'RF50', 'RF50')"_s);
+        auto* s = abre();
+        espera();
+        QCOMPARE(s->botao(u"BotaoIncluir"_s)->isEnabled(), clona);
+        QVERIFY(s->produtos().Locate(u"Cod_Reduz"_s, 50));
+        // the list's pop-up offers it as the buttons offer an include
+        std::optional<bool> noMenu;
+        QTimer::singleShot(0, [&noMenu] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) {
+                    for (QAction* a : m->actions())
+                        if (a->text() == u"Clonar Produto"_s) noMenu = a->isEnabled();
+                    m->close();
+                }
+        });
+        Q_EMIT s->lista()->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(noMenu, std::optional<bool>(clona));
+        r_->clear();
+        r_->answer(MsgButton::Yes);
+        s->ClonarProduto();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA"_s), clona ? 2 : 1);
+        QCOMPARE(s->modo() == u'A', clona);
+        if (!clona) {
+            QCOMPARE(r_->texts(), QStringList{});   // not even asked
+            return;
+        }
+        s->BotaoCancelarClick();
+        QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA"_s), 1);
     }
 
     // a double click on "Fisico" of "Principal" says the month of the balance shown

@@ -3,6 +3,7 @@
 #include "shipping/Caixas.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include <QtTest>
+#include <numeric>
 
 using namespace pcp::shipping;
 using Qt::StringLiterals::operator""_s;
@@ -103,12 +104,28 @@ private Q_SLOTS:
         // the tenth column filled the box: the 3 left make a box of their own
         QTest::newRow("tenth column") << grade({{9, 10}, {10, 17}}) << u"10+2 12 3"_s;
         QTest::newRow("empty") << grade({}) << QString();
+        // corrections and returns: an item that nets 0 pairs or fewer has no box
+        QTest::newRow("net zero") << grade({{1, 3}, {2, -3}}) << QString();
+        QTest::newRow("net negative") << grade({{1, -2}}) << QString();
+        // a negative size column stays in the item's box, which holds the item's net pairs
+        QTest::newRow("net 3, one size negative") << grade({{1, 5}, {2, -2}}) << u"5+-2"_s;
+        QTest::newRow("30 less 2 of another size") << grade({{1, 30}, {2, -2}}) << u"12 18+-2"_s;
+        // the walk took more than the item nets: what it left joins the last box
+        QTest::newRow("a negative column outweighs the rest") << grade({{1, -20}, {10, 50}}) << u"12 12 -20+26"_s;
     }
     void distribuicao()
     {
         QFETCH(GradeCaixa, item);
         QFETCH(QString, caixas);
-        QCOMPARE(::caixas(DistribuiItem(item)), caixas);
+        const QList<GradeCaixa> cx = DistribuiItem(item);
+        QCOMPARE(::caixas(cx), caixas);
+        // each size column's boxes add up to it
+        if (std::accumulate(item.begin(), item.end(), 0) > 0) {
+            GradeCaixa soma(ColunasDistribuicao, 0);
+            for (const GradeCaixa& g : cx)
+                for (int c = 0; c < ColunasDistribuicao; ++c) soma[c] += g[c];
+            QCOMPARE(soma, item);
+        }
     }
 
     // Every pair lands in a box and the walk ends however the pairs lie: 600 pairs are 50
@@ -202,16 +219,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("q");
         QTest::addColumn<int>("pares");
-        QTest::newRow("12") << 12.0 << 12;
-        QTest::newRow("almost 12") << 11.9999999 << 12;
-        QTest::newRow("half") << 2.5 << 2;
-        QTest::newRow("negative") << -3.0 << 0;
+        QTest::addColumn<int>("comSinal");
+        QTest::newRow("12") << 12.0 << 12 << 12;
+        QTest::newRow("almost 12") << 11.9999999 << 12 << 12;
+        QTest::newRow("half") << 2.5 << 2 << 2;
+        QTest::newRow("negative") << -3.0 << 0 << -3;
+        QTest::newRow("almost -2") << -1.9999999 << 0 << -2;
+        QTest::newRow("negative half") << -2.5 << 0 << -2;
     }
     void paresInteiros()
     {
         QFETCH(double, q);
         QFETCH(int, pares);
+        QFETCH(int, comSinal);
         QCOMPARE(ParesInteiros(q), pares);
+        QCOMPARE(ParesComSinal(q), comSinal);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/gui/MessageService.h"
 #include "printing/TextCapture.h"
 #include "printing/PrintSettings.h"
+#include "printing/TipoImpr.h"
 #include "shipping/DistribuicaoCaixas.h"
 #include "shipping/telas/TelasCaixas.h"
 #include "support/Estatisticas.h"
@@ -15,6 +16,9 @@
 #include "support/TestDb.h"
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <algorithm>
 
 using namespace pcp;
@@ -63,6 +67,22 @@ QStringList caixasCompletas(db::Database& db)
     for (int k = 1; k <= 10; ++k) numeros << u"Tam%1"_s.arg(k);
     for (const QString& n : numeros) cols << u"COALESCE(CAST(%1 * 10 AS INTEGER), -1)"_s.arg(n);
     return pcptest::rows(db, u"SELECT %1 FROM PDCPICX ORDER BY Filial, Num_PdCp, Cod_Clifor, Sequencia, Seq2"_s.arg(cols.join(u", "_s)));
+}
+
+// The report of programmes 3 to 5 through the screen, every question answered Yes: its pages,
+// none when anything besides the confirmation was said.
+QList<QStringList> emite(db::Database& db)
+{
+    CapturaRelatorio cap;
+    gui::ScopedScript s;
+    TfoRelDistribPedPorGradeCaixa w(&db, 1);
+    w.show();
+    w.edRemessaIni->setText(u"3"_s);
+    w.edRemessaFim->setText(u"5"_s);
+    s->answer(MsgButton::Yes);
+    w.Button1Click();
+    if (s->texts() != QStringList{u"Confirma Emissao"_s}) return {{u"said: "_s + s->texts().join(u" | "_s)}};
+    return cap.paginas();
 }
 
 } // namespace
@@ -203,21 +223,131 @@ private Q_SLOTS:
     }
 
     // An order with items in two programmes of the range is printed under each with the items
-    // of that programme, its total each time; an item of a programme outside the range is
-    // neither a column nor a pair of the report.
-    void pedidoEmDuasRemessas_data() { pcptest::engineRows(); }
+    // of that programme, its total each time, its boxes numbered once over both; an item of a
+    // programme outside the range is neither a column nor a pair of the report. An item whose
+    // rows fall in both goes on from its earlier boxes and shows its order, model and materials
+    // again on its first box of the later pass.
+    void pedidoEmDuasRemessas_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<QVariantList>>("linhas");   // order, customer, item row, product, item, size, pairs, programme, production order
+        QTest::addColumn<QStringList>("corpo");            // the page below the rule
+        QTest::addColumn<QStringList>("gravadas");
+        const int e = 132;
+        // order 10's item 1, its first three boxes and item 2's, as both cases print them in programme 3
+        const QStringList programa3{
+            linha(e, {{1, u"10"_s}, {8, u"REF7"_s}, {15, u"801"_s}, {22, u"COURO PRETO / VERNIZ"_s}, {69, u"  12"_s}, {119, u"   12"_s}, {125, u"1/4"_s}}),
+            linha(e, {{69, u"   8"_s}, {74, u"   4"_s}, {119, u"   12"_s}, {125, u"2/4"_s}}),
+            linha(e, {{74, u"   6"_s}, {119, u"    6"_s}, {125, u"3/4"_s}}),
+            linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {79, u"   2"_s}, {119, u"    2"_s}, {125, u"4/4"_s}}),
+            linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"    32"_s}}), QString()};
+        const QString pedido11 = linha(e, {{1, u"11"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   4"_s}, {74, u"   4"_s}, {119, u"    8"_s}, {125, u"1/1"_s}});
+        const QStringList caixas10{u"10 5 1 1 REF7 COURO PRETO / VERNIZ 801 12 0 0 0 12 1/4"_s, u"10 5 1 2 REF7 COURO PRETO / VERNIZ 801 8 4 0 0 12 2/4"_s,
+                                   u"10 5 1 3 REF7 COURO PRETO / VERNIZ 801 0 6 0 0 6 3/4"_s};
+        const QStringList outras{u"11 6 1 1 REF7  0 4 4 0 0 8 1/1"_s, u"12 5 1 1 OLD X 0 30 0 0 0 30 1/1"_s};
+        for (const QString& engine : pcptest::engines()) {
+            // order 10's item 3 in programme 4; order 11's item 2 in programme 9, outside the range
+            QTest::addRow("%s, an order's items in two programmes", qPrintable(engine))
+                << engine << QList<QVariantList>{{10, 5, 50, 8, 3, u"37"_s, 5, 4, 0}, {11, 6, 51, 7, 2, u"44"_s, 3, 9, 0}}
+                << (QStringList{linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36   37 "_s}, {119, u"PARES CORRUG."_s}}),
+                                QString(e, u'-')}
+                    + programa3
+                    + QStringList{linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {84, u"   5"_s}, {119, u"    5"_s}, {125, u"4/4"_s}}),
+                                  linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     5"_s}}), QString(), pedido11,
+                                  linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     8"_s}}), linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"    45"_s}})})
+                << caixas10 + QStringList{u"10 5 2 1 REF8  0 0 0 2 0 2 4/4"_s, u"10 5 3 1 REF8  0 0 0 0 5 5 4/4"_s} + outras;
+            // order 10's item 1 has 4 more pairs of size 34 in programme 4
+            QTest::addRow("%s, an item in two programmes", qPrintable(engine))
+                << engine << QList<QVariantList>{{10, 5, 60, 7, 1, u"34"_s, 4, 4, 500}}
+                << (QStringList{linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36 "_s}, {119, u"PARES CORRUG."_s}}),
+                                QString(e, u'-')}
+                    + programa3
+                    + QStringList{linha(e, {{1, u"10"_s}, {8, u"REF7"_s}, {15, u"801"_s}, {22, u"COURO PRETO / VERNIZ"_s}, {69, u"   4"_s},
+                                            {119, u"    4"_s}, {125, u"4/4"_s}}),
+                                  linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     4"_s}}), QString(), pedido11,
+                                  linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     8"_s}}), linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"    44"_s}})})
+                << caixas10 + QStringList{u"10 5 1 4 REF7 COURO PRETO / VERNIZ 801 4 0 0 0 4 4/4"_s, u"10 5 2 1 REF8  0 0 0 2 0 2 4/4"_s} + outras;
+        }
+    }
     void pedidoEmDuasRemessas()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QList<QVariantList>, linhas);
+        QFETCH(QStringList, corpo);
+        QFETCH(QStringList, gravadas);
+        pcptest::TestDb db(engine);
+        pedidos(*db);
+        for (const QVariantList& r : std::as_const(linhas))
+            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
+                     "Num_Progr, NumOrdServ) VALUES (1, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                     r);
+        Run().nFatModNf = 209;
+        const QStringList pagina = pcptest::cabecalhoPadrao(132, u"DISTRIBUICAO DE PEDIDOS POR CAIXA CORRUGADA - REMESSA: 3 A 5"_s, 1) + corpo;
+        const QString d = pcptest::diferenca(emite(*db), {pagina});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        // every pass's boxes stored
+        QCOMPARE(caixasGravadas(*db), gravadas);
+    }
+
+    // Corrections and returns count with their sign: in the item's sizes, its pairs and the
+    // order's and report's totals; an item that nets 0 pairs or fewer gets no box, and a size
+    // that nets below zero stays in its item's box without being printed.
+    void quantidadesNegativas_data() { pcptest::engineRows(); }
+    void quantidadesNegativas()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 7, u"REF7"_s, u"1"_s);
+        f.order(1, 900, 5, 1, 7, 4, u"34:2 34:3"_s);
+        f.order(1, 900, 5, 2, 7, 4, u"35:-2"_s);
+        f.order(1, 900, 5, 3, 7, 4, u"35:3 36:-3"_s);
+        f.order(1, 900, 5, 4, 7, 4, u"37:0"_s);
+        f.order(1, 900, 5, 5, 7, 4, u"38:1"_s);
+        f.order(1, 900, 5, 6, 7, 4, u"35:5 36:-1.9999999"_s);
+        Run().nFatModNf = 209;
+        const int e = 132;
+        const QStringList pagina = pcptest::cabecalhoPadrao(e, u"DISTRIBUICAO DE PEDIDOS POR CAIXA CORRUGADA - REMESSA: 3 A 5"_s, 1)
+            << linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36   37   38 "_s}, {119, u"PARES CORRUG."_s}})
+            << QString(e, u'-')
+            << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   5"_s}, {119, u"    5"_s}, {125, u"1/2"_s}})
+            << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {89, u"   1"_s}, {119, u"    1"_s}, {125, u"2/2"_s}})
+            << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {74, u"   5"_s}, {119, u"    3"_s}, {125, u"2/2"_s}})
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     7"_s}})
+            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"     7"_s}});
+        const QString d = pcptest::diferenca(emite(*db), {pagina});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        QCOMPARE(caixasGravadas(*db), (QStringList{u"900 5 1 1 REF7  0 5 0 0 0 5 1/2"_s, u"900 5 5 1 REF7  0 0 0 0 0 1 2/2"_s,
+                                                   u"900 5 6 1 REF7  0 0 5 -2 0 3 2/2"_s}));
+    }
+
+    // The printer fails after the boxes were stored: the user is told that they are stored and
+    // that the print did not finish; the screen stays open.
+    void impressaoFalha_data() { pcptest::engineRows(); }
+    void impressaoFalha()
     {
         QFETCH(QString, engine);
         pcptest::TestDb db(engine);
         pedidos(*db);
-        // order 10's item 3 in programme 4; order 11's item 2 in programme 9, outside the range
-        for (const QVariantList& r : {QVariantList{10, 5, 50, 8, 3, u"37"_s, 5, 4}, QVariantList{11, 6, 51, 7, 2, u"44"_s, 3, 9}})
-            db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_Pdcp, Cod_Clifor, Num_Item, Cod_Reduz, Sequencia, TAMANHO, QUANTIDADE, "
-                     "Num_Progr) VALUES (1, '0', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                     r);
         Run().nFatModNf = 209;
         CapturaRelatorio cap;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"falta/pasta/p.pdf"_s);
+        Hooks().dialogoImpressao = [](TfoTipoImpr& d) {
+            d.rbGrafico->setChecked(true);
+            d.confirma();
+        };
+        Hooks().dialogoImpressoraGrafica = [](QString& nome) {
+            nome = u"PDF"_s;
+            return true;
+        };
+        Hooks().novaImpressoraGrafica = [pdf] {
+            auto p = std::make_unique<QPrinter>();
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(pdf);   // a folder that is not there: the page cannot begin
+            return p;
+        };
         gui::ScopedScript s;
         TfoRelDistribPedPorGradeCaixa w(&*db, 1);
         w.show();
@@ -225,34 +355,12 @@ private Q_SLOTS:
         w.edRemessaFim->setText(u"5"_s);
         s->answer(MsgButton::Yes);
         w.Button1Click();
-        QCOMPARE(s->texts(), QStringList{u"Confirma Emissao"_s});
-        const int e = 132;
-        const QStringList pagina = pcptest::cabecalhoPadrao(e, u"DISTRIBUICAO DE PEDIDOS POR CAIXA CORRUGADA - REMESSA: 3 A 5"_s, 1)
-            << linha(e, {{1, u"PEDIDO MODELO CAIXIN PRODUTO"_s}, {69, u"  34   35   36   37 "_s}, {119, u"PARES CORRUG."_s}})
-            << QString(e, u'-')
-            << linha(e, {{1, u"10"_s}, {8, u"REF7"_s}, {15, u"801"_s}, {22, u"COURO PRETO / VERNIZ"_s}, {69, u"  12"_s}, {119, u"   12"_s},
-                         {125, u"1/3"_s}})
-            << linha(e, {{69, u"   8"_s}, {74, u"   4"_s}, {119, u"   12"_s}, {125, u"2/3"_s}})
-            << linha(e, {{74, u"   6"_s}, {119, u"    6"_s}, {125, u"3/3"_s}})
-            << linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {79, u"   2"_s}, {119, u"    2"_s}, {125, u"3/3"_s}})
-            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"    32"_s}})
-            << QString()
-            << linha(e, {{1, u"10"_s}, {8, u"REF8"_s}, {15, u"0"_s}, {84, u"   5"_s}, {119, u"    5"_s}, {125, u"1/1"_s}})
-            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     5"_s}})
-            << QString()
-            << linha(e, {{1, u"11"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   4"_s}, {74, u"   4"_s}, {119, u"    8"_s}, {125, u"1/1"_s}})
-            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     8"_s}})
-            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"    45"_s}});
-        const QString d = pcptest::diferenca(cap.paginas(), {pagina});
-        QVERIFY2(d.isEmpty(), qPrintable(d));
-        // both passes' boxes of order 10 stored
-        QCOMPARE(caixasGravadas(*db), (QStringList{u"10 5 1 1 REF7 COURO PRETO / VERNIZ 801 12 0 0 0 12 1/3"_s,
-                                                   u"10 5 1 2 REF7 COURO PRETO / VERNIZ 801 8 4 0 0 12 2/3"_s,
-                                                   u"10 5 1 3 REF7 COURO PRETO / VERNIZ 801 0 6 0 0 6 3/3"_s,
-                                                   u"10 5 2 1 REF8  0 0 0 2 0 2 3/3"_s,
-                                                   u"10 5 3 1 REF8  0 0 0 0 5 5 1/1"_s,
-                                                   u"11 6 1 1 REF7  0 4 4 0 0 8 1/1"_s,
-                                                   u"12 5 1 1 OLD X 0 30 0 0 0 30 1/1"_s}));
+        QCOMPARE(s->texts(), (QStringList{u"Confirma Emissao"_s, u"As caixas dos pedidos foram gravadas, mas a impressão não foi concluída: "
+                                                                 "Não foi possível imprimir na impressora "_s
+                                                                 + pdf + u"."_s}));
+        QVERIFY(w.isVisible());
+        QCOMPARE(caixasGravadas(*db).size(), 6);   // orders 10 and 11 stored, 12 as it was
+        QVERIFY(cap.trabalhos.isEmpty());
     }
 
     // A text fills its field up to the next field's column: a 7-digit order and shoe box, a
@@ -457,7 +565,7 @@ private Q_SLOTS:
 
     // Orders whose key order is not their programmes' (order 7 only in the last programme of the
     // range; order 13 in the first two, after order 11 by key and before it in programme 4): the
-    // passes by programme, in each the orders by their first programme; a rerun writes only the
+    // passes by programme, in each the orders by number; a rerun writes only the
     // rows that differ, also when the orders are given to the writing in another order than the
     // stored rows come in.
     void ordemDaChaveEDosProgramas_data()
@@ -497,7 +605,7 @@ private Q_SLOTS:
         QStringList passagens;
         for (const PassagemDistribuida& p : d.passagens)
             passagens << u"%1 %2/%3 %4"_s.arg(p.programa).arg(d.pedidos[p.pedido].pedido).arg(d.pedidos[p.pedido].cliente).arg(p.pares);
-        QCOMPARE(passagens, (QStringList{u"3 10/5 32"_s, u"3 13/5 3"_s, u"4 13/5 2"_s, u"4 11/6 8"_s, u"5 7/6 4"_s}));
+        QCOMPARE(passagens, (QStringList{u"3 10/5 32"_s, u"3 13/5 3"_s, u"4 11/6 8"_s, u"4 13/5 2"_s, u"5 7/6 4"_s}));
         db->exec(u"ANALYZE PDCPICX"_s);   // the statistics of a company in use
         const QStringList primeira = caixasCompletas(*db);
         QCOMPARE(primeira.size(), 9);      // order 12's box of an earlier run among them

@@ -210,6 +210,52 @@ private Q_SLOTS:
                  QStringList({u"123456700735"_s, u"123456701236"_s, u"123456701236"_s, u"123456700735"_s}));
         QCOMPARE(p.texts(u"Cor1"_s), QStringList({u"PRETO"_s, u"AZUL"_s}));
     }
+
+    // Labels whose barcode value is no EAN-13 print without bars: the user is told once, in one
+    // line with their count and the first value, not a line per value.
+    void barrasInvalidas_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("tamanhos");   // of the talão of the reference with letters
+        QTest::addColumn<QString>("aviso");
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s, one value", qPrintable(e)) << e << QStringList{u"35"_s}
+                                                          << u"Código de barras inválido: REFA100035 (EAN-13 de até 13 dígitos) (Barras2)"_s;
+            QTest::addRow("%s, three values", qPrintable(e))
+                << e << QStringList{u"35"_s, u"36"_s, u"37"_s}
+                << u"3 códigos de barras inválidos: essas etiquetas saem sem as barras. Por exemplo: REFA100035"_s;
+        }
+    }
+    void barrasInvalidas()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, tamanhos);
+        QFETCH(QString, aviso);
+        pcptest::TestDb db(engine);
+        namespace t = pcptest::taloes;
+        t::criaTabelas(*db);
+        db->ensureTable(data::CORES());
+        t::produto(*db, 42, u"1234-567"_s, u"SAPATO"_s);
+        t::produto(*db, 43, u"REF-A1"_s, u"BOTA"_s);
+        db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE) "
+                 "VALUES (1, '0', 300, 20, 1, 42, '35', 1), (1, '0', 301, 20, 1, 43, '35', 1)"_s);
+        t::lote(*db, 5, 10, u"35"_s, 1, 42, 300);
+        for (const QString& tam : tamanhos) t::lote(*db, 5, 11, tam, 2, 43, 301);
+        gui::ScopedScript s;
+        report::ScopedPreviewCapture cap;
+        QPointer<TfoEtiqCaixaIndivXVD> w = new TfoEtiqCaixaIndivXVD(&*db, 1);
+        w->show();
+        w->Edit1->setText(u"5"_s);
+        w->Edit2->setText(u"5"_s);
+        s->answer(gui::MsgButton::Yes);
+        w->Button1Click();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(s->texts(), (QStringList{u"Confirma Emissao"_s, aviso}));
+        QCOMPARE(cap.documents.size(), 1);
+        // every label still printed, its text under the empty barcode area
+        const report::Page& p = cap.last().pages[0];
+        QCOMPARE((p.texts(u"Bar1"_s) + p.texts(u"Bar2"_s)).size(), 1 + 2 * tamanhos.size());
+    }
 };
 
 QTEST_MAIN(TestEtiquetasBarras)

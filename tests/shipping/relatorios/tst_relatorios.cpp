@@ -1,6 +1,7 @@
 // The delivery and packing programmes: what their readers select and sum, on both engines, and
 // their pages by display list.
 #include "ExpedicaoFixture.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/Report.h"
 #include "platform/text/Dates.h"
 #include "shipping/ProgrEntregaCliente.h"
@@ -424,6 +425,14 @@ void TstRelatorios::embalamento()
     QCOMPARE(p.texts(u"RLDBTextTotal"_s), (QStringList{u"10"_s, u"2"_s, u"12"_s}));
     QCOMPARE(p.texts(u"RLLabelTotTot"_s), QStringList{u"24"_s});
     QCOMPARE(p.texts(u"RLLabelTotT04"_s), QStringList{u"7"_s});
+    // a trade name of 20 characters shows whole in its box, the titles clear of their boxes' edges
+    const double px = 25.4 / 96;
+    for (const report::DisplayItem& i : p.items) {
+        const bool titulo = i.element.startsWith(u"RLLabel"_s) && i.band == u"RLBand1"_s && i.element != u"RLLabelTitulo"_s;
+        if (i.kind != report::ItemKind::Text || !(titulo || i.element == u"RLDBTextCliente"_s)) continue;
+        const double livre = i.rect.width() - (titulo ? 4 * px : 0);
+        QVERIFY2(report::TextMeasure::width(i.font, i.text) <= livre + 1e-9, qPrintable(i.element + u": "_s + i.text));
+    }
 }
 
 void TstRelatorios::embalamentoPedidos_data()

@@ -54,6 +54,8 @@ private slots:
     void clienteDataConfereAntes_data();
     void clienteDataConfereAntes();
     void clienteDataGrava();
+    void arquivoSemPedidos_data();
+    void arquivoSemPedidos();
     void pedidosPorRemessa();
     void pedidosPorRemessaFaixa();
     void pedidosPorRemessaTotais();
@@ -247,6 +249,50 @@ void TstTelas::clienteDataGrava()
     QCOMPARE(b.count("\r\n"), 4);
     QCOMPARE(b.indexOf("\r\n"), 313 + 7 * 5);
     QTRY_VERIFY(t.isNull());
+}
+
+void TstTelas::arquivoSemPedidos_data()
+{
+    QTest::addColumn<bool>("porRemessa");
+    QTest::newRow("by remessa, programmes without orders") << true;
+    QTest::newRow("by customer and date, a period without orders") << false;
+}
+
+// A run that finds no order writes the file of its title line alone, says so, and the screen stays
+// open for another choice.
+void TstTelas::arquivoSemPedidos()
+{
+    QFETCH(bool, porRemessa);
+    TestDb db(globalEngine());
+    Expedicao f(*db);
+    pedidos(f);
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(u"PED.TXT"_s);
+    gui::ScopedScript s;
+    s->answerFile(caminho);
+    s->answer(MsgButton::Yes);
+    QPointer<ReportScreen> t;
+    QString aviso;
+    if (porRemessa) {
+        auto* r = new TfoGeraArqPedidosPorRemessa(&*db, 1);
+        t = r;
+        r->show();
+        r->remessas[0]->setText(u"12"_s);
+        r->btnOKClick();
+        aviso = u"Nenhum pedido nas remessas informadas: o arquivo foi gravado só com o cabeçalho."_s;
+    } else {
+        auto* c = new TfoGeraArqPedidosPorClienteData(&*db, 1);
+        t = c;
+        c->show();
+        c->MaskEdit1->setDate(QDate(2025, 1, 1));
+        c->MaskEdit2->setDate(QDate(2025, 1, 31));
+        c->btnOKClick();
+        aviso = u"Nenhum pedido dos clientes e do período informados: o arquivo foi gravado só com o cabeçalho."_s;
+    }
+    QCOMPARE(s->texts(), (QStringList{NomeArquivoPedidos(QDate::currentDate()), u"Confirma Geração?"_s, aviso}));
+    QCOMPARE(le(caminho).count("\r\n"), 1);
+    QVERIFY(!t.isNull() && t->isVisible());
+    delete t;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "support/TestDb.h"
 #include "talao/telas/TelasTalao.h"
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +35,8 @@ private slots:
     void fimDaEmissao_data();
     void fimDaEmissao();
     void remessaListaDeSetoresInvalida();
+    void porPedidoNumeroNaoInteiro();
+    void remessaDicaDosSetores();
     void previewImprimeNaImpressoraDaAplicacao();
     void previewPaginaInteira();
     void ordemDoTab_data();
@@ -164,6 +167,43 @@ void TstTelasTalao::remessaListaDeSetoresInvalida()
     QVERIFY(cap.documents.isEmpty());
     QVERIFY(t->isVisible());
     delete t;
+}
+
+// A customer order number that is not a whole number: the run says which order, nothing is
+// previewed and the screen stays open.
+void TstTelasTalao::porPedidoNumeroNaoInteiro()
+{
+    TestDb db(pcptest::globalEngine());
+    talaoSimples(*db);
+    db->exec(u"INSERT INTO PDCPS (Filial, SISTEMA, Num_PdCp, Cod_Clifor, ORDCOMPCLI, Num_Progr) VALUES (1, '0', 300, 20, 'OC-1001', 7)"_s);
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE, Num_Progr) "
+             "VALUES (1, '0', 300, 20, 1, 100, '35', 6, 7)"_s);
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture cap;
+    QPointer<TelaTalao> t = criaTela(u"TfoRelTalaoPorPedido"_s, &*db);
+    t->show();
+    t->Edit1->setText(u"7"_s);
+    t->Button1Click();
+    QCOMPARE(script->texts(), QStringList{u"O pedido 300 tem o pedido do cliente \"OC-1001\", que não é um número inteiro. Nada foi impresso."_s});
+    QVERIFY(cap.documents.isEmpty());
+    QVERIFY(t->isVisible());
+    delete t;
+}
+
+// The sector hint stands beside its field and stays there while the user types.
+void TstTelasTalao::remessaDicaDosSetores()
+{
+    TestDb db(pcptest::globalEngine());
+    TfoRelRemessaPorSetor t(&*db, 1);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    auto* dica = t.findChild<QLabel*>(u"lbDicaSetores"_s);
+    QVERIFY(dica);
+    QCOMPARE(dica->text(), u"(1/2/5...)"_s);
+    t.Edit4->setText(u"1/2"_s);
+    QVERIFY(dica->isVisible());
+    QVERIFY(dica->geometry().left() >= t.Edit4->geometry().right());
+    QVERIFY(qAbs(dica->geometry().center().y() - t.Edit4->geometry().center().y()) <= t.Edit4->height() / 2);
 }
 
 void TstTelasTalao::tolvekFormulario()

@@ -71,6 +71,7 @@ private slots:
     }
 
     void showsByDescriptionWithSearchFocused();
+    void searchStaysWhenTheWindowComesBack();
     void askedCode_data();
     void askedCode();
     void newApplicationIsSavedWithItsFlags();
@@ -101,6 +102,20 @@ void TstCadAplicacao::showsByDescriptionWithSearchFocused()
     QCOMPARE(s->findChild<QLabel*>(u"lbedOrdemImpr"_s)->text(), u"Código Agrup. Grade"_s);
     QCOMPARE(s->findChild<QCheckBox*>(u"edImprConsumoEmGrade"_s)->text(), u"Imprimir Consumo em Grade"_s);
     QVERIFY(btn(s, u"BotaoImprimir"_s)->isEnabled());
+}
+
+// "Pesquisa" is cleared when the user enters it, not when the window is left and comes back.
+void TstCadAplicacao::searchStaysWhenTheWindowComesBack()
+{
+    add(1, u"SOLA"_s);
+    add(2, u"CABEDAL"_s);
+    auto* s = open();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QTest::keyClicks(s->pesquisa(), u"SO"_s);
+    QVERIFY(switchesAwayAndBack(s));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->pesquisa()));
+    QCOMPARE(s->pesquisa()->text(), u"SO"_s);
+    QCOMPARE(s->table().FieldByName(u"Cod_Aplica"_s).AsInteger(), 1);
 }
 
 void TstCadAplicacao::askedCode_data()

@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace pcp;
@@ -56,6 +58,7 @@ void fixture(db::Database& d)
     d.exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC, ImprConsumoEmGrade) VALUES (2, 'PESPONTO', ?)"_s, {false});
     d.exec(u"INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 1, 'CORTE'), (1, 2, 'COSTURA')"_s);
     d.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 300, '')"_s);
+    d.exec(u"INSERT INTO Maquinas (Codigo, Descricao) VALUES (7, 'PRENSA HIDRAULICA'), (12, 'BALANCIM')"_s);
 }
 
 // Runs `f` on the first visible top-level widget of type T once the event loop turns (inside the
@@ -122,17 +125,22 @@ private:
         QVERIFY(click(s_, u"BotaoIncluir"_s));
         ativa();
     }
+    // The line's component typed over what it held, and Enter.
+    void digitaComponente(int componente)
+    {
+        auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
+        comp->setFocus();
+        comp->selectAll();
+        QTest::keyClicks(comp, QString::number(componente));
+        QTest::keyClick(comp, Qt::Key_Return);
+    }
     // A line by "Incluir" of the lines: number, component typed and left, quantity, application.
     void linha(ScriptedResponder& script, int ordem, int componente, const QString& quantidade, int aplicacao)
     {
         script.answerInput(QString::number(ordem));
         QVERIFY(click(s_, u"BotaoIncluirItem"_s));
         semPergunta(script);
-        auto* comp = s_->findChild<DBEdit*>(u"Componente"_s);
-        comp->setFocus();
-        comp->selectAll();
-        QTest::keyClicks(comp, QString::number(componente));
-        QTest::keyClick(comp, Qt::Key_Return);
+        digitaComponente(componente);
         auto* qtd = s_->findChild<DBEdit*>(u"QUANTIDADE"_s);
         qtd->setFocus();
         qtd->selectAll();
@@ -168,13 +176,18 @@ private slots:
     }
 
     void listOfProducts();
+    void machineChosenByItsDescription();
+    void productShownWholeAndPhotoStretched();
     void newSheetWithLinesAndSizes();
     void lineRulesShowTheirMessages();
     void componentSoughtOnceTyped();
     void sizesTypedByHand();
+    void sizesLeftByAnyWayTakeFechar_data();
+    void sizesLeftByAnyWayTakeFechar();
     void cancellingANewSheetLeavesNothing();
     void deletingASheet();
     void componentChooser();
+    void chooserKeepsItsSearchAndShowsTheRowsBalance();
     void textPrint();
     void graphicPrint();
     void replicationFromTheScreen();
@@ -224,6 +237,46 @@ void TstCadFichaTecnica::listOfProducts()
     QCOMPARE(s_->produtos().FieldByName(u"Cod_Reduz"_s).AsInteger(), 300);
     s_->findChild<QCheckBox*>(u"ckSoComFicha"_s)->setChecked(true);
     QCOMPARE(g->datasetModel()->rowCount(), 1);
+}
+
+void TstCadFichaTecnica::machineChosenByItsDescription()
+{
+    abre(pcptest::globalEngine());
+    db_->db().exec(u"UPDATE FICHATEC SET Cod_Maquina = 7 WHERE Cod_Reduz = 300"_s);
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    auto* m = s_->findChild<DBLookupCombo*>(u"Cod_Maquina"_s);
+    QVERIFY(m);
+    QCOMPARE(m->currentText(), u"PRENSA HIDRAULICA"_s);
+    m->setCurrentIndex(m->findText(u"BALANCIM"_s));
+    Q_EMIT m->activated(m->currentIndex());
+    QVERIFY(click(s_, u"BotaoGravarFicha"_s));
+    QCOMPARE(column(db_->db(), u"SELECT Cod_Maquina FROM FICHATEC WHERE Cod_Reduz = 300"_s), QStringList{u"12"_s});
+}
+
+// Above the header and the lines the product's code, reference and both names; the photo fills
+// its place, stretched.
+void TstCadFichaTecnica::productShownWholeAndPhotoStretched()
+{
+    QTemporaryDir dados;
+    abre(pcptest::globalEngine());
+    Run().cDirDados = dados.path();
+    QImage foto(40, 10, QImage::Format_RGB32);
+    foto.fill(Qt::red);
+    QVERIFY(foto.save(dados.filePath(u"000100.jpg"_s), "JPG"));
+    novaFicha(100, QString());
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoFicha"_s)->text(), u"100 - SS-10 - SAPATO SOCIAL - PRETO"_s);
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoItens"_s)->text(), u"100 - SS-10 - SAPATO SOCIAL - PRETO"_s);
+    QVERIFY(click(s_, u"BotaoCancelarFicha"_s));
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    QCOMPARE(s_->findChild<QLabel*>(u"lbProdutoFicha"_s)->text(), u"300 - SM-02 - SOLA MONTADA"_s);
+    QVERIFY(click(s_, u"BotaoCancelarFicha"_s));
+    QVERIFY(posiciona(100));
+    QVERIFY(click(s_, u"BotaoFoto"_s));
+    auto* im = s_->findChild<QLabel*>(u"imFoto"_s);
+    QCOMPARE(im->pixmap().size(), QSize(40, 10));
+    QVERIFY(im->hasScaledContents());
 }
 
 void TstCadFichaTecnica::newSheetWithLinesAndSizes()
@@ -376,6 +429,58 @@ void TstCadFichaTecnica::sizesTypedByHand()
     QCOMPARE(script->texts(), QStringList{u"Componente sem consumo."_s});
 }
 
+void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("Fechar") << u"Fechar"_s;
+    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("close box") << u"close box"_s;
+}
+
+// The size rows get the line's new component however "Consumo por Grade" is left; a row still in
+// its panel keeps the window open.
+void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
+{
+    QFETCH(QString, saida);
+    abre(pcptest::globalEngine());
+    const QString componentes = u"SELECT TAMANHO, Componente FROM CONSUMO WHERE Cod_Reduz = 100 AND OrdComp = 1 ORDER BY TAMANHO"_s;
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"0"_s, 1);
+    quandoAbrir<TfoCadConsumoGrade>([](TfoCadConsumoGrade* c) {
+        click(c, u"BotaoIncluir"_s);
+        click(c, u"BotaoFechar"_s);
+    });
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|200"_s, u"38|200"_s, u"39|200"_s}));
+
+    QVERIFY(click(s_, u"BotaoAlterarItem"_s));
+    digitaComponente(250);
+    bool aberta = false, saiu = false;
+    quandoAbrir<TfoCadConsumoGrade>([saida, &aberta, &saiu](TfoCadConsumoGrade* c) {
+        QVERIFY(click(c, u"BotaoAlterar"_s));
+        QTest::keyClick(c, Qt::Key_Escape);
+        c->windowHandle()->close();
+        QCoreApplication::processEvents();
+        aberta = c->isVisible() && c->findChild<QWidget*>(u"pnEdicao"_s)->isVisible();
+        click(c, u"BotaoCancelar"_s);
+        if (saida == u"Esc")
+            QTest::keyClick(c, Qt::Key_Escape);
+        else if (saida == u"close box")
+            c->windowHandle()->close();
+        else
+            click(c, u"BotaoFechar"_s);
+        QCoreApplication::processEvents();
+        saiu = !c->isVisible();
+        if (!saiu) click(c, u"BotaoFechar"_s);   // so that the test goes on to say it
+    });
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QVERIFY(aberta);
+    QVERIFY(saiu);
+    QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|250"_s, u"38|250"_s, u"39|250"_s}));
+}
+
 void TstCadFichaTecnica::cancellingANewSheetLeavesNothing()
 {
     abre(pcptest::globalEngine());
@@ -440,6 +545,11 @@ void TstCadFichaTecnica::componentChooser()
         QVERIFY(d->findChild<QWidget*>(u"rgTipo"_s)->isVisible());
         QVERIFY(!d->findChild<QWidget*>(u"lbSaldo"_s)->isVisible());
         QCOMPARE(d->ordem(), 2);
+        // the title of the order's column written in blue
+        QAbstractItemModel* m = d->findChild<DBGrid*>(u"dbgComponentes"_s)->model();
+        QCOMPARE(m->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QVERIFY(!m->headerData(2, Qt::Horizontal, Qt::BackgroundRole).isValid());
+        QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::ForegroundRole).isValid());
         QStringList nomes;
         for (d->consulta().First(); !d->consulta().Eof(); d->consulta().Next()) nomes << d->consulta().FieldByName(u"NOME1"_s).AsString();
         QCOMPARE(nomes, (QStringList{u"BOLSA TIRACOLO"_s, u"COURO PRETO"_s, u"LINHA NYLON"_s, u"SAPATO SOCIAL"_s, u"SOLA MONTADA"_s}));
@@ -456,6 +566,43 @@ void TstCadFichaTecnica::componentChooser()
     QVERIFY(click(s_, u"BotaoGravarItem"_s));
     QCOMPARE(script->texts(), QStringList());
     QCOMPARE(column(db_->db(), u"SELECT Componente, TipoItem FROM FICHATIT"_s), QStringList{u"400|SERV"_s});
+}
+
+// Installation 203: the balance out for processing is the current row's however the row moved,
+// and the text handed over stays when the window comes to the front or back to it.
+void TstCadFichaTecnica::chooserKeepsItsSearchAndShowsTheRowsBalance()
+{
+    abre(pcptest::globalEngine(), instalacao::Instalacao203);
+    db_->db().exec(u"INSERT INTO BENEF (Filial, ONum_Nota, DCodClifor, Cod_Reduz, Saldo) VALUES "
+                   "('1', 1, 0, 200, 1.5), ('1', 2, 0, 250, 7), ('1', 3, 0, 250, 0.25), ('1', 4, 9, 500, 3)"_s);
+    ScopedScript script;
+    novaFicha(100, QString());
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    script->answerInput(u"1"_s);
+    QVERIFY(click(s_, u"BotaoIncluirItem"_s));
+    digitaComponente(250);
+    QStringList visto;
+    quandoAbrir<TfoEscolheProduto>([&visto](TfoEscolheProduto* d) {
+        auto* pesquisa = d->findChild<QLineEdit*>(u"edPesquisa"_s);
+        auto* saldo = d->findChild<QLabel*>(u"lbSaldoValor"_s);
+        auto registra = [&] {
+            visto << pesquisa->text() + u"|"_s + d->consulta().FieldByName(u"COD_REDUZ"_s).AsString() + u"|"_s + saldo->text();
+        };
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        registra();
+        QVERIFY(switchesAwayAndBack(d));
+        registra();
+        pesquisa->selectAll();
+        QTest::keyClicks(pesquisa, u"cou"_s);
+        registra();
+        pesquisa->selectAll();
+        QTest::keyClicks(pesquisa, u"bol"_s);
+        registra();
+        click(d, u"BotaoCancelar"_s);
+    });
+    QVERIFY(click(s_, u"BotaoPesquisar"_s));
+    QCOMPARE(visto, (QStringList{u"LINHA NYLON|250|7,250"_s, u"LINHA NYLON|250|7,250"_s, u"cou|200|1,500"_s, u"bol|500|0"_s}));
 }
 
 void TstCadFichaTecnica::textPrint()

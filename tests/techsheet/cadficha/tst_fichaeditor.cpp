@@ -450,6 +450,7 @@ void TstFichaEditor::chooserQuery()
     QCOMPARE(codigos({1, 0, {}, true, {}, {}}), u"100 200 400 500 600 700"_s);
     // both texts must occur; a quote and a wildcard are plain characters
     QCOMPARE(codigos({1, 0, {}, false, u"COURO"_s, u"PRETO"_s}), u"200 600"_s);
+    QCOMPARE(codigos({1, 0, {}, false, u"couro"_s, u"Preto"_s}), u"200 600"_s);   // whatever the case
     QCOMPARE(codigos({1, 0, {}, false, u"D'ANTA"_s, {}}), u"600"_s);
     QCOMPARE(codigos({1, 0, {}, false, u"100%"_s, {}}), u"700"_s);
     QCOMPARE(codigos({1, 0, {}, false, u"0%"_s, u"_"_s}), QString());

@@ -962,6 +962,23 @@ private Q_SLOTS:
         }
     }
 
+    // Every member's screen has "OK" and "Fechar".
+    void botoes()
+    {
+        pcptest::TestDb db(QStringLiteral("sqlite"));
+        pcptest::ConsumoFixture f(*db);
+        TfoRelConsumoGeral geral(*db);
+        TfoRelConsumoGeralTolvek tolvek(*db);
+        TfoRelConsumoGeralZuli zuli(*db);
+        TfoRelConsumoGeralBrinor brinor(*db);
+        TfoRelConsumoGeralVelstrandor velstrandor(*db);
+        TfoRelConsumoGeralPelquin pelquin(*db);
+        const QStringList okFechar{QStringLiteral("OK"), QStringLiteral("Fechar")};
+        for (TelaConsumoGeral* w : std::initializer_list<TelaConsumoGeral*>{&geral, &tolvek, &zuli, &brinor, &velstrandor})
+            QCOMPARE((QStringList{w->btnOK->text(), w->btnFechar->text()}), okFechar);
+        QCOMPARE((QStringList{pelquin.btnOK->text(), pelquin.btnFechar->text()}), okFechar);
+    }
+
     // The consumption per order: groups beyond the 80 columns go on a further grid row, and a
     // grid of two rows at the page foot goes whole onto the next page.
     void gradePorPedido()

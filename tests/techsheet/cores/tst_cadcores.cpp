@@ -88,6 +88,7 @@ private slots:
     }
 
     void listAndSearch();
+    void searchStaysWhenTheWindowComesBack();
     void proposedCode_data();
     void proposedCode();
     void codeInUseIsReportedOnLeaving();
@@ -131,6 +132,23 @@ void TstCadCores::listAndSearch()
     ScopedScript script;
     QTest::keyClicks(s->pesquisaCodigo(), u"x"_s);
     QCOMPARE(script->texts(), QStringList{u"'11x' não é um valor inteiro válido"_s});
+}
+
+// The search edits are cleared when the user enters one, not when the window is left and comes
+// back.
+void TstCadCores::searchStaysWhenTheWindowComesBack()
+{
+    duasEmpresas(u"sqlite"_s);
+    cor(*db_, 10, u"PRETO"_s);
+    cor(*db_, 11, u"AZUL"_s);
+    auto* s = open();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    s->pesquisaDescricao()->setFocus();
+    QTest::keyClicks(s->pesquisaDescricao(), u"PR"_s);
+    QVERIFY(switchesAwayAndBack(s));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s->pesquisaDescricao()));
+    QCOMPARE(s->pesquisaDescricao()->text(), u"PR"_s);
+    QCOMPARE(s->table().FieldByName(u"Codigo"_s).AsInteger(), 10);
 }
 
 void TstCadCores::proposedCode_data()

@@ -3,10 +3,12 @@
 // and the question of the where-used list before its print dialog.
 #include "consumos/ConsumoFixture.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "printing/TextCapture.h"
 #include "support/TestDb.h"
 #include "techsheet/telas/RelFichaTecnica.h"
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -87,8 +89,54 @@ private Q_SLOTS:
         QTEST(int(g->datasetModel()->dataset()->FieldByName(u"Cod_Reduz"_s).AsInteger()), "produto");
     }
 
+    // By code, name and reference the search goes to the nearest key too, not only to an equal
+    // or a beginning one.
+    void pesquisaAoMaisProximo_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("ordem");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("produto");
+        for (const QString& e : pcptest::engines()) {
+            QTest::addRow("%s, code equal", qPrintable(e)) << e << 0 << u"4"_s << 4;
+            QTest::addRow("%s, code nearest after", qPrintable(e)) << e << 0 << u"5"_s << 10;
+            QTest::addRow("%s, name begun", qPrintable(e)) << e << 1 << u"SAP"_s << 1;
+            QTest::addRow("%s, name nearest after", qPrintable(e)) << e << 1 << u"CZ"_s << 11;
+            QTest::addRow("%s, reference nearest after", qPrintable(e)) << e << 3 << u"B3"_s << 10;
+            QTest::addRow("%s, reference past the last", qPrintable(e)) << e << 3 << u"ZZ"_s << 4;
+        }
+    }
+    void pesquisaAoMaisProximo()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, ordem);
+        QFETCH(QString, texto);
+        pcptest::TestDb db(engine);
+        empresa(*db);
+        TfoRelFichaTecnica w(*db);
+        w.show();
+        w.cbOrdem->setCurrentIndex(ordem);
+        w.edPesquisa->setText(texto);
+        QTEST(int(w.dbgProdutos->datasetModel()->dataset()->FieldByName(u"Cod_Reduz"_s).AsInteger()), "produto");
+    }
+
     // By reference: the lists show the descriptions (level 3 also its code); the supplier and
     // division choices hold until a print is made, level 3 beyond it.
+    // By reference the settings come in the order of the screen: "Origem", "Mes/Ano do saldo",
+    // "Nivel 3" (its list 400 pixels wide), "Num. OP", "Divisão", "Fornecedor".
+    void ajustesPorReferencia()
+    {
+        pcptest::TestDb db(u"sqlite"_s);
+        empresa(*db);
+        TfoRelFichaTecnicaKLVT w(*db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<QWidget*> ordem{w.edAteSubnivel, w.edQtdMaquinas, w.edOrigem, w.meMesAno, w.cbNivel3, w.edNumOP, w.cbDivisao, w.cbFornecedor};
+        for (int i = 1; i < ordem.size(); ++i)
+            QVERIFY2(ordem[i - 1]->mapTo(&w, QPoint()).y() < ordem[i]->mapTo(&w, QPoint()).y(), qPrintable(ordem[i]->objectName()));
+        QCOMPARE(w.cbNivel3->view()->minimumWidth(), 400);
+    }
+
     void escolhasAteImprimir_data() { pcptest::engineRows(); }
     void escolhasAteImprimir()
     {

@@ -230,6 +230,7 @@ private slots:
         if (qEnvironmentVariableIsSet("PCP_SCREENS_DIR"))
             gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + u"/TfoCadFichaProducao-ficha.png"_s);
         w->fichas().FieldByName(u"Quantidade"_s).SetValue(12);
+        QCOMPARE(w->findChild<QLineEdit*>(u"edQuantidade"_s)->text(), u"12,000"_s);
 
         // a line after the last one (5): 6, typed in the panel; an unknown component is named
         w->ComponentesClick();
@@ -256,6 +257,8 @@ private slots:
         w->linhas().FieldByName(u"PrecoUnit"_s).SetValue(2);
         w->GravarLinhaClick();
         QVERIFY(w->pnLinha->isEnabled());   // the panel stays for further changes
+        QCOMPARE(w->findChild<QLineEdit*>(u"edQuantidadeLinha"_s)->text(), u"1,500"_s);
+        QCOMPARE(w->findChild<QLineEdit*>(u"edPrecoUnit"_s)->text(), u"2,00"_s);
         QCOMPARE(conta(db, u"SELECT Componente FROM FICHAPRODIT WHERE Cod_Ficha = 10 AND Num_Item = 6"_s), 500);
         if (qEnvironmentVariableIsSet("PCP_SCREENS_DIR"))
             gui::saveSnapshot(*w, qEnvironmentVariable("PCP_SCREENS_DIR") + u"/TfoCadFichaProducao-componentes.png"_s);

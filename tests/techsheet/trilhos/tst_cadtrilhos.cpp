@@ -80,6 +80,7 @@ void TstCadTrilhos::listShowsEveryRail()
                                                    u"1|OUTRA FILIAL|0,000"_s, u"7|MONTAGEM 2|0,000"_s}));
     QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
     QCOMPARE(s->findChild<QLabel*>(u"lbedQtdHora"_s)->text(), u"Qtde.p/Hora"_s);
+    QCOMPARE(s->findChild<QLineEdit*>(u"edQtdHora"_s)->text(), u"1234,500"_s);
     QCOMPARE(s->findChild<QLabel*>(u"lbedOrdemImpr"_s)->text(), u"Ordem Impr."_s);
     QCOMPARE(s->findChild<QCheckBox*>(u"edExterno"_s)->text(), u"Trilho Externo"_s);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <utility>
 
 namespace pcp::app {
 
@@ -51,12 +52,22 @@ int copiaParaPostgreSQL(const QString& installDir, const QStringList& args, QTex
     out.flush();
     int falhas = 0;
     for (int i = 0; i < pastas.size(); ++i) {
-        out << QStringLiteral("[%1/%2] ").arg(i + 1).arg(pastas.size());
-        const auto r = pcp::data::copiaEmpresaParaPostgreSQL(cfg.root, pastas[i], servidor, [&](const QString& linha) {
-            out << linha << '\n';
+        // each line is held until the next one: the last of a company that failed is its failure,
+        // which goes to the errors alone
+        QString antes = QStringLiteral("[%1/%2] ").arg(i + 1).arg(pastas.size());
+        QString guardada;
+        const auto mostra = [&] {
+            if (guardada.isNull()) return;
+            out << std::exchange(antes, QString()) << guardada << '\n';
             out.flush();
+        };
+        const auto r = pcp::data::copiaEmpresaParaPostgreSQL(cfg.root, pastas[i], servidor, [&](const QString& linha) {
+            mostra();
+            guardada = linha;
         });
-        if (!r.ok) {
+        if (r.ok) {
+            mostra();
+        } else {
             ++falhas;
             err << QStringLiteral("%1: %2\n").arg(pastas[i], r.erro);
             err.flush();

@@ -251,7 +251,14 @@ FieldKind BulkInserter::beginValue()
 {
     if (col_ >= cols_.size()) wrongCount(col_ + 1);
     if (db_.engine() == Engine::SQLite) {
-        if (!row_) row_ = &db_.statement(onKey_ == OnKey::Only ? updateSql({}) : insertSql());
+        if (!row_) {
+            row_ = &db_.statement(onKey_ == OnKey::Only ? updateSql({}) : insertSql());
+            // an update of some columns has no place for the others' values
+            leftOut_.fill(false, cols_.size());
+            if (onKey_ == OnKey::Only)
+                for (int i = 0; i < cols_.size(); ++i)
+                    leftOut_[i] = !isKey_[i] && !update_.contains(cols_[i], Qt::CaseInsensitive);
+        }
         return kinds_[col_];
     }
     if (col_ == 0) {
@@ -286,9 +293,9 @@ BulkInserter& BulkInserter::value(const QVariant& v)
                 lastStored_[col_] = db_.toStorage(k, v);
                 lastIn_[col_] = v;
             }
-            row_->bind(col_, lastStored_[col_]);
+            if (!leftOut_[col_]) row_->bind(col_, lastStored_[col_]);
         } else {
-            row_->bind(col_, db_.toStorage(k, v));
+            if (!leftOut_[col_]) row_->bind(col_, db_.toStorage(k, v));
         }
     } else if (k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) {
         if (lastIn_.isEmpty()) {
@@ -315,8 +322,8 @@ BulkInserter& BulkInserter::value(const QVariant& v)
 BulkInserter& BulkInserter::null()
 {
     beginValue();
-    if (db_.engine() == Engine::SQLite) row_->bind(col_, QVariant());
-    else line_ += "\\N";
+    if (db_.engine() != Engine::SQLite) line_ += "\\N";
+    else if (!leftOut_[col_]) row_->bind(col_, QVariant());
     endValue();
     return *this;
 }
@@ -327,8 +334,8 @@ BulkInserter& BulkInserter::integer(qint64 v)
     if (k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime)
         return value(QVariant(qlonglong(v)));
     beginValue();
-    if (db_.engine() == Engine::SQLite) row_->bindInteger(col_, v);
-    else appendPgInteger(line_, v);
+    if (db_.engine() != Engine::SQLite) appendPgInteger(line_, v);
+    else if (!leftOut_[col_]) row_->bindInteger(col_, v);
     endValue();
     return *this;
 }
@@ -338,8 +345,8 @@ BulkInserter& BulkInserter::real(double v)
     const FieldKind k = kinds_.value(col_);
     if (k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime) return value(QVariant(v));
     beginValue();
-    if (db_.engine() == Engine::SQLite) row_->bindReal(col_, v);
-    else appendPgReal(line_, v, k == FieldKind::Integer || k == FieldKind::LargeInt);
+    if (db_.engine() != Engine::SQLite) appendPgReal(line_, v, k == FieldKind::Integer || k == FieldKind::LargeInt);
+    else if (!leftOut_[col_]) row_->bindReal(col_, v);
     endValue();
     return *this;
 }
@@ -358,8 +365,8 @@ BulkInserter& BulkInserter::text(const QString& v)
     if (v.isNull() || k == FieldKind::Boolean || k == FieldKind::Date || k == FieldKind::Time || k == FieldKind::DateTime)
         return value(QVariant(v));
     beginValue();
-    if (db_.engine() == Engine::SQLite) row_->bindText(col_, v);
-    else appendCopyText(line_, v);
+    if (db_.engine() != Engine::SQLite) appendCopyText(line_, v);
+    else if (!leftOut_[col_]) row_->bindText(col_, v);
     endValue();
     return *this;
 }
@@ -384,7 +391,7 @@ BulkInserter& BulkInserter::date(QDate v)
                           && *static_cast<const QDate*>(lastIn_[col_].constData()) == v;
         if (!kept) return value(QVariant(v));
         beginValue();
-        row_->bindText(col_, lastStored_[col_].toString());
+        if (!leftOut_[col_]) row_->bindText(col_, lastStored_[col_].toString());
         endValue();
         return *this;
     }

@@ -23,7 +23,7 @@ public:
     // Every column of the primary key must be among the columns.
     void updateOnConflict(const QStringList& updateColumns);
     // Rows update their key's row instead of being inserted: these columns take the new values,
-    // and a key that does not exist writes nothing. Every column of the primary key must be
+    // the row's other columns are left as stored, and a key that does not exist writes nothing. Every column of the primary key must be
     // among the columns.
     void updateOnly(const QStringList& updateColumns);
     // Rows known to be stored take their key's row in place: on PostgreSQL an update by key from
@@ -31,7 +31,11 @@ public:
     // inserted as updateOnConflict would. Every column of the primary key must be among the
     // columns.
     void updateInPlace(const QStringList& updateColumns);
-    // Values in the order of the columns, of the fields' kinds.
+    // Values in the order of the columns, of the fields' kinds. Of another kind the engines
+    // differ, so a caller gives none: a fraction into a whole-number column is rounded half away
+    // from zero on PostgreSQL and kept as a fraction on SQLite; a boolean into a number column is
+    // 1 on SQLite and fails the whole write on PostgreSQL, into a text column '1' or 't'; a
+    // date-time keeps its milliseconds on PostgreSQL only.
     void add(const QVariantList& values);
     // The same row value by value, in the order of the columns, each written as it comes
     // (PostgreSQL: into the COPY text, without a boxed value or an allocation of its own); the
@@ -92,6 +96,7 @@ private:
     qint64 unflushed_ = 0;        // rows ended since the last flush
     // SQLite
     Statement* row_ = nullptr;    // the one-row statement, prepared once
+    QVector<bool> leftOut_;       // per column: not in that statement (an update of other columns)
     // PostgreSQL
     QByteArray copy_;             // rows in COPY's text format, not yet sent
     int copyRows_ = 0;

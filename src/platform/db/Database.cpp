@@ -740,8 +740,11 @@ void Database::pgReconnect()
     copying_ = nullptr;
     forget_.clear();
     PQreset(c);
-    if (PQstatus(c) != CONNECTION_OK)
-        throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, QString::fromUtf8(PQerrorMessage(c)));
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString text = QString::fromUtf8(PQerrorMessage(c));
+        if (readOnly_) throw connectionLostReading(params_, text);
+        throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, text);
+    }
     pgLost_ = false;
     ++pgSession_;
     try {
@@ -813,6 +816,7 @@ void Database::raise(const QString& code, const QString& text) const
         // the engine cannot make its files beside the company's there, and says only that it cannot open
         if (*kind == EngineFailure::Kind::CannotOpen && params_.engine == Engine::SQLite && onReadOnlyMount(params_.file))
             kind = EngineFailure::Kind::ReadOnly;
+        if (*kind == EngineFailure::Kind::ConnectionLost && readOnly_ && depth_ == 0) throw connectionLostReading(params_, text);
         throw engineFailure(*kind, params_, text);
     }
     throw DbError(text.trimmed());
@@ -1492,10 +1496,17 @@ QVariant Database::toStorage(FieldKind k, const QVariant& v) const
     if (v.metaType() == QMetaType::fromType<Currency>()) return toStorage(k, convertToKind(k, 0, v));
     const bool lite = engine() == Engine::SQLite;
     switch (k) {
-    case FieldKind::Date:
-        return lite ? QVariant(isoDateText(v.toDate())) : QVariant(v.toDate());
-    case FieldKind::Time:
-        return lite ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant(v.toTime());
+    case FieldKind::Date: {
+        // an invalid date is none: NULL on both engines, never an empty text
+        const QDate d = v.toDate();
+        if (!d.isValid()) return QVariant();
+        return lite ? QVariant(isoDateText(d)) : QVariant(d);
+    }
+    case FieldKind::Time: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) return QVariant();
+        return lite ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant(t);
+    }
     case FieldKind::DateTime: {
         // The wall-clock fields as text on both engines: a timestamp value would be taken through the
         // local zone to UTC and back through the server's zone.

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -174,6 +175,19 @@ public:
     // one is prepared again.
     int pgSession() const { return pgSession_; }
 
+    // PostgreSQL: held while a statement that only reads runs, so that a connection found
+    // broken then, outside a transaction, is not reported as losing what was being saved.
+    class Reading {
+    public:
+        Reading(const Database& db, bool reads) : db_(db), was_(std::exchange(db.readOnly_, reads)) {}
+        ~Reading() { db_.readOnly_ = was_; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    private:
+        const Database& db_;
+        bool was_;
+    };
+
     // PostgreSQL: a connection that broke (the server restarted, the network dropped) is made
     // again by the next action outside a transaction; what the broken one was writing was lost
     // and is not written again. Said through this notice (the program shows it) when it is back.
@@ -222,6 +236,7 @@ private:
     mutable QString lastFailure_;     // PostgreSQL: the engine's text of the transaction's last failure
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     mutable bool pgLost_ = false;     // PostgreSQL: the connection broke; made again at the next action
+    mutable bool readOnly_ = false;   // PostgreSQL: the statement running only reads (Reading)
     int pgSession_ = 0;
     QList<std::pair<QString, QString>> pgSettings_;   // the session's own settings, made again with it
     bool moved_ = false;              // SQLite: the file was removed or replaced while open

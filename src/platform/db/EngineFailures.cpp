@@ -86,6 +86,17 @@ EngineFailure engineFailure(Kind kind, const ConnectionParams& p, const QString&
     return EngineFailure(kind, sentence(kind, describeDatabase(p)) + QLatin1Char('\n') + text, text);
 }
 
+EngineFailure connectionLostReading(const ConnectionParams& p, const QString& engineText)
+{
+    const QString text = engineText.trimmed();
+    return EngineFailure(Kind::ConnectionLost,
+                         QStringLiteral("A conexão com o banco de dados %1 foi perdida; nada estava sendo gravado. A próxima "
+                                        "operação conecta de novo ao servidor.")
+                                 .arg(describeDatabase(p))
+                             + QLatin1Char('\n') + text,
+                         text);
+}
+
 EngineFailure connectFailure(const ConnectionParams& p, const QString& engineText)
 {
     const QString text = engineText.trimmed();

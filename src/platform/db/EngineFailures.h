@@ -15,6 +15,8 @@ QString describeDatabase(const ConnectionParams& p);
 std::optional<EngineFailure::Kind> engineFailureKind(Engine engine, const QString& code, const QString& text);
 
 EngineFailure engineFailure(EngineFailure::Kind kind, const ConnectionParams& p, const QString& engineText);
+// The connection found lost by a read outside a transaction: nothing was being saved.
+EngineFailure connectionLostReading(const ConnectionParams& p, const QString& engineText);
 // `setAside`: where the files of the engine's journal that belonged to the old file went.
 DatabaseMoved databaseMoved(const ConnectionParams& p, const QStringList& setAside = {});
 

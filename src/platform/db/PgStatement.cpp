@@ -133,7 +133,8 @@ bool appendPgNumber(QByteArray& out, const QVariant& v, bool whole)
 }
 
 PgStatement::PgStatement(Database& db, const QString& sql, bool keep, bool stream)
-    : db_(db), c_(static_cast<PGconn*>(db.pgConnection())), sql_(sql), stream_(stream)
+    : db_(db), c_(static_cast<PGconn*>(db.pgConnection())), sql_(sql), stream_(stream),
+      reads_(QStringView(sql).trimmed().startsWith(u"SELECT", Qt::CaseInsensitive))
 {
     text_ = numbered(sql, &params_);
     if (keep) {
@@ -258,6 +259,7 @@ void PgStatement::takeResult(PGresult* r)
 
 void PgStatement::run(bool ahead)
 {
+    const Database::Reading reading(db_, reads_);
     // the same values as the run sent ahead: its rows are already on their way
     if (!ahead && ahead_ && streaming_ && aheadSession_ == db_.pgSession() && binds_ == aheadBinds_) {
         takeAhead();
@@ -427,6 +429,7 @@ bool PgStatement::fetchStreamed()
 
 bool PgStatement::next()
 {
+    const Database::Reading reading(db_, reads_);
     if (stream_) {
         if (firstPending_) {   // the first row, read by exec
             firstPending_ = false;

@@ -78,6 +78,7 @@ private:
     int session_ = 0;            // the connection's session it was prepared in
     int params_ = 0;
     bool stream_ = false;
+    bool reads_ = false;         // a SELECT: a lost connection found by it loses nothing being saved
     bool ahead_ = false;         // a run sent ahead, its rows not taken yet
     QVariantList aheadBinds_;    // its values
     int aheadSession_ = 0;

@@ -1,6 +1,11 @@
 #pragma once
 // One declared table on its current index, read in keyset pages (never the whole table).
 // The order is the index fields followed by the primary key (or row id), so it is total.
+// What a walk shows of other users' commits: a page is read as it stands when it is read, and
+// on PostgreSQL a long walk asks for its next page while the one in hand is read, so a row of
+// that next page that another user commits meanwhile shows as it was when the page was asked for
+// (the walk's own writes show at once). Nothing is written from that older row: Edit locks and
+// reads the row again, and Post writes only the fields changed.
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include <QStringList>

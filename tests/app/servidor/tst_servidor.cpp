@@ -177,6 +177,9 @@ private Q_SLOTS:
         QCOMPARE(app::copiaParaPostgreSQL(p.install, {srv.conninfo(), u"BOLSAS"_s}, out, err), 1);
         err.flush();
         QVERIFY2(erros.startsWith(u"BOLSAS: "_s), qPrintable(erros));
+        // said once, among the errors
+        out.flush();
+        QCOMPARE((saida + erros).count(u"já tem dados"_s), 1);
     }
 
     // A company lands whole or not at all: a row the server refuses (a text longer than its

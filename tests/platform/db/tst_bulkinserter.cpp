@@ -152,7 +152,9 @@ private slots:
             {"date", FieldKind::Date, d},
             {"date leap", FieldKind::Date, QDate(2000, 2, 29)},
             {"date null", FieldKind::Date, QVariant()},
+            {"date invalid", FieldKind::Date, QDate()},
             {"time", FieldKind::Time, QTime(7, 8, 9)},
+            {"time invalid", FieldKind::Time, QTime()},
             {"datetime start of day", FieldKind::DateTime, QDateTime(d, QTime(7, 0))},
             {"datetime end of day", FieldKind::DateTime, QDateTime(d, QTime(23, 59, 59))},
             {"datetime empty of the old system", FieldKind::DateTime, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
@@ -184,9 +186,13 @@ private slots:
             db->exec(QStringLiteral("INSERT INTO BULKV (Id, Valor) VALUES (?, ?)"), {2, db->toStorage(kind, value)});
             tr.commit();
         }
+        // an invalid date or time is no value: NULL, as SQL finds it
+        const bool none = value.isNull() || (value.typeId() == QMetaType::QDate && !value.toDate().isValid())
+                          || (value.typeId() == QMetaType::QTime && !value.toTime().isValid());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKV WHERE Valor IS NULL")).toInt(), none ? 3 : 0);
         for (int id : {1, 2, 3}) {
             const QVariant back = readValue(*db, id);
-            if (value.isNull()) QVERIFY2(back.isNull(), qPrintable(back.toString()));
+            if (none) QVERIFY2(back.isNull(), qPrintable(back.toString()));
             else if (value.metaType() == QMetaType::fromType<Currency>()) QCOMPARE(back.toDouble(), value.value<Currency>().toDouble());
             else if (kind == FieldKind::Float || kind == FieldKind::String) QCOMPARE(back.toString(), value.toString());
             else QCOMPARE(back, value);
@@ -372,28 +378,36 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("wholeRows");   // rows of every column, the others than Qtd left as stored
         for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction"))) << e << true;
-            QTest::newRow(qPrintable(e + QStringLiteral(" on its own"))) << e << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" in a transaction"))) << e << true << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" on its own"))) << e << false << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" whole rows"))) << e << true << true;
+            QTest::newRow(qPrintable(e + QStringLiteral(" whole rows on their own"))) << e << false << true;
         }
     }
     void updateOnly()
     {
         QFETCH(QString, engine);
         QFETCH(bool, inTransaction);
+        QFETCH(bool, wholeRows);
         TestDb db(engine);
         db->ensureTable(itemTable());
         db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (1, 'um', 10, 'x'), (2, 'dois', 20, 'y'), (3, 'tres', 30, 'z')"));
         std::optional<Transaction> tr;
         if (inTransaction) tr.emplace(*db);
-        BulkInserter ins(*db, itemTable(), {QStringLiteral("Qtd"), QStringLiteral("Id")});
+        BulkInserter ins(*db, itemTable(), wholeRows ? QStringList{} : QStringList{QStringLiteral("Qtd"), QStringLiteral("Id")});
         ins.updateOnly({QStringLiteral("Qtd")});
-        ins.add({11.0, 1});
-        ins.add({40.0, 4});   // no such key
-        ins.add({21.0, 2});
-        ins.add({22.0, 2});
+        const auto row = [&](double qtd, int id) {
+            if (wholeRows) ins.add({id, QStringLiteral("outro"), qtd, QStringLiteral("w")});
+            else ins.add({qtd, id});
+        };
+        row(11.0, 1);
+        row(40.0, 4);   // no such key
+        row(21.0, 2);
+        row(22.0, 2);
         ins.flush();
-        ins.add({12.5, 1});
+        row(12.5, 1);
         ins.flush();
         if (tr) tr->commit();
         QCOMPARE(paginasDoEstagio(*db), qint64(0));

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
@@ -204,6 +205,17 @@ private:
     int port_ = 0;
     bool ok_ = false;
 };
+
+// The file at the path opens as a sound database of `rows` items.
+void opensWithItems(const QString& file, int rows)
+{
+    ConnectionParams p;
+    p.file = file;
+    p.mustExist = true;
+    Database again(p);
+    QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+}
 
 QByteArray fileHash(const QString& path)
 {
@@ -627,12 +639,7 @@ private slots:
             auto o = Database::openSqlite(file);
             o->ensureTable(itemDef());
         }
-        ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 0);
+        opensWithItems(file, 0);
     }
 
     // The company's file written over in place (the same file, another's bytes, as "cp" does)
@@ -692,12 +699,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
         db.reset();
-        ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), rows);
+        opensWithItems(file, rows);
     }
 
     // A backup copied over the company in place while another program has it open: that
@@ -728,12 +730,48 @@ private slots:
         QVERIFY2(answer.contains("removido ou substitu"), answer.constData());
         QVERIFY(outro.fecha());
         QCOMPARE(fileHash(file), saved);
+        opensWithItems(file, 1);
+    }
+
+    // A read that finds the connection gone (the server restarted, or still down) says that
+    // nothing was being saved, not that a save was lost; a write says it was not saved.
+    void readAfterTheServerRestarted()
+    {
+        OwnServer srv;
+        if (!srv.ok()) QSKIP("PCP_TEST_PG_BIN names no PostgreSQL programs for a server of the test's own");
         ConnectionParams p;
-        p.file = file;
-        p.mustExist = true;
-        Database again(p);
-        QCOMPARE(again.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-        QCOMPARE(again.scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), 1);
+        p.engine = Engine::PostgreSQL;
+        p.conninfo = srv.conninfo();
+        p.schema = u"matriz"_s;
+        p.company = u"MATRIZ"_s;
+        Database db(p);
+        db.ensureTable(itemDef());
+        db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (1, 'um')"_s);
+        const QString read = u"A conexão com o banco de dados da empresa MATRIZ (esquema matriz) foi perdida; nada estava "
+                             "sendo gravado. A próxima operação conecta de novo ao servidor."_s;
+        const QString write = u"A conexão com o banco de dados da empresa MATRIZ (esquema matriz) foi perdida: o que estava "
+                              "sendo gravado não foi salvo. A próxima operação conecta de novo ao servidor."_s;
+        const auto says = [&](const std::function<void()>& action) {
+            try {
+                action();
+                return u"done"_s;
+            } catch (const EngineFailure& e) {
+                if (e.kind() != Kind::ConnectionLost) return e.message();
+                return e.message().section(u'\n', 0, 0);
+            }
+        };
+        const auto count = [&] { db.scalar(u"SELECT COUNT(*) FROM ITEM"_s); };
+        const auto insert = [&] { db.exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (2, 'dois')"_s); };
+        QVERIFY(srv.restart());
+        QCOMPARE(says(count), read);
+        QCOMPARE(says(count), u"done"_s);
+        QVERIFY(srv.restart());
+        QCOMPARE(says(insert), write);
+        QVERIFY(srv.stop());
+        QCOMPARE(says(count), read);
+        QCOMPARE(says(insert), write);
+        QVERIFY(srv.start());
+        QCOMPARE(says(count), u"done"_s);
     }
 
     // The server restarted under a running program: the transaction it cut is reported as not

@@ -100,6 +100,9 @@ void TestShell::startupOrder()
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    // the bank-bill screen (the browser's) has no window until it is opened
+    auto* boleto = qobject_cast<QWidget*>(shell_->object(u"foGeraBoletoWebBB"_s));
+    QVERIFY(boleto && !boleto->testAttribute(Qt::WA_WState_Created));
     QCOMPARE(foMenuEmpresa->windowTitle(), u"Seleção da Empresa"_s);
     QCOMPARE(MenuFilial->windowTitle(), u"Menu Empresa"_s);
     QVERIFY(!pcp::data::DMFilial->isBound());   // no company yet: no table at all

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void launcherKnownCompany();
     void launcherUnknownCompany();
     void aliasAndRunStateFollowTheCompany();
+    void refusedCompanyKeepsTheRun();
     void companyRefused_data();
     void companyRefused();
     void branchChoice_data();
@@ -298,6 +299,37 @@ void TestShell::aliasAndRunStateFollowTheCompany()
     QVERIFY(QTest::qWaitFor([&] { return reached && foMenuEmpresa->onScreen(); }));
     QVERIFY(pcp::Run().lMatriz);
     QCOMPARE(pcp::data::Alias::Quarvo().companyFolder(), u"MATRIZ"_s);
+}
+
+// A company whose data cannot be opened changes nothing of the run: the companies and the flags
+// of the choice before stay.
+void TestShell::refusedCompanyKeepsTheRun()
+{
+    inst_->add({1, u"MATRIZ CALCADOS"_s, u"MATRIZ"_s, 1, 0, {{1, 168, u"FABRICA"_s}}});
+    inst_->add({2, u"Outra Loja"_s, u"OUTRA"_s, 1, 1, {{1, 209, u"LOJA A"_s}}});
+    shell_ = std::make_unique<Shell>(QStringList{});
+    shell_->create();
+    foMenuEmpresa->show();
+    QVERIFY(QTest::qWaitFor([] { return foMenuEmpresa->onScreen(); }));
+    QVERIFY(foMenuEmpresa->empresas()->Locate(u"Codigo"_s, 2));
+    bool reached = false;
+    onceShown(MenuFilial, [&] {
+        reached = true;
+        MenuFilial->close();
+    });
+    QTimer::singleShot(0, foMenuEmpresa, [] { foMenuEmpresa->ok(); });
+    QVERIFY(QTest::qWaitFor([&] { return reached && foMenuEmpresa->onScreen(); }));
+    QVERIFY(QDir(QDir(inst_->root).filePath(u"MATRIZ"_s)).removeRecursively());
+    QVERIFY(foMenuEmpresa->empresas()->Locate(u"Codigo"_s, 1));
+    const int antes = int((*script_)->texts().size());
+    foMenuEmpresa->ok();
+    const QStringList texts = (*script_)->texts();
+    QCOMPARE(texts.size(), antes + 1);   // the refusal
+    QVERIFY2(texts.last().contains(u"MATRIZ CALCADOS"_s), qPrintable(texts.last()));
+    const pcp::RunState& r = pcp::Run();
+    QVERIFY(r.lMultiEmpresas && r.lProdutoUnico && !r.lClienteUnico);
+    QCOMPARE(r.aEmpresas[0].Diretorio, u"MATRIZ"_s);
+    QCOMPARE(r.aEmpresas[1].Nome, u"Outra Loja"_s);
 }
 
 void TestShell::companyRefused_data()

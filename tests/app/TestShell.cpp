@@ -14,6 +14,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "printing/PrintSettings.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -76,6 +77,7 @@ void TestShell::init()
 
 void TestShell::cleanup()
 {
+    pcp::Hooks().impressorasSistema = {};
     shell_.reset();
     script_.reset();
     inst_.reset();
@@ -499,16 +501,19 @@ void TestShell::parametersFollowTheCompany()
     for (const QString& d : {u"EMPA"_s, u"EMPB"_s}) {
         QVERIFY(foMenuEmpresa->empresas()->Locate(u"Diretorio"_s, d));
         if (!MenuFilial) MenuFilial = new TMenuFilial;
-        QString read;
+        QString read, impressora;
+        pcp::Hooks().impressorasSistema = [d] { return QStringList{u"impressora de "_s + d}; };
         onceShown(MenuFilial, [&] {
             MenuFilial->ok();
             read = pcp::Suite().texto(u"ModeloImpPedido"_s);
+            impressora = pcp::Suite().ImpressoraAtual;
             MenuPcp->choose(u"miSair"_s);
             MenuFilial->close();
         });
         QTimer::singleShot(0, foMenuEmpresa, [] { foMenuEmpresa->ok(); });
         QVERIFY(QTest::qWaitFor([&] { return !read.isEmpty() && foMenuEmpresa->onScreen(); }));
         QCOMPARE(read, u"modelo de "_s + d);
+        QCOMPARE(impressora, u"impressora de "_s + d);
     }
 }
 

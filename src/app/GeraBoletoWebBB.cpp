@@ -26,7 +26,6 @@ TfoGeraBoletoWebBB::TfoGeraBoletoWebBB(QWidget* parent) : Form(parent)
     setWindowTitle(QStringLiteral("Gera Boleto Web BB"));
     setCloseAction(pcp::gui::CloseAction::Free);
     resize(1024, 700);   // when the window comes out of its maximised state
-    setWindowState(Qt::WindowMaximized);
     auto* top = new QVBoxLayout(this);
     area_ = new QVBoxLayout;
     top->addLayout(area_, 1);
@@ -134,6 +133,12 @@ void TfoGeraBoletoWebBB::visualizaImpressao()
     dlg.exec();
 }
 
-void TfoGeraBoletoWebBB::formShow() { navegar(); }
+void TfoGeraBoletoWebBB::formShow()
+{
+    // maximised as it opens, not when start-up makes it: a window state set earlier would give the
+    // screen a window of its own for the whole run, before anyone uses it
+    if (!(windowState() & Qt::WindowMaximized)) setWindowState(windowState() | Qt::WindowMaximized);
+    navegar();
+}
 
 } // namespace pcp::app

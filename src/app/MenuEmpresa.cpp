@@ -251,8 +251,6 @@ void TfoMenuEmpresa::okImpl()
 
     pcp::data::Alias& alias = pcp::data::Alias::Quarvo();
     const QString root = alias.config().root;
-    for (auto& e : run.aEmpresas) e = pcp::EmpresaEntry{};
-    run.lMultiEmpresas = run.lClienteUnico = run.lProdutoUnico = false;
 
     if (run.lAbriuEmpresas && nQtdEmpresas_ > 0 && empresa_ && empresa_->Active() && !empresa_->IsEmpty()) {
         const QString diretorio = empresa_->FieldByName(QStringLiteral("Diretorio")).AsString().trimmed();
@@ -272,6 +270,8 @@ void TfoMenuEmpresa::okImpl()
             refuse(QStringLiteral("Não foi possível abrir os dados da empresa %1: %2").arg(nome, e.message()));
             return;
         }
+        // the company values of an earlier choice go only now that this one is open
+        for (auto& e : run.aEmpresas) e = pcp::EmpresaEntry{};
         run.nLoja = empresa_->FieldByName(QStringLiteral("Loja")).AsInteger();
         run.cNomeEmpresa = empresa_->FieldByName(QStringLiteral("Nome")).AsString().toUpper();
         run.nTotEmpresas = nQtdEmpresas_;

@@ -6,6 +6,7 @@
 #include "data/Alias.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Placement.h"
+#include "printing/PrintFolders.h"
 #include "platform/sys/Paths.h"
 #include <QAction>
 #include <QApplication>
@@ -230,6 +231,7 @@ void TMenuPcp::formShowImpl()
     updateItems();
     for (const pcp::Falha& f : pcp::CarregaParametrosEmpresa(pcp::data::Alias::Quarvo().db(), pcp::ProgramDir()))
         pcp::gui::MostraFalha(f);
+    pcp::Suite().ImpressoraAtual = pcp::ImpressoraAtual();
 }
 
 void TMenuPcp::choose(const QString& itemName)

@@ -14,6 +14,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "printing/PrintSettings.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void launcherKnownCompany();
     void launcherUnknownCompany();
     void aliasAndRunStateFollowTheCompany();
+    void refusedCompanyKeepsTheRun();
     void companyRefused_data();
     void companyRefused();
     void branchChoice_data();
@@ -75,6 +77,7 @@ void TestShell::init()
 
 void TestShell::cleanup()
 {
+    pcp::Hooks().impressorasSistema = {};
     shell_.reset();
     script_.reset();
     inst_.reset();
@@ -100,6 +103,9 @@ void TestShell::startupOrder()
     QCOMPARE(shell_->object(u"foMenuEmpresa"_s), foMenuEmpresa);
     QCOMPARE(shell_->object(u"DMFilial"_s), pcp::data::DMFilial);
     for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    // the bank-bill screen (the browser's) has no window until it is opened
+    auto* boleto = qobject_cast<QWidget*>(shell_->object(u"foGeraBoletoWebBB"_s));
+    QVERIFY(boleto && !boleto->testAttribute(Qt::WA_WState_Created));
     QCOMPARE(foMenuEmpresa->windowTitle(), u"Seleção da Empresa"_s);
     QCOMPARE(MenuFilial->windowTitle(), u"Menu Empresa"_s);
     QVERIFY(!pcp::data::DMFilial->isBound());   // no company yet: no table at all
@@ -297,6 +303,37 @@ void TestShell::aliasAndRunStateFollowTheCompany()
     QCOMPARE(pcp::data::Alias::Quarvo().companyFolder(), u"MATRIZ"_s);
 }
 
+// A company whose data cannot be opened changes nothing of the run: the companies and the flags
+// of the choice before stay.
+void TestShell::refusedCompanyKeepsTheRun()
+{
+    inst_->add({1, u"MATRIZ CALCADOS"_s, u"MATRIZ"_s, 1, 0, {{1, 168, u"FABRICA"_s}}});
+    inst_->add({2, u"Outra Loja"_s, u"OUTRA"_s, 1, 1, {{1, 209, u"LOJA A"_s}}});
+    shell_ = std::make_unique<Shell>(QStringList{});
+    shell_->create();
+    foMenuEmpresa->show();
+    QVERIFY(QTest::qWaitFor([] { return foMenuEmpresa->onScreen(); }));
+    QVERIFY(foMenuEmpresa->empresas()->Locate(u"Codigo"_s, 2));
+    bool reached = false;
+    onceShown(MenuFilial, [&] {
+        reached = true;
+        MenuFilial->close();
+    });
+    QTimer::singleShot(0, foMenuEmpresa, [] { foMenuEmpresa->ok(); });
+    QVERIFY(QTest::qWaitFor([&] { return reached && foMenuEmpresa->onScreen(); }));
+    QVERIFY(QDir(QDir(inst_->root).filePath(u"MATRIZ"_s)).removeRecursively());
+    QVERIFY(foMenuEmpresa->empresas()->Locate(u"Codigo"_s, 1));
+    const int antes = int((*script_)->texts().size());
+    foMenuEmpresa->ok();
+    const QStringList texts = (*script_)->texts();
+    QCOMPARE(texts.size(), antes + 1);   // the refusal
+    QVERIFY2(texts.last().contains(u"MATRIZ CALCADOS"_s), qPrintable(texts.last()));
+    const pcp::RunState& r = pcp::Run();
+    QVERIFY(r.lMultiEmpresas && r.lProdutoUnico && !r.lClienteUnico);
+    QCOMPARE(r.aEmpresas[0].Diretorio, u"MATRIZ"_s);
+    QCOMPARE(r.aEmpresas[1].Nome, u"Outra Loja"_s);
+}
+
 void TestShell::companyRefused_data()
 {
     QTest::addColumn<QString>("fault");
@@ -464,16 +501,19 @@ void TestShell::parametersFollowTheCompany()
     for (const QString& d : {u"EMPA"_s, u"EMPB"_s}) {
         QVERIFY(foMenuEmpresa->empresas()->Locate(u"Diretorio"_s, d));
         if (!MenuFilial) MenuFilial = new TMenuFilial;
-        QString read;
+        QString read, impressora;
+        pcp::Hooks().impressorasSistema = [d] { return QStringList{u"impressora de "_s + d}; };
         onceShown(MenuFilial, [&] {
             MenuFilial->ok();
             read = pcp::Suite().texto(u"ModeloImpPedido"_s);
+            impressora = pcp::Suite().ImpressoraAtual;
             MenuPcp->choose(u"miSair"_s);
             MenuFilial->close();
         });
         QTimer::singleShot(0, foMenuEmpresa, [] { foMenuEmpresa->ok(); });
         QVERIFY(QTest::qWaitFor([&] { return !read.isEmpty() && foMenuEmpresa->onScreen(); }));
         QCOMPARE(read, u"modelo de "_s + d);
+        QCOMPARE(impressora, u"impressora de "_s + d);
     }
 }
 

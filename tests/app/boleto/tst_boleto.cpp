@@ -172,12 +172,13 @@ private Q_SLOTS:
         foGeraBoletoWebBB = new TfoGeraBoletoWebBB;
         QPointer<TfoGeraBoletoWebBB> f = foGeraBoletoWebBB;
         QCOMPARE(f->windowTitle(), u"Gera Boleto Web BB"_s);
-        QVERIFY(f->windowState() & Qt::WindowMaximized);
+        QVERIFY(!f->testAttribute(Qt::WA_WState_Created));   // no window until the screen is used
         QVERIFY(!f->navegador());   // no browser engine until the screen is used
         f->edCnpjSacado->setText(sacado);
         f->edNumTitulo->setText(titulo);
         QSignalSpy preenchido(f.data(), &TfoGeraBoletoWebBB::formularioPreenchido);
         f->show();   // the show navigates
+        QVERIFY(f->windowState() & Qt::WindowMaximized);
         QVERIFY(f->navegador());
         QVERIFY(preenchido.wait(30000));
         QWebEngineView* v = f->navegador();

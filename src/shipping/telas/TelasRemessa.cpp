@@ -68,7 +68,7 @@ void TelaRemessa::executa()
     if (texto) {
         Print().cTipoImpressao = u'T';
         Print().cCompressao = kNormal;
-        EscolheImpressao();
+        if (!EscolheImpressao()) return;   // the printer dialog cancelled: nothing printed, the screen stays
         RodaRelatorio([&](RelatorioTexto& rel) { EscreveListagemRemessa(rel, r, c); });
     } else {
         report::Document doc;

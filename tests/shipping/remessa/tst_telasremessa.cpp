@@ -6,12 +6,14 @@
 #include "platform/report/telas/Preview.h"
 #include "platform/text/Convert.h"
 #include "printing/TextCapture.h"
+#include "printing/TipoImpr.h"
 #include "shipping/telas/TelasRemessa.h"
 #include "support/TaloesNoBanco.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace pcp;
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void faixaNaoInteira();
     void relatorioEFecha_data();
     void relatorioEFecha();
+    void impressoraCancelada();
 };
 
 void TstTelasRemessa::caixas_data()
@@ -152,6 +155,33 @@ void TstTelasRemessa::relatorioEFecha()
         QCOMPARE(prev.last().pages[0].texts(u"lbFilial"_s), QStringList{u"FILIAL UM"_s});
     }
     QTRY_VERIFY(t.isNull());
+}
+
+// On 168 with the listing asked, "Grafico" chosen and its printer dialog cancelled: no job, no
+// preview, no message, and the screen stays for another try.
+void TstTelasRemessa::impressoraCancelada()
+{
+    pcptest::TestDb db(pcptest::globalEngine());
+    remessa(*db);
+    Run().nFatModNf = 168;
+    gui::ScopedScript script;
+    report::ScopedPreviewCapture prev;
+    CapturaRelatorio cap;
+    Hooks().dialogoImpressao = [](TfoTipoImpr& d) {
+        d.rbGrafico->click();
+        d.confirma();
+    };
+    Hooks().dialogoImpressoraGrafica = [](QString&) { return false; };
+    QPointer<TelaRemessa> t = criaTela(false, &*db);
+    t->show();
+    t->CheckBox2->setChecked(true);
+    t->Button1Click();
+    QVERIFY(script->texts().isEmpty());
+    QVERIFY(cap.trabalhos.isEmpty());
+    QVERIFY(prev.documents.isEmpty());
+    QVERIFY(!t.isNull());
+    QVERIFY(t->isVisible());
+    delete t;
 }
 
 QTEST_MAIN(TstTelasRemessa)

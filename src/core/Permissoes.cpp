@@ -1,6 +1,7 @@
 #include "core/Permissoes.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/sys/Paths.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -194,8 +195,12 @@ ConsultaPermissao consultaPermissao(const QString& dirLogin, const QString& fili
                                     const QString& nome, const QString& nivel)
 {
     try {
+        // the launcher names the login folder in newlogin.ini; without it no relative path is tried
+        if (dirLogin.trimmed().isEmpty())
+            throw DbError(QStringLiteral("Base de login não informada: ") + InstallDir()
+                          + QStringLiteral("newlogin.ini não nomeia a pasta da base de login (seção [BaseLogin], chave Base)."));
         const QString file = loginDatabaseFile(dirLogin);
-        if (dirLogin.trimmed().isEmpty() || !QFileInfo::exists(file))
+        if (!QFileInfo::exists(file))
             throw DbError(QStringLiteral("Base de login não encontrada: ") + file);
         // One connection per run of the login folder.
         static std::unique_ptr<Database> db;

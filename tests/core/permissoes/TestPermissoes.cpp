@@ -69,6 +69,7 @@ private Q_SLOTS:
     void cacheAteLiberar();
     void pastaDeLogin();
     void soComUsuarioDoLancador();
+    void semBaseDeLoginNadaPassa_data();
     void semBaseDeLoginNadaPassa();
 };
 
@@ -237,21 +238,33 @@ void TestPermissoes::soComUsuarioDoLancador()
     ResetRunState();
 }
 
+void TestPermissoes::semBaseDeLoginNadaPassa_data()
+{
+    QTest::addColumn<bool>("pastaNomeada");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("folder without its database") << true << u"Base de login não encontrada: "_s;
+    // newlogin.ini missing or without the key: the message says where the folder is named
+    QTest::newRow("no folder named") << false << u"Base de login não informada: "_s;
+}
+
 void TestPermissoes::semBaseDeLoginNadaPassa()
 {
-    QTemporaryDir dir;   // the launcher names a login folder without its database
+    QFETCH(bool, pastaNomeada);
+    QFETCH(QString, motivo);
+    QTemporaryDir dir;
     ResetRunState();
-    Run().cDirLogin = dir.path() + u"/"_s;
+    Run().cDirLogin = pastaNomeada ? dir.path() + u"/"_s : QString();
     Run().nFilialAtual = 1;
     Run().cUsuario = u"000001"_s;
-    Run().cNivelUsuario = u"USU"_s;
+    Run().cNivelUsuario = u"SUP"_s;
     Run().lOsExec = true;
     Run().lUsuarioLogado = true;
     pcp::gui::ScopedScript s;
     QVERIFY(!PermiteAcao(u"CadProduto"_s, false));
     QVERIFY(!PermiteAcao(u"Bloqueia(o)Estoque"_s, false));
     QCOMPARE(s->shown.size(), 2);
-    QVERIFY(s->shown[1].text.startsWith(u"Erro na leitura de permissão : Bloqueia(o)Estoque ERRO : "_s));
+    QVERIFY(s->shown[1].text.startsWith(u"Erro na leitura de permissão : Bloqueia(o)Estoque ERRO : "_s + motivo));
+    if (!pastaNomeada) QVERIFY(s->shown[1].text.contains(u"newlogin.ini"_s));
     ResetRunState();
 }
 

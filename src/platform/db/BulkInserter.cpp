@@ -119,7 +119,7 @@ BulkInserter::~BulkInserter()
 {
     // rows left without their flush: the batch is not what its caller meant to store
     if (unflushed_ > 0)
-        db_.failTransaction(QStringLiteral("%1: %2 rows added and never flushed").arg(def_.name).arg(unflushed_));
+        db_.failTransaction(QStringLiteral("%1: %2 linha(s) incluída(s) e não enviada(s) ao banco").arg(def_.name).arg(unflushed_));
     // an unfinished COPY is ended without its rows: the caller's transaction fails or rolls back
     if (copying_) {
         auto* c = static_cast<PGconn*>(db_.pgConnection());

@@ -1,0 +1,1 @@
+// The precompiled headers are made from this otherwise empty file.

@@ -56,6 +56,26 @@ RtfFont rtfFont(const QString& drawn)
     return {drawn, "\\fnil"};
 }
 
+// A line as wide as word processors lay it out: LibreOffice draws each blank of a run of two or
+// more about 0.45 em wide, where a proportional font's blank is about 0.28 em.
+double widthInWordProcessors(const FontSpec& font, const QString& line)
+{
+    double w = TextMeasure::width(font, line);
+    const double halfEm = (font.pointSize > 0 ? font.pointSize : 10) * 25.4 / 72 / 2;
+    const double extra = std::max(0.0, halfEm - TextMeasure::width(font, QStringLiteral(" ")));
+    if (extra <= 0)
+        return w;
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype n = 0;
+        while (i + n < line.size() && line[i + n] == u' ')
+            ++n;
+        if (n >= 2)
+            w += n * extra;
+        i += std::max<qsizetype>(n, 1);
+    }
+    return w;
+}
+
 class Writer {
 public:
     explicit Writer(const Document& d) : doc_(d) {}
@@ -181,7 +201,7 @@ private:
         // keeps its one line the same way.
         double widest = 0;
         for (const QString& l : lines)
-            widest = std::max(widest, TextMeasure::width(it.font, l));
+            widest = std::max(widest, widthInWordProcessors(it.font, l));
         QRectF r = it.rect;
         const double w = widest + 1.0;
         if (it.align & Qt::AlignRight)

@@ -318,6 +318,8 @@ private slots:
     void linesAsLibreOfficeDrawsThem();
     void textsCutAtTheirClip_data();
     void textsCutAtTheirClip();
+    void linesStayWholeInLibreOffice_data();
+    void linesStayWholeInLibreOffice();
 };
 
 void TestRtf::pagesTextsAndPositions()
@@ -657,6 +659,55 @@ QString pdfDoLibreOffice(const Document& d, const QString& nome, QTemporaryDir& 
 
 bool semLibreOffice() { return pcptest::libreOffice().isEmpty() || !pcptest::temPoppler() || pcptest::programa(QStringLiteral("pdftoppm")).isEmpty(); }
 
+// One-line texts with runs of blanks, which LibreOffice draws wider than the layout measures
+// them, each in a box with a rule along its far side; all on one page.
+struct Linha {
+    const char* name;
+    const char* text;
+    const char* family;
+    double points;
+    bool bold;
+    int align;
+};
+const Linha kLinhas[] = {
+    {"the sheet's heading, short description", "COD.: 100  -  REF.: 12345  -  DESCR.: BOTA", "Liberation Sans", 10, true, Qt::AlignLeft},
+    {"the sheet's heading, long description", "COD.: 100  -  REF.: 12345  -  DESCR.: SANDALIA FEMININA COURO", "Liberation Sans", 10, true, Qt::AlignLeft},
+    {"the sheet's heading, accents", "COD.: 7  -  REF.: REF-Ç0  -  DESCR.: AÇÃO €", "Liberation Sans", 10, true, Qt::AlignLeft},
+    {"a small cell with one run", "Ped:5011  It:1", "Liberation Sans", 7, false, Qt::AlignLeft},
+    {"three blanks, serif", "TOTAL   GERAL   DO   DIA", "Liberation Serif", 12, false, Qt::AlignLeft},
+    {"right-aligned", "Qtde:  120  pares", "Liberation Sans", 9, false, Qt::AlignRight},
+    {"centred", "FICHA  DE  PRODUÇÃO", "Liberation Sans", 12, true, Qt::AlignHCenter},
+    {"fixed pitch", "CODIGO    DESCRICAO    QTDE", "Liberation Mono", 9, false, Qt::AlignLeft},
+};
+
+DisplayItem linha(int i)
+{
+    const Linha& l = kLinhas[i];
+    const FontSpec font{QString::fromLatin1(l.family), l.points, l.bold};
+    const QString text = QString::fromUtf8(l.text);
+    return textItem(text, {20, 20.0 + 14 * i, TextMeasure::width(font, text) + 10, 5}, l.align, font);
+}
+
+// The rule along the side of the box away from where the text starts.
+double regraDaLinha(const DisplayItem& it) { return (it.align & Qt::AlignRight) ? it.rect.left() : it.rect.right(); }
+
+Document linhas()
+{
+    Document d;
+    Page p;
+    for (int i = 0; i < int(std::size(kLinhas)); ++i) {
+        const DisplayItem t = linha(i);
+        p.items.append(t);
+        DisplayItem rule;
+        rule.kind = ItemKind::Line;
+        rule.rect = QRectF(QPointF(regraDaLinha(t), t.rect.top() - 1), QPointF(regraDaLinha(t), t.rect.bottom() + 1));
+        rule.penWidth = 0.3;
+        p.items.append(rule);
+    }
+    d.pages = {p};
+    return d;
+}
+
 } // namespace
 
 void TestRtf::linesAsLibreOfficeDrawsThem_data()
@@ -744,6 +795,42 @@ void TestRtf::textsCutAtTheirClip()
     QVERIFY2(linhas[row].contains(shown), qPrintable(linhas[row]));
     if (!hidden.isEmpty())
         QVERIFY2(!linhas[row].contains(hidden), qPrintable(linhas[row]));
+}
+
+void TestRtf::linesStayWholeInLibreOffice_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kLinhas)); ++i)
+        QTest::newRow(kLinhas[i].name) << i;
+}
+
+// A line of the layout stays one line in the reader, and its frame leaves the rule beside it in
+// view.
+void TestRtf::linesStayWholeInLibreOffice()
+{
+    QFETCH(int, row);
+    if (semLibreOffice())
+        QSKIP("LibreOffice (libreoffice-writer-nogui) or poppler-utils not installed");
+    static QTemporaryDir dir;
+    static QStringList texto;
+    static QImage folha;
+    if (folha.isNull()) {
+        QString erro;
+        const QString pdf = pdfDoLibreOffice(linhas(), QStringLiteral("linhas"), dir, &erro);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(erro));
+        QCOMPARE(pcptest::pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+        for (const QString& l : pcptest::pdfTexto(pdf).split(u'\n'))
+            if (!l.trimmed().isEmpty())
+                texto << l.simplified();
+        folha = renderiza(pdf, dir.path());
+        QVERIFY(!folha.isNull());
+    }
+    const DisplayItem it = linha(row);
+    QCOMPARE(texto.size(), qsizetype(std::size(kLinhas)));
+    QCOMPARE(texto[row], it.text.simplified());
+    const auto [largura, meio] = traco(folha, QPointF(regraDaLinha(it), it.rect.center().y()), true);
+    QVERIFY2(qAbs(largura - 0.3) <= 0.07, qPrintable(QStringLiteral("rule %1 mm wide, drawn 0.3 mm").arg(largura)));
+    QVERIFY2(qAbs(meio - regraDaLinha(it)) <= 0.3, qPrintable(QStringLiteral("rule at %1 mm").arg(meio)));
 }
 
 QTEST_MAIN(TestRtf)

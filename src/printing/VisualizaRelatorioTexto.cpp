@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <xlsxwriter.h>
+#include <algorithm>
 
 namespace pcp {
 
@@ -165,11 +166,34 @@ bool regua(const QString& l)
     return t.size() >= 10 && l.startsWith(u'-') && t.count(u'-') == t.size();
 }
 
+// A line's form: digits, letters and blanks by column.
+QString forma(const QString& l)
+{
+    QString f = l;
+    for (QChar& c : f)
+        c = c.isDigit() ? u'9' : c.isLetter() ? u'A' : c;
+    while (f.endsWith(u' '))
+        f.chop(1);
+    return f;
+}
+
+// A row of the body: a line with figures whose next line has its form, as rows of a listing
+// have; titles do not repeat the row under them.
+bool linhaDeDados(const QStringList& p, qsizetype i)
+{
+    if (!std::any_of(p[i].cbegin(), p[i].cend(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    qsizetype j = i + 1;
+    while (j < p.size() && vazia(p[j]))
+        ++j;
+    return j < p.size() && forma(p[j]) == forma(p[i]);
+}
+
 // How many lines of a page (from its line with the module) are its header: the standard three
 // lines, an optional subtitle and the rule, then the report's own titles down to the rule under
-// them, which is as wide as the header's: a shorter one closes a subtotal of the body, and the
-// rows above it are not titles. Titles without such a rule are one line (and the blank ones
-// before it). A page without the standard rule keeps the six lines of old.
+// them, which is as wide as the header's: a shorter one closes a subtotal of the body, and one
+// under rows closes a total. Titles without such a rule are one line (and the blank ones before
+// it), unless that line is a row. A page without the standard rule keeps the six lines of old.
 qsizetype linhasDoCabecalho(const QStringList& p)
 {
     constexpr qsizetype kAntigo = 6;
@@ -192,11 +216,15 @@ qsizetype linhasDoCabecalho(const QStringList& p)
         }
         if (regua(p[j]) && p[j].trimmed().size() >= largura)
             return j + 1;
+        if (linhaDeDados(p, j))
+            break;
         ++titulos;
     }
     qsizetype k = r1 + 1;
     while (k < p.size() && vazia(p[k]))
         ++k;
+    if (k < p.size() && linhaDeDados(p, k))
+        return r1 + 1;
     return std::min(k + 1, p.size());
 }
 

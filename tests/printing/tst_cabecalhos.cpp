@@ -175,6 +175,13 @@ void TestCabecalhos::headerFormsKeepEveryRow_data()
     QTest::newRow("titles, rows and a subtotal rule")
         << QStringList{u"CODIGO NOME"_s, u"DADO001"_s, u"DADO002"_s, u"DADO003"_s, u"-----------"_s, u"TOTAL"_s} << 5;
     QTest::newRow("titles and rows without a rule") << QStringList{u"CODIGO NOME"_s, u"DADO001"_s, u"DADO002"_s} << 5;
+    QTest::newRow("no titles: rows right under the rule") << QStringList{u"DADO001"_s, u"DADO002"_s, u"DADO003"_s} << 4;
+    QTest::newRow("titles, rows and a total rule as wide as the header's")
+        << QStringList{u"CODIGO NOME"_s, u"DADO001"_s, u"DADO002"_s, u"DADO003"_s, regua, u"TOTAL"_s} << 5;
+    QTest::newRow("no titles, rows and a total rule as wide as the header's")
+        << QStringList{u"DADO001"_s, u"DADO002"_s, u"DADO003"_s, regua, u"TOTAL 3"_s} << 4;
+    QTest::newRow("a title with figures over its rule") << QStringList{u"TAM 33 34 35"_s, regua, u"DADO001"_s, u"DADO002"_s} << 6;
+    QTest::newRow("a title line with figures over rows") << QStringList{u"TAMANHOS 33 34 35"_s, u"DADO001"_s, u"DADO002"_s} << 5;
 }
 
 // A report's rows under its titles stay rows, whether a rule closes the titles or not, and a

@@ -1,4 +1,5 @@
 #include "core/SelecaoConsulta.h"
+#include <QRegularExpression>
 #include "core/Instalacoes.h"
 #include "platform/db/TextSearch.h"
 
@@ -28,7 +29,7 @@ QString selecaoSelectFixo(const QString& sqlSelect)
 
 PesquisaSelecao montaPesquisaSelecao(pcp::db::Database& db, const QString& select, const QString& where, const QString& ordem,
                                      const QString& campo, const QString& campoResultado, const QVariant& valor,
-                                     bool inicio, int nFatModNf)
+                                     bool inicio, int nFatModNf, const QString& chave)
 {
     PesquisaSelecao r;
     QString condicao;
@@ -45,6 +46,16 @@ PesquisaSelecao montaPesquisaSelecao(pcp::db::Database& db, const QString& selec
     if (nFatModNf == instalacao::Instalacao163 && select.toUpper().contains(u"CLIFOR"_s)
         && campoResultado.compare(u"ENDERECO"_s, Qt::CaseInsensitive) == 0)
         ordemFinal = u"Order by Endereco, Numero, Complemento"_s;
+    if (!chave.isEmpty()) {
+        static const QRegularExpression umaColuna(u"^\\s*ORDER\\s+BY\\s+([A-Za-z_][A-Za-z0-9_.]*)\\s*$"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = umaColuna.match(ordemFinal);
+        if (ordemFinal.trimmed().isEmpty()) ordemFinal = u"ORDER BY "_s + chave;
+        else if (m.hasMatch() && m.captured(1).compare(chave, Qt::CaseInsensitive) != 0)
+            ordemFinal = u"ORDER BY "_s + m.captured(1) + u" NULLS FIRST, "_s + chave;
+        else if (!m.hasMatch() && !ordemFinal.trimmed().endsWith(chave, Qt::CaseInsensitive))
+            ordemFinal += u", "_s + chave;
+    }
 
     r.sql = select;
     if (!where.trimmed().isEmpty()) r.sql += u' ' + where;

@@ -18,9 +18,11 @@ struct PesquisaSelecao {
 
 // The search of `valor` in `campo` (empty: the whole list): equal for a whole number, else a
 // case- and accent-blind match at the start (`inicio`) or anywhere. `nFatModNf` chooses the
-// installation's order where it has one of its own.
+// installation's order where it has one of its own. `chave`, the list's key column, ends the order
+// (rows that tie come alike on both engines), and a list sorted by one column has its empty
+// values first on both.
 PesquisaSelecao montaPesquisaSelecao(pcp::db::Database& db, const QString& select, const QString& where, const QString& ordem,
                                      const QString& campo, const QString& campoResultado, const QVariant& valor,
-                                     bool inicio, int nFatModNf);
+                                     bool inicio, int nFatModNf, const QString& chave = {});
 
 } // namespace pcp

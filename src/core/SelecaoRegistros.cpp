@@ -261,7 +261,7 @@ void TFoSelecaoMultipla::localizar()
         }
     }
     const PesquisaSelecao p = montaPesquisaSelecao(base_, select_, where_, ordem_, campo, campoResultado, typed,
-                                                   cbLogico_->currentText() == u"Iniciando"_s, Run().nFatModNf);
+                                                   cbLogico_->currentText() == u"Iniciando"_s, Run().nFatModNf, campoChave_);
 
     marcou_ = false;   // the marks go with the rows
     try {

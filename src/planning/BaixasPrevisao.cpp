@@ -98,6 +98,8 @@ void setLancamento(db::Table& bx, const Lancamento& l)
 
 void GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancamento& l)
 {
+    // its reads before the transaction are the save's: a lost connection there lost the posting
+    const Database::Saving gravando(db);
     EdicaoBaixa e(db);
     e.abrePrevisao(k);
     Currency delta;
@@ -129,6 +131,7 @@ void GravaBaixa(Database& db, const ChavePrevisao& k, int seqBaixa, const Lancam
 
 void ExcluiBaixa(Database& db, const ChavePrevisao& k, int seqBaixa)
 {
+    const Database::Saving gravando(db);
     EdicaoBaixa e(db);
     e.abrePrevisao(k);
     e.abreBaixa(k, seqBaixa);
@@ -151,8 +154,10 @@ std::unique_ptr<db::Query> AbreTrilhosDaFilial(Database& db, int filial)
 
 std::unique_ptr<db::Query> AbrePrevisoesParaBaixa(Database& db, int filial, int trilho, int ordem)
 {
-    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV", " ORDER BY A.NUM_TALAO, A.SEQ_PREV",
-                                         " ORDER BY B.FANTASIA, A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV"};
+    // ended by the key, and an empty name first, so both engines list alike
+    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV, A.COD_REDUZ",
+                                         " ORDER BY A.NUM_TALAO, A.SEQ_PREV, A.NUM_PROGR, A.COD_REDUZ",
+                                         " ORDER BY B.FANTASIA NULLS FIRST, A.NUM_PROGR, A.NUM_TALAO, A.SEQ_PREV, A.COD_REDUZ"};
     QString sql = QStringLiteral("SELECT A.*, B.FANTASIA, C.NOME1 FROM PREVPRO2 A "
                                  "LEFT JOIN CLIFOR B ON B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR "
                                  "LEFT JOIN ESTPROMA C ON C.FILIAL = A.FILIAL AND C.COD_REDUZ = A.COD_REDUZ "

@@ -191,8 +191,10 @@ PrevisoesResult GeraPrevisoes(Database& db, const QList<LinhaPedido>& linhas, co
 
 std::unique_ptr<db::Query> AbreProgramas(db::Database& db, int filial, int ordem)
 {
-    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR", " ORDER BY A.DT_EMISSAO, B.FANTASIA, A.NUM_PROGR",
-                                         " ORDER BY B.FANTASIA, A.NUM_PROGR"};
+    // ended by the order's key, and an empty date or name first, so both engines list alike
+    static const char* const kOrdem[] = {" ORDER BY A.NUM_PROGR, A.NUM_PDCP, A.COD_CLIFOR",
+                                         " ORDER BY A.DT_EMISSAO NULLS FIRST, B.FANTASIA NULLS FIRST, A.NUM_PROGR, A.NUM_PDCP, A.COD_CLIFOR",
+                                         " ORDER BY B.FANTASIA NULLS FIRST, A.NUM_PROGR, A.NUM_PDCP, A.COD_CLIFOR"};
     QString sql = QStringLiteral("SELECT A.NUM_PROGR, A.DT_EMISSAO, B.FANTASIA FROM PDCPS A, CLIFOR B WHERE A.FILIAL = :fil "
                                  "AND A.SISTEMA = '0' AND A.NUM_PROGR > 0 AND B.FILIAL = A.FILIAL AND B.COD_CLIFOR = A.COD_CLIFOR");
     if (ordem >= 0 && ordem <= 2) sql += QString::fromLatin1(kOrdem[ordem]);

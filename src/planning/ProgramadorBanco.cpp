@@ -29,6 +29,16 @@ Previsao previsaoDe(Query& q)
 QVariantList chaveBinds(const ChavePrevisao& c) { return {c.filial, c.numProgr, c.numTalao, c.codReduz, c.seqPrev}; }
 
 const QString kOndeChave = QStringLiteral(" WHERE Filial = ? AND Num_Progr = ? AND Num_Talao = ? AND Cod_Reduz = ? AND Seq_Prev = ?");
+// The same for a query of named parameters, which defineChave fills.
+const QString kOndeChaveNomeada =
+    QStringLiteral(" WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c AND Cod_Reduz = :d AND Seq_Prev = :e");
+
+void defineChave(Query& q, const ChavePrevisao& c)
+{
+    const QVariantList v = chaveBinds(c);
+    const char* nomes[] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) q.SetParam(QString::fromLatin1(nomes[i]), v[i]);
+}
 
 } // namespace
 
@@ -63,11 +73,8 @@ QList<Previsao> LePrevisoesTrilho(Database& db, int filial, int trilho, const Ch
 
 bool LePrevisao(Database& db, const ChavePrevisao& c, Previsao* p)
 {
-    Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2 WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c "
-                                                                     "AND Cod_Reduz = :d AND Seq_Prev = :e"));
-    const QVariantList v = chaveBinds(c);
-    const char* nomes[] = {"a", "b", "c", "d", "e"};
-    for (int i = 0; i < 5; ++i) q.SetParam(QString::fromLatin1(nomes[i]), v[i]);
+    Query q(db, QStringLiteral("SELECT ") + kCampos + QStringLiteral(" FROM PREVPRO2") + kOndeChaveNomeada);
+    defineChave(q, c);
     q.Open();
     if (q.IsEmpty()) return false;
     *p = previsaoDe(q);
@@ -120,11 +127,13 @@ Gravacao GravaPrevisao(Database& db, bool externo, int trilho, const ChavePrevis
 namespace {
 const QList<std::pair<int, QString>>& ordens()
 {
-    static const QList<std::pair<int, QString>> o{{0, QStringLiteral("A.NUM_PROGR, A.INI_PREV")},
-                                                  {1, QStringLiteral("A.NUM_TALAO, A.INI_PREV")},
-                                                  {3, QStringLiteral("C.NOME1, A.INI_PREV")},
-                                                  {4, QStringLiteral("B.FANTASIA, A.INI_PREV")},
-                                                  {6, QStringLiteral("A.INI_PREV")}};
+    // ended by the key, and an empty name or start first, so both engines list alike
+    static const QString chave = QStringLiteral(", A.NUM_PROGR, A.NUM_TALAO, A.COD_REDUZ, A.SEQ_PREV");
+    static const QList<std::pair<int, QString>> o{{0, QStringLiteral("A.NUM_PROGR, A.INI_PREV NULLS FIRST") + chave},
+                                                  {1, QStringLiteral("A.NUM_TALAO, A.INI_PREV NULLS FIRST") + chave},
+                                                  {3, QStringLiteral("C.NOME1 NULLS FIRST, A.INI_PREV NULLS FIRST") + chave},
+                                                  {4, QStringLiteral("B.FANTASIA NULLS FIRST, A.INI_PREV NULLS FIRST") + chave},
+                                                  {6, QStringLiteral("A.INI_PREV NULLS FIRST") + chave}};
     return o;
 }
 } // namespace
@@ -158,7 +167,7 @@ std::unique_ptr<Query> AbreOutrasPrevisoes(Database& db, int trilho, const Chave
 {
     auto q = std::make_unique<Query>(db, QStringLiteral(
         "SELECT * FROM PREVPRO2 WHERE FILIAL = :fil AND COD_TRILHO = :tri AND NOT (NUM_PROGR = :pro AND NUM_TALAO = :tal "
-        "AND COD_REDUZ = :red AND SEQ_PREV = :seq) ORDER BY INI_PREV DESC"));
+        "AND COD_REDUZ = :red AND SEQ_PREV = :seq) ORDER BY INI_PREV DESC NULLS LAST, NUM_PROGR, NUM_TALAO, COD_REDUZ, SEQ_PREV"));
     q->SetParam(QStringLiteral("fil"), fora.filial);
     q->SetParam(QStringLiteral("tri"), trilho);
     q->SetParam(QStringLiteral("pro"), fora.numProgr);
@@ -171,11 +180,8 @@ std::unique_ptr<Query> AbreOutrasPrevisoes(Database& db, int trilho, const Chave
 
 QString RecusaExclusao(Database& db, const ChavePrevisao& c)
 {
-    Query q(db, QStringLiteral("SELECT Seq_Baixa FROM BXPRVPR2 WHERE Filial = :a AND Num_Progr = :b AND Num_Talao = :c AND Cod_Reduz = :d "
-                               "AND Seq_Prev = :e ORDER BY Seq_Baixa"));
-    const QVariantList v = chaveBinds(c);
-    const char* nomes[] = {"a", "b", "c", "d", "e"};
-    for (int i = 0; i < 5; ++i) q.SetParam(QString::fromLatin1(nomes[i]), v[i]);
+    Query q(db, QStringLiteral("SELECT Seq_Baixa FROM BXPRVPR2") + kOndeChaveNomeada + QStringLiteral(" ORDER BY Seq_Baixa"));
+    defineChave(q, c);
     q.Open();
     QStringList seqs;
     for (; !q.Eof(); q.Next()) seqs << q.Fields(0).AsString();
@@ -184,7 +190,7 @@ QString RecusaExclusao(Database& db, const ChavePrevisao& c)
         .arg(seqs.join(QStringLiteral(", ")));
 }
 
-QString ExcluiPrevisao(Database& db, const ChavePrevisao& c)
+QString ExcluiPrevisao(Database& db, const ChavePrevisao& c, const std::function<void()>& aposVerificar)
 {
     db::Transaction tr(db);
     // A posting being written holds the forecast's lock: taken here, no posting comes in between
@@ -197,6 +203,7 @@ QString ExcluiPrevisao(Database& db, const ChavePrevisao& c)
     // Checked again here: another user may have posted since the planner was asked.
     const QString recusa = RecusaExclusao(db, c);
     if (!recusa.isEmpty()) return recusa;
+    if (aposVerificar) aposVerificar();
     db.exec(QStringLiteral("DELETE FROM PREVPRO2") + kOndeChave, c.valores());
     tr.commit();
     return {};

@@ -2,6 +2,7 @@
 // The scheduler against the company database: reads the rail's shifts and forecasts, runs the
 // scheduling and writes the forecast and every forecast it pushed in one transaction.
 #include "planning/Programador.h"
+#include <functional>
 #include <memory>
 
 namespace pcp::db { class Database; class Query; }
@@ -28,8 +29,9 @@ std::unique_ptr<db::Query> AbreOutrasPrevisoes(db::Database& db, int trilho, con
 // Why the forecast may not be deleted (it has postings, named by their numbers), or empty.
 QString RecusaExclusao(db::Database& db, const ChavePrevisao& c);
 // Deletes a forecast without postings and returns empty; one with postings is left as it is and
-// the refusal returned. db::RecordLocked when another user holds it.
-QString ExcluiPrevisao(db::Database& db, const ChavePrevisao& c);
+// the refusal returned. db::RecordLocked when another user holds it. `aposVerificar` runs between
+// the check for postings and the delete (where another program's posting must not land).
+QString ExcluiPrevisao(db::Database& db, const ChavePrevisao& c, const std::function<void()>& aposVerificar = {});
 
 struct Gravacao {
     bool ok = false;            // true: the forecast and the pushed ones are written

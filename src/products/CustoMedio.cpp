@@ -58,6 +58,15 @@ Movimento MovimentoDoItem(bool temCabecalho, int paramHist)
     return temCabecalho ? MovimentoDe(paramHist) : Movimento::Neutro;
 }
 
+QString AvisoNotaNaoCadastrada(const ChaveItem& c)
+{
+    return QStringLiteral("Nota nao cadastrada:%1-%2-%3-%4")
+        .arg(c.numNota)
+        .arg(c.tipoNota)
+        .arg(c.codClifor)
+        .arg(c.dtEntrada.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 QString MesAnterior(const QString& anoMes)
 {
     int ano = anoMes.left(4).toInt();
@@ -94,7 +103,8 @@ ResultadoSaldo AtualizaSaldoProduto(const SaldoAnterior& anterior, const QList<I
         if (andamento && mostraAndamento(fatModNf)) andamento(LegendaItem(i));
         if (ignoraItensAntigos(fatModNf) && i.chave.dtEntrada < ultimoDia2003) continue;
         if (i.naoAtualizaSaldos) continue;
-        switch (MovimentoDe(i.paramHist)) {
+        if (!i.temCabecalho) r.mensagens << AvisoNotaNaoCadastrada(i.chave);
+        switch (MovimentoDoItem(i.temCabecalho, i.paramHist)) {
         case Movimento::Entrada:
             r.fisico += Currency::fromDouble(i.quantidade);
             r.fisico2 += Currency::fromDouble(i.quantidade2);
@@ -152,13 +162,7 @@ ResultadoCusto RecalculaCustoMedio(const QString& anoMes, const QList<LinhaSaldo
 
         for (int k : itensDaLinha.value(chaveLinha(l.codReduz, l.tamanho, l.codDeposi))) {
             const ItemMes& i = itens[k];
-            if (!i.temCabecalho) {
-                r.mensagens << QStringLiteral("Nota nao cadastrada:%1-%2-%3-%4")
-                                   .arg(i.chave.numNota)
-                                   .arg(i.chave.tipoNota)
-                                   .arg(i.chave.codClifor)
-                                   .arg(i.chave.dtEntrada.toString(QStringLiteral("dd/MM/yyyy")));
-            }
+            if (!i.temCabecalho) r.mensagens << AvisoNotaNaoCadastrada(i.chave);
             double custo = i.vlrCusto, medio = i.vlrMedio;
             const int P = i.paramHist;
             switch (MovimentoDoItem(i.temCabecalho, P)) {

@@ -18,8 +18,9 @@ namespace pcp::products {
 // The movement class of a history parameter.
 enum class Movimento { Entrada, Neutro, Saida };
 Movimento MovimentoDe(int paramHist);
-// How an item moves the month the average cost recalculates and the stock card shows: one whose
-// invoice header is missing moves nothing, so the card closes on the balance the cost stored.
+// How an item moves the month in every stock routine (the balance, the average cost, the card):
+// one whose invoice header is missing moves nothing, so the month's stored balance is the same
+// whichever of them ran last.
 Movimento MovimentoDoItem(bool temCabecalho, int paramHist);
 
 // "YYYYMM" of the month before ("202601" -> "202512").
@@ -37,6 +38,10 @@ struct ChaveItem {
     int numItem = 0;
     friend bool operator==(const ChaveItem&, const ChaveItem&) = default;
 };
+
+// "Nota nao cadastrada:Num_Nota-Tipo_Nota-Cod_Clifor-dd/mm/yyyy": an item skipped by the stock
+// routines because its invoice header is missing.
+QString AvisoNotaNaoCadastrada(const ChaveItem& c);
 
 // An invoice item of the month as the routines read it, with what its header and extension say.
 struct ItemMes {
@@ -65,12 +70,14 @@ struct SaldoAnterior {
 
 struct ResultadoSaldo {
     Currency fisico, fisico2;   // the month's closing quantities, four decimals
-    QStringList mensagens;      // "Produto sem saldo: ..." where the installation is warned
+    QStringList mensagens;      // "Nota nao cadastrada:..." of each item skipped for its missing
+                                // header, and "Produto sem saldo: ..." where the installation is warned
 };
 
 // The previous month's quantities plus the month's entries less its exits, over the items of one
 // product, size and deposit in the month's order. Every quantity is read at four decimals and
-// summed exactly. Items flagged in NOTAI3 count for nothing; installation 131 leaves out items
+// summed exactly. Items flagged in NOTAI3 count for nothing; an item whose invoice header is
+// missing counts for nothing and is told, as the average cost tells it; installation 131 leaves out items
 // dated before 31 December 2003; installations 73, 83, 221 and 304 are warned of a negative
 // balance. `andamento` (when given, and not on installation 135) is told each item's
 // "Dt_Entrada Num_Nota-Tipo_Nota/Num_Item Cod_Clifor" before it counts.

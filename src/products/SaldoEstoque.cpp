@@ -220,7 +220,9 @@ ResultadoSaldo AtualizaSaldoProduto(Database& db, int filial, const QString& ano
             i.codDeposi = codDeposi;
             i.quantidade = numero(*st, 6);
             i.quantidade2 = numero(*st, 7);
-            i.paramHist = historicos.param(st->value(8, FieldKind::Integer));
+            const QVariant hist = st->value(8, FieldKind::Integer);   // NULL: the header is missing
+            i.temCabecalho = !hist.isNull();
+            i.paramHist = historicos.param(hist);
             i.naoAtualizaSaldos = st->value(9, FieldKind::String).toString() == QLatin1String("S");
             itens << std::move(i);
         }

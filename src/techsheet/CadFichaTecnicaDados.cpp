@@ -319,7 +319,10 @@ void MontaConsultaComponentes(db::Query& q, const FiltroComponentes& f)
         sql << u"AND UPPER(NOME1) LIKE :"_s + p + u" ESCAPE '\\'"_s;
         q.SetParam(p, u"%"_s + literal + u"%"_s);
     }
-    sql << (f.ordem == 0 ? u"ORDER BY COD_REDUZ"_s : f.ordem == 1 ? u"ORDER BY REFERENCIA, COD_REDUZ"_s : u"ORDER BY NOME1, COD_REDUZ"_s);
+    // an empty reference or name first on both engines (each puts NULL at its own end)
+    sql << (f.ordem == 0   ? u"ORDER BY COD_REDUZ"_s
+            : f.ordem == 1 ? u"ORDER BY REFERENCIA NULLS FIRST, COD_REDUZ"_s
+                           : u"ORDER BY NOME1 NULLS FIRST, COD_REDUZ"_s);
     q.SetSQL(sql.join(u'\n'));
     q.Open();
 }

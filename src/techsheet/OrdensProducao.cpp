@@ -602,7 +602,7 @@ QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaIni
                                  "i.QUANTIDADE, i.Num_Progr, i.DT_ENTPREV FROM PDCPI i "
                                  "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor "
                                  "WHERE ")
-                      + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item"),
+                      + selecao() + QStringLiteral(" ORDER BY i.NumOrdServ, i.Num_Item, i.SISTEMA, i.Num_Pdcp, i.Cod_Clifor"),
                   {filial, programaInicial, programaFinal},
                   {K::LargeInt, K::Integer, K::Integer, K::LargeInt, K::LargeInt, K::LargeInt, K::String, K::String, K::Float, K::LargeInt,
                    K::Date},

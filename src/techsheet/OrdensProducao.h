@@ -135,7 +135,8 @@ OrdemMontada MontaOrdem(const ItemOrdem& item, int instalacao, FonteOrdens& font
 // ---------------------------------------------------------------- the run on the database
 
 // The item rows that rebuild the orders of a branch for programmes [inicial, final]: the first
-// row (lowest Num_Item) of each production-order number whose order header exists, in number order.
+// row (lowest Num_Item) of each production-order number whose order header exists, in number order;
+// of two orders' rows with one number and one Num_Item, the lower order number's (then customer's).
 QList<ItemOrdem> ItensARegravar(db::Database& db, int filial, qint64 programaInicial, qint64 programaFinal);
 
 struct ResultadoRegravacao {

@@ -118,8 +118,10 @@ BulkInserter::BulkInserter(Database& db, const TableDef& table, const QStringLis
 BulkInserter::~BulkInserter()
 {
     // rows left without their flush: the batch is not what its caller meant to store
-    if (unflushed_ > 0)
-        db_.failTransaction(QStringLiteral("%1: %2 linha(s) incluída(s) e não enviada(s) ao banco").arg(def_.name).arg(unflushed_));
+    if (unflushed_ > 0) {
+        db_.bulkPending(this, false);
+        db_.failTransaction(unsentRows());
+    }
     // an unfinished COPY is ended without its rows: the caller's transaction fails or rolls back
     if (copying_) {
         auto* c = static_cast<PGconn*>(db_.pgConnection());
@@ -410,10 +412,10 @@ void BulkInserter::endRow()
         row_->exec();
         row_->finish();
         ++written_;
-        ++unflushed_;
+        rowEnded();
         return;
     }
-    ++unflushed_;
+    rowEnded();
     line_ += '\n';
     const bool upsert = !update_.isEmpty();
     if (upsert) {
@@ -431,9 +433,19 @@ void BulkInserter::endRow()
     }
 }
 
+void BulkInserter::rowEnded()
+{
+    if (unflushed_++ == 0) db_.bulkPending(this, true);
+}
+
+QString BulkInserter::unsentRows() const
+{
+    return QStringLiteral("%1: %2 linha(s) incluída(s) e não enviada(s) ao banco").arg(def_.name).arg(unflushed_);
+}
+
 void BulkInserter::flush()
 {
-    unflushed_ = 0;
+    if (std::exchange(unflushed_, 0) > 0) db_.bulkPending(this, false);
     if (db_.engine() != Engine::PostgreSQL) return;
     if (update_.isEmpty()) sendCopy(true);
     else copyPending();

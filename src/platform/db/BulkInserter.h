@@ -49,14 +49,17 @@ public:
     BulkInserter& date(QDate v);
     BulkInserter& value(const QVariant& v);
     void endRow();
-    // Writes what is pending; call before the transaction commits. A writer let go of with rows
-    // added since its last flush fails the transaction it was in (its commit raises), on either
-    // engine, whatever of them had reached the engine. Outside a transaction nothing can fail:
-    // SQLite has stored each row as it came, PostgreSQL only those already sent, so flush.
+    // Writes what is pending; call before the transaction commits. While rows added since the
+    // last flush are held, the commit of the transaction (or savepoint) they were added in
+    // raises, and a writer let go of with them fails that transaction, on either engine, whatever
+    // of them had reached the engine. Outside a transaction nothing can fail: SQLite has stored
+    // each row as it came, PostgreSQL only those already sent, so flush.
     void flush();
     // PostgreSQL: ends an open COPY, so the connection can run another statement.
     void endCopy();
     qint64 written() const { return written_; }
+    // The rows added and not flushed, as a failure names them.
+    QString unsentRows() const;
 
     // One value as a field of COPY's text format, as the engine's own statements would store it.
     static void appendCopyField(QByteArray& out, FieldKind kind, const QVariant& stored);
@@ -66,6 +69,7 @@ private:
     FieldKind beginValue();
     void endValue();
     [[noreturn]] void wrongCount(int given);
+    void rowEnded();
     QString insertSql() const;
     QString conflictSql() const;
     // The update of a row's key by the row's values: bound by position (SQLite), or taken from

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -342,6 +343,7 @@ public:
         running(false);
         dropKept();
         sqlite3_reset(st_);
+        db_.refuseInEndedTransaction();
         int rc = sqlite3_step(st_);
         if ((rc & 0xff) == SQLITE_BUSY) {
             sqlite3_reset(st_);
@@ -742,7 +744,7 @@ void Database::pgReconnect()
     PQreset(c);
     if (PQstatus(c) != CONNECTION_OK) {
         const QString text = QString::fromUtf8(PQerrorMessage(c));
-        if (readOnly_) throw connectionLostReading(params_, text);
+        if (lostWhileOnlyReading()) throw connectionLostReading(params_, text);
         throw engineFailure(EngineFailure::Kind::ConnectionLost, params_, text);
     }
     pgLost_ = false;
@@ -782,6 +784,9 @@ void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
 QVariant Database::bindable(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
+    // an empty text is '' on both engines (Qt's SQLite driver would store a null one as NULL);
+    // only a value that is none is NULL
+    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QString(QLatin1String(""));
     return v;
 }
 
@@ -795,8 +800,10 @@ void Database::raise(const QSqlQuery& q, const QString& sql) const
 void Database::raise(const QString& code, const QString& text) const
 {
     QString kindCode = code;
+    // the failure that ended the transaction, for its commit to say (SQLite goes on after others)
+    if ((params_.engine == Engine::PostgreSQL ? depth_ > 0 : liteTransactionEnded()) && lastFailure_.isEmpty())
+        lastFailure_ = text.trimmed();
     if (params_.engine == Engine::PostgreSQL) {
-        if (depth_ > 0 && lastFailure_.isEmpty()) lastFailure_ = text.trimmed();
         if (code == QLatin1String("23505")) throw KeyViolation();
         if (code == QLatin1String("55P03")) throw DatabaseBusy();   // lock_not_available
         // a connection that broke before the server could say why
@@ -807,6 +814,9 @@ void Database::raise(const QString& code, const QString& text) const
     } else if (moved_ || code.toInt() == SQLITE_READONLY_DBMOVED || const_cast<Database*>(this)->fileGone()) {
         // a file written over fails as busy or damaged before any commit: the failure is the move
         throw databaseMoved(params_, setAside_);
+    } else if (code.toInt() == SQLITE_CONSTRAINT_COMMITHOOK && liteTransactionEnded()) {
+        // a write the engine would have stored on its own, its transaction being gone
+        throw transactionFailed(params_, lastFailure_);
     } else if (code == QLatin1String("19") || code == QLatin1String("1555") || code == QLatin1String("2067")) {
         if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY"))) throw KeyViolation();
     } else if ((code.toInt() & 0xff) == SQLITE_BUSY) {
@@ -816,7 +826,7 @@ void Database::raise(const QString& code, const QString& text) const
         // the engine cannot make its files beside the company's there, and says only that it cannot open
         if (*kind == EngineFailure::Kind::CannotOpen && params_.engine == Engine::SQLite && onReadOnlyMount(params_.file))
             kind = EngineFailure::Kind::ReadOnly;
-        if (*kind == EngineFailure::Kind::ConnectionLost && readOnly_ && depth_ == 0) throw connectionLostReading(params_, text);
+        if (*kind == EngineFailure::Kind::ConnectionLost && lostWhileOnlyReading()) throw connectionLostReading(params_, text);
         throw engineFailure(*kind, params_, text);
     }
     throw DbError(text.trimmed());
@@ -892,6 +902,7 @@ int Database::pgExec(const QString& sql, const QVariantList& binds)
 
 QSqlQuery& Database::prepared(const QString& sql)
 {
+    refuseInEndedTransaction();
     if (streaming_ || copying_ || pgLost_) pgReady();
     auto it = cache_.find(sql);
     if (it != cache_.end()) return *it->second;
@@ -956,6 +967,7 @@ int Database::exec(const QString& sql, const QVariantList& binds)
 
 int Database::liteExec(const QString& sql, const QVariantList& binds)
 {
+    refuseInEndedTransaction();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (binds.isEmpty()) {
@@ -983,6 +995,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds)
 
 QVariant Database::liteScalar(const QString& sql, const QVariantList& binds)
 {
+    refuseInEndedTransaction();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) raise(q, sql);
@@ -1275,7 +1288,28 @@ void Database::setAsideJournal()
 
 int Database::onCommit(void* self)
 {
-    return static_cast<Database*>(self)->fileGone() ? 1 : 0;
+    auto* db = static_cast<Database*>(self);
+    // inside a transaction of ours only our COMMIT commits: any other is a statement the engine
+    // runs on its own after it rolled that transaction back, and is refused
+    if (db->depth_ > 0 && !db->committing_) return 1;
+    return db->fileGone() ? 1 : 0;
+}
+
+bool Database::liteTransactionEnded() const
+{
+    return lite_ && depth_ > 0 && sqlite3_get_autocommit(static_cast<sqlite3*>(lite_)) != 0;
+}
+
+void Database::refuseInEndedTransaction() const
+{
+    if (liteTransactionEnded())
+        throw transactionFailed(params_, lastFailure_.isEmpty() ? QStringLiteral("O banco de dados desfez a transação.") : lastFailure_);
+}
+
+void Database::bulkPending(BulkInserter* b, bool pending)
+{
+    std::erase_if(pendingWriters_, [b](const PendingWriter& p) { return p.writer == b; });
+    if (pending) pendingWriters_.push_back({b, depth_});
 }
 
 void Database::checkFileInPlace()
@@ -1338,12 +1372,18 @@ void Database::commit()
 {
     if (depth_ <= 0) throw DbError(QStringLiteral("No transaction is active"));
     if (failedAt_ > 0) throw transactionFailed(params_, failedWhy_);
+    // rows a writer still holds would be lost (PostgreSQL) or stored short of its flush (SQLite)
+    for (const PendingWriter& p : pendingWriters_)
+        if (p.level > 0 && p.level >= depth_) throw transactionFailed(params_, p.writer->unsentRows());
+    refuseInEndedTransaction();
     if (depth_ == 1) {
         checkFileInPlace();
         finishStatements();
         // the server answers COMMIT of an aborted transaction with its ROLLBACK, and no error
         if (auto* c = static_cast<PGconn*>(pg_); c && !pgLost_ && PQtransactionStatus(c) == PQTRANS_INERROR)
             throw transactionFailed(params_, lastFailure_.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : lastFailure_);
+        committing_ = true;
+        const auto done = qScopeGuard([this] { committing_ = false; });
         exec(QStringLiteral("COMMIT"));
     } else {
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_ - 1));
@@ -1354,9 +1394,12 @@ void Database::commit()
 void Database::rollback()
 {
     if (depth_ <= 0) return;
+    const bool engineEnded = liteTransactionEnded();
     --depth_;
     if (failedAt_ > depth_) failedAt_ = 0;
-    lastFailure_.clear();
+    if (!engineEnded) lastFailure_.clear();
+    // a writer alive past its level now holds rows of the level around it
+    for (PendingWriter& p : pendingWriters_) p.level = std::min(p.level, depth_);
     struct Ended {
         Database* db;
         ~Ended() { if (db->depth_ == 0) db->transactionEnded(); }
@@ -1365,8 +1408,8 @@ void Database::rollback()
         // the server ended the transaction with the session
     } else if (depth_ == 0) {
         finishStatements();
-        exec(QStringLiteral("ROLLBACK"));
-    } else {
+        if (!engineEnded) exec(QStringLiteral("ROLLBACK"));   // SQLite rolled it back itself
+    } else if (!engineEnded) {
         exec(QStringLiteral("ROLLBACK TO SAVEPOINT pcp_sp%1").arg(depth_));
         exec(QStringLiteral("RELEASE SAVEPOINT pcp_sp%1").arg(depth_));
     }

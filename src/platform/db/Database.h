@@ -117,13 +117,21 @@ public:
     void beginHolding(const QStringList& tables);
     // Raises, and commits nothing, when the transaction failed on its way: the engine aborted it
     // (PostgreSQL refuses everything after a failed statement, and would answer COMMIT by
-    // rolling back), or failTransaction marked it.
+    // rolling back; SQLite rolls back by itself on a full disk or an I/O error), failTransaction
+    // marked it, or a bulk writer of this level still holds rows it has not sent.
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
     // The open transaction (or savepoint) can no longer commit what its caller meant: its commit
     // raises, and only a rollback past this level clears it. For destructors, which may not throw.
     void failTransaction(const QString& why) noexcept;
+    // SQLite: raises once the engine has rolled the open transaction back by itself (disk full, an
+    // I/O error): nothing more runs in it until its rollback, as on PostgreSQL, instead of each
+    // statement being stored on its own.
+    void refuseInEndedTransaction() const;
+    // A bulk writer holding rows not yet sent (pending), or none any more: a commit of the level
+    // it gathered them at refuses while it holds them.
+    void bulkPending(BulkInserter* b, bool pending);
 
     // How long an SQLite statement waits for another session's write before DatabaseBusy.
     void setBusyTimeout(int ms);
@@ -152,7 +160,8 @@ public:
     // The same from the engine's own error code (SQLSTATE on PostgreSQL) and text.
     [[noreturn]] void raise(const QString& code, const QString& text) const;
     static void bindAll(QSqlQuery& q, const QVariantList& binds);
-    // A value as the drivers take it: an amount goes as its double.
+    // A value as the drivers take it: an amount goes as its double, a text as text ('' when empty,
+    // never NULL); an invalid QVariant is NULL.
     static QVariant bindable(const QVariant& v);
 
     // Value conversion between the field kinds and what the engine stores.
@@ -188,6 +197,18 @@ public:
         bool was_;
     };
 
+    // Held by a save across the reads it makes before its transaction: a connection found broken
+    // there is reported as losing what was being saved, not as a read with nothing at stake.
+    class Saving {
+    public:
+        explicit Saving(const Database& db) : db_(db) { ++db_.saving_; }
+        ~Saving() { --db_.saving_; }
+        Saving(const Saving&) = delete;
+        Saving& operator=(const Saving&) = delete;
+    private:
+        const Database& db_;
+    };
+
     // PostgreSQL: a connection that broke (the server restarted, the network dropped) is made
     // again by the next action outside a transaction; what the broken one was writing was lost
     // and is not written again. Said through this notice (the program shows it) when it is back.
@@ -205,6 +226,10 @@ private:
     // SQLite: stops (DatabaseMoved) when the open file is no longer the one at its path.
     void checkFileInPlace();
     static int onCommit(void* self);
+    // SQLite: the open transaction was rolled back by the engine itself.
+    bool liteTransactionEnded() const;
+    // PostgreSQL: a broken connection found by a read that no save is behind.
+    bool lostWhileOnlyReading() const { return readOnly_ && depth_ == 0 && saving_ == 0; }
     // SQLite: true once the open file was removed, replaced, or written over in place.
     bool fileGone();
     // SQLite: what the open file is like now, to see it written over in place.
@@ -237,6 +262,10 @@ private:
     bool pgIcu_ = false;              // PostgreSQL: an ICU collation folds text for searches
     mutable bool pgLost_ = false;     // PostgreSQL: the connection broke; made again at the next action
     mutable bool readOnly_ = false;   // PostgreSQL: the statement running only reads (Reading)
+    mutable int saving_ = 0;          // Saving scopes open
+    bool committing_ = false;         // SQLite: this connection's own COMMIT is running
+    struct PendingWriter { BulkInserter* writer; int level; };
+    std::vector<PendingWriter> pendingWriters_;   // bulk writers holding unsent rows, by level
     int pgSession_ = 0;
     QList<std::pair<QString, QString>> pgSettings_;   // the session's own settings, made again with it
     bool moved_ = false;              // SQLite: the file was removed or replaced while open

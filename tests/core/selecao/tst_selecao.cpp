@@ -409,6 +409,32 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), u"10"_s);
     }
 
+    // Without an order of the caller's, and sorted by a column with ties and empty values, the
+    // list comes in one order on both engines: ties by code, empty values first.
+    void mesmaOrdemNosDoisBancos_data() { pcptest::engineRows(); }
+    void mesmaOrdemNosDoisBancos()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb t(engine);
+        t->ensureTable(enquad());
+        for (const auto& [c, tipo] : QList<std::pair<int, QVariant>>{{20, u"B"_s}, {15, u"A"_s}, {31, u"C"_s}, {10, u"A"_s},
+                                                                    {40, QVariant()}, {12, u"B"_s}})
+            t->exec(u"INSERT INTO ENQUAD (Cod, Nome, Tipo) VALUES (?, 'X', ?)"_s, {c, tipo});
+        t->exec(u"UPDATE ENQUAD SET Nome = 'Y' WHERE Cod IN (10, 20)"_s);   // moved on their pages (PostgreSQL)
+        QLineEdit edit;
+        gui::ScopedScript sc;
+        std::unique_ptr<TFoSelecaoMultipla> f(new TFoSelecaoMultipla(t.db()));
+        f->configura(kSelect, {}, QString(), u"Cod"_s, u"Nome"_s, u"Codigo"_s, {}, &edit, 100);
+        const auto codigos = [&] {
+            QStringList l;
+            for (f->lista().First(); !f->lista().Eof(); f->lista().Next()) l << f->lista().FieldByName(u"Codigo"_s).AsString();
+            return l;
+        };
+        QCOMPARE(codigos(), (QStringList{u"10"_s, u"12"_s, u"15"_s, u"20"_s, u"31"_s, u"40"_s}));
+        emit f->grade()->titleClicked(2, u"Tipo"_s);
+        QCOMPARE(codigos(), (QStringList{u"40"_s, u"10"_s, u"15"_s, u"12"_s, u"20"_s, u"31"_s}));
+    }
+
     void ordenarPorTitulo()
     {
         QLineEdit edit;

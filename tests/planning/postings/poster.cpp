@@ -1,7 +1,8 @@
 // Another planner posting produced pairs: `count` postings of one pair on one forecast, each
 // retried while the forecast is held, as the planner would answer "Registro bloqueado".
-// Arguments: sqlite <file> | pg <conninfo> <schema>; talão; sector; count. Starts on a line of
-// input; exit status: the number of postings refused.
+// Arguments: sqlite <file> | pg <conninfo> <schema>; talão; sector; count; "uma" for postings
+// tried once each, as a planner who gives up at "Registro bloqueado". Starts on a line of input;
+// exit status: the number of postings refused.
 #include "core/RecordHelpers.h"
 #include "data/Tabelas.h"
 #include "planning/BaixasPrevisao.h"
@@ -15,7 +16,9 @@ using namespace pcp;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
+    QStringList a = app.arguments();
+    const bool umaVez = a.last() == QLatin1String("uma");
+    if (umaVez) a.removeLast();
     const int n = int(a.size());
     std::unique_ptr<db::Database> db = a[1] == QLatin1String("pg") ? db::Database::openPostgres(a[2], a[3]) : db::Database::openSqlite(a[2]);
     for (const db::TableDef& t : data::sharedTables()) db->declare(t);
@@ -37,7 +40,15 @@ int main(int argc, char** argv)
     if (!std::fgets(line, sizeof line, stdin)) return 100;   // both start together on "go"
     int refused = 0;
     for (int i = a[n - 1].toInt(); i > 0; --i) {
-        if (!EscreveComRetentativa([&] { planning::GravaBaixa(*db, k, 0, l); })) ++refused;
+        if (umaVez) {
+            try {
+                planning::GravaBaixa(*db, k, 0, l);
+            } catch (const db::DbError&) {
+                ++refused;
+            }
+        } else if (!EscreveComRetentativa([&] { planning::GravaBaixa(*db, k, 0, l); })) {
+            ++refused;
+        }
     }
     for (const gui::ShownMessage& m : s->shown)
         if (m.text != QLatin1String("Existe outro usuário alterando este registro")) std::fprintf(stderr, "%s\n", qPrintable(m.text));

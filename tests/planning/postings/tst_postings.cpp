@@ -16,6 +16,7 @@
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -334,6 +335,83 @@ private Q_SLOTS:
                                            "AND p.Cod_Reduz = b.Cod_Reduz AND p.Seq_Prev = b.Seq_Prev)")),
                  0);
         QCOMPARE(saldo(*db, 52), 60.0);
+    }
+
+    // Another program posts on the forecast at the moment the delete has found no postings and
+    // has not yet deleted it, in a sector that lowers the balance and in one that does not (which
+    // writes nothing into the forecast): that posting is refused and the delete goes through, and
+    // no posting is left without its forecast.
+    void postingBetweenTheDeletesCheckAndItsDelete_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("setor");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" counting sector"))) << e << int(Conta);
+            QTest::newRow(qPrintable(e + QStringLiteral(" sector that does not count"))) << e << int(NaoConta);
+        }
+    }
+    void postingBetweenTheDeletesCheckAndItsDelete()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, setor);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 53, 100);
+        QProcess b;
+        b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        b.start(QStringLiteral(PCP_POSTER), programArgs(db) << QStringLiteral("53") << QString::number(setor) << QStringLiteral("1")
+                                                            << QStringLiteral("uma"));
+        QVERIFY(says(b, "ready"));
+        const QString chaveLock = ChaveBloqueio(chave(53));
+        bool entrou = false;
+        const QString recusa = ExcluiPrevisao(*db, chave(53), [&] {
+            b.write("go\n");
+            b.waitForBytesWritten(20000);
+            // until the posting has ended, or holds the forecast as one being written
+            QDeadlineTimer prazo(60000);
+            while (b.state() != QProcess::NotRunning && db->lockedByOthers(QStringLiteral("PREVPRO2"), {chaveLock}).isEmpty()
+                   && !prazo.hasExpired())
+                b.waitForFinished(10);
+            entrou = true;
+        });
+        QVERIFY(entrou);
+        QCOMPARE(recusa, QString());
+        QVERIFY(b.state() == QProcess::NotRunning || b.waitForFinished(60000));
+        QCOMPARE(b.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(b.exitCode(), 1);   // the posting was refused
+        QCOMPARE(count(*db, QStringLiteral("SELECT COUNT(*) FROM PREVPRO2 WHERE Num_Talao = 53")), 0);
+        QCOMPARE(postings(*db), QStringList{});
+    }
+
+    // PostgreSQL: a posting saved while the server connection is gone (the server ended the
+    // session) is refused saying the posting was not saved, nothing is stored, and the next save
+    // connects again and stores it once.
+    void postingOnALostConnectionSaysItWasNotSaved()
+    {
+        if (!pcptest::engines().contains(QStringLiteral("pg"))) QSKIP("PostgreSQL only: PCP_TEST_PG names no server");
+        TestDb db(QStringLiteral("pg"));
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 54, 100);
+        GravaBaixa(*db, chave(54), 0, lanc(5, Conta));   // its statements are ready on the session
+        const auto other = db.another();
+        const int pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        other->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        QTRY_COMPARE_WITH_TIMEOUT(other->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt(), 0,
+                                  20000);
+        try {
+            GravaBaixa(*db, chave(54), 0, lanc(5, Conta));
+            QFAIL("a posting on a lost connection was taken as saved");
+        } catch (const db::EngineFailure& e) {
+            QCOMPARE(e.kind(), db::EngineFailure::Kind::ConnectionLost);
+            QVERIFY2(e.message().section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("o que estava sendo gravado não foi salvo")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(count(*other, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")), 1);
+        GravaBaixa(*db, chave(54), 0, lanc(5, Conta));
+        QCOMPARE(postings(*other), (QStringList{QStringLiteral("54 1 5 10"), QStringLiteral("54 2 5 10")}));
+        QCOMPARE(saldo(*other, 54), 90.0);
     }
 
     // SQLite: a post that meets a run writing the company file waits, then says so; the typed

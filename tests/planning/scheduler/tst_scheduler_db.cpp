@@ -284,6 +284,51 @@ private Q_SLOTS:
     }
 
     // A posting being written holds its forecast: the delete is refused as locked and nothing goes.
+    // The forecast list in each of its orders on both engines: rows that tie on the order come
+    // in key order, and an empty product name, trade name or start comes first, whatever order
+    // the rows lie in.
+    void listaEmCadaOrdem_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<QStringList>("taloes");
+        const QList<std::pair<int, QStringList>> casos{
+            {0, {QStringLiteral("4/2"), QStringLiteral("5/1"), QStringLiteral("5/2"), QStringLiteral("5/3")}},
+            {1, {QStringLiteral("5/1"), QStringLiteral("4/2"), QStringLiteral("5/2"), QStringLiteral("5/3")}},
+            {3, {QStringLiteral("4/2"), QStringLiteral("5/1"), QStringLiteral("5/2"), QStringLiteral("5/3")}},
+            {4, {QStringLiteral("5/1"), QStringLiteral("4/2"), QStringLiteral("5/2"), QStringLiteral("5/3")}},
+            {6, {QStringLiteral("4/2"), QStringLiteral("5/1"), QStringLiteral("5/2"), QStringLiteral("5/3")}}};
+        for (const QString& e : pcptest::engines())
+            for (const auto& [coluna, taloes] : casos)
+                QTest::newRow(qPrintable(e + QStringLiteral(" column %1").arg(coluna))) << e << coluna << taloes;
+    }
+    void listaEmCadaOrdem()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, coluna);
+        QFETCH(QStringList, taloes);
+        TestDb db(engine);
+        prepara(*db);
+        db->exec(QStringLiteral("INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1) VALUES (1, 100, 'BOTA'), (1, 101, NULL), (1, 102, 'BOTA')"));
+        db->exec(QStringLiteral("INSERT INTO CLIFOR (Filial, Cod_Clifor, FANTASIA) VALUES (1, 7, 'ZETA'), (1, 8, NULL)"));
+        const auto linha = [&](int programa, int talao, int produto, int cliente, const QVariant& ini) {
+            db->exec(QStringLiteral("INSERT INTO PREVPRO2 (Filial, Num_Progr, Num_Talao, Cod_Reduz, Seq_Prev, Cod_CliFor, Cod_Trilho, "
+                                    "Quantidade, Qtd_Saldo, Ini_Prev) VALUES (1, ?, ?, ?, 1, ?, 3, 10, 10, ?)"),
+                     {programa, talao, produto, cliente, ini});
+        };
+        const QVariant sete = db->toStorage(FieldKind::DateTime, at(14, 7));
+        linha(5, 2, 100, 7, sete);
+        linha(5, 1, 102, 8, sete);
+        linha(5, 3, 100, 7, sete);
+        linha(4, 2, 101, 7, QVariant());
+        db->exec(QStringLiteral("UPDATE PREVPRO2 SET Quantidade = Quantidade WHERE Num_Progr = 5 AND Num_Talao = 2"));
+        const auto q = AbreListaPrevisoes(*db, 1, 3, false, coluna);
+        QStringList lidos;
+        for (; !q->Eof(); q->Next()) lidos << QStringLiteral("%1/%2").arg(q->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger())
+                                                   .arg(q->FieldByName(QStringLiteral("NUM_TALAO")).AsInteger());
+        QCOMPARE(lidos, taloes);
+    }
+
     void excluiEnquantoOutroLanca_data() { pcptest::engineRows(); }
     void excluiEnquantoOutroLanca()
     {

@@ -420,18 +420,23 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, sem.updateOnly({QStringLiteral("Qtd")}));
     }
 
-    // A writer let go of without its flush, after rows that fit in one send to the server or
-    // after rows it had to send on, in a plain insert or an upsert: the transaction it was in
-    // refuses to commit on both engines, and nothing of the batch is stored; the next batch lands.
+    // A writer without its flush, after rows that fit in one send to the server or after rows it
+    // had to send on, in a plain insert or an upsert, let go of before the commit or still holding
+    // its rows at it: the transaction it was in refuses to commit on both engines, says why in
+    // the user's words, and nothing of the batch is stored; the next batch lands.
     void abandonedWriterFailsItsTransaction_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("upsert");
+        QTest::addColumn<bool>("heldAtCommit");
         for (const QString& e : pcptest::engines()) {
-            QTest::newRow(qPrintable(e + QStringLiteral(" few rows"))) << e << 50 << false;
-            QTest::newRow(qPrintable(e + QStringLiteral(" rows sent on"))) << e << 40000 << false;
-            QTest::newRow(qPrintable(e + QStringLiteral(" few rows upsert"))) << e << 50 << true;
+            for (const bool held : {false, true}) {
+                const QString when = held ? QStringLiteral(", commit before it goes") : QString();
+                QTest::newRow(qPrintable(e + QStringLiteral(" few rows") + when)) << e << 50 << false << held;
+                QTest::newRow(qPrintable(e + QStringLiteral(" rows sent on") + when)) << e << 40000 << false << held;
+                QTest::newRow(qPrintable(e + QStringLiteral(" few rows upsert") + when)) << e << 50 << true << held;
+            }
         }
     }
     void abandonedWriterFailsItsTransaction()
@@ -439,20 +444,29 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(int, rows);
         QFETCH(bool, upsert);
+        QFETCH(bool, heldAtCommit);
         TestDb db(engine);
         db->ensureTable(itemTable());
         db->exec(QStringLiteral("INSERT INTO BULKI (Id, Nome, Qtd, Obrig) VALUES (0, 'antes', 0, 'x')"));
         {
             Transaction tr(*db);
             db->exec(QStringLiteral("UPDATE BULKI SET Nome = 'depois' WHERE Id = 0"));
-            {
-                BulkInserter ins(*db, itemTable());
-                if (upsert) ins.updateOnConflict({QStringLiteral("Nome")});
-                QList<int> ids;
-                for (int i = 1; i <= rows; ++i) ids << i;
-                addItems(ins, ids);
+            std::optional<BulkInserter> ins(std::in_place, *db, itemTable());
+            if (upsert) ins->updateOnConflict({QStringLiteral("Nome")});
+            QList<int> ids;
+            for (int i = 1; i <= rows; ++i) ids << i;
+            addItems(*ins, ids);
+            if (!heldAtCommit) ins.reset();
+            try {
+                tr.commit();
+                QFAIL("a batch short of its writer's rows was committed");
+            } catch (const DbError& e) {
+                QCOMPARE(e.message().section(QLatin1Char('\n'), 1),
+                         QStringLiteral("BULKI: %1 linha(s) incluída(s) e não enviada(s) ao banco").arg(rows));
+                QVERIFY2(e.message().section(QLatin1Char('\n'), 0, 0).endsWith(
+                             QStringLiteral(" não foi concluída: uma falha no seu decorrer a interrompeu, e nada dela foi salvo.")),
+                         qPrintable(e.message()));
             }
-            QVERIFY_THROWS_EXCEPTION(DbError, tr.commit());
         }
         QVERIFY(!db->inTransaction());
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), 1);
@@ -468,11 +482,22 @@ private slots:
     }
 
     // A writer let go of inside a savepoint that is rolled back fails nothing: its rows went
-    // with the savepoint, and the transaction around it commits what it wrote itself.
-    void abandonedWriterInRolledBackSavepoint_data() { pcptest::engineRows(); }
+    // with the savepoint, and the transaction around it commits what it wrote itself. A writer
+    // still holding rows of a savepoint keeps the savepoint from being released; once flushed,
+    // the savepoint and the transaction around it commit, the rows with them.
+    void abandonedWriterInRolledBackSavepoint_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("held");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e)) << e << false;
+            QTest::newRow(qPrintable(e + QStringLiteral(" held at the release, then flushed"))) << e << true;
+        }
+    }
     void abandonedWriterInRolledBackSavepoint()
     {
         QFETCH(QString, engine);
+        QFETCH(bool, held);
         TestDb db(engine);
         db->ensureTable(itemTable());
         Transaction tr(*db);
@@ -481,10 +506,18 @@ private slots:
             Transaction inner(*db);
             BulkInserter ins(*db, itemTable());
             addItems(ins, {2, 3});
+            if (held) {
+                QVERIFY_THROWS_EXCEPTION(DbError, inner.commit());
+                ins.flush();
+                inner.commit();
+            }
         }
         addRow(*db, 4);
         tr.commit();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), 2);
+        const QStringList esperados = held ? QStringList{QStringLiteral("1:r:1"), QStringLiteral("2:n:2"), QStringLiteral("3:n:3"),
+                                                         QStringLiteral("4:r:1")}
+                                           : QStringList{QStringLiteral("1:r:1"), QStringLiteral("4:r:1")};
+        QCOMPARE(items(*db), esperados);
     }
 
     // A statement that fails inside a transaction, its failure caught and the work gone on with:
@@ -515,6 +548,52 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")).toInt(), engine == QLatin1String("pg") ? 1 : 2);
         addRow(*db, 3);
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI WHERE Id = 3")).toInt(), 1);
+    }
+
+    // A failure that makes the engine roll the whole transaction back (here a trigger's; on
+    // SQLite also a full disk or an I/O error), caught by a caller who goes on: every later
+    // statement of the transaction fails instead of being stored on its own, its commit says in
+    // the user's words that nothing was saved, nothing is stored, and the next batch works.
+    void transactionTheEngineRolledBack_data() { pcptest::engineRows(); }
+    void transactionTheEngineRolledBack()
+    {
+        QFETCH(QString, engine);
+        TestDb db(engine);
+        db->ensureTable(itemTable());
+        if (engine == QLatin1String("pg")) {
+            db->exec(QStringLiteral("CREATE FUNCTION recusa99() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF NEW.Id = 99 THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$"));
+            db->exec(QStringLiteral("CREATE TRIGGER recusa99 BEFORE INSERT ON BULKI FOR EACH ROW EXECUTE FUNCTION recusa99()"));
+        } else {
+            db->exec(QStringLiteral("CREATE TRIGGER recusa99 BEFORE INSERT ON BULKI WHEN NEW.Id = 99 "
+                                    "BEGIN SELECT RAISE(ROLLBACK, 'recusado'); END"));
+        }
+        {
+            Transaction tr(*db);
+            addRow(*db, 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, addRow(*db, 99));
+            QVERIFY_THROWS_EXCEPTION(DbError, addRow(*db, 2));
+            QVERIFY_THROWS_EXCEPTION(DbError, db->scalar(QStringLiteral("SELECT COUNT(*) FROM BULKI")));
+            {
+                BulkInserter ins(*db, itemTable());
+                QVERIFY_THROWS_EXCEPTION(DbError, [&] { addItems(ins, {3}); ins.flush(); }());
+            }
+            try {
+                tr.commit();
+                QFAIL("the commit of a transaction the engine rolled back was taken as done");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("nada dela foi salvo")) && e.message().contains(QStringLiteral("recusado")),
+                         qPrintable(e.message()));
+            }
+        }
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(items(*db), QStringList{});
+        {
+            Transaction tr(*db);
+            addRow(*db, 4);
+            tr.commit();
+        }
+        QCOMPARE(items(*db), QStringList{QStringLiteral("4:r:1")});
     }
 
     // An update whose rows fail leaves nothing behind for the next write of the session.

@@ -200,6 +200,11 @@ inline void casosSaldo()
     QTest::newRow("a history code HISTEST lacks enters") << 0 << QString() << QStringList{u"0 2"_s} << u"2.0000 0.0000"_s << QStringList{};
     QTest::newRow("an item flagged to leave the balances")
         << 0 << u"10 0"_s << QStringList{u"51 4 nao"_s, u"1 1"_s} << u"11.0000 0.0000"_s << QStringList{};
+    QTest::newRow("an item without its invoice is told and skipped, as the average cost skips it")
+        << 0 << u"10 0"_s << QStringList{u"1 5"_s, u"1 4 semnota"_s, u"51 2"_s} << u"13.0000 0.0000"_s
+        << QStringList{u"Nota nao cadastrada:102-1-20-02/03/2026"_s};
+    QTest::newRow("an exit without its invoice") << 0 << u"10 0"_s << QStringList{u"51 4 semnota"_s} << u"10.0000 0.0000"_s
+                                                 << QStringList{u"Nota nao cadastrada:101-1-20-01/03/2026"_s};
     QTest::newRow("each quantity read at four decimals")
         << 0 << u"0.00005 0"_s << QStringList{u"1 0.00005"_s, u"1 0.1"_s, u"1 0.2"_s} << u"0.3002 0.0000"_s << QStringList{};
     QTest::newRow("installation 131: items before the last day of 2003")

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void mesVazio();
     void segundaQuantidade();
     void parceiroENotaFaltando();
+    void notaFaltandoNoSaldoGravado_data();
     void notaFaltandoNoSaldoGravado();
     void pedidosAbertos();
     void recalculaMesAberto();
@@ -353,24 +354,50 @@ void TestFichaEstoque::parceiroENotaFaltando()
     QCOMPARE(f.notasFaltando, QStringList{u"Nota nao cadastrada: 3-1 20 04/03/2026"_s});
 }
 
-// The card of a month with an item whose header is missing closes on the balance its
-// recalculation has just stored, whatever the register's balance had stored before it
+// A month with an item whose header is missing: the register's balance, the card and the average
+// cost each skip the item and say so, and the month's stored balance is the same whichever of them
+// ran, in any order; the card closes on the balance it has just stored.
+void TestFichaEstoque::notaFaltandoNoSaldoGravado_data()
+{
+    QTest::addColumn<QStringList>("rotinas");
+    QTest::newRow("register, card") << QStringList{u"cadastro"_s, u"ficha"_s};
+    QTest::newRow("card, register") << QStringList{u"ficha"_s, u"cadastro"_s};
+    QTest::newRow("register, card, register") << QStringList{u"cadastro"_s, u"ficha"_s, u"cadastro"_s};
+    QTest::newRow("cost, register, cost") << QStringList{u"custo"_s, u"cadastro"_s, u"custo"_s};
+}
+
 void TestFichaEstoque::notaFaltandoNoSaldoGravado()
 {
+    QFETCH(QStringList, rotinas);
     Base b(pcptest::globalEngine());
+    b.n.saldo(kMes, kProduto, 0, 0);
     b.movimento(1, 2, 1, 5);
     b.movimento(2, 3, 51, 2);
     b.semCabecalho(3, 4, 4, 20);
-    // the register opening the product stores the month's row first
-    AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
-    QStringList avisos;
-    const FichaEstoque f = FichaEstoqueDoMes(*b.t, 1, kProduto, QDate(2026, 3, 1), {}, 1, &avisos);
-    QCOMPARE(avisos, QStringList{u"Nota nao cadastrada:3-1-20-04/03/2026"_s});
-    const double gravado =
-        b.t->scalar(u"SELECT Fisico FROM SLDPR WHERE Filial = 1 AND Ano_Mes = ? AND Cod_Reduz = ?"_s, {kMes, kProduto}).toDouble();
-    QCOMPARE(f.saldoFinal, gravado);
-    QCOMPARE(gravado, 3.0);
-    QCOMPARE(f.linhas.size(), 3);
+    const QStringList aviso{u"Nota nao cadastrada:3-1-20-04/03/2026"_s};
+    const auto gravado = [&] {
+        return b.t->scalar(u"SELECT Fisico FROM SLDPR WHERE Filial = 1 AND Ano_Mes = ? AND Cod_Reduz = ? AND Tamanho = '' "
+                           u"AND Cod_Deposi = 1"_s,
+                           {kMes, kProduto})
+            .toDouble();
+    };
+    for (const QString& r : rotinas) {
+        QStringList avisos;
+        if (r == u"cadastro"_s) {
+            // as the register runs it on opening the product
+            const ResultadoSaldo s = AtualizaSaldoProduto(*b.t, 1, kMes, kProduto, QString(), 1, false, 1);
+            avisos = s.mensagens;
+            QCOMPARE(s.fisico.toDouble(), gravado());
+        } else if (r == u"ficha"_s) {
+            const FichaEstoque f = FichaEstoqueDoMes(*b.t, 1, kProduto, QDate(2026, 3, 1), {}, 1, &avisos);
+            QCOMPARE(f.saldoFinal, gravado());
+            QCOMPARE(f.linhas.size(), 3);
+        } else {
+            avisos = RecalculaCustoMedio(*b.t, 1, u"032026"_s, kProduto, kProduto, 1).mensagens;
+        }
+        QVERIFY2(gravado() == 3.0, qPrintable(r + u" stored "_s + QString::number(gravado())));
+        QCOMPARE(avisos, aviso);
+    }
 }
 
 void TestFichaEstoque::pedidosAbertos()

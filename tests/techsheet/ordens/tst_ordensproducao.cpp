@@ -409,6 +409,27 @@ private slots:
         QCOMPARE(linhasOs(db, 9).size(), 3);
     }
 
+    // Two orders whose items carry one production-order number and one item number (copied
+    // orders): the rebuild takes the lower order's row on both engines, whatever order the rows
+    // were written in.
+    void numeroRepetidoEmDoisPedidos_data() { pcptest::engineRows(); }
+    void numeroRepetidoEmDoisPedidos()
+    {
+        QFETCH(QString, engine);
+        TestDb t(engine);
+        db::Database& db = t.db();
+        tabelas(db);
+        pedido(db, 9105, 9);
+        pedido(db, 55);
+        itemPedido(db, 9105, 1, 1, 100, 3, 9, 4, "0", 9);
+        itemPedido(db, 55, 1, 1, 100, 2, 9, 4);
+        db.exec(u"UPDATE PDCPI SET QUANTIDADE = QUANTIDADE WHERE Num_Pdcp = 55"_s);   // moved on its page (PostgreSQL)
+        const QList<ItemOrdem> itens = ItensARegravar(db, 1, 0, 5);
+        QCOMPARE(itens.size(), 1);
+        QCOMPARE(itens[0].pedido, qint64(55));
+        QCOMPARE(itens[0].cliente, qint64(7));
+    }
+
     // The progress names each production order as it is done, with the item row it is rebuilt
     // from (the lowest).
     void progressoNomeiaAOrdemEOItem()

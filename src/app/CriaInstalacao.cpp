@@ -283,9 +283,12 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
     }
 
     try {
-        const QStringList ja = data::dadosExistentes(install, cfg, {e});
+        // a set-up killed once both files were in place: its end first
+        data::terminaInstalacao(install, cfg, {e.diretorio});
+        QStringList ja = data::dadosExistentes(install, cfg, {e});
         if (!ja.isEmpty()) {
-            err << QStringLiteral("Nada foi criado: ") << ja.join(QStringLiteral("; ")) << '\n';
+            const QStringList outras = data::inacabadasAlemDe(install, cfg, {e.diretorio});
+            err << QStringLiteral("Nada foi criado: ") << (ja + outras).join(QStringLiteral("; ")) << '\n';
             return 2;
         }
     } catch (const pcp::db::DbError& x) {
@@ -317,6 +320,12 @@ int criaInstalacao(const QString& installDir, const QStringList& args, QTextStre
                               "produtos; a pasta %2 não tem.\n")
                    .arg(f.fatModNf)
                    .arg(e.diretorio);
+    try {
+        for (const QString& o : data::inacabadasAlemDe(install, cfg, {e.diretorio}))
+            out << QStringLiteral("  Atenção: %1, fora desta instalação; remova-a se não for usá-la.\n").arg(o);
+    } catch (const pcp::db::DbError&) {
+        // what an earlier set-up left is only told of
+    }
     if (QDir::cleanPath(installDir) != install)
         out << QStringLiteral("Inicie o programa com PCP_INSTALL_DIR=%1 para usar esta instalação.\n").arg(QDir::toNativeSeparators(install));
     return 0;

@@ -86,8 +86,12 @@ void criaDemo(const QString& installDir, const QString& dataRoot, const QString&
 
 QString criaDemoSePreciso(const QString& installDir, const QString& programDir, data::DemoOptions opt)
 {
-    if (!data::precisaInstalacaoDemo(installDir)) return {};
     data::AliasConfig cfg = data::readAliasConfig(installDir);
+    if (!data::precisaInstalacaoDemo(installDir)) {
+        // a first start killed once its files were in place: its end is done here
+        data::terminaInstalacao(installDir, cfg, {QString::fromUtf8(data::DemoEmpresa1), QString::fromUtf8(data::DemoEmpresa2)});
+        return {};
+    }
     // no configuration yet: the demo's own, on SQLite below the default root
     if (!QFileInfo::exists(data::aliasConfigFile(installDir))) cfg = data::AliasConfig{pcp::db::Engine::SQLite, cfg.root, {}, false, {}};
     criaDemo(installDir, cfg, programDir, std::move(opt));

@@ -130,8 +130,16 @@ void TfoMenuEmpresa::formShowImpl()
             run.lAbriuEmpresas = true;
             nQtdEmpresas_ = static_cast<unsigned short>(empresa_->RecordCount());
         }
-    } catch (const pcp::db::DbError&) {
-        // An unreadable company file: as if there were none.
+    } catch (const pcp::db::DbError& e) {
+        // An unreadable company list: said, naming the file, and no company is opened in its
+        // place (the data folder taken for one would only be reported missing).
+        const QString texto = QStringLiteral("Não foi possível ler a lista de empresas %1: %2")
+                                  .arg(QDir::toNativeSeparators(pcp::data::empresaFile(inst_.folder())), e.message());
+        QTimer::singleShot(0, this, [this, texto] {
+            Messages::error(texto);
+            close();
+        });
+        return;
     }
 
     if (!osExec_) {

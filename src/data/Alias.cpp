@@ -1,8 +1,10 @@
 #include "data/Alias.h"
 #include "data/Esquema.h"
+#include "data/NovaInstalacao.h"
 #include "platform/db/PastaPrivada.h"
 #include "platform/sys/Ini.h"
 #include <QDir>
+#include <QFileInfo>
 
 namespace pcp::data {
 
@@ -33,6 +35,15 @@ QString withoutPassword(const QString& conninfo, bool* had)
     }
     return parts.join(QLatin1Char(' '));
 }
+
+// Why a file that is there could not be read, in the user's words (the system's text is English).
+QString motivoDeLeitura(const QString& arquivo, const QString& doSistema)
+{
+    const QFileInfo fi(arquivo);
+    if (fi.isDir()) return QStringLiteral("é uma pasta, não um arquivo");
+    if (!fi.isReadable()) return QStringLiteral("sem permissão de leitura");
+    return QStringLiteral("erro de leitura (%1)").arg(doSistema);
+}
 } // namespace
 
 AliasConfig readAliasConfig(const QString& installFolder)
@@ -46,7 +57,7 @@ AliasConfig readAliasConfig(const QString& installFolder)
     if (!ini.exists())
         c.erro = QStringLiteral("Arquivo de configuração %1 não encontrado").arg(shown);
     else if (ini.unreadable())
-        c.erro = QStringLiteral("Não foi possível ler %1: %2").arg(shown, ini.errorString());
+        c.erro = QStringLiteral("Não foi possível ler %1: %2").arg(shown, motivoDeLeitura(file, ini.errorString()));
     else if (c.root.isEmpty())
         c.erro = QStringLiteral("%1 não informa a pasta dos dados (PATH da seção [Quarvo])").arg(shown);
     if (c.root.isEmpty()) c.root = QDir::cleanPath(QDir(installFolder).filePath(QStringLiteral("../dados")));
@@ -126,11 +137,13 @@ void Alias::open(const QString& folder, const QString& nome)
     auto db = abreBaseEmpresa(p, folder.isEmpty() ? QDir::toNativeSeparators(cfg_.root) : folder);
     // what sessions that crashed left beside the company (the next conflict would free it too)
     try { db->clearDeadLocks(); } catch (const DbError&) {}
+    const QString pasta = folder.isEmpty() ? cfg_.root : QDir(cfg_.root).filePath(folder);
+    largaMarcaVencida(*db, pasta);
     close();
     db_ = std::move(db);
     folder_ = folder;
     nome_ = nome;
-    path_ = folder.isEmpty() ? cfg_.root : QDir(cfg_.root).filePath(folder);
+    path_ = pasta;
     Q_EMIT opened(*db_);
 }
 

@@ -565,7 +565,7 @@ bool precisaInstalacaoDemo(const QString& installDir)
 {
     if (QFileInfo::exists(empresaFile(installDir)))
         return instalacaoInacabada(installDir, readAliasConfig(installDir),
-                                   {QString::fromUtf8(DemoEmpresa1), QString::fromUtf8(DemoEmpresa2)});
+                                   {QString::fromUtf8(DemoEmpresa1), QString::fromUtf8(DemoEmpresa2)}, Criador::Demo);
     if (!QFileInfo::exists(aliasConfigFile(installDir))) return true;
     const AliasConfig c = readAliasConfig(installDir);
     return c.erro.isEmpty() && c.engine == pcp::db::Engine::PostgreSQL;
@@ -597,6 +597,7 @@ void criaInstalacaoDemo(const QString& installDir, const AliasConfig& cfg, const
     for (const DemoCompany& c : companies) empresas << c.empresa;
     ComoCriar como;
     como.mantemExistentes = true;
+    como.criador = Criador::Demo;
     como.depoisDe = opt.depoisDe;
     como.preenche = [&](Database& db, const NovaEmpresa& e) {
         for (const DemoCompany& c : companies)

@@ -1,11 +1,17 @@
 #include "data/Esquema.h"
 #include "data/Alias.h"
 #include "data/Tabelas.h"
+#include "data/NovaInstalacao.h"
 #include "data/Taloes.h"
+#include "platform/db/EngineFailures.h"
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <limits>
 
 namespace pcp::data {
 
 using pcp::db::Database;
+using pcp::db::DbError;
 
 namespace {
 
@@ -69,12 +75,33 @@ QString empresaNaoEncontrada(const QString& empresa, const pcp::db::ConnectionPa
     return QStringLiteral("Banco de dados da empresa %1 não encontrado %2").arg(empresa, lugarDaBase(p));
 }
 
+void identificaArquivoEmpresa(Database& db)
+{
+    if (db.engine() != pcp::db::Engine::SQLite) return;
+    const QString le = QStringLiteral("PRAGMA user_version");
+    try {
+        if (db.scalar(le).toLongLong() != 0) return;
+        pcp::db::Transaction tr(db);
+        if (db.scalar(le).toLongLong() == 0)
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(QRandomGenerator::system()->bounded(1, std::numeric_limits<int>::max())));
+        tr.commit();
+    } catch (const pcp::db::DbError&) {
+        // a file on a read-only disk is opened all the same
+    }
+}
+
 std::unique_ptr<Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QString& empresa)
 {
     p.mustExist = true;
+    // a file of no bytes is there, and is no company: it is named as damaged, not as missing
+    if (p.engine == pcp::db::Engine::SQLite && QFileInfo(p.file).isFile() && QFileInfo(p.file).size() == 0)
+        throw DbError(QStringLiteral("O banco de dados %1 está danificado: o arquivo está vazio (0 bytes).")
+                          .arg(pcp::db::describeDatabase(p)));
     try {
         auto db = std::make_unique<Database>(p);
         pcp::db::applySchema(*db, esquemaEmpresa(), false);
+        identificaArquivoEmpresa(*db);
+        empresaEmUso(*db);
         return db;
     } catch (const pcp::db::MissingDatabase&) {
         throw pcp::db::MissingDatabase(empresaNaoEncontrada(empresa, p));

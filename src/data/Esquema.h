@@ -17,11 +17,18 @@ inline constexpr int kVersaoEsquema = 11;
 
 const pcp::db::SchemaPlan& esquemaEmpresa();
 
-// Opens the company database of `p` (which must exist) at the program's schema. `empresa` names
-// the company in the messages. Throws db::MissingDatabase ("Banco de dados da empresa … não
-// encontrado em …": no file or schema, or one without any table), db::SchemaTooNew, or db::DbError;
-// nothing is created or changed then.
+// Opens the company database of `p` (which must exist) at the program's schema, for work: an
+// SQLite file without an identity gets its own (identificaArquivoEmpresa), and the company is no
+// longer a set-up's unfinished one (empresaEmUso). `empresa` names the company in the messages.
+// Throws db::MissingDatabase ("Banco de dados da empresa … não encontrado em …": no file or
+// schema, or one without any table), db::SchemaTooNew, or db::DbError (a file of no bytes, or
+// damaged, "… está danificado"); nothing is created or changed then.
 std::unique_ptr<pcp::db::Database> abreBaseEmpresa(pcp::db::ConnectionParams p, const QString& empresa);
+
+// An SQLite company file holds an identity of its own in its header (the user version, a random
+// number not 0), given once: a file of another company put in its place while it is open is then
+// seen at the next save as replaced. Nothing on PostgreSQL; a file that cannot be written keeps none.
+void identificaArquivoEmpresa(pcp::db::Database& db);
 
 // The set-up of a company: creates its database (folder and file, or schema) when missing, with
 // every declared table; an existing one is brought to the program's schema as at open.

@@ -1,4 +1,5 @@
 #include "data/Instalacao.h"
+#include "data/NovaInstalacao.h"
 #include "data/Tabelas.h"
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ Database& Instalacao::open()
     } catch (const DbError&) {
     }
     db_ = std::move(db);
+    largaPastaTemporaria(folder_);
     return *db_;
 }
 

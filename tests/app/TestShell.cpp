@@ -344,7 +344,13 @@ void TestShell::companyRefused_data()
     QTest::newRow("missing database") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado em <base>"_s << false;
     QTest::newRow("missing database, list") << u"missing"_s << u"Banco de dados da empresa UNICA (UNICA) não encontrado em <base>"_s
                                             << true;
-    QTest::newRow("Quarvo.ini unreadable") << u"unreadable"_s << cannot + u"Não foi possível ler %1: "_s << false;
+    QTest::newRow("Quarvo.ini unreadable") << u"unreadable"_s << cannot + u"Não foi possível ler %1: é uma pasta, não um arquivo"_s
+                                           << false;
+    QTest::newRow("company file of no bytes")
+        << u"empty"_s << cannot + u"O banco de dados da empresa UNICA (<base>) está danificado: o arquivo está vazio (0 bytes)."_s << false;
+    QTest::newRow("company list damaged") << u"damaged list"_s
+                                          << u"Não foi possível ler a lista de empresas <list>: O banco de dados <list> está danificado."_s
+                                          << false;
     QTest::newRow("Quarvo.ini without PATH")
         << u"no PATH"_s << cannot + u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s << false;
     QTest::newRow("newer schema") << u"newer"_s
@@ -373,9 +379,18 @@ void TestShell::companyRefused()
         pcp::GravaIni(u"SQLITE"_s, u"Quarvo"_s, u"DRIVER"_s, inst_->install, u"Quarvo.ini"_s);
     } else if (fault == u"newer"_s) {
         inst_->company(u"UNICA"_s)->exec(u"UPDATE pcp_versao SET versao = versao + 1"_s);
+    } else if (fault == u"empty"_s) {
+        QFile f(pcp::data::companyDatabaseFile(folder));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else if (fault == u"damaged list"_s) {
+        QFile f(pcp::data::empresaFile(inst_->install));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(0);
+        f.write(QByteArray(4096, '\x5a'));
     }
     auto state = [&] {
         if (!QFileInfo::exists(folder)) return u"none"_s;
+        if (QFileInfo(pcp::data::companyDatabaseFile(folder)).size() == 0) return u"empty"_s;
         pcp::db::Database db(pcp::db::ConnectionParams{pcp::db::Engine::SQLite, pcp::data::companyDatabaseFile(folder), {}, {}, true, false, {}});
         return u"%1 branches, version %2"_s.arg(db.scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt())
             .arg(pcp::db::readSchemaMark(db).version);
@@ -401,6 +416,7 @@ void TestShell::companyRefused()
     const QStringList texts = (*script_)->texts();
     QCOMPARE(texts.size(), 1);
     message.replace(u"<base>"_s, QDir::toNativeSeparators(pcp::data::companyDatabaseFile(folder)));
+    message.replace(u"<list>"_s, QDir::toNativeSeparators(pcp::data::empresaFile(inst_->install)));
     QVERIFY2(texts[0].startsWith(message.arg(QDir::toNativeSeparators(ini))), qPrintable(texts[0]));
     QVERIFY(!pcp::data::Alias::Quarvo().isOpen());
     QVERIFY(pcp::Run().cDirDados.isEmpty());

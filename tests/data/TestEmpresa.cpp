@@ -713,7 +713,11 @@ private Q_SLOTS:
         for (const QString& e : pcptest::engines()) {
             // %2: where it was looked for
             QTest::newRow(qPrintable(e + u": missing"_s)) << e << u"missing"_s << u"Banco de dados da empresa %1 não encontrado %2"_s;
-            QTest::newRow(qPrintable(e + u": empty"_s)) << e << u"empty"_s << u"Banco de dados da empresa %1 não encontrado %2"_s;
+            // a file of no bytes is there, and is named so; a schema without tables is no company
+            QTest::newRow(qPrintable(e + u": empty"_s))
+                << e << u"empty"_s
+                << (e == u"sqlite"_s ? u"O banco de dados da empresa %1 (%3) está danificado: o arquivo está vazio (0 bytes)."_s
+                                     : u"Banco de dados da empresa %1 não encontrado %2"_s);
             QTest::newRow(qPrintable(e + u": newer schema"_s))
                 << e << u"newer"_s
                 << u"O banco de dados da empresa %1 está na versão "_s + QString::number(data::kVersaoEsquema + 1)
@@ -751,8 +755,10 @@ private Q_SLOTS:
         } catch (const db::DbError& e) {
             const QString lugar = c.pg() ? u"no esquema %1 do servidor %2"_s.arg(folder.toLower(), pcptest::TestDb::conninfo())
                                          : u"em "_s + data::companyDatabaseFile(QDir(c.root()).filePath(folder));
-            QCOMPARE(e.message(), message.contains(u"%2"_s) ? message.arg(folder, lugar) : message.arg(folder));
-            QCOMPARE(kind == u"missing"_s || kind == u"empty"_s, dynamic_cast<const db::MissingDatabase*>(&e) != nullptr);
+            const QString arquivo = QDir::toNativeSeparators(QFileInfo(data::companyDatabaseFile(QDir(c.root()).filePath(folder))).absoluteFilePath());
+            QCOMPARE(e.message(), message.contains(u"%3"_s) ? message.arg(folder).arg(arquivo)
+                                  : message.contains(u"%2"_s) ? message.arg(folder, lugar) : message.arg(folder));
+            QCOMPARE(kind == u"missing"_s || (kind == u"empty"_s && c.pg()), dynamic_cast<const db::MissingDatabase*>(&e) != nullptr);
         }
         QCOMPARE(c.state(u"OUTRA"_s), before);
         QCOMPARE(c.exists(u"OUTRA"_s), kind != u"missing"_s);
@@ -777,7 +783,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contents");   // "dir": the file is a folder; "none": no file
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QByteArray("none") << u"Arquivo de configuração %1 não encontrado"_s;
-        QTest::newRow("unreadable") << QByteArray("dir") << u"Não foi possível ler %1: "_s;
+        QTest::newRow("a folder") << QByteArray("dir") << u"Não foi possível ler %1: é uma pasta, não um arquivo"_s;
         QTest::newRow("without PATH") << QByteArray("[Quarvo]\nDRIVER=SQLITE\n")
                                       << u"%1 não informa a pasta dos dados (PATH da seção [Quarvo])"_s;
         QTest::newRow("empty PATH") << QByteArray("[Quarvo]\nPATH=\n")

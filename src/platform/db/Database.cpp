@@ -1231,22 +1231,28 @@ void Database::noteFileState()
     if (!f) return;
     sqlite3_int64 size = 0;
     if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return;
-    unsigned char h[28] = {};
-    quint32 counter = 0;
-    if (size >= qint64(sizeof h) && f->pMethods->xRead(f, h, sizeof h, 0) == SQLITE_OK)
-        counter = (quint32(h[24]) << 24) | (quint32(h[25]) << 16) | (quint32(h[26]) << 8) | quint32(h[27]);
+    // the header up to its user version, which a company file holds as its own identity
+    unsigned char h[64] = {};
+    const auto at = [&h](int i) { return (quint32(h[i]) << 24) | (quint32(h[i + 1]) << 16) | (quint32(h[i + 2]) << 8) | quint32(h[i + 3]); };
+    quint32 counter = 0, identity = 0;
+    if (size >= qint64(sizeof h) && f->pMethods->xRead(f, h, sizeof h, 0) == SQLITE_OK) {
+        counter = at(24);
+        identity = at(60);
+    }
     // Written over in place (the same file, other contents): the file never shrinks under the
-    // engine, nor does its change counter go back, nor does it stop being a database.
+    // engine, nor does its change counter go back, nor does its identity change once it has
+    // one, nor does it stop being a database.
     if (size >= qint64(sizeof h) && std::memcmp(h, "SQLite format 3", 16) != 0) {
         if (fileSize_ >= qint64(sizeof h)) moved_ = overwritten_ = true;   // a database before (a file never one fails as damaged)
         return;
     }
-    if (size < fileSize_ || counter < changeCounter_) {
+    if (size < fileSize_ || counter < changeCounter_ || (fileIdentity_ != 0 && identity != fileIdentity_)) {
         moved_ = overwritten_ = true;
         return;
     }
     fileSize_ = size;
     changeCounter_ = counter;
+    fileIdentity_ = identity;
     // the -wal and -shm at the path are this connection's while the file is in place: known
     // by their inodes, to tell them from those another program makes there later
     const QString base = QFileInfo(params_.file).absoluteFilePath();

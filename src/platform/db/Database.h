@@ -274,6 +274,7 @@ private:
     FileId wal_, shm_;                // SQLite: this connection's -wal and -shm
     qint64 fileSize_ = 0;             // SQLite: the file's size and change counter when last seen
     quint32 changeCounter_ = 0;
+    quint32 fileIdentity_ = 0;        // SQLite: the header's user version, once not 0
     QStringList setAside_;            // SQLite: where the -wal and -shm went
     QStringList attached_;
     PgStatement* streaming_ = nullptr;   // PostgreSQL: the scan whose rows are still coming

@@ -44,11 +44,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("passo");
         const char* const passos[] = {"in the first company's transaction", "after the marks", "after a company's commit",
                                       "after the company table under its temporary name", "after the company table in place",
-                                      "after Quarvo.ini under its temporary name", "after Quarvo.ini in place"};
+                                      "after Quarvo.ini under its temporary name", "after Quarvo.ini in place",
+                                      "as the marks go"};
         // on the server "Quarvo.ini" is there before, so the demo writes none
         for (const QString& e : pcptest::engines())
-            for (int n = 0; n < (e == u"pg"_s ? 5 : int(std::size(passos))); ++n)
-                QTest::newRow(qPrintable(e + u": killed "_s + QLatin1String(passos[n]))) << e << n;
+            for (int n = 0; n < int(std::size(passos)); ++n)
+                if (e != u"pg"_s || n < 5 || n == 7) QTest::newRow(qPrintable(e + u": killed "_s + QLatin1String(passos[n]))) << e << n;
     }
     void refeitaDepoisDeMorrer()
     {
@@ -66,16 +67,16 @@ private Q_SLOTS:
         }
         QCOMPARE(inicia(install, program, passo), QProcess::CrashExit);
         // killed once the company table and "Quarvo.ini" were in place, the demo is made
-        const bool feita = passo == (servidor ? 4 : 6);
+        const bool feita = passo >= (servidor ? 4 : 6);
         QCOMPARE(data::precisaInstalacaoDemo(install), !feita);
 
         QString saida;
         QCOMPARE(inicia(install, program, -1, &saida), QProcess::NormalExit);
         QVERIFY2(saida.trimmed().isEmpty() == feita, qPrintable(saida));
         QVERIFY(!data::precisaInstalacaoDemo(install));
-        QStringList arquivos = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        if (feita) arquivos.removeOne(u"instalacao-inacabada"_s);
-        QCOMPARE(arquivos, (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
+        // nothing of the unfinished making stays: no folder the files were written in, no mark
+        QCOMPARE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
         const data::AliasConfig cfg = data::readAliasConfig(install);
         QVERIFY2(cfg.erro.isEmpty(), qPrintable(cfg.erro));
         QCOMPARE(cfg.engine, servidor ? db::Engine::PostgreSQL : db::Engine::SQLite);
@@ -85,7 +86,7 @@ private Q_SLOTS:
         }
         for (const auto& [pasta, filiais] : {std::pair{data::DemoEmpresa1, 2}, std::pair{data::DemoEmpresa2, 1}}) {
             const QString p = QString::fromUtf8(pasta);
-            QCOMPARE(QFileInfo::exists(QDir(cfg.root).filePath(p + u"/instalacao-inacabada.txt"_s)), feita);
+            QVERIFY(!QFileInfo::exists(QDir(cfg.root).filePath(p + u"/instalacao-inacabada.txt"_s)));
             auto db = data::abreBaseEmpresa(data::companyParams(cfg, p), p);
             QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), filiais);
             QVERIFY(db->scalar(u"SELECT COUNT(*) FROM PDCPS"_s).toInt() > 0);

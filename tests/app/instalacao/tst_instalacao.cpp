@@ -3,6 +3,7 @@
 // SQLite and on PostgreSQL; the program then opens that company and its branch. Nothing is
 // made where data is there already, nor from settings that are refused.
 #include "app/CriaInstalacao.h"
+#include "app/DemoCompleta.h"
 #include "app/MenuEmpresa.h"
 #include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/sys/Ini.h"
 #include "platform/sys/Paths.h"
+#include "support/BaseNoServidor.h"
 #include "support/TestDb.h"
 #include <QComboBox>
 #include <QDirIterator>
@@ -154,6 +156,28 @@ QStringList abertosATodos(const QString& raiz)
     }
     return l;
 }
+
+// A company's database read as it is, not opened for work as the program opens it.
+std::unique_ptr<db::Database> semAbrir(const data::AliasConfig& c, const QString& pasta)
+{
+    db::ConnectionParams p = data::companyParams(c, pasta);
+    p.mustExist = true;
+    return std::make_unique<db::Database>(p);
+}
+
+// The set-up of company folder `pasta` killed by setupkill at its step `passo`; `conninfo` for a server.
+bool mataSetup(const QString& install, const QString& dados, const QString& pasta, int passo, const QString& conninfo = {})
+{
+    QProcess p;
+    QStringList a{install, dados, pasta, QString::number(passo)};
+    if (!conninfo.isEmpty()) a << conninfo;
+    p.start(QStringLiteral(PCP_SETUPKILL), a);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::CrashExit;
+}
+
+// A row the user wrote, counted where it was written.
+const QString kLinhaDoUsuario = u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (77, 'DADO DO USUARIO')"_s;
+const QString kContaLinhaDoUsuario = u"SELECT COUNT(*) FROM APLICA WHERE Cod_Aplica = 77"_s;
 
 // The configuration of an installation in `dados` on the test's engine.
 data::AliasConfig cfg(const Lugar& l, const QString& dados)
@@ -539,7 +563,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("passo");
         const char* const passos[] = {"in the company's transaction", "after the marks", "after the company's commit",
                                       "after the company table under its temporary name", "after the company table in place",
-                                      "after Quarvo.ini under its temporary name", "after Quarvo.ini in place"};
+                                      "after Quarvo.ini under its temporary name", "after Quarvo.ini in place",
+                                      "as its mark goes"};
         for (const QString& e : pcptest::engines())
             for (int n = 0; n < int(std::size(passos)); ++n)
                 QTest::newRow(qPrintable(e + u": killed "_s + QLatin1String(passos[n]))) << e << u"killed"_s << n;
@@ -564,11 +589,9 @@ private Q_SLOTS:
             QVERIFY(p.waitForFinished(60000));
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
             if (!l.pg() && passo != 1) QVERIFY(QFileInfo::exists(data::companyDatabaseFile(QDir(dados).filePath(pasta))));
-            // from the company's commit on the killed set-up left it whole
-            if (passo >= 2) {
-                auto db = data::abreBaseEmpresa(data::companyParams(cfg(l, dados), pasta), pasta);
-                QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 168);
-            }
+            // from the company's commit on the killed set-up left it whole (read as it is: not
+            // opened for work)
+            if (passo >= 2) QCOMPARE(semAbrir(cfg(l, dados), pasta)->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 168);
         } else {
             const Saida s = rodaPcp(args, l.home(), [] {
                 std::signal(SIGXFSZ, SIG_DFL);   // as a shell leaves it
@@ -584,7 +607,7 @@ private Q_SLOTS:
                                              "gravação em disco"_s),
                      qPrintable(s.err));
         }
-        const bool feita = passo == 6;
+        const bool feita = passo >= 6;
         const Saida s = rodaPcp(args, l.home());
         QVERIFY2(s.codigo == (feita ? 2 : 0), qPrintable(s.err + s.out));
         const data::AliasConfig cfg = data::readAliasConfig(install);
@@ -594,11 +617,11 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
         QCOMPARE(db->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), feita ? 168 : 209);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM CST_Origem"_s).toInt(), 9);
-        // the installation holds its files and, made again, nothing of the unfinished one
-        QStringList arquivos = QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        if (feita) arquivos.removeOne(u"instalacao-inacabada"_s);
-        QCOMPARE(arquivos, (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
-        QCOMPARE(QDir(QDir(dados).filePath(pasta)).entryList(QDir::Files).contains(u"instalacao-inacabada.txt"_s), feita);
+        // the installation holds its files and, made again or found made, nothing of the
+        // unfinished one: no mark, no folder the files were written in
+        QCOMPARE(QDir(install).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{u"Empresa.db"_s, u"Quarvo.ini"_s}));
+        QVERIFY(!QDir(QDir(dados).filePath(pasta)).entryList(QDir::Files).contains(u"instalacao-inacabada.txt"_s));
         data::Instalacao inst(install);
         QCOMPARE(inst.open().scalar(u"SELECT COUNT(*) FROM EMPRESA"_s).toInt(), 1);
         QCOMPARE(inst.open().scalar(u"SELECT Diretorio FROM EMPRESA"_s).toString(), pasta);
@@ -631,6 +654,165 @@ private Q_SLOTS:
         QCOMPARE(s.err.trimmed(), u"Nada foi criado: O banco de dados da empresa %1 já existe %2"_s.arg(
                                       pasta, data::lugarDaBase(data::companyParams(servidor, pasta))));
         QCOMPARE(data::abreBaseEmpresa(data::companyParams(servidor, pasta), pasta)->scalar(u"SELECT COUNT(*) FROM APLICA"_s).toInt(), 1);
+    }
+
+    // A company the user works in is never taken for an unfinished set-up's, whatever mark was
+    // left beside it: the set-up killed as it ended (its mark left), one of the installation's
+    // files then missing, and the same set-up run again, or run into another install folder
+    // (the old one moved away), or the program's first start on that install folder, where the
+    // demo would make its company MATRIZ. The user's row stays, and so does the company's one
+    // branch. The companies of the demo have fixed names: a database of its own on the server.
+    void marcaNaoApagaEmpresaEmUso_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("passo");
+        QTest::addColumn<QString>("falta");
+        QTest::addColumn<QString>("depois");
+        for (const QString& e : pcptest::engines())
+            for (const auto& [passo, quando] : {std::pair{6, "after Quarvo.ini in place"}, std::pair{7, "as its mark goes"}}) {
+                for (const char* falta : {"Quarvo.ini", "Empresa.db"})
+                    for (const char* depois : {"same set-up", "demo's first start"})
+                        QTest::newRow(qPrintable(u"%1: killed %2, %3 missing, %4"_s.arg(e, QLatin1String(quando), QLatin1String(falta),
+                                                                                          QLatin1String(depois))))
+                            << e << passo << QString::fromLatin1(falta) << QString::fromLatin1(depois);
+                QTest::newRow(qPrintable(u"%1: killed %2, set-up into another install folder"_s.arg(e, QLatin1String(quando))))
+                    << e << passo << QString() << u"another install folder"_s;
+            }
+    }
+    void marcaNaoApagaEmpresaEmUso()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, passo);
+        QFETCH(QString, falta);
+        QFETCH(QString, depois);
+        QTemporaryDir dir;
+        const QString install = dir.filePath(u"inst"_s), dados = dir.filePath(u"dados"_s), pasta = u"MATRIZ"_s;
+        std::unique_ptr<pcptest::BaseNoServidor> servidor;
+        data::AliasConfig c;
+        c.root = dados;
+        QStringList args{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"CALCADOS REAIS"_s,
+                         u"--instalacao"_s, u"51"_s};
+        if (engine == u"pg"_s) {
+            servidor = std::make_unique<pcptest::BaseNoServidor>();
+            c.engine = db::Engine::PostgreSQL;
+            c.conninfo = servidor->conninfo();
+            args << u"--servidor"_s << c.conninfo;
+        }
+        QVERIFY(mataSetup(install, dados, pasta, passo, c.conninfo));
+        QVERIFY(QFileInfo::exists(data::aliasConfigFile(install)));
+        data::abreBaseEmpresa(data::companyParams(c, pasta), pasta)->exec(kLinhaDoUsuario);
+        if (!falta.isEmpty()) QVERIFY(QFile::remove(QDir(install).filePath(falta)));
+
+        if (depois == u"demo's first start"_s) {
+            QDir().mkpath(dir.filePath(u"program"_s));
+            app::criaDemoSePreciso(install, dir.filePath(u"program"_s));
+        } else {
+            if (depois == u"another install folder"_s) {
+                QVERIFY(QDir().rename(install, dir.filePath(u"inst-antiga"_s)));
+                args[1] = dir.filePath(u"inst2"_s);
+            }
+            const Saida s = rodaPcp(args, dir.filePath(u"home"_s));
+            QCOMPARE(s.codigo, 2);
+            QVERIFY2(s.err.contains(u"O banco de dados da empresa MATRIZ já existe %1"_s.arg(data::lugarDaBase(data::companyParams(c, pasta)))),
+                     qPrintable(s.err));
+        }
+        auto db = semAbrir(c, pasta);
+        QCOMPARE(db->scalar(kContaLinhaDoUsuario).toInt(), 1);
+        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM FILIAL"_s).toInt(), 1);
+    }
+
+    // Two installations of one company folder on one server: a set-up interrupted once its
+    // mark was written, then another installation's set-up made the company, which is used;
+    // the first set-up run again takes nothing of it (on SQLite each has its own file).
+    void outraInstalacaoNoMesmoServidor_data() { pcptest::engineRows(); }
+    void outraInstalacaoNoMesmoServidor()
+    {
+        QFETCH(QString, engine);
+        Lugar l(engine);
+        const QString pasta = l.pasta(u"SHARED"_s);
+        const QStringList empresa = QStringList{u"--empresa"_s, u"SHARED"_s, u"--instalacao"_s, u"168"_s, u"--diretorio"_s, pasta}
+                                    + l.motor();
+        QVERIFY(mataSetup(l.path(u"a/inst"_s), l.path(u"a/dados"_s), pasta, 1, l.pg() ? pcptest::TestDb::conninfo() : QString()));
+        Saida s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"b/inst"_s), u"--dados"_s, l.path(u"b/dados"_s)} + empresa, l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        const data::AliasConfig b = data::readAliasConfig(l.path(u"b/inst"_s));
+        data::abreBaseEmpresa(data::companyParams(b, pasta), pasta)->exec(kLinhaDoUsuario);
+
+        s = rodaPcp(QStringList{u"--pasta"_s, l.path(u"a/inst"_s), u"--dados"_s, l.path(u"a/dados"_s)} + empresa, l.home());
+        if (l.pg()) {
+            QCOMPARE(s.codigo, 2);
+            QCOMPARE(s.err.trimmed(), u"Nada foi criado: %1"_s.arg(u"O banco de dados da empresa %1 já existe %2"_s.arg(
+                                          pasta, data::lugarDaBase(data::companyParams(b, pasta)))));
+        } else {
+            QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        }
+        QCOMPARE(semAbrir(b, pasta)->scalar(kContaLinhaDoUsuario).toInt(), 1);
+    }
+
+    // A mark's file names are the set-up's own only: one naming a file outside the install
+    // folder has it removed by no rerun.
+    void marcaSoApagaOsSeusArquivos_data() { pcptest::engineRows(); }
+    void marcaSoApagaOsSeusArquivos()
+    {
+        QFETCH(QString, engine);
+        Lugar l(engine);
+        const QString install = l.path(u"install"_s), dados = l.path(u"dados"_s);
+        const QString pasta = l.pasta(u"MATRIZ"_s);
+        // killed with the company table in place and "Quarvo.ini" not yet
+        QVERIFY(mataSetup(install, dados, pasta, 4, l.pg() ? pcptest::TestDb::conninfo() : QString()));
+        QFile vitima(l.path(u"vitima.txt"_s));
+        QVERIFY(vitima.open(QIODevice::WriteOnly));
+        vitima.write("dado do usuario\n");
+        vitima.close();
+        QFile marca(QDir(dados).filePath(pasta + u"/instalacao-inacabada.txt"_s));
+        QVERIFY(marca.open(QIODevice::Append));
+        marca.write("arquivo=../vitima.txt\narquivo=/" + QFile::encodeName(l.path(u"vitima.txt"_s)) + "\n");
+        marca.close();
+
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"MATRIZ"_s,
+                                            u"--instalacao"_s, u"209"_s, u"--diretorio"_s, pasta}
+                                    + l.motor(),
+                                l.home());
+        QVERIFY2(s.codigo == 0, qPrintable(s.err));
+        QVERIFY(QFileInfo::exists(l.path(u"vitima.txt"_s)));
+        QCOMPARE(data::abreBaseEmpresa(data::companyParams(data::readAliasConfig(install), pasta), pasta)
+                     ->scalar(u"SELECT FATMODNF FROM FILIAL"_s).toInt(), 209);
+    }
+
+    // A rerun with another company folder after a kill says what it found of the unfinished
+    // set-up: refused beside the company table it had put in place, or, made, with the company
+    // it left outside the new installation.
+    void outraPastaDepoisDeMorrer_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("passo");
+        for (const QString& e : pcptest::engines()) {
+            QTest::newRow(qPrintable(e + u": killed after the company's commit"_s)) << e << 2;
+            QTest::newRow(qPrintable(e + u": killed after the company table in place"_s)) << e << 4;
+        }
+    }
+    void outraPastaDepoisDeMorrer()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, passo);
+        Lugar l(engine);
+        const QString install = l.path(u"install"_s), dados = l.path(u"dados"_s);
+        const QString primeira = l.pasta(u"SETUPK"_s), outra = l.pasta(u"OUTRA"_s);
+        QVERIFY(mataSetup(install, dados, primeira, passo, l.pg() ? pcptest::TestDb::conninfo() : QString()));
+        const Saida s = rodaPcp(QStringList{u"--pasta"_s, install, u"--dados"_s, dados, u"--empresa"_s, u"OUTRA"_s,
+                                            u"--instalacao"_s, u"168"_s, u"--diretorio"_s, outra}
+                                    + l.motor(),
+                                l.home());
+        const QString achada = u"a empresa da pasta %1, de uma instalação inacabada nesta pasta de instalação, ficou %2"_s.arg(
+            primeira, data::lugarDaBase(data::companyParams(cfg(l, dados), primeira)));
+        if (passo == 4) {
+            QCOMPARE(s.codigo, 2);
+            QCOMPARE(s.err.trimmed(), u"Nada foi criado: A pasta de instalação já tem %1; %2"_s.arg(
+                                          QDir::toNativeSeparators(data::empresaFile(install)), achada));
+        } else {
+            QVERIFY2(s.codigo == 0, qPrintable(s.err));
+            QVERIFY2(s.out.contains(u"  Atenção: %1, fora desta instalação; remova-a se não for usá-la.\n"_s.arg(achada)), qPrintable(s.out));
+        }
     }
 
     // A step that fails after the company's database was made takes it away again, so the

@@ -643,13 +643,14 @@ private slots:
     }
 
     // The company's file written over in place (the same file, another's bytes, as "cp" does)
-    // while a connection has it open: seen at the next write when the file shrank or its change
-    // counter went back, which then is refused as for a file moved away; the file put there
-    // opens as it is.
+    // while a connection has it open: seen at the next write when the file shrank, its change
+    // counter went back or its identity (the header's user version) changed, which then is
+    // refused as for a file moved away; the file put there opens as it is.
     void fileOverwrittenWhileOpen_data()
     {
         QTest::addColumn<QString>("with");
         QTest::newRow("another company's smaller file") << u"another"_s;
+        QTest::newRow("another company's larger file, its counter higher") << u"another, larger"_s;
         QTest::newRow("an older copy of itself") << u"older copy"_s;
     }
     void fileOverwrittenWhileOpen()
@@ -663,6 +664,7 @@ private slots:
             auto d = Database::openSqlite(file);
             d->ensureTable(itemDef());
             d->exec(u"INSERT INTO ITEM VALUES (1, 'um')"_s);
+            d->exec(u"PRAGMA user_version = 11"_s);
         }
         ConnectionParams params;
         params.file = file;
@@ -672,10 +674,18 @@ private slots:
         db->declare(itemDef());
         const QString source = file + u".copia"_s;
         int rows = 0;
-        if (with == u"another"_s) {
+        if (with.startsWith(u"another"_s)) {
             auto o = Database::openSqlite(source);
             o->exec(u"PRAGMA journal_mode = DELETE"_s);
             o->ensureTable(itemDef());
+            o->exec(u"PRAGMA user_version = 22"_s);
+            if (with == u"another, larger"_s) {
+                // each of its commits counts in its header
+                for (int i = 0; i < 60; ++i) o->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (?, 'outra')"_s, {10000 + i});
+                o->exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                        "INSERT INTO ITEM SELECT 20000 + i, 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy' FROM n"_s);
+                rows = 6060;
+            }
         } else {
             db->scalar(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
             QCOMPARE(QProcess::execute(u"cp"_s, {file, source}), 0);
@@ -689,6 +699,7 @@ private slots:
         }
         db->scalar(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
         db->exec(u"INSERT INTO ITEM (Cod, Nome) VALUES (4000, 'quatro mil')"_s);   // a save after the pages reached the file
+        if (with == u"another, larger"_s) QVERIFY(QFileInfo(source).size() >= QFileInfo(file).size());
         QCOMPARE(QProcess::execute(u"cp"_s, {source, file}), 0);
         db->setBusyTimeout(200);   // the engine may find the file's locks in a state it waits on
         try {

@@ -95,6 +95,7 @@ const Material kMaterials[] = {
     {900003, "FORRO SINTETICO", "BEGE", "M", 12.9}, {900004, "SOLA BORRACHA", "PRETA", "PR", 9.8},
     {900005, "PALMILHA EVA", "NATURAL", "PR", 2.35}, {900006, "ETIQUETA TECIDO", "BRANCA", "UN", 0.12},
     {900007, "CAIXA INDIVIDUAL", "PARDA", "UN", 1.9}, {900008, "LINHA NYLON 40", "PRETA", "CN", 6.4},
+    {900009, "COURO NAPA", "CAFE", "M2", 50.2},    {900010, "COURO NAPA", "BRANCO", "M2", 53.4},
 };
 
 struct Application {
@@ -185,10 +186,15 @@ QString referenciaDe(int produto, bool bolsas)
     return QStringLiteral("%1-%2").arg(bolsas ? QStringLiteral("BL") : QStringLiteral("REF")).arg(produto, 4, 10, QLatin1Char('0'));
 }
 
-// The component of a sheet line: the leather alternates between the products.
+const char* corDe(int produto) { return kCores[(produto - 1) % 4]; }
+
+// The component of a sheet line: the upper is the leather of the product's colour.
 int componenteDe(const Line& l, int produto)
 {
-    return l.material < 0 ? kMaterials[produto % 2].codigo : kMaterials[l.material].codigo;
+    if (l.material >= 0) return kMaterials[l.material].codigo;
+    for (const Material& m : kMaterials)
+        if (qstrcmp(m.nome, "COURO NAPA") == 0 && qstrcmp(m.cor, corDe(produto)) == 0) return m.codigo;
+    return kMaterials[0].codigo;
 }
 
 // `ate40`: every shoe 33-40, the columns of the talão per order.
@@ -269,6 +275,9 @@ int numeroPedidoCliente(int pedido)
     return 1000 + pedido;
 }
 
+// The day a sales order was placed: the orders of the last weeks, one a day.
+QDate emissaoDoPedido(const QDate& hoje, int pedido) { return hoje.addDays(-20 + pedido); }
+
 int produtoDoPedido(int pedido, int seq, int comGrade)
 {
     return 1 + ((pedido - 1) * 2 + seq - 1) % comGrade;
@@ -320,7 +329,7 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
     };
     auto nomeDe = [&](int p) {
         return (bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6])) + QLatin1Char(' ')
-               + QString::fromUtf8(kCores[(p - 1) % 4]);
+               + QString::fromUtf8(corDe(p));
     };
     const QDate primeiro = primeiroMesDeNotas(hoje);
     for (int k = 0; k < kMesesDeNotas; ++k) {
@@ -341,7 +350,9 @@ void fillInvoices(Database& db, const Branch& b, const DemoOptions& opt, bool bo
                 const double pares = paresDoPedido(bolsas, pedido, seq, i, sizes.size());
                 producao << Linha{p, sizes[i], pares + 6, 45.0 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"), 0};
                 producao << Linha{p, sizes[i], 1, 45.0 + p, kDepositoMostruario, nomeDe(p), QStringLiteral("PR"), 0};
-                venda << Linha{p, sizes[i], pares, 89.9 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"), pedido};
+                // a sale from stock before the order was placed does not deliver it
+                venda << Linha{p, sizes[i], pares, 89.9 + p, kDepositoPrincipal, nomeDe(p), QStringLiteral("PR"),
+                               dia(10) >= emissaoDoPedido(hoje, pedido) ? pedido : 0};
                 if (seq == 1 && i < 2)
                     aprovacao << Linha{p, sizes[i], 1, 89.9 + p, kDepositoMostruario, nomeDe(p), QStringLiteral("PR"), 0};
             }
@@ -414,7 +425,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
     for (int p = 1; p <= produtos; ++p) {
         const bool grade = p <= opt.produtosComGrade;
         const QString modelo = bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]);
-        const QString cor = QString::fromUtf8(kCores[(p - 1) % 4]);
+        const QString cor = QString::fromUtf8(corDe(p));
         const QString ref = referenciaDe(p, bolsas);
         prod.add({b.filial, p, modelo, cor, QStringLiteral("PR"), grade && !bolsas ? QStringLiteral("1") : QStringLiteral("0"),
                   QStringLiteral("1"), ref, QStringLiteral("10"), QStringLiteral("%1").arg(1 + (p - 1) % 6, 3, 10, QLatin1Char('0')),
@@ -459,7 +470,7 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
     int numOrdServ = 0;
     for (int n = 1; n <= opt.pedidos; ++n) {
         const Customer& c = kCustomers[(n - 1) % 5];
-        const QDate emissao = hoje.addDays(-20 + n);
+        const QDate emissao = emissaoDoPedido(hoje, n);
         const int programa = n < opt.pedidos || opt.pedidos == 1 ? DemoPrograma : 0;
         double total = 0;
         int numItem = 0;
@@ -474,11 +485,11 @@ void fillBranch(Database& db, const Branch& b, const DemoOptions& opt, bool bols
                 pdi.add({b.filial, QStringLiteral("0"), n, c.codigo, ++numItem, p, seq, kDepositoPrincipal, sizes[i], pares, 0.0,
                          0.0, preco, emissao.addDays(45), emissao.addDays(30), emissao.addDays(40),
                          bolsas ? QStringLiteral("BOLSA %1").arg(p) : QString::fromUtf8(kModelos[(p - 1) % 6]),
-                         QString::fromUtf8(kCores[(p - 1) % 4]), kMainSheet, QStringLiteral("N"), pares, programa,
+                         QString::fromUtf8(corDe(p)), kMainSheet, QStringLiteral("N"), pares, programa,
                          QStringLiteral("PR"), numOrdServ, pares, QStringLiteral("PR")});
             }
             os.add({b.filial, numOrdServ, seq, n, c.codigo, p, programa, emissao.addDays(40), referenciaDe(p, bolsas),
-                    QString::fromUtf8(kCores[(p - 1) % 4]), kVazio, kVazio, kVazio, QStringLiteral("FICHA DE DEMONSTRACAO"),
+                    QString::fromUtf8(corDe(p)), kVazio, kVazio, kVazio, QStringLiteral("FICHA DE DEMONSTRACAO"),
                     kVazio, kVazio, kVazio, QStringLiteral("0"), QStringLiteral("PC")});
             int ord = 0;
             for (const Line& l : kLines) {

@@ -4,6 +4,7 @@
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "shipping/ArquivoTexto.h"
+#include "shipping/Caixas.h"
 #include <algorithm>
 #include <vector>
 
@@ -255,23 +256,23 @@ void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const
     static const ComponentesOS semComponentes;
     for (const LinhaArquivoRemessa& linhaPedido : l.linhas) {
         const ItemPedido& p = linhaPedido.item;
-        std::array<QString, 9> q;
-        qint64 pares = 0;
+        ParesPorTamanho pares;
         for (qsizetype j = linhaPedido.inicio; j < linhaPedido.fim; ++j) {
             const TamanhoLinhaArquivo& r = l.tamanhos[size_t(j)];
-            const qint64 inteiro = TruncaInteiro(r.quantidade);
-            const int t = int(tamanhos.indexOf(r.tamanho));
-            if (t >= 0) q[size_t(t)] = Numero5(inteiro);
-            pares += inteiro;
+            pares.soma(r.tamanho, TruncaInteiro(r.quantidade));
             if (progresso) progresso(int(j) + 1, n);
         }
+        if (pares.contados() == 0) continue;
+        std::array<QString, 9> q;
+        for (std::size_t t = 0; t < q.size(); ++t)
+            if (pares.temTamanho(tamanhos[t])) q[t] = Numero5(pares.doTamanho(tamanhos[t]));
         const auto c = l.componentes.constFind(p.ordemServico);
         const ComponentesOS& comp = c == l.componentes.constEnd() ? semComponentes : *c;
         LinhaFixa linha;
         linha.coluna(QString::number(p.programa), 10).coluna(p.nome, 40).coluna(p.fantasia, 40).coluna(p.referencia, 10)
             .coluna(p.descricao, 45).coluna(comp.cor, 40).coluna(QString::number(p.pedido), 10);
         for (const QString& s : q) linha.coluna(s, 5);
-        colunasComuns(linha, Numero5(pares), comuns(p));
+        colunasComuns(linha, Numero5(pares.liquido()), comuns(p));
         for (const QString& s : comp.nomes) linha.coluna(s, 45);
         arq.gravaLinha(linha.linha());
     }
@@ -332,23 +333,25 @@ void EscreveArquivoPorClienteData(ArquivoTexto& arq, const LeituraClienteData& l
     for (int i = 0; i < n;) {
         const ItemPedido& p = itens[i];
         q.fill(QString(), nTam);
-        qint64 pares = 0;
+        ParesPorTamanho pares;
         int j = i;
         for (; j < n; ++j) {
             const ItemPedido& r = itens[j];
             if (r.pedido != p.pedido || r.sequencia != p.sequencia || r.nome != p.nome || r.produto != p.produto) break;
-            const qint64 inteiro = TruncaInteiro(r.quantidade);
-            const auto c = coluna.constFind(r.tamanho);
-            if (c != coluna.constEnd()) q[*c] = Numero5(inteiro);
-            pares += inteiro;
+            pares.soma(r.tamanho, TruncaInteiro(r.quantidade));
             if (progresso) progresso(j + 1, n);
+        }
+        i = j;
+        if (pares.contados() == 0) continue;
+        for (const ParesPorTamanho::Tamanho& t : pares.tamanhos()) {
+            const auto c = coluna.constFind(t.tamanho);
+            if (c != coluna.constEnd()) q[*c] = Numero5(t.pares);
         }
         LinhaFixa linha;
         inicio(linha, p.nome, p.fantasia, p.referencia, p.descricao, QString::number(p.pedido));
         for (const QString& s : q) linha.coluna(s, 5);
-        colunasComuns(linha, Numero5(pares), comuns(p));
+        colunasComuns(linha, Numero5(pares.liquido()), comuns(p));
         arq.gravaLinha(linha.linha());
-        i = j;
     }
 }
 

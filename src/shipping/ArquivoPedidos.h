@@ -87,7 +87,8 @@ std::unique_ptr<db::Query> SelecaoItensPorRemessa(db::Database& db, int filial, 
 LeituraRemessas LeItensPorRemessa(db::Database& db, int filial, const QList<int>& programas);
 
 // The title line and the order lines; `fantasiaFilial`'s first two characters complete the
-// first title. `progresso` gets the rows done and their number.
+// first title. A size cell holds the net of the line's rows of that size (a correction row takes
+// off what it corrects); a line netting no pairs is left out, as it has no box. `progresso` gets the rows done and their number.
 void EscreveArquivoPorRemessa(ArquivoTexto& arq, const LeituraRemessas& l, const QString& fantasiaFilial,
                               const std::function<void(int, int)>& progresso = {});
 
@@ -105,7 +106,8 @@ struct LeituraClienteData {
 // with their customer and header; the product may be missing.
 LeituraClienteData LeItensPorClienteData(db::Database& db, int filial, const FaixaClienteData& f);
 
-// The title line (one title per size, five blanks for an item without a size) and the order lines.
+// The title line (one title per size, five blanks for an item without a size) and the order
+// lines, each size's rows netted as in the file by remessa.
 void EscreveArquivoPorClienteData(ArquivoTexto& arq, const LeituraClienteData& l, const std::function<void(int, int)>& progresso = {});
 
 } // namespace pcp::shipping

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <QVarLengthArray>
 
 namespace pcp::shipping {
 
@@ -14,6 +15,29 @@ int ParesComSinal(double quantidade)
 }
 
 int ParesInteiros(double quantidade) { return qMax(0, ParesComSinal(quantidade)); }
+
+void ParesPorTamanho::soma(const QString& tamanho, qint64 pares)
+{
+    liquido_ += pares;
+    for (Tamanho& t : tamanhos_)
+        if (t.tamanho == tamanho) {
+            t.pares += pares;
+            return;
+        }
+    tamanhos_.append({tamanho, pares});
+}
+
+qint64 ParesPorTamanho::doTamanho(const QString& tamanho) const
+{
+    for (const Tamanho& t : tamanhos_)
+        if (t.tamanho == tamanho) return t.pares;
+    return 0;
+}
+
+bool ParesPorTamanho::temTamanho(const QString& tamanho) const
+{
+    return std::any_of(tamanhos_.cbegin(), tamanhos_.cend(), [&](const Tamanho& t) { return t.tamanho == tamanho; });
+}
 
 QList<int> CaixasDoItem(int pares)
 {
@@ -56,8 +80,9 @@ QList<GradeCaixa> DistribuiItem(const GradeCaixa& item)
 
 void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
 {
-    std::array<int, ColunasDistribuicao> resto{};
-    for (std::size_t c = 0; c < resto.size() && c < item.size(); ++c) resto[c] = item[c];
+    const int colunas = qMax(ColunasDistribuicao, int(item.size()));
+    QVarLengthArray<int, ColunasDistribuicao> resto(colunas, 0);
+    std::copy(item.begin(), item.end(), resto.begin());
     int t = std::accumulate(resto.begin(), resto.end(), 0);
     if (t <= 0) return;   // an item of no pairs (or of more returned than ordered) has no box
     if (t <= ParesItemInteiro) {
@@ -66,7 +91,7 @@ void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
     }
     // the rest of the item, every column, into the box
     const auto juntaResto = [&](GradeCaixa& caixa) {
-        for (int k = 0; k < ColunasDistribuicao; ++k) {
+        for (int k = 0; k < colunas; ++k) {
             caixa[k] += resto[k];
             resto[k] = 0;
         }
@@ -74,9 +99,9 @@ void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
     };
     // while t > 0 some column holds pairs: every round moves at least one of them or ends the walk
     while (t > 0) {
-        GradeCaixa& caixa = caixas.emplace_back(ColunasDistribuicao, 0);
+        GradeCaixa& caixa = caixas.emplace_back(colunas, 0);
         int capacidade = ParesPorCaixa;
-        for (int c = 0; c < ColunasDistribuicao; ++c) {
+        for (int c = 0; c < colunas; ++c) {
             if (t >= 1 && t <= 5) juntaResto(caixa);   // the last few pairs join the box just filled
             if (resto[c] <= 0) continue;
             if (capacidade == 0) break;   // full: the next box walks from the first column
@@ -89,6 +114,19 @@ void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas)
     }
     // a negative column outweighed what was left to take: the rest joins the last box
     if (std::any_of(resto.begin(), resto.end(), [](int q) { return q != 0; })) juntaResto(caixas.last());
+}
+
+QList<GradeCaixa> CaixasDoItem(const ParesPorTamanho& item, const QStringList& colunas)
+{
+    if (item.contados() == 0) return {};
+    QVarLengthArray<int, ColunasDistribuicao> grade(qMax(ColunasDistribuicao, int(colunas.size())), 0);
+    for (const ParesPorTamanho::Tamanho& t : item.tamanhos()) {
+        const qsizetype c = colunas.indexOf(t.tamanho);
+        if (c >= 0) grade[c] += int(t.pares);
+    }
+    QList<GradeCaixa> caixas;
+    DistribuiItem(std::span<const int>(grade.constData(), std::size_t(grade.size())), caixas);
+    return caixas;
 }
 
 QStringList NumerosCorrugados(const QList<int>& paresDasLinhas)

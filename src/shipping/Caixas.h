@@ -21,6 +21,32 @@ int ParesComSinal(double quantidade);
 // The same, none for a negative one.
 int ParesInteiros(double quantidade);
 
+// The pairs an order item counts wherever its pairs are added: its rows' signed pairs netted;
+// an item netting 0 or fewer (a correction or return of all it had, or more) counts none and gets
+// no box, label nor line.
+inline qint64 ParesQueContam(qint64 liquido) { return liquido > 0 ? liquido : 0; }
+
+// An order item's pairs size by size: every row's signed pairs add to its size, so a correction
+// row takes off the pairs of the size it corrects. The sizes in the order they first come.
+class ParesPorTamanho {
+public:
+    struct Tamanho {
+        QString tamanho;
+        qint64 pares = 0;
+    };
+    void soma(const QString& tamanho, qint64 pares);
+    const QList<Tamanho>& tamanhos() const { return tamanhos_; }
+    // The net of a size, 0 when the item has no row of it.
+    qint64 doTamanho(const QString& tamanho) const;
+    bool temTamanho(const QString& tamanho) const;
+    qint64 liquido() const { return liquido_; }
+    qint64 contados() const { return ParesQueContam(liquido_); }
+
+private:
+    QList<Tamanho> tamanhos_;
+    qint64 liquido_ = 0;
+};
+
 // The boxes of an item of `pares` pairs, as the corrugated and interior labels pack it: the whole
 // item when it has up to 24; above, boxes of 12 and the remainder as a last box when it is 6 or
 // more, or added to the last full box when it is 1 to 5. No box for 0 pairs.
@@ -52,8 +78,13 @@ using GradeCaixa = QVector<int>;   // ColunasDistribuicao entries
 // leaves joins the last box. Each column's boxes add up to it: the walk always ends.
 QList<GradeCaixa> DistribuiItem(const GradeCaixa& item);
 // The same walk, its boxes appended to `caixas` (a list kept from item to item takes them in the
-// room it already has).
+// room it already has). An item of more than ten columns walks them all.
 void DistribuiItem(std::span<const int> item, QList<GradeCaixa>& caixas);
+
+// The boxes of an order item of one programme as the distribution makes them: its pairs netted
+// per size, the sizes placed in `colunas` (the programme's sizes in byte order), and the
+// distribution's walk; each box's pairs per size, in the order of `colunas`.
+QList<GradeCaixa> CaixasDoItem(const ParesPorTamanho& item, const QStringList& colunas);
 
 // The corrugated numbers of an order's box rows from their pairs, in key order: a row of more
 // than 2 pairs is a corrugated box of its own; rows of 1 or 2 pairs travel together, 24 pairs at

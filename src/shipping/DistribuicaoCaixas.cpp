@@ -469,7 +469,7 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
     // items and boxes
     QVarLengthArray<int, 8> programas;
     QVarLengthArray<std::pair<int, int>, 8> caixasDoItem;   // an item's boxes so far
-    QVarLengthArray<Item, 8> itens;
+    QList<QVarLengthArray<Item, 8>> itensDe;             // per pass
     QVarLengthArray<qsizetype, 8> fimDoItem;                // each item's boxes end in `grades` there
     QList<GradeCaixa> grades;
     QVarLengthArray<int, 32> pares, numeros;
@@ -505,24 +505,57 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
         for (qsizetype k = i; k < fim; ++k)
             if (l.linhas[k].naFaixa && !programas.contains(l.linhas[k].programaDaLinha)) programas.append(l.linhas[k].programaDaLinha);
         std::sort(programas.begin(), programas.end());
-        // an item split over two programmes goes on numbering its boxes in the later pass
-        caixasDoItem.clear();
-        for (int programa : std::as_const(programas)) {
-            PassagemDistribuida pass{programa, d.pedidos.size(), 0, {}};
-            // a fresh item state for each pass
+        // each pass's items netted per size from its own rows
+        while (itensDe.size() < programas.size()) itensDe.emplaceBack();
+        for (qsizetype n = 0; n < programas.size(); ++n) {
+            auto& itens = itensDe[n];
             itens.clear();
             for (qsizetype k = i; k < fim; ++k) {
                 const LinhaPedidoCaixa& r = l.linhas[k];
-                if (!r.naFaixa || r.programaDaLinha != programa) continue;
+                if (!r.naFaixa || r.programaDaLinha != programas[n]) continue;
                 auto it = std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == r.sequencia; });
                 if (it == itens.end()) {
                     itens.append(Item{r.sequencia, r.ordemServico, &r.modelo, {}});
                     it = itens.end() - 1;
                 }
-                pass.pares += r.pares;
                 const int c = coluna(r.tamanho);
                 if (c >= 0) it->grade[std::size_t(c)] += r.pares;
             }
+        }
+        // A correction in one programme takes its size's pairs off the same item in another,
+        // the nearest earlier programme first; what it has still to take goes to the nearest
+        // pass where the item has pairs, to net there: so an item nets once over the range.
+        if (programas.size() > 1) {
+            // the other passes of pass n: n-1, n-2, ..., then n+1, n+2, ...
+            const auto outra = [&](qsizetype n, qsizetype passo) { return passo <= n ? n - passo : passo; };
+            const auto doItem = [](auto& itens, int sequencia) {
+                return std::find_if(itens.begin(), itens.end(), [&](const Item& x) { return x.sequencia == sequencia; });
+            };
+            for (qsizetype n = 0; n < programas.size(); ++n)
+                for (Item& it : itensDe[n])
+                    for (std::size_t c = 0; c < ColunasDistribuicao; ++c) {
+                        for (qsizetype passo = 1; it.grade[c] < 0 && passo < programas.size(); ++passo) {
+                            const qsizetype o = outra(n, passo);
+                            const auto x = doItem(itensDe[o], it.sequencia);
+                            if (x == itensDe[o].end() || x->grade[c] <= 0) continue;
+                            const int tira = qMin(x->grade[c], -it.grade[c]);
+                            x->grade[c] -= tira;
+                            it.grade[c] += tira;
+                        }
+                        for (qsizetype passo = 1; it.grade[c] < 0 && passo < programas.size(); ++passo) {
+                            const qsizetype o = outra(n, passo);
+                            const auto x = doItem(itensDe[o], it.sequencia);
+                            if (x == itensDe[o].end() || std::accumulate(x->grade.begin(), x->grade.end(), 0) <= 0) continue;
+                            x->grade[c] += it.grade[c];
+                            it.grade[c] = 0;
+                        }
+                    }
+        }
+        // an item split over two programmes goes on numbering its boxes in the later pass
+        caixasDoItem.clear();
+        for (qsizetype n = 0; n < programas.size(); ++n) {
+            PassagemDistribuida pass{programas[n], d.pedidos.size(), 0, {}};
+            auto& itens = itensDe[n];
             // the box rows in key order: item, then box
             if (!std::is_sorted(itens.cbegin(), itens.cend(), porItem)) std::stable_sort(itens.begin(), itens.end(), porItem);
             grades.clear();
@@ -533,8 +566,8 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
             }
             pass.caixas.reserve(grades.size());
             qsizetype g = 0;
-            for (qsizetype n = 0; n < itens.size(); ++n) {
-                const Item& it = itens[n];
+            for (qsizetype j = 0; j < itens.size(); ++j) {
+                const Item& it = itens[j];
                 const auto m = l.materiais.constFind(it.ordemServico);
                 const MateriaisItem& mat = m == l.materiais.cend() ? semMateriais : *m;
                 auto c = std::find_if(caixasDoItem.begin(), caixasDoItem.end(), [&](const auto& x) { return x.first == it.sequencia; });
@@ -543,9 +576,11 @@ Distribuicao DistribuiPedidos(const LeituraDistribuicao& l)
                     c = caixasDoItem.end() - 1;
                 }
                 int& seq2 = c->second;
-                for (; g < fimDoItem[n]; ++g) {
+                for (; g < fimDoItem[j]; ++g) {
                     int soma = 0;
                     for (int q : std::as_const(grades[g])) soma += q;
+                    // the pass's pairs are those of its boxes: an item netting none adds none
+                    pass.pares += soma;
                     pass.caixas.emplace_back(
                         CaixaPedido{ped.pedido, ped.cliente, it.sequencia, ++seq2, *it.modelo, mat.cabedal, mat.caixinha, std::move(grades[g]), soma, {}});
                 }

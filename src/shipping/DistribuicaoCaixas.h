@@ -63,7 +63,7 @@ struct PedidoDistribuido {
     int pedido = 0;
     int cliente = 0;
     QString nomeCliente;
-    int pares = 0;            // every pair of the order
+    int pares = 0;            // the pairs of its boxes
     QList<CaixaPedido> caixas;
 };
 
@@ -72,7 +72,7 @@ struct PedidoDistribuido {
 struct PassagemDistribuida {
     int programa = 0;
     qsizetype pedido = 0;     // its order in Distribuicao::pedidos
-    int pares = 0;            // every pair of the pass
+    int pares = 0;            // the pairs of its boxes
     QList<CaixaPedido> caixas;
 };
 
@@ -86,8 +86,9 @@ struct Distribuicao {
 };
 
 // The boxes of the rows' orders: each order on its own (its first item never joins the
-// previous order's last), once per programme of the range it has rows of, with those rows only;
-// its items by `sequencia` in the order they first come. More than ten distinct sizes in the
+// previous order's last), once per programme of the range it has rows of, with those rows only
+// (a size of an item netting below zero in one programme takes its pairs off the same item and
+// size in another); its items by `sequencia` in the order they first come. More than ten distinct sizes in the
 // range's rows leave `erro` set and no order.
 Distribuicao DistribuiPedidos(const LeituraDistribuicao& l);
 

@@ -34,7 +34,8 @@ QStringList AvisosDaFolha(const QStringList& avisos)
         if (valores.isEmpty()) primeiro = a;
         valores << valor;
     }
-    if (valores.size() == 1) outros << primeiro;
+    // the report element's name (the last parenthesis) tells the user nothing
+    if (valores.size() == 1) outros << primeiro.left(primeiro.lastIndexOf(QStringLiteral(" ("))) + QStringLiteral(": essa etiqueta sai sem as barras.");
     else if (valores.size() > 1)
         outros << QStringLiteral("%1 códigos de barras inválidos: essas etiquetas saem sem as barras. Por exemplo: %2").arg(valores.size()).arg(valores.first());
     return outros;

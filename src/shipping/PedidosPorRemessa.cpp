@@ -4,6 +4,7 @@
 #include "platform/text/Rounding.h"
 #include "platform/text/StrUtil.h"
 #include "printing/PrintEngine.h"
+#include "shipping/Caixas.h"
 #include <QHash>
 #include <algorithm>
 
@@ -104,8 +105,8 @@ void EscrevePedidosPorRemessa(RelatorioTexto& rel, const PedidosPorRemessa& r, c
             rel.Escreve(rel.nLinhaAtual, 1, QString::number(p.pedido));
             rel.Escreve(rel.nLinhaAtual, 8, it.referencia);
             rel.Escreve(rel.nLinhaAtual, 28, it.materiais);
-            // every item counts in the totals; its pairs are printed only above zero
-            total += it.pares;
+            // an item netting no pairs prints none and adds none: the totals are what the lines show
+            total += ParesQueContam(it.pares);
             if (it.pares <= 0) continue;
             rel.Escreve(rel.nLinhaAtual, 74, Format(u"%5d"_s, {it.pares}));
             for (int i = 0; i < it.porTamanho.size(); ++i)

@@ -42,7 +42,7 @@ QList<LinhaProgrEntrega> LeProgrEntregaCliente(db::Database& db, int filial, con
         l.descricao = q.Fields(5).AsString();
         l.quantid2 = q.Fields(6).AsFloat();
         l.unid2 = q.Fields(7).AsString();
-        l.largura2 = q.Fields(8).AsFloat();
+        if (!q.Fields(8).IsNull()) l.largura2 = q.Fields(8).AsFloat();
         l.emissao = q.Fields(9).AsDate();
         l.entrega = q.Fields(10).AsDate();
         l.observacao = q.Fields(11).AsString();
@@ -73,7 +73,7 @@ std::unique_ptr<report::Report> RelatorioProgrEntregaCliente(const QList<LinhaPr
     for (const LinhaProgrEntrega& l : linhas) {
         // each item row keeps its own lines, also when an order and item repeat under two names
         const int chave = ++n;
-        fonte->addRow(QVariantList{l.cliente, chave, l.obser1, l.descricao, l.quantid2, l.unid2, l.largura2, l.pedido, l.numItem,
+        fonte->addRow(QVariantList{l.cliente, chave, l.obser1, l.descricao, l.quantid2, l.unid2, l.largura2 ? QVariant(*l.largura2) : QVariant(), l.pedido, l.numItem,
                                    l.emissao, l.entrega, l.observacao});
         for (const QString& t : l.linhas) obs->addRow(QVariantList{chave, t});
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace pcp::db { class Database; }
 namespace pcp::report { class Report; }
@@ -22,7 +23,8 @@ struct LinhaProgrEntrega {
     int pedido = 0, codCliente = 0, numItem = 0;
     QString obser1;           // the order header's note
     QString descricao;        // the item's DESCR_PROD
-    double quantid2 = 0, largura2 = 0;
+    double quantid2 = 0;
+    std::optional<double> largura2;   // none when not filled: printed empty
     QString unid2;
     QDate emissao, entrega;
     QString observacao;       // the item's own observation

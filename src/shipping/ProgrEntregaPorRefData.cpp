@@ -1,6 +1,7 @@
 #include "shipping/ProgrEntregaPorRefData.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "shipping/Caixas.h"
 #include "shipping/RelatorioPaisagem.h"
 #include "platform/text/Convert.h"
 #include "platform/text/Rounding.h"
@@ -37,11 +38,13 @@ Embalamento LeEmbalamento(db::Database& db, int filial, const CriteriosEmbalamen
         int pedido;
         qint64 pares;
     };
-    QList<Linha> linhas;
+    // the rows read, each with its order item (order, customer, item line)
+    QList<Linha> lidas;
+    QList<std::tuple<int, int, int>> itemDa;
     // the codes up to the first 0 (a free slot ends the list)
     const QList<int> ativos = c.historicos.mid(0, c.historicos.contains(0) ? c.historicos.indexOf(0) : c.historicos.size());
     db::Query q(db, u"SELECT i.TAMANHO, i.QUANTIDADE, i.QT_ENTREGE, i.QT_CANCELA, i.DT_ENTPREV, i.Num_Pdcp, i.Observacao, s.Est_Hist, "
-                    "c.FANTASIA FROM PDCPI i JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "
+                    "c.FANTASIA, i.Cod_Clifor, i.Sequencia FROM PDCPI i JOIN ESTPROMA p ON p.Filial = i.Filial AND p.Cod_Reduz = i.Cod_Reduz "
                     "LEFT JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_Pdcp "
                     "AND s.Cod_Clifor = i.Cod_Clifor LEFT JOIN CLIFOR c ON c.Filial = i.Filial AND c.Cod_Clifor = i.Cod_Clifor "
                     "WHERE i.Filial = :fil AND i.SISTEMA = '0' AND i.DT_ENTPREV >= :dini AND i.DT_ENTPREV <= :dfim "
@@ -56,7 +59,8 @@ Embalamento LeEmbalamento(db::Database& db, int filial, const CriteriosEmbalamen
         qint64 pares = 0;
         switch (c.pedidos) {
         case PedidosEmbalar::EmAberto:
-            if (!(quantidade > entregue + cancelada)) continue;
+            // a correction or return row stays: it takes its pairs off what is open of its size
+            if (!(quantidade > entregue + cancelada) && !(quantidade < 0)) continue;
             pares = TruncaInteiro(quantidade - (cancelada + entregue));
             break;
         case PedidosEmbalar::Faturados:
@@ -66,8 +70,48 @@ Embalamento LeEmbalamento(db::Database& db, int filial, const CriteriosEmbalamen
         case PedidosEmbalar::Todos: pares = TruncaInteiro(quantidade); break;
         }
         if (!c.historicos.isEmpty() && !ativos.contains(q.Fields(7).AsInteger())) continue;
-        linhas.append({q.Fields(0).AsString(), q.Fields(6).AsString(), CortaTexto(q.Fields(8).AsString(), 20), q.Fields(4).AsDate(),
-                       q.Fields(5).AsInteger(), pares});
+        lidas.append({q.Fields(0).AsString(), q.Fields(6).AsString(), CortaTexto(q.Fields(8).AsString(), 20), q.Fields(4).AsDate(),
+                      q.Fields(5).AsInteger(), pares});
+        itemDa.append({q.Fields(5).AsInteger(), q.Fields(9).AsInteger(), q.Fields(10).AsInteger()});
+    }
+    // Each item's rows netted per size, as its boxes are: a correction row takes its pairs off
+    // the rows of its size in their order, each of them keeping its delivery date and remessa;
+    // what it has still to take stays on the size's first row. An item netting no pairs is
+    // left out.
+    std::map<std::tuple<int, int, int>, qsizetype> grupoDo;
+    QList<QList<qsizetype>> grupos;   // each item's rows, the items as they first come
+    for (qsizetype i = 0; i < lidas.size(); ++i) {
+        const auto [it, novo] = grupoDo.try_emplace(itemDa[i], grupos.size());
+        if (novo) grupos.emplaceBack();
+        grupos[it->second] << i;
+    }
+    QList<Linha> linhas;
+    for (const QList<qsizetype>& grupo : std::as_const(grupos)) {
+        ParesPorTamanho item;
+        for (qsizetype k : grupo) item.soma(lidas[k].tamanho, lidas[k].pares);
+        if (item.contados() == 0) continue;
+        for (const ParesPorTamanho::Tamanho& t : item.tamanhos()) {
+            qint64 tirar = 0;
+            qsizetype primeira = -1;
+            for (qsizetype k : grupo)
+                if (lidas[k].tamanho == t.tamanho) {
+                    if (primeira < 0) primeira = k;
+                    if (lidas[k].pares < 0) tirar -= lidas[k].pares;
+                }
+            for (qsizetype k : grupo) {
+                if (lidas[k].tamanho != t.tamanho || lidas[k].pares <= 0) continue;
+                Linha l = lidas[k];
+                const qint64 tira = qMin(tirar, l.pares);
+                l.pares -= tira;
+                tirar -= tira;
+                if (l.pares != 0) linhas << l;
+            }
+            if (tirar > 0) {
+                Linha l = lidas[primeira];
+                l.pares = -tirar;
+                linhas << l;
+            }
+        }
     }
     Embalamento e;
     for (const Linha& l : linhas)
@@ -147,11 +191,12 @@ std::unique_ptr<report::Report> RelatorioEmbalamento(const Embalamento& e)
         if (centro) t.align = Qt::AlignHCenter;
         return t;
     };
-    // the trade name's 20 characters whole in their box: smaller letters when the names need them
-    QStringList clientes;
-    for (const LinhaTmp262& l : e.linhas) clientes << l.cliente;
+    // the trade name's 20 characters whole in their box: smaller letters for a name that needs
+    // them, the others as they are
     FieldText& cliente = campo(u"RLDBTextCliente"_s, u"cliente"_s, 7, 100, false);
-    cliente.font = FonteQueCabe(cliente.font, clientes, cliente.rect.width());
+    d.beforePrint = [fonte = cliente.font, largura = cliente.rect.width()](BandContext& c) {
+        c.element<FieldText>(u"RLDBTextCliente"_s).font = FonteQueCabe(fonte, {c.text(u"cliente"_s)}, largura);
+    };
     campo(u"RLDBTextEntrega"_s, u"entrega"_s, 112, 70, true);
     campo(u"RLDBTextRemessa"_s, u"remessa"_s, 225, 90, false);
     campo(u"RLDBTextPedido"_s, u"pedido"_s, 320, 60, true);

@@ -1,5 +1,6 @@
 #include "shipping/RotuloInterior.h"
 #include "core/SheetHelpers.h"
+#include "core/Tamanhos.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/text/Convert.h"
@@ -26,7 +27,7 @@ LeituraInterior LeRotulosInteriores(db::Database& db, int filial, int programa)
     q.SetUniDirectional(true);
     for (q.Open(); !q.Eof(); q.Next())
         l.linhas << LinhaInterior{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsInteger(),
-                                  q.Fields(4).AsInteger(), q.Fields(5).AsString(), ParesInteiros(q.Fields(6).AsFloat()),
+                                  q.Fields(4).AsInteger(), q.Fields(5).AsString(), ParesComSinal(q.Fields(6).AsFloat()),
                                   q.Fields(7).AsString(), q.Fields(8).AsString(), q.Fields(9).AsString(), q.Fields(10).AsString(),
                                   q.Fields(11).AsString()};
     q.Close();
@@ -61,18 +62,22 @@ QList<RotuloInterior> MontaRotulosInteriores(const LeituraInterior& l)
     // the items in the order their first row comes; an item's rows stay together
     QList<QList<const LinhaInterior*>> itens;
     std::map<std::tuple<int, int, int>, qsizetype> indice;
+    QStringList colunas;
     for (const LinhaInterior& r : l.linhas) {
         const auto chave = std::tuple{r.pedido, r.cliente, r.sequencia};
         auto [it, novo] = indice.try_emplace(chave, itens.size());
         if (novo) itens.emplaceBack();
         itens[it->second] << &r;
+        if (!colunas.contains(r.tamanho)) colunas << r.tamanho;
     }
+    // the programme's sizes as the distribution lays them, so each label is one of its boxes
+    OrdenaTamanhos(colunas);
     QList<RotuloInterior> rotulos;
     for (const QList<const LinhaInterior*>& item : itens) {
-        QList<int> pares;
-        for (const LinhaInterior* r : item) pares << r->pares;
+        ParesPorTamanho pares;
+        for (const LinhaInterior* r : item) pares.soma(r->tamanho, r->pares);
         const LinhaInterior& p = *item.first();
-        for (const QList<Parte>& caixa : EmpacotaItem(pares)) {
+        for (const GradeCaixa& caixa : CaixasDoItem(pares, colunas)) {
             RotuloInterior ro;
             ro.sequencia = int(rotulos.size()) + 1;
             ro.modelo = p.referencia.left(20);
@@ -84,20 +89,16 @@ QList<RotuloInterior> MontaRotulosInteriores(const LeituraInterior& l)
             ro.fantasia = p.fantasia.left(30);
             ro.produto = p.produto;
             ro.nome1 = p.nome1.left(45);
-            for (const Parte& pt : caixa) {
-                const QString& t = item[pt.linha]->tamanho;
+            for (qsizetype k = 0; k < colunas.size(); ++k) {
+                if (caixa[k] == 0) continue;
+                const QString& t = colunas[k];
                 bool ok = false;
                 const int n = t.toInt(&ok);
                 const int c = n - PrimeiroTamanhoInterior;
                 // the column's size text is exact: "33" has one, " 33" or "33,5" none
-                if (ok && c >= 0 && c < TamanhosInterior && t == QString::number(n)) {
-                    ro.pares[c] += pt.pares;
-                } else {
-                    auto s = std::find_if(ro.semColuna.begin(), ro.semColuna.end(), [&](const TamanhoRotulo& x) { return x.tamanho == t; });
-                    if (s == ro.semColuna.end()) ro.semColuna << TamanhoRotulo{t, pt.pares};
-                    else s->pares += pt.pares;
-                }
-                ro.total += pt.pares;
+                if (ok && c >= 0 && c < TamanhosInterior && t == QString::number(n)) ro.pares[c] += caixa[k];
+                else ro.semColuna << TamanhoRotulo{t, caixa[k]};
+                ro.total += caixa[k];
             }
             rotulos << ro;
         }

@@ -23,7 +23,7 @@ struct LinhaInterior {
     int produto = 0;
     int programa = 0;
     QString tamanho;
-    int pares = 0;
+    int pares = 0;            // negative for a correction or a return
     QString ordCompCli;       // the order header's customer reference
     QString referencia;       // the product's
     QString nome1;            // the product's name
@@ -64,8 +64,10 @@ struct RotuloInterior {
 // number, else the text as typed.
 QVariant ReferenciaDoPedido(const QString& ordCompCli);
 
-// One label per box: each item (order, customer, item line) packed on its own, the items in the
-// order their rows come.
+// One label per box: each item (order, customer, item line) packed on its own as the box
+// distribution packs it (its rows netted per size; none for an item netting 0 or fewer), the
+// items in the order their rows come. A size netting below zero in a box takes its pairs off the
+// label's total, as off the box's.
 QList<RotuloInterior> MontaRotulosInteriores(const LeituraInterior& l);
 
 // The warning about pairs of sizes without a column; empty when there is none.

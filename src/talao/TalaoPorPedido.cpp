@@ -16,7 +16,7 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
     using db::FieldKind;
     LeituraPorPedido r;
     db::Statement& st = db.statement(
-        u"SELECT i.Cod_Reduz, i.Cod_Clifor, i.Num_Progr, i.TAMANHO, i.QUANTIDADE, s.ORDCOMPCLI, i.Num_PdCp FROM PDCPI i "
+        u"SELECT i.Cod_Reduz, i.Cod_Clifor, i.Num_Progr, i.TAMANHO, i.QUANTIDADE, s.ORDCOMPCLI, i.Num_PdCp, i.Num_Item FROM PDCPI i "
         "JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND s.Num_PdCp = i.Num_PdCp AND s.Cod_Clifor = i.Cod_Clifor "
         "WHERE i.Filial = ? AND i.Num_Progr = ? ORDER BY i.Cod_Reduz, i.Num_PdCp, i.Num_Item"_s);
     st.bindAll({filial, programa});
@@ -25,7 +25,7 @@ LeituraPorPedido LeItensPorPedido(db::Database& db, int filial, int programa)
         r.itens << ItemPedidoTalao{st.value(0, FieldKind::Integer).toInt(), st.value(1, FieldKind::Integer).toInt(),
                                    st.value(2, FieldKind::Integer).toInt(), st.value(3, FieldKind::String).toString(),
                                    st.value(4, FieldKind::Float).toDouble(), st.value(5, FieldKind::String).toString(),
-                                   st.value(6, FieldKind::Integer).toInt()};
+                                   st.value(6, FieldKind::Integer).toInt(), st.value(7, FieldKind::Integer).toInt()};
     st.finish();
     OQueLer ler;
     for (const ItemPedidoTalao& i : r.itens) {
@@ -66,6 +66,14 @@ TalaoPorPedido MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim)
     for (const ItemPedidoTalao& i : l.itens) {
         const int numero = *NumeroPedidoCliente(i.ordCompCli);
         if (numero < ini || numero > fim) continue;
+        const auto t = TamanhoInteiro(i.tamanho);
+        if (!t) {
+            // its pairs would vanish from the ticket and its total
+            r.erro = u"O item %1 do pedido %2 tem o tamanho \"%3\", que não é um número inteiro. Nada foi impresso."_s.arg(i.numItem)
+                         .arg(i.pedido)
+                         .arg(i.tamanho.trimmed());
+            return r;
+        }
         if (!slotsDe.contains(i.produto)) {
             SlotsMateriais s = CortaSlots(PreencheSlots(l.produtos.value(i.produto).linhas));
             s.avesso.clear();   // this ticket has no reverse-side slot
@@ -87,8 +95,7 @@ TalaoPorPedido MontaTalaoPorPedido(const LeituraPorPedido& l, int ini, int fim)
             r.materiais = s;
             it = linhas.emplace(k, r).first;
         }
-        const auto t = TamanhoInteiro(i.tamanho);
-        if (t && *t >= 33 && *t <= 40) it->second.q[*t - 33] += i.pares;
+        if (*t >= 33 && *t <= 40) it->second.q[*t - 33] += i.pares;
     }
     for (auto& [k, v] : linhas) r.linhas << v;
     return r;

@@ -17,6 +17,7 @@ struct ItemPedidoTalao {
     double pares = 0;
     QString ordCompCli;        // the customer's own order number, as typed in the order
     int pedido = 0;            // the order's own number
+    int numItem = 0;           // the item row
 };
 
 struct LeituraPorPedido {
@@ -42,7 +43,9 @@ std::optional<int> NumeroPedidoCliente(const QString& ordCompCli);
 
 struct TalaoPorPedido {
     QList<LinhaTalaoPorPedido> linhas;
-    QString erro;   // an order whose customer order number is not a whole number: nothing prints
+    // an order whose customer order number is not a whole number, or an item of the range whose
+    // size is not one (a letter size has no column): nothing prints
+    QString erro;
 };
 
 // One row per customer order, model, colour, product, upper materials and customer, in that

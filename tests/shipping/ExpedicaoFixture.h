@@ -104,7 +104,8 @@ public:
         int nota = 0;
         QDate entrega, fatura, entregaPrev;
         QString descr, unid2, observacao;
-        double quantid2 = 0, largura2 = 0;
+        double quantid2 = 0;
+        QVariant largura2;            // null: not filled
         QString sistema = u"0"_s;
         int filial = 1;
     };

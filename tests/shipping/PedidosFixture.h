@@ -1,11 +1,14 @@
 #pragma once
 // The orders both order files are written from, and the lines expected of them.
 #include "ExpedicaoFixture.h"
+#include "shipping/ArquivoTexto.h"
 #include "support/LimiteDeArquivo.h"
 #include <QFile>
 #include <QList>
 #include <QtTest>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -106,6 +109,19 @@ inline QByteArray le(const QString& caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
+}
+
+// The bytes of a file that `escreve` wrote and put in place.
+inline QByteArray escrito(const std::function<void(pcp::shipping::ArquivoTexto&)>& escreve)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(u"PED.TXT"_s);
+    {
+        pcp::shipping::ArquivoTexto arq(caminho);
+        escreve(arq);
+        arq.conclui();
+    }
+    return le(caminho);
 }
 
 inline void grava(const QString& caminho, const QByteArray& b)

@@ -531,7 +531,11 @@ void TstTaloes::porPedidoAgrega_data()
     QTest::newRow("same size adds") << QStringList{u"100:20:55:35=6"_s, u"100:20:55:35=4"_s} << QStringList{u"55:100:20 0,0,10,0,0,0,0,0 10"_s};
     QTest::newRow("41 and 32 count nowhere") << QStringList{u"100:20:55:41=3"_s, u"100:20:55:32=1"_s, u"100:20:55:40=2"_s}
                                               << QStringList{u"55:100:20 0,0,0,0,0,0,0,2 2"_s};
-    QTest::newRow("letter size: no column, no stop") << QStringList{u"100:20:55:P=3"_s} << QStringList{u"55:100:20 0,0,0,0,0,0,0,0 0"_s};
+    // its pairs have no column and would vanish from the ticket and its total
+    QTest::newRow("letter size refuses the run, naming order and item")
+        << QStringList{u"100:20:55:33=1"_s, u"100:20:55:P=3"_s} << QStringList{u"O item 2 do pedido 301 tem o tamanho \"P\", que não é um número inteiro. Nada foi impresso."_s};
+    QTest::newRow("letter size out of the range prints the rest") << QStringList{u"100:20:55:33=1"_s, u"100:20:1000000:P=3"_s}
+                                                                  << QStringList{u"55:100:20 1,0,0,0,0,0,0,0 1"_s};
     QTest::newRow("empty order number is 0") << QStringList{u"100:20::33=1"_s} << QStringList{u"0:100:20 1,0,0,0,0,0,0,0 1"_s};
     // an order that cannot be placed in the range refuses the run, out of the range too
     QTest::newRow("order number not whole refuses the run")
@@ -556,7 +560,8 @@ void TstTaloes::porPedidoAgrega()
     for (const QString& it : itens) {
         const QStringList p = it.split(u':');
         const QStringList tq = p[3].split(u'=');
-        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toDouble(), p[2], 300 + int(l.itens.size())};
+        l.itens << ItemPedidoTalao{p[0].toInt(), p[1].toInt(), 7, tq[0], tq[1].toDouble(), p[2], 300 + int(l.itens.size()),
+                                   int(l.itens.size()) + 1};
         l.produtos.insert(p[0].toInt(), ProdutoTalao{u"REF-"_s + p[0], u"N"_s, {}, {}, {}, {}});
     }
     const TalaoPorPedido t = MontaTalaoPorPedido(l, 0, 999999);
@@ -609,6 +614,13 @@ void TstTaloes::porPedidoLeBanco()
     QCOMPARE(d.pages[0].texts(u"QRDBQ33"_s), QStringList{u"0"_s});
     QCOMPARE(d.pages[0].texts(u"QRDBQ35"_s), QStringList{u"6"_s});
     QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 0, 0).linhas.size(), 1);   // no customer order number: 0
+    // a letter size of an order in the range names its order and item and prints nothing
+    db->exec(u"INSERT INTO PDCPI (Filial, SISTEMA, Num_PdCp, Cod_Clifor, Num_Item, Cod_Reduz, TAMANHO, QUANTIDADE, Num_Progr) "
+             "VALUES (1, '0', 301, 20, 6, 100, 'P', 2, 7)"_s);
+    const TalaoPorPedido letra = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 13, 13);
+    QCOMPARE(letra.erro, u"O item 6 do pedido 301 tem o tamanho \"P\", que não é um número inteiro. Nada foi impresso."_s);
+    QVERIFY(letra.linhas.isEmpty());
+    QCOMPARE(MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12).linhas.size(), 1);
     // a customer order number that is not a whole number names its order and prints nothing
     db->exec(u"UPDATE PDCPS SET ORDCOMPCLI = 'OC-1001' WHERE Num_PdCp = 302"_s);
     const TalaoPorPedido x = MontaTalaoPorPedido(LeItensPorPedido(*db, 1, 7), 12, 12);

@@ -273,6 +273,21 @@ private Q_SLOTS:
                            "JOIN TRANSPOR t ON t.Tr_Codigo = n.Tr_Codigo WHERE i.Filial = ? AND i.QT_ENTREGE = i.QUANTIDADE"_s,
                            {filial}).toInt(),
                  entregues);
+        // as a factory's: no order is invoiced before it was placed, and a product's upper is the
+        // leather of its colour
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM PDCPI i JOIN PDCPS s ON s.Filial = i.Filial AND s.SISTEMA = i.SISTEMA AND "
+                           "s.Num_PdCp = i.Num_Pdcp AND s.Cod_Clifor = i.Cod_Clifor WHERE i.Filial = ? AND i.DT_FATURA < s.DT_EMISSAO"_s,
+                           {filial}).toInt(),
+                 0);
+        QCOMPARE(db.scalar(u"SELECT COUNT(*) FROM FICHATIT t JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO "
+                           "JOIN ESTPROMA p ON p.Filial = t.Filial AND p.Cod_Reduz = t.Cod_Reduz "
+                           "JOIN ESTPROMA c ON c.Filial = t.Filial AND c.Cod_Reduz = t.Componente "
+                           "WHERE t.Filial = ? AND a.DESC_APLIC = 'CABEDAL' AND c.NOME2 <> p.NOME2"_s,
+                           {filial}).toInt(),
+                 0);
+        QVERIFY(db.scalar(u"SELECT COUNT(*) FROM FICHATIT t JOIN APLICA a ON a.Cod_Aplica = t.APLICACAO WHERE t.Filial = ? "
+                          "AND a.DESC_APLIC = 'CABEDAL'"_s,
+                          {filial}).toInt() > 0);
     }
 
     // Every order line has its production order, as "Regravar Ordens de Produção" writes it from

@@ -44,19 +44,6 @@ QByteArray bytes(const QStringList& linhas)
     return b;
 }
 
-// The bytes of a file that `escreve` wrote and put in place.
-QByteArray escrito(const std::function<void(ArquivoTexto&)>& escreve)
-{
-    QTemporaryDir dir;
-    const QString caminho = dir.filePath(u"PED.TXT"_s);
-    {
-        ArquivoTexto arq(caminho);
-        escreve(arq);
-        arq.conclui();
-    }
-    return le(caminho);
-}
-
 // The first differing line of two files, for the failure message.
 QString diferenca(const QByteArray& a, const QByteArray& b)
 {

@@ -289,9 +289,29 @@ private Q_SLOTS:
         QCOMPARE(caixasGravadas(*db), gravadas);
     }
 
-    // Corrections and returns count with their sign: in the item's sizes, its pairs and the
-    // order's and report's totals; an item that nets 0 pairs or fewer gets no box, and a size
-    // that nets below zero stays in its item's box without being printed.
+    // Within a programme the orders come by number, whichever programme each began in: order 11
+    // has items in programmes 3 and 4, order 10 only in 4.
+    void ordemNoPrograma_data() { pcptest::engineRows(); }
+    void ordemNoPrograma()
+    {
+        QFETCH(QString, engine);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        f.product(1, 7, u"REF7"_s, u"1"_s);
+        f.order(1, 11, 5, 1, 7, 3, u"34:2"_s);
+        f.order(1, 11, 5, 2, 7, 4, u"35:3"_s);
+        f.order(1, 10, 6, 1, 7, 4, u"36:4"_s);
+        const Distribuicao d = DistribuiPedidos(LeDistribuicao(*db, 1, 3, 4));
+        QStringList passagens;
+        for (const PassagemDistribuida& p : d.passagens)
+            passagens << u"%1: %2 %3"_s.arg(p.programa).arg(d.pedidos[p.pedido].pedido).arg(p.pares);
+        QCOMPARE(passagens, (QStringList{u"3: 11 2"_s, u"4: 10 4"_s, u"4: 11 3"_s}));
+    }
+
+    // Corrections and returns count with their sign in the item's sizes; an item that nets 0
+    // pairs or fewer gets no box and adds nothing to the totals, which are what the box lines
+    // show; a size that nets below zero stays in its item's box without being printed.
     void quantidadesNegativas_data() { pcptest::engineRows(); }
     void quantidadesNegativas()
     {
@@ -314,8 +334,8 @@ private Q_SLOTS:
             << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {69, u"   5"_s}, {119, u"    5"_s}, {125, u"1/2"_s}})
             << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {89, u"   1"_s}, {119, u"    1"_s}, {125, u"2/2"_s}})
             << linha(e, {{1, u"900"_s}, {8, u"REF7"_s}, {15, u"0"_s}, {74, u"   5"_s}, {119, u"    3"_s}, {125, u"2/2"_s}})
-            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     7"_s}})
-            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"     7"_s}});
+            << linha(e, {{104, u"TOTAL PEDIDO:"_s}, {118, u"     9"_s}})
+            << linha(e, {{104, u"TOTAL GERAL:"_s}, {118, u"     9"_s}});
         const QString d = pcptest::diferenca(emite(*db), {pagina});
         QVERIFY2(d.isEmpty(), qPrintable(d));
         QCOMPARE(caixasGravadas(*db), (QStringList{u"900 5 1 1 REF7  0 5 0 0 0 5 1/2"_s, u"900 5 5 1 REF7  0 0 0 0 0 1 2/2"_s,

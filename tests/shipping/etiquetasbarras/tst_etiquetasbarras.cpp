@@ -220,7 +220,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("aviso");
         for (const QString& e : pcptest::engines()) {
             QTest::addRow("%s, one value", qPrintable(e)) << e << QStringList{u"35"_s}
-                                                          << u"Código de barras inválido: REFA100035 (EAN-13 de até 13 dígitos) (Barras2)"_s;
+                                                          << u"Código de barras inválido: REFA100035 (EAN-13 de até 13 dígitos): essa etiqueta sai sem as barras."_s;
             QTest::addRow("%s, three values", qPrintable(e))
                 << e << QStringList{u"35"_s, u"36"_s, u"37"_s}
                 << u"3 códigos de barras inválidos: essas etiquetas saem sem as barras. Por exemplo: REFA100035"_s;

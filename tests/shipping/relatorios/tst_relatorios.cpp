@@ -36,6 +36,9 @@ private slots:
     void embalamentoPedidos();
     void embalamentoHistoricos();
     void embalamentoTotaisDasLinhas();
+    void embalamentoCorrecao_data();
+    void embalamentoCorrecao();
+    void embalamentoFontePorLinha();
 };
 
 namespace {
@@ -103,6 +106,11 @@ void TstRelatorios::entregaPorCliente()
     QCOMPARE(p.texts(u"QRDBTextEmissao"_s), (QStringList{u"01/12/2026"_s, u"01/12/2026"_s, u"02/12/2026"_s}));
     QCOMPARE(p.texts(u"QRDBTextEntrega"_s), (QStringList{u"10/12/2026"_s, u"10/12/2026"_s, u"11/12/2026"_s}));
     QCOMPARE(p.texts(u"QRDBTextObs"_s), QStringList{u"COM CAIXA"_s});
+    // a width not filled prints nothing, not 0
+    QStringList larguras = p.texts(u"QRDBTextLargura"_s);
+    larguras.removeAll(QString());
+    QCOMPARE(larguras.size(), 2);
+    QVERIFY2(!larguras.contains(u"0"_s), qPrintable(larguras.join(u'|')));
     QCOMPARE(p.texts(u"QRDBTextObsLinha"_s), (QStringList{u"LINHA UM"_s, u"LINHA DOIS"_s, u"DO ITEM DOIS"_s}));
     // the detail with an observation is two rows high, the one without it one row
     const auto det = p.byElement(u"QRLabelPedItem"_s);
@@ -503,6 +511,63 @@ void TstRelatorios::embalamentoTotaisDasLinhas()
     const report::Document d = rep->prepare();
     QCOMPARE(d.pages[0].texts(u"RLLabelTotTot"_s), QStringList{u"24"_s});
     QCOMPARE(d.pages[0].texts(u"RLLabelTotT01"_s), QStringList{u"1"_s});
+}
+
+void TstRelatorios::embalamentoCorrecao_data()
+{
+    QTest::addColumn<int>("pedidos");
+    QTest::addColumn<QStringList>("linhas");
+    // the correction takes its pairs off the size's first row; the other delivery keeps its date
+    QTest::newRow("open") << int(PedidosEmbalar::EmAberto)
+                          << QStringList{u"ANA|800|A:03/12/2026:5 [5 0]"_s, u"ANA|800|B:04/12/2026:5 [5 0]"_s};
+    QTest::newRow("all") << int(PedidosEmbalar::Todos)
+                         << QStringList{u"ANA|800|A:03/12/2026:7 [7 0]"_s, u"ANA|800|B:04/12/2026:5 [5 0]"_s};
+}
+
+// Order 800, item 1: 35 x 10 for 03/12 (2 delivered) and 35 x 5 for 04/12, a correction of 35 x -3;
+// item 2 of 36 x 2 corrected by 36 x -2 has nothing to pack.
+void TstRelatorios::embalamentoCorrecao()
+{
+    QFETCH(int, pedidos);
+    QFETCH(QStringList, linhas);
+    TestDb db(globalEngine());
+    Expedicao f(*db);
+    f.cliente(22, u"ANA"_s, u"ANA"_s);
+    f.produto(100, u"REF-1"_s, u"SAPATO"_s);
+    f.cabecalho({800, 22, QDate(2026, 11, 1)});
+    int n = 0;
+    auto item = [&](int seq, const QString& tam, double q, double ent, const QDate& d, const QString& obs) {
+        I i{800, 22, ++n, seq, 100, 7};
+        i.tamanho = tam, i.quantidade = q, i.entregue = ent, i.entregaPrev = d, i.observacao = obs;
+        f.item(i);
+    };
+    item(1, u"35"_s, 10, 2, QDate(2026, 12, 3), u"REMESSA A"_s);
+    item(1, u"35"_s, 5, 0, QDate(2026, 12, 4), u"REMESSA B"_s);
+    item(1, u"35"_s, -3, 0, QDate(2026, 12, 4), u"REMESSA B"_s);
+    item(2, u"36"_s, 2, 0, QDate(2026, 12, 3), u"REMESSA A"_s);
+    item(2, u"36"_s, -2, 0, QDate(2026, 12, 3), u"REMESSA A"_s);
+    CriteriosEmbalamento c = criteriosEmbalar();
+    c.pedidos = PedidosEmbalar(pedidos);
+    const Embalamento e = LeEmbalamento(*db, 1, c);
+    QStringList obtido;
+    for (const LinhaTmp262& l : e.linhas) obtido << resumo(l).replace(u" 0 0 0 0 0 0 0 0]"_s, u"]"_s);
+    QCOMPARE(obtido, linhas);
+}
+
+// A wide trade name gets smaller letters of its own: the other rows keep the detail's font.
+void TstRelatorios::embalamentoFontePorLinha()
+{
+    Embalamento e;
+    e.tamanhos = {u"35"_s};
+    for (const QString& c : {u"MMMMWWWWMMMMWWWWMMMM"_s, u"ANA"_s})
+        e.linhas << LinhaTmp262{u"REF-1"_s, QDate(2026, 12, 3), c, 1, {}, 1, QVector<qint64>(10, 0)};
+    const report::Document d = RelatorioEmbalamento(e)->prepare();
+    const auto clientes = d.pages[0].byElement(u"RLDBTextCliente"_s);
+    const auto pedidos = d.pages[0].byElement(u"RLDBTextPedido"_s);
+    QCOMPARE(clientes.size(), 2);
+    QVERIFY(clientes[0]->font.pointSize < pedidos[0]->font.pointSize);
+    QCOMPARE(clientes[1]->text, u"ANA"_s);
+    QCOMPARE(clientes[1]->font, pedidos[1]->font);
 }
 
 QTEST_MAIN(TstRelatorios)

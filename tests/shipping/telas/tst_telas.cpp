@@ -382,8 +382,8 @@ void TstTelas::pedidosPorRemessaFaixa()
     delete t;
 }
 
-// Over two pages: items of zero or fewer pairs print no pairs but count in both totals, the
-// last item too; a size twice in one item shows its sum; sizes count per item.
+// Over two pages: items of zero or fewer pairs print no pairs and add nothing to the totals,
+// which are what the item lines show, the last item too; a size twice in one item shows its sum; sizes count per item.
 void TstTelas::pedidosPorRemessaTotais()
 {
     TestDb db(globalEngine());
@@ -424,8 +424,8 @@ void TstTelas::pedidosPorRemessaTotais()
     QStringList p2 = cabecalhoPadrao(132, titulo, 2);
     p2 << l1.trimmed() << QString(132, u'-') << semPares << semPares
        << linha(132, {{1, u"900"_s}, {8, u"REF-1"_s}, {74, u"    5"_s}, {86, u"   5"_s}}) << um
-       << linha(132, {{60, u"TOTAL PEDIDO:"_s}, {74, u"   24"_s}}) << QString()
-       << linha(132, {{60, u"TOTAL GERAL:"_s}, {73, u"    24"_s}});
+       << linha(132, {{60, u"TOTAL PEDIDO:"_s}, {74, u"   26"_s}}) << QString()
+       << linha(132, {{60, u"TOTAL GERAL:"_s}, {73, u"    26"_s}});
     const QString d = diferenca(cap.paginas(), {p1, p2});
     QVERIFY2(d.isEmpty(), qPrintable(d));
 }

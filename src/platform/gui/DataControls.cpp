@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -596,10 +595,16 @@ void DBDateEdit::setupDate()
         setReadOnly(!e);
         calendarButton_->setEnabled(e);
     };
-    calendarButton_ = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    // the button sits inside the box's right margin, so the box keeps a text box's height
+    calendarButton_ = new QToolButton(this);
     calendarButton_->setObjectName(u"abreCalendario"_s);
+    calendarButton_->setArrowType(Qt::DownArrow);
+    calendarButton_->setIconSize(QSize(8, 8));
+    calendarButton_->setAutoRaise(true);
+    calendarButton_->setFocusPolicy(Qt::NoFocus);
+    calendarButton_->setCursor(Qt::ArrowCursor);
     calendarButton_->setToolTip(u"Calendário (F4)"_s);
-    connect(calendarButton_, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    connect(calendarButton_, &QToolButton::clicked, this, &DBDateEdit::showCalendar);
     l.refresh();
 }
 
@@ -648,6 +653,14 @@ void DBDateEdit::showCalendar()
     cal->move(mapToGlobal(QPoint(0, height())));
     cal->show();
     cal->setFocus(Qt::PopupFocusReason);
+}
+
+void DBDateEdit::resizeEvent(QResizeEvent* e)
+{
+    DBEdit::resizeEvent(e);
+    const int h = qMax(8, height() - 4);
+    calendarButton_->setGeometry(width() - h - 2, 2, h, h);
+    setTextMargins(0, 0, h + 2, 0);
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent* e)

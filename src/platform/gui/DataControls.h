@@ -7,7 +7,7 @@
 #include "platform/gui/MaskEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAction>
+#include <QToolButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -214,10 +214,11 @@ public:
     QWidget* calendarPopup() const;
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 private:
     void setupDate();
     void choose(const QDate& d);
-    QAction* calendarButton_ = nullptr;
+    QToolButton* calendarButton_ = nullptr;
     QPointer<QWidget> popup_;
 };
 

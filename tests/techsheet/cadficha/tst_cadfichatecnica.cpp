@@ -863,7 +863,7 @@ void TstCadFichaTecnica::quantityTheLineCannotHoldIsRefused()
         return;
     }
     QVERIFY(!script->texts().isEmpty());
-    QCOMPARE(script->texts().first(), message);
+    QCOMPARE(script->texts().first(), u"Quantidade: "_s + message);   // led by the box's caption
     QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT"_s).isEmpty());
     QVERIFY(btn(s_, u"BotaoGravarItem"_s)->isEnabled());
 }

@@ -10,39 +10,35 @@ namespace pcp::planning {
 using db::FieldKind;
 using db::TableDef;
 
-namespace {
-
-// "hh:mm" as a time of day; 24:00 and beyond are not times.
-bool hora(const QString& texto, QTime* t)
-{
-    *t = QTime::fromString(texto.trimmed(), QStringLiteral("H:mm"));
-    return t->isValid();
-}
-
-} // namespace
-
 PlanoCalendario PlanejaLote(const LoteCalendario& lote)
 {
     PlanoCalendario p;
-    if (lote.trilhos.isEmpty()) { p.mensagem = QStringLiteral("Nenhum trilho selecionado"); return p; }
-    if (lote.turno.trimmed().isEmpty()) { p.mensagem = QStringLiteral("O turno deve ser informado"); return p; }
-    const QDate ini = QDate::fromString(lote.dataInicial.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    const QDate fim = QDate::fromString(lote.dataFinal.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!ini.isValid()) { p.mensagem = invalidDateText(lote.dataInicial); return p; }
-    if (!fim.isValid()) { p.mensagem = invalidDateText(lote.dataFinal); return p; }
-    if (fim < ini) { p.mensagem = QStringLiteral("Data final é menor que a inicial"); return p; }
+    auto recusa = [&p](CampoLote c, const QString& m, bool conversao = false) {
+        p.campo = c;
+        p.mensagem = m;
+        p.conversao = conversao;
+        return p;
+    };
+    if (lote.trilhos.isEmpty()) return recusa(CampoLote::Trilhos, QStringLiteral("Nenhum trilho selecionado"));
+    if (lote.turno.trimmed().isEmpty()) return recusa(CampoLote::Turno, QStringLiteral("O turno deve ser informado"));
+    // read as the masked boxes read them, so a blank left by an optional digit is no fault
+    const auto ini = parseDate(lote.dataInicial);
+    const auto fim = parseDate(lote.dataFinal);
+    if (!ini) return recusa(CampoLote::DataInicial, invalidDateText(lote.dataInicial), true);
+    if (!fim) return recusa(CampoLote::DataFinal, invalidDateText(lote.dataFinal), true);
+    if (*fim < *ini) return recusa(CampoLote::DataFinal, QStringLiteral("Data final é menor que a inicial"));
     bool okTurno = false;
     const int turno = lote.turno.trimmed().toInt(&okTurno);
-    if (!okTurno || turno < std::numeric_limits<qint16>::min() || turno > std::numeric_limits<qint16>::max()) {
-        p.mensagem = invalidIntegerText(lote.turno);
-        return p;
-    }
-    QTime hIni, dur;
-    if (!hora(lote.horaInicial, &hIni)) { p.mensagem = invalidTimeText(lote.horaInicial); return p; }
-    if (!hora(lote.qtdHoras, &dur)) { p.mensagem = invalidTimeText(lote.qtdHoras); return p; }
-    const qint64 duracao = qint64(dur.msecsSinceStartOfDay());
+    if (!okTurno || turno < std::numeric_limits<qint16>::min() || turno > std::numeric_limits<qint16>::max())
+        return recusa(CampoLote::Turno, invalidIntegerText(lote.turno), true);
+    // 24:00 and beyond are no time of day
+    const auto hIni = parseTime(lote.horaInicial);
+    const auto dur = parseTime(lote.qtdHoras);
+    if (!hIni) return recusa(CampoLote::HoraInicial, invalidTimeText(lote.horaInicial), true);
+    if (!dur) return recusa(CampoLote::QtdHoras, invalidTimeText(lote.qtdHoras), true);
+    const qint64 duracao = qint64(dur->msecsSinceStartOfDay());
     for (int trilho : lote.trilhos) {
-        for (QDate d = ini; d <= fim; d = d.addDays(1)) {
+        for (QDate d = *ini; d <= *fim; d = d.addDays(1)) {
             if (d.dayOfWeek() == Qt::Saturday && !lote.sabado) continue;
             if (d.dayOfWeek() == Qt::Sunday && !lote.domingo) continue;
             LinhaCalendario l;
@@ -52,7 +48,7 @@ PlanoCalendario PlanejaLote(const LoteCalendario& lote)
             l.turno = turno;
             // On the wall clock: a shift over midnight ends on the next day at the typed length, also
             // on the night the clocks go forward or back.
-            l.horaIni = WallClock(d, hIni);
+            l.horaIni = WallClock(d, *hIni);
             l.horaFim = WallClockFromMs(WallClockMs(l.horaIni) + duracao);
             p.linhas << l;
         }

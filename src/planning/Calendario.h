@@ -35,9 +35,14 @@ struct LoteCalendario {
     bool domingo = false;
 };
 
+// The input of "Inclusão" a refusal is about.
+enum class CampoLote { Nenhum, Trilhos, Turno, DataInicial, DataFinal, HoraInicial, QtdHoras };
+
 struct PlanoCalendario {
     bool ok = false;
     QString mensagem;                 // why nothing is written
+    CampoLote campo = CampoLote::Nenhum;
+    bool conversao = false;           // the text of `campo` does not convert
     QList<LinhaCalendario> linhas;    // rail by rail, day by day
 };
 

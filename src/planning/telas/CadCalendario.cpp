@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -203,7 +204,18 @@ void TfoCadCalendario::GravarInclusaoClick()
     lote.domingo = cbDomingo->isChecked();
     const PlanoCalendario plano = PlanejaLote(lote);
     if (!plano.ok) {
-        Messages::plain(plano.mensagem);
+        QWidget* caixa = nullptr;
+        switch (plano.campo) {
+        case CampoLote::Trilhos: caixa = grTrilhosInc; break;
+        case CampoLote::Turno: caixa = edTurno; break;
+        case CampoLote::DataInicial: caixa = meDataIni; break;
+        case CampoLote::DataFinal: caixa = meDataFim; break;
+        case CampoLote::HoraInicial: caixa = meHoraIni; break;
+        case CampoLote::QtdHoras: caixa = meQtdHoras; break;
+        case CampoLote::Nenhum: break;
+        }
+        Messages::plain(caixa && plano.conversao ? gui::comLegenda(*caixa, plano.mensagem) : plano.mensagem);
+        if (caixa) caixa->setFocus(Qt::OtherFocusReason);
         return;
     }
     const GravacaoCalendario g = GravaLote(db(), plano.linhas);

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -361,7 +362,7 @@ void TfoCadPrevProducao::GravarClick()
     if (!q) { Messages::plain(QStringLiteral("Quantidade inválida")); edQuantidade->setFocus(); return; }
     const std::optional<double> h = numeroReal(edQtdHora->text());
     if (!h) {
-        Messages::plain(invalidFloatText(edQtdHora->text().trimmed()));
+        Messages::plain(gui::comLegenda(*edQtdHora, invalidFloatText(edQtdHora->text().trimmed())));
         edQtdHora->setFocus();
         return;
     }

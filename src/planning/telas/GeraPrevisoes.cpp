@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -195,15 +196,13 @@ void TfoGeraPrevisoes::OKClick()
     try {
         p.nMin = ToInteger(edMin->text());
     } catch (const ConvertError& e) {
-        gui::MostraFalha(e);
-        edMin->setFocus();
+        gui::recusaDigitado(*edMin, e.message());
         return;
     }
     try {
         p.nMax = ToInteger(edMax->text());
     } catch (const ConvertError& e) {
-        gui::MostraFalha(e);
-        edMax->setFocus();
+        gui::recusaDigitado(*edMax, e.message());
         return;
     }
     QList<LinhaPedido> linhas;

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/DBGrid.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -143,8 +144,7 @@ void TfoProgramaPedidos::GravaClick()
     try {
         programa = ToInteger(edProgramar->text());
     } catch (const ConvertError& e) {
-        gui::MostraFalha(e);
-        edProgramar->setFocus();
+        gui::recusaDigitado(*edProgramar, e.message());
         return;
     }
     db::Query& q = *qrPedidos_;

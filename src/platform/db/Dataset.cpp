@@ -90,7 +90,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             int n = s.toInt(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+            if (!ok) throw DbError(invalidIntegerText(s));
             return n;
         }
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -104,7 +104,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
             const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             qlonglong n = s.toLongLong(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+            if (!ok) throw DbError(invalidIntegerText(s));
             return n;
         }
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -140,7 +140,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
         if (isText) {
             if (v.toString().trimmed().isEmpty()) return QVariant();
             QDate d = parseDate(v.toString());
-            if (!d.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+            if (!d.isValid()) throw DbError(invalidDateText(v.toString()));
             return d;
         }
         if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -148,7 +148,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
     case FieldKind::Time:
         if (isText) {
             QTime t = QTime::fromString(v.toString().trimmed(), Qt::ISODate);
-            if (!t.isValid()) throw DbError(QStringLiteral("'%1' is not a valid time").arg(v.toString()));
+            if (!t.isValid()) throw DbError(invalidTimeText(v.toString()));
             return t;
         }
         if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
@@ -157,7 +157,7 @@ QVariant convertToKind(FieldKind k, int size, const QVariant& v)
         if (isText) {
             if (v.toString().trimmed().isEmpty()) return QVariant();
             QDateTime dt = parseDateTime(v.toString());
-            if (!dt.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+            if (!dt.isValid()) throw DbError(invalidDateTimeText(v.toString()));
             return dt;
         }
         if (v.typeId() == QMetaType::QDate) return WallClock(v.toDate());
@@ -699,11 +699,11 @@ void Dataset::Edit()
     checkActive();
     if (state_ == DsState::Edit || state_ == DsState::Insert) return;
     if (empty_) { Insert(); return; }
-    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (!CanModify()) throw DbError(QStringLiteral("%1: O conjunto de dados é somente leitura").arg(TableName()));
     if (BeforeEdit) BeforeEdit(*this);
     doLockCurrent();
     try {
-        if (!doReread()) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(TableName()));
+        if (!doReread()) throw DbError(QStringLiteral("%1: Registro excluído ou com a chave alterada por outro usuário.").arg(TableName()));
     } catch (...) {
         doUnlockCurrent();
         throw;
@@ -719,7 +719,7 @@ void Dataset::Edit()
 void Dataset::Insert()
 {
     checkBrowse();
-    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (!CanModify()) throw DbError(QStringLiteral("%1: O conjunto de dados é somente leitura").arg(TableName()));
     if (BeforeInsert) BeforeInsert(*this);
     old_ = cur_;
     cur_ = blankRow();
@@ -783,7 +783,7 @@ void Dataset::Delete()
     checkActive();
     if (state_ == DsState::Insert) { Cancel(); return; }
     if (empty_) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(TableName()));
-    if (!CanModify()) throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(TableName()));
+    if (!CanModify()) throw DbError(QStringLiteral("%1: O conjunto de dados é somente leitura").arg(TableName()));
     const bool rules = bool(BeforeDelete);
     const bool wasEditing = state_ == DsState::Edit;
     const Row row = wasEditing ? old_ : cur_;

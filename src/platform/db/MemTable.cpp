@@ -124,7 +124,7 @@ void MemTable::doInsertRow(Row& r)
 
 void MemTable::doUpdateRow(const Row&, const Row& after)
 {
-    if (pos_ < 0 || pos_ >= view_.size()) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(name_));
+    if (pos_ < 0 || pos_ >= view_.size()) throw DbError(QStringLiteral("%1: Registro excluído ou com a chave alterada por outro usuário.").arg(name_));
     Row stored = after;
     stored.resize(physicalCount());
     rows_[view_[pos_]].row = stored;

@@ -306,7 +306,7 @@ void Query::doUnlockCurrent()
 
 void Query::doInsertRow(Row& r)
 {
-    if (!udef_) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!udef_) throw DbError(QStringLiteral("O conjunto de dados é somente leitura"));
     QStringList cols, marks;
     QVariantList binds;
     for (int i = 0; i < physicalCount(); ++i) {
@@ -320,7 +320,7 @@ void Query::doInsertRow(Row& r)
 
 void Query::doUpdateRow(const Row& before, const Row& after)
 {
-    if (!udef_) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!udef_) throw DbError(QStringLiteral("O conjunto de dados é somente leitura"));
     QStringList sets;
     QVariantList binds;
     for (int i = 0; i < physicalCount(); ++i) {
@@ -334,12 +334,12 @@ void Query::doUpdateRow(const Row& before, const Row& after)
     if (sets.isEmpty()) return;
     binds << pkOf(before);
     const int n = db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(udef_->name, sets.join(QStringLiteral(", ")), keyWhere(*udef_)), binds);
-    if (n == 0) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(udef_->name));
+    if (n == 0) throw DbError(QStringLiteral("%1: Registro excluído ou com a chave alterada por outro usuário.").arg(udef_->name));
 }
 
 void Query::doDeleteRow(const Row& r)
 {
-    if (!udef_) throw DbError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!udef_) throw DbError(QStringLiteral("O conjunto de dados é somente leitura"));
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(udef_->name, keyWhere(*udef_)), pkOf(r));
 }
 

@@ -573,7 +573,7 @@ void Table::doUnlockCurrent()
 void Table::doInsertRow(Row& r)
 {
     for (int i : std::as_const(pkCols_))
-        if (r.value(i).isNull()) throw DbError(QStringLiteral("Field '%1' must have a value").arg(fieldDef(i).name));
+        if (r.value(i).isNull()) throw DbError(QStringLiteral("O campo '%1' deve ter um valor").arg(fieldDef(i).name));
     if (insertSql_.isEmpty()) {
         QStringList cols, marks;
         for (const auto& f : def_.fields) { cols << f.name; marks << QStringLiteral("?"); }
@@ -613,7 +613,7 @@ void Table::doUpdateRow(const Row& before, const Row& after)
     q.exec();
     const int n = q.rowsAffected();
     q.finish();
-    if (n == 0) throw DbError(QStringLiteral("%1: Record/Key deleted.").arg(def_.name));
+    if (n == 0) throw DbError(QStringLiteral("%1: Registro excluído ou com a chave alterada por outro usuário.").arg(def_.name));
 }
 
 void Table::doDeleteRow(const Row& r)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace pcp::gui {
 
@@ -248,9 +249,37 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     Q_EMIT rowActivated(current.row());
 }
 
+namespace {
+// The cell editor of a text field stops at the field's size, so the cell keeps what it shows.
+class CellEditor : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, o, i);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        const auto* g = qobject_cast<const DBGrid*>(this->parent());
+        if (!e || !g || !g->dataset() || i.column() >= g->datasetModel()->columns().size()) return w;
+        const int f = g->dataset()->fieldIndex(g->datasetModel()->columns().at(i.column()).field);
+        if (f < 0) return w;
+        const db::FieldDef& d = g->dataset()->fieldDef(f);
+        if (d.kind == db::FieldKind::String && d.size > 0) e->setMaxLength(d.size);
+        return w;
+    }
+};
+} // namespace
+
+QString DBGrid::columnTitle(const QString& field) const
+{
+    for (const ColumnSpec& c : model_->columns())
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0) return c.title.isEmpty() ? c.field : c.title;
+    return field;
+}
+
 void DBGrid::setCellWriter(DatasetModel::CellWriter w)
 {
     const bool on = bool(w);
+    if (on && !dynamic_cast<CellEditor*>(itemDelegate())) setItemDelegate(new CellEditor(this));
     model_->setCellWriter(std::move(w));
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);

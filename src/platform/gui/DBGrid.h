@@ -47,8 +47,11 @@ public:
     void setTitleTextColor(const QString& field, const QColor& c);
 
     // Cells typed in, stored by the writer (see DatasetModel::setCellWriter); a double click, F2
-    // or a key typed on a cell opens its editor.
+    // or a key typed on a cell opens its editor, which takes no more characters than a text
+    // field holds.
     void setCellWriter(DatasetModel::CellWriter w);
+    // The title of the first column that shows the field (the field's name when it has none).
+    QString columnTitle(const QString& field) const;
 
     // Typing in the grid searches this column (empty: no search).
     void setSearchField(const QString& field) { searchField_ = field; }

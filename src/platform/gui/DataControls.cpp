@@ -8,6 +8,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/StrUtil.h"
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -25,10 +27,12 @@ QList<FieldLink*>& allLinks()
     return l;
 }
 
+// Blanks and a mask's separators only: nothing typed. Any other character (a symbol, an emoji,
+// an invisible format character) is typed text and must convert.
 bool blankText(const QString& s)
 {
     for (QChar c : s)
-        if (c.isLetterOrNumber()) return false;
+        if (!c.isSpace() && !(c.unicode() < 128 && c.isPunct())) return false;
     return true;
 }
 
@@ -81,7 +85,7 @@ std::optional<QVariant> parseFieldText(FieldKind k, const QString& text, QString
         return failWith(u"'"_s + t + u"' não é um valor booleano válido"_s);
     }
     case FieldKind::Date: {
-        auto v = parseDate(text);
+        auto v = parseTypedDate(text);
         if (!v) return failWith(invalidDateText(text));
         return QVariant(*v);
     }
@@ -240,11 +244,7 @@ bool FieldLink::commit(bool report)
     const bool ok = store(&msg);
     storing_ = false;
     if (ok) { pending_ = false; return true; }
-    if (report) {
-        Messages::error(msg);
-        control_->setFocus(Qt::OtherFocusReason);
-        if (auto* le = qobject_cast<QLineEdit*>(control_)) le->selectAll();
-    }
+    if (report) recusaDigitado(*control_, msg);
     return false;
 }
 
@@ -288,7 +288,7 @@ void DBEdit::setup()
             // character: the limit only bounds, the typed text is cut on whole characters below
             if (k == FieldKind::String && link_.size() > 0) setMaxLength(2 * link_.size());
             if (decimals_ >= 0 && (k == FieldKind::Float || k == FieldKind::Currency) && v.isValid() && !v.isNull())
-                setText(QString::number(v.toDouble(), 'f', decimals_).replace(u'.', u','));
+                setText(floatText(v.toDouble(), decimals_));   // never fewer decimals than it holds
             else
                 setText(fieldEditText(k, v));
         } else if (v.isNull() || !v.isValid()) {
@@ -316,12 +316,20 @@ void DBEdit::setup()
         const FieldKind k = link_.kind();
         return k == FieldKind::String || k == FieldKind::Memo;
     };
+    // the case and the size are applied before the text is written, so the field holds what is shown
     connect(this, &QLineEdit::textEdited, this, [this] {
+        if (link_.kind() != FieldKind::String || !editMask().isEmpty()) return;
+        QString t = text();
+        // a pasted line break has no place in a one-line box: the lines go on with a blank
+        t.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+        if (charCase_ == CharCase::Upper) t = t.toUpper();
+        else if (charCase_ == CharCase::Lower) t = t.toLower();
         const int n = link_.size();
-        if (link_.kind() != FieldKind::String || n <= 0 || !editMask().isEmpty() || ContaCaracteres(text()) <= n) return;
+        if (n > 0 && ContaCaracteres(t) > n) t = CortaTexto(t, n);
+        if (t == text()) return;
         const int at = cursorPosition();
-        setText(CortaTexto(text(), n));
-        setCursorPosition(qMin(at, int(text().size())));
+        setText(t);
+        setCursorPosition(qMin(at, int(t.size())));
     });
     connect(this, &QLineEdit::textEdited, &link_, &FieldLink::userChanged);
 }
@@ -552,32 +560,116 @@ void DBLookupCombo::setKeyValue(const QVariant& key) { setCurrentIndex(indexOfKe
 
 // ---------------------------------------------------------------- DBDateEdit
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), link_(this) { setup(); }
+DBDateEdit::DBDateEdit(QWidget* parent) : DBEdit(parent) { setupDate(); }
 
-DBDateEdit::DBDateEdit(db::Dataset* ds, const QString& field, QWidget* parent) : QDateEdit(parent), link_(this)
+DBDateEdit::DBDateEdit(db::Dataset* ds, const QString& field, QWidget* parent) : DBEdit(parent)
 {
-    setup();
-    link_.bind(ds, field);
+    setupDate();
+    link().bind(ds, field);
 }
 
-void DBDateEdit::setup()
+void DBDateEdit::setupDate()
 {
-    setCalendarPopup(true);
-    setDisplayFormat(u"dd/MM/yyyy"_s);
-    setMinimumDate(QDate(1752, 9, 14));
-    setSpecialValueText(u" "_s);
-    link_.load = [this] {
-        const QVariant v = link_.value();
-        if (v.isNull() || !v.isValid()) setNull();
-        else setDate(link_.kind() == FieldKind::DateTime ? v.toDateTime().date() : v.toDate());
+    FieldLink& l = link();
+    l.load = [this] {
+        const QVariant v = link().value();
+        if (v.isNull() || !v.isValid()) clear();
+        else setText(dateText(link().kind() == FieldKind::DateTime ? v.toDateTime().date() : v.toDate()));
+        setCursorPosition(0);
     };
-    link_.store = [this](QString*) {
-        if (isNull()) return link_.write(QVariant());
-        if (link_.kind() == FieldKind::DateTime) return link_.write(WallClock(date()));
-        return link_.write(date());
+    l.store = [this](QString* msg) {
+        const QString t = text();
+        if (t.trimmed().isEmpty()) return link().write(QVariant(), msg);
+        const auto d = parseTypedDate(t);
+        if (!d) {
+            if (msg) *msg = invalidDateText(t.trimmed());
+            return false;
+        }
+        if (!link().write(link().kind() == FieldKind::DateTime ? QVariant(WallClock(*d)) : QVariant(*d), msg)) return false;
+        if (text() != dateText(*d)) setText(dateText(*d));
+        return true;
     };
-    link_.setEditable = [this](bool e) { setReadOnly(!e); };
-    connect(this, &QDateEdit::dateChanged, &link_, [this](const QDate&) { link_.userChanged(); });
+    // a half-typed date waits for the box to be left or the record to be taken
+    l.writesAtOnce = [] { return false; };
+    l.setEditable = [this](bool e) {
+        setReadOnly(!e);
+        calendarButton_->setEnabled(e);
+    };
+    // the button sits inside the box's right margin, so the box keeps a text box's height
+    calendarButton_ = new QToolButton(this);
+    calendarButton_->setObjectName(u"abreCalendario"_s);
+    calendarButton_->setArrowType(Qt::DownArrow);
+    calendarButton_->setIconSize(QSize(8, 8));
+    calendarButton_->setAutoRaise(true);
+    calendarButton_->setFocusPolicy(Qt::NoFocus);
+    calendarButton_->setCursor(Qt::ArrowCursor);
+    calendarButton_->setToolTip(u"Calendário (F4)"_s);
+    connect(calendarButton_, &QToolButton::clicked, this, &DBDateEdit::showCalendar);
+    l.refresh();
+}
+
+QDate DBDateEdit::date() const
+{
+    const auto d = parseTypedDate(text());
+    return d ? *d : QDate();
+}
+
+void DBDateEdit::setDate(const QDate& d)
+{
+    setText(dateText(d));
+    if (link().loading()) return;
+    link().userChanged();
+    link().commit(false);
+}
+
+void DBDateEdit::choose(const QDate& d)
+{
+    if (popup_) popup_->close();
+    if (isReadOnly()) return;
+    setFocus(Qt::PopupFocusReason);
+    setText(dateText(d));
+    link().userChanged();
+    link().commit(true);
+}
+
+QWidget* DBDateEdit::calendarPopup() const { return popup_.data(); }
+
+void DBDateEdit::showCalendar()
+{
+    if (isReadOnly()) return;
+    if (!popup_) {
+        auto* cal = new QCalendarWidget(this);
+        cal->setWindowFlags(Qt::Popup);
+        cal->setObjectName(u"calendario"_s);
+        connect(cal, &QCalendarWidget::clicked, this, &DBDateEdit::choose);
+        connect(cal, &QCalendarWidget::activated, this, &DBDateEdit::choose);
+        popup_ = cal;
+    }
+    auto* cal = static_cast<QCalendarWidget*>(popup_.data());
+    const QDate d = date().isValid() ? date() : QDate::currentDate();
+    cal->setSelectedDate(d);
+    cal->setCurrentPage(d.year(), d.month());
+    cal->adjustSize();
+    cal->move(mapToGlobal(QPoint(0, height())));
+    cal->show();
+    cal->setFocus(Qt::PopupFocusReason);
+}
+
+void DBDateEdit::resizeEvent(QResizeEvent* e)
+{
+    DBEdit::resizeEvent(e);
+    const int h = qMax(8, height() - 4);
+    calendarButton_->setGeometry(width() - h - 2, 2, h, h);
+    setTextMargins(0, 0, h + 2, 0);
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
+        showCalendar();
+        return;
+    }
+    DBEdit::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- DBImage

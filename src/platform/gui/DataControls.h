@@ -7,7 +7,7 @@
 #include "platform/gui/MaskEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -83,7 +83,7 @@ private:
 
 // Takes the controls' pending values into the dataset's record, as a post does first; false
 // (after the conversion message, focus on the control) when one of them does not convert.
-bool updateRecord(db::Dataset& ds);
+[[nodiscard]] bool updateRecord(db::Dataset& ds);
 
 // Field text for an edit control, and parsing back to the field's kind (nullopt when the text
 // does not convert; `message` says why). Blank text is NULL for every kind but text.
@@ -94,6 +94,7 @@ std::optional<QVariant> parseFieldText(db::FieldKind k, const QString& text, QSt
 class DBEdit : public MaskEdit {
     Q_OBJECT
 public:
+    enum class CharCase { Normal, Upper, Lower };
     explicit DBEdit(QWidget* parent = nullptr);
     DBEdit(db::Dataset* ds, const QString& field, QWidget* parent = nullptr);
     FieldLink& link() { return link_; }
@@ -101,12 +102,17 @@ public:
     // A number field shown with this many decimals; -1 (the default) shows the shortest text.
     // What is typed is stored as typed.
     void setDecimals(int n);
+    // What the user types or pastes into a text field is turned to this case before it is
+    // written, so the field holds what the box shows.
+    void setCharCase(CharCase c) { charCase_ = c; }
+    CharCase charCase() const { return charCase_; }
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 private:
     void setup();
     FieldLink link_;
     int decimals_ = -1;
+    CharCase charCase_ = CharCase::Normal;
 };
 
 class DBMemo : public QPlainTextEdit {
@@ -189,19 +195,31 @@ private:
     QMetaObject::Connection listConn_;
 };
 
-// Date edit with a calendar; NULL shows blank.
-class DBDateEdit : public QDateEdit {
+// Date box with a calendar (F4, Alt+Down or its button); NULL shows blank. It takes a date as the
+// text boxes on date fields do ("15/12/2026", "1/2/26") or as digits alone ("15122026"); an
+// emptied box stores no date, and a text that is no date is refused, naming the box.
+class DBDateEdit : public DBEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget* parent = nullptr);
     DBDateEdit(db::Dataset* ds, const QString& field, QWidget* parent = nullptr);
-    FieldLink& link() { return link_; }
-    void bind(db::Dataset* ds, const QString& field) { link_.bind(ds, field); }
-    bool isNull() const { return date() == minimumDate(); }
-    void setNull() { setDate(minimumDate()); }
+    // The date the box holds; invalid when it is empty or its text is no date.
+    QDate date() const;
+    // As chosen by the user: written to the field.
+    void setDate(const QDate& d);
+    bool isNull() const { return text().trimmed().isEmpty(); }
+    void setNull() { setDate(QDate()); }
+    // Opens the calendar on the box's date, or today for an empty box.
+    void showCalendar();
+    QWidget* calendarPopup() const;
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 private:
-    void setup();
-    FieldLink link_;
+    void setupDate();
+    void choose(const QDate& d);
+    QToolButton* calendarButton_ = nullptr;
+    QPointer<QWidget> popup_;
 };
 
 // Image of a Blob field (any format Qt reads, JPEG included), scaled to fit when stretched.

@@ -1,6 +1,9 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/text/Convert.h"
 #include "platform/gui/MessageService.h"
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -121,22 +124,6 @@ bool EditMask::isComplete(const QString& shown) const
 
 namespace {
 
-// The caption of the label that names the box, without its accelerator and colon.
-QString legendaDe(const QWidget& e)
-{
-    const QWidget* w = e.window();
-    if (!w) return {};
-    for (const QLabel* l : w->findChildren<QLabel*>())
-        if (l->buddy() == &e) {
-            QString c = l->text();
-            c.remove(u'&');
-            c = c.trimmed();
-            while (c.endsWith(u':')) c.chop(1);
-            return c.trimmed();
-        }
-    return {};
-}
-
 // A click into a box with nothing typed puts the cursor at its first position, where typing
 // begins (past the blanks it would take nothing).
 class CliqueNoInicio : public QObject {
@@ -165,6 +152,65 @@ QObject* cliqueNoInicio()
 
 } // namespace
 
+namespace {
+QString semAcelerador(QString c)
+{
+    c.remove(u'&');
+    c = c.trimmed();
+    while (c.endsWith(u':')) c.chop(1);
+    return c.trimmed();
+}
+
+// The label in the layout cell at (r, c) of the grid, if any.
+const QLabel* labelAt(const QGridLayout* g, int r, int c)
+{
+    if (r < 0 || c < 0) return nullptr;
+    const QLayoutItem* it = g->itemAtPosition(r, c);
+    return it ? qobject_cast<const QLabel*>(it->widget()) : nullptr;
+}
+
+const QLabel* labelBeside(const QWidget& box)
+{
+    const QWidget* p = box.parentWidget();
+    const QLayout* lay = p ? p->layout() : nullptr;
+    if (!lay) return nullptr;
+    const int i = lay->indexOf(&box);
+    if (i < 0) return nullptr;
+    if (auto* f = qobject_cast<const QFormLayout*>(lay)) return qobject_cast<const QLabel*>(f->labelForField(const_cast<QWidget*>(&box)));
+    if (auto* g = qobject_cast<const QGridLayout*>(lay)) {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        if (const QLabel* l = labelAt(g, r, c - 1)) return l;
+        return labelAt(g, r - 1, c);
+    }
+    if (qobject_cast<const QBoxLayout*>(lay) && i > 0) return qobject_cast<const QLabel*>(lay->itemAt(i - 1)->widget());
+    return nullptr;
+}
+} // namespace
+
+QString legendaDe(const QWidget& box)
+{
+    if (const QWidget* w = box.window())
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (l->buddy() == &box) return semAcelerador(l->text());
+    const QLabel* l = labelBeside(box);
+    return l ? semAcelerador(l->text()) : QString();
+}
+
+QString comLegenda(const QWidget& box, const QString& message) { return comLegenda(legendaDe(box), message); }
+
+QString comLegenda(const QString& caption, const QString& message)
+{
+    return caption.isEmpty() ? message : caption + QStringLiteral(": ") + message;
+}
+
+void recusaDigitado(QWidget& box, const QString& message)
+{
+    Messages::error(comLegenda(box, message));
+    box.setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(&box)) e->selectAll();
+}
+
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) { installEventFilter(cliqueNoInicio()); }
 
 MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent)
@@ -187,12 +233,7 @@ bool MaskEdit::isComplete() const { return mask_.isEmpty() || mask_.isComplete(d
 
 template <class T> std::optional<T> MaskEdit::fail(const QString& msg, bool report)
 {
-    if (report) {
-        const QString c = legendaDe(*this);
-        Messages::error(c.isEmpty() ? msg : c + QStringLiteral(": ") + msg);
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    }
+    if (report) recusaDigitado(*this, msg);
     return std::nullopt;
 }
 

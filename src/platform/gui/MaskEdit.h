@@ -9,6 +9,16 @@
 
 namespace pcp::gui {
 
+// The caption that names a box on its window: its buddy label's, else the label beside it (to
+// its left, or above it in a grid), without accelerator and colon; empty when none.
+QString legendaDe(const QWidget& box);
+// A refusal of what was typed into the box, led by the box's caption when it has one.
+QString comLegenda(const QWidget& box, const QString& message);
+QString comLegenda(const QString& caption, const QString& message);
+// Reports a typed value the box refused: the message led by its caption, the focus back on the
+// box and its text selected, to be mended.
+void recusaDigitado(QWidget& box, const QString& message);
+
 // A parsed edit mask: "mask;saveLiterals;blank".
 struct EditMask {
     QString source;

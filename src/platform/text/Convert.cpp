@@ -2,6 +2,7 @@
 #include "platform/text/Dates.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <QLocale>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,6 +89,14 @@ std::optional<QDate> parseDate(const QString& text)
     return date;
 }
 
+std::optional<QDate> parseTypedDate(const QString& text)
+{
+    const QString s = text.trimmed();
+    if (allDigits(s) && (s.size() == 8 || s.size() == 6))
+        return parseDate(s.left(2) + QLatin1Char('/') + s.mid(2, 2) + QLatin1Char('/') + s.mid(4));
+    return parseDate(s);
+}
+
 std::optional<QTime> parseTime(const QString& text)
 {
     const QString s = text.trimmed();
@@ -172,10 +181,20 @@ QString dateTimeText(const QDateTime& dt)
     return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
 }
 
-QString floatText(double v)
+QString floatText(double v, int minDecimals)
 {
-    QString s = QString::number(v, 'g', 15);
+    // fifteen significant digits, as the value was typed, and no exponent a user would not read
+    const double r = QString::number(v, 'g', 15).toDouble();
+    const double a = std::fabs(r);
+    QString s = (r != 0 && (a < 1e-12 || a >= 1e21)) ? QString::number(r, 'g', 15)
+                                                     : QString::number(r, 'f', QLocale::FloatingPointShortest);
     s.replace(u'.', u',');
+    if (minDecimals > 0 && !s.contains(u'e')) {
+        const qsizetype comma = s.indexOf(u',');
+        const int has = comma < 0 ? 0 : int(s.size() - comma - 1);
+        if (comma < 0) s += u',';
+        if (has < minDecimals) s += QString(minDecimals - has, u'0');
+    }
     return s;
 }
 

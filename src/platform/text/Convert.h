@@ -32,6 +32,9 @@ std::optional<qint64> parseInteger(const QString& s);   // optional sign, digits
 std::optional<QString> typedNumberText(const QString& s);
 std::optional<double> parseFloat(const QString& s);     // typedNumberText read as a finite double
 std::optional<QDate> parseDate(const QString& s);       // d/m/yyyy (also "." or "-"), two-digit years windowed
+// A date as typed into a date box: parseDate's forms, or the digits alone as the box's mask
+// takes them ("15122026", "151226").
+std::optional<QDate> parseTypedDate(const QString& s);
 std::optional<QTime> parseTime(const QString& s);       // h:mm or h:mm:ss
 std::optional<QDateTime> parseDateTime(const QString& s); // date, optionally followed by a time
 
@@ -47,7 +50,9 @@ QDateTime ToDateTime(const QString& s);
 QString dateText(const QDate& d);                 // dd/MM/yyyy
 QString timeText(const QTime& t, bool seconds = true);
 QString dateTimeText(const QDateTime& dt);        // date only when the time is midnight
-QString floatText(double v);                      // shortest, comma decimal
+// Shortest, comma decimal, without an exponent; at least minDecimals decimals, and every one
+// the value holds.
+QString floatText(double v, int minDecimals = 0);
 QString booleanText(bool b);                      // "True" / "False", as a Boolean field reads
 
 } // namespace pcp

@@ -3,6 +3,7 @@
 #include "core/RecordHelpers.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -230,7 +231,7 @@ bool AbaPrecos::escreve(const QString& campo, const QString& texto)
     if (!texto.trimmed().isEmpty()) {
         const auto n = parseFloat(texto);
         if (!n) {
-            Messages::error(invalidFloatText(texto));
+            Messages::error(gui::comLegenda(gridPrecos->columnTitle(campo), invalidFloatText(texto)));
             return false;
         }
         v = *n;
@@ -253,7 +254,7 @@ void AbaPrecos::mudaMargem(int i, const QString& texto)
     if (!texto.trimmed().isEmpty()) {
         const auto n = parseFloat(texto);
         if (!n) {
-            Messages::error(invalidFloatText(texto));
+            Messages::error(gui::comLegenda(*edMargem[std::size_t(i)], invalidFloatText(texto)));
             mostraMargens();
             return;
         }

@@ -3,6 +3,7 @@
 #include "core/LogSysAviso.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
@@ -85,12 +86,7 @@ TfoCadMarkup::TfoCadMarkup(db::Database& db, QWidget* parent) : RegisterScreen(d
         eFtDescricao->setText(t.toUpper());
         eFtDescricao->setCursorPosition(p);
     });
-    if (auto* d = qobject_cast<QLineEdit*>(control(u"Descricao"_s)))
-        connect(d, &QLineEdit::textEdited, this, [d](const QString& t) {
-            const int p = d->cursorPosition();
-            d->setText(t.toUpper());
-            d->setCursorPosition(p);
-        });
+    if (auto* d = qobject_cast<gui::DBEdit*>(control(u"Descricao"_s))) d->setCharCase(gui::DBEdit::CharCase::Upper);
     button(u"BotaoAlterar"_s)->setText(u"Editar"_s);
     button(u"BotaoFechar"_s)->setVisible(false);
     // the maintenance date follows every edit

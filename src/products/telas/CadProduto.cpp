@@ -1132,7 +1132,9 @@ void TFoCadProduto::BotaoGravarClick()
     if (!editando()) return;
     // what was typed in a tab's panel is kept, or the save waits for it
     if (!concluiPaineis()) return;
-    gui::updateRecord(*TEstProma);
+    // a typed value that does not convert keeps the edit, its box named and focused
+    if (!gui::updateRecord(*TEstProma)) return;
+    if (comissaoPreparada_ && !gui::updateRecord(*TComissaoProduto)) return;
     const int codigo = codigoAtual();
     GravacaoProduto g;
     g.ctx = ContextoDaExecucao();
@@ -1415,7 +1417,7 @@ void TFoCadProduto::catalogaTamanho(const QString& tamanho)
 
 void TFoCadProduto::TamanhoBotaoOKClick()
 {
-    gui::updateRecord(*TTamanho);
+    if (!gui::updateRecord(*TTamanho)) return;
     const QString t = (*TTamanho)[u"TAMANHO"_s].AsString().trimmed();
     if (TTamanho->State() != db::DsState::Browse) {
         // the size typed over keeps the include's rule
@@ -1517,7 +1519,7 @@ void TFoCadProduto::AliqBaseBotaoOKClick()
     // the region's log names the user who authorised the change
     OperacaoAutorizada operacao;
     if (!AutorizaSenha(db_, 58)) return;
-    gui::updateRecord(*TAliqBase);
+    if (!gui::updateRecord(*TAliqBase)) return;
     const QString regiao = (*TAliqBase)[u"REGIAOFISC"_s].AsString();
     if (TAliqBase->State() != db::DsState::Browse && !GravaRegistro(*TAliqBase)) return;
     // logged once the row is stored
@@ -1591,7 +1593,7 @@ void TFoCadProduto::ObsAlterar()
 
 void TFoCadProduto::ObsGravar()
 {
-    gui::updateRecord(*TObseProd);
+    if (!gui::updateRecord(*TObseProd)) return;
     if (TObseProd->State() != db::DsState::Browse && !GravaRegistro(*TObseProd)) return;
     painelObs(false);
 }

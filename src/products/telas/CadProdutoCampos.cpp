@@ -412,7 +412,8 @@ void TFoCadProduto::FciBotaoAlterarClick()
 
 void TFoCadProduto::FciBotaoOKClick()
 {
-    gui::updateRecord(*TFci);
+    // a refused value keeps the panel open on it
+    if (!gui::updateRecord(*TFci)) return;
     if (TFci->State() != db::DsState::Browse) TFci->Post();
     painelFci(false);
 }

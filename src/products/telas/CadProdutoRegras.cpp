@@ -338,7 +338,7 @@ void TFoCadProduto::descartaComissao()
 std::optional<std::array<double, 10>> TFoCadProduto::comissaoDigitada() const
 {
     if (!comissaoPreparada_) return std::nullopt;
-    gui::updateRecord(*TComissaoProduto);
+    if (!gui::updateRecord(*TComissaoProduto)) return std::nullopt;   // refused at "Gravar" already
     std::array<double, 10> v{};
     for (int k = 0; k < 10; ++k) v[std::size_t(k)] = (*TComissaoProduto)[u"Per_ComisInt%1"_s.arg(k + 1)].AsFloat();
     return v;

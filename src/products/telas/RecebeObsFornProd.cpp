@@ -45,7 +45,7 @@ bool TfoRecebeObsFornProd::abreProduto(int filial, int codigo)
 
 void TfoRecebeObsFornProd::JvXPButton1Click()
 {
-    gui::updateRecord(*tabela_);
+    if (!gui::updateRecord(*tabela_)) return;
     if (tabela_->State() != db::DsState::Browse && !GravaRegistro(*tabela_)) return;
     setModalResult(gui::mrOk);
 }

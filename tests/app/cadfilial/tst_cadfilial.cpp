@@ -11,6 +11,7 @@
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/Screens.h"
 #include "platform/gui/Widgets.h"
+#include "support/DigitaData.h"
 #include "support/TestDb.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(f && f->editing());
         auto* nome = f->findChild<QLineEdit*>(u"edNOME"_s);
         auto* nire = f->findChild<QLineEdit*>(u"edNire"_s);
-        auto* data = f->findChild<QDateEdit*>(u"edDataSistema"_s);
+        auto* data = f->findChild<gui::DBDateEdit*>(u"edDataSistema"_s);
         QVERIFY(nome && nire && data);
         nome->selectAll();
         QTest::keyClicks(nome, u"MATRIZ NOVA"_s);
@@ -408,6 +408,42 @@ private Q_SLOTS:
         QCOMPARE(outra->scalar(u"SELECT NOME FROM FILIAL WHERE Filial = 1"_s).toString(), u"MATRIZ NOVA"_s);
         QCOMPARE(outra->scalar(u"SELECT Nire FROM FILIAL2 WHERE Filial = 1"_s).toString(), u"123"_s);
         QCOMPARE(outra->scalar(u"SELECT COUNT(*) FROM ESTOQCFG WHERE Filial = 1 AND Data IS NOT NULL"_s).toInt(), 1);
+    }
+
+    // "Data global" typed as a user types a date, on an empty box and over a date, stored and
+    // read back.
+    void dataGlobalDigitada_data() { pcptest::linhasDeData(pcptest::engines()); }
+    void dataGlobalDigitada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QDate, antes);
+        QFETCH(QString, modo);
+        QFETCH(QString, texto);
+        QFETCH(QDate, gravada);
+        QFETCH(bool, recusada);
+        pcptest::TestDb db(engine);
+        prepara(db.db());
+        db->exec(u"UPDATE FILIAL SET DATAPROCES = ? WHERE Filial = 1"_s, {db->toStorage(db::FieldKind::Date, antes)});
+        gui::ScopedScript s;
+        QPointer<TFoCadFilial> f = gui::Screens::open<TFoCadFilial>(db.db());
+        QVERIFY(f && f->editing());
+        auto* data = f->findChild<gui::DBDateEdit*>(u"edDATAPROCES"_s);
+        QVERIFY(data);
+        pcptest::digitaComo(data, modo, texto);
+        QTest::mouseClick(f->button(u"BotaoGravar"_s), Qt::LeftButton);
+        const QString lida = u"SELECT DATAPROCES FROM FILIAL WHERE Filial = 1"_s;
+        if (recusada) {
+            QVERIFY(!s->shown.isEmpty());
+            QCOMPARE(s->shown.first().text, pcptest::recusaDeData(u"Data global"_s, texto));
+            QVERIFY(f && f->editing());
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(data));
+            QCOMPARE(pcptest::dataLida(db.db(), lida), antes);
+            f->close();
+            return;
+        }
+        QCOMPARE(s->texts(), QStringList{kSaiaDoSistema});
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(pcptest::dataLida(db.db(), lida), gravada);
     }
 
     void senhaComUsuarioNaBaseDaEmpresa_data() { pcptest::engineRows(); }

@@ -23,6 +23,14 @@ int linhas(db::Database& db, const QString& where = QStringLiteral("1 = 1"))
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CALENDAR WHERE ") + where).toInt();
 }
+
+// Keystrokes into a masked box from its first position, as a user tabbing in types.
+void digita(gui::MaskEdit* e, const QString& texto)
+{
+    e->setFocus(Qt::TabFocusReason);
+    e->home(false);
+    QTest::keyClicks(e, texto);
+}
 } // namespace
 
 class TstCalendarScreen : public QObject {
@@ -118,6 +126,65 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->btnFechar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // "Inclusão" takes the times and dates its masks let the user type, as "Alteração" does; what
+    // does not convert is reported naming its box, the focus back on it, and nothing is written.
+    void inclusaoDigitada_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("digitado");   // Data Inicial, Data Final, Hora Inicial, Qtd. Horas
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QStringList>("turnos");     // start and end of each row written
+        for (const QString& e : pcptest::engines()) {
+            auto row = [&e](const char* nome) -> QTestData& { return QTest::newRow(qPrintable(e + QStringLiteral(": ") + QLatin1String(nome))) << e; };
+            row("one-digit hour") << QStringList{QStringLiteral("15/12/2026"), QStringLiteral("15/12/2026"), QStringLiteral("7:30"), QStringLiteral("0830")}
+                                  << QString() << QString() << QStringList{QStringLiteral("15/12/2026 07:30-15/12/2026 16:00")};
+            row("one-digit day and month") << QStringList{QStringLiteral("1/2/2026"), QStringLiteral("2/2/2026"), QStringLiteral("0730"), QStringLiteral("8:00")}
+                                           << QString() << QString()
+                                           << QStringList{QStringLiteral("02/02/2026 07:30-02/02/2026 15:30")};   // Sunday left out
+            row("no such day") << QStringList{QStringLiteral("31/02/2026"), QStringLiteral("15/12/2026"), QStringLiteral("0730"), QStringLiteral("0800")}
+                               << QStringLiteral("Data Inicial: '31/02/2026' não é uma data válida") << QStringLiteral("meDataIni") << QStringList{};
+            row("24 hours") << QStringList{QStringLiteral("15/12/2026"), QStringLiteral("15/12/2026"), QStringLiteral("0730"), QStringLiteral("2400")}
+                            << QStringLiteral("Qtd. Horas: '24:00' não é uma hora válida") << QStringLiteral("meQtdHoras") << QStringList{};
+            row("hour past the day") << QStringList{QStringLiteral("15/12/2026"), QStringLiteral("15/12/2026"), QStringLiteral("25:00"), QStringLiteral("0800")}
+                                     << QStringLiteral("Hora Inicial: '25:00' não é uma hora válida") << QStringLiteral("meHoraIni") << QStringList{};
+        }
+    }
+    void inclusaoDigitada()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, digitado);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, caixa);
+        QFETCH(QStringList, turnos);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 3, 'COSTURA')"));
+        gui::ScopedScript s;
+        QPointer<TfoCadCalendario> w = new TfoCadCalendario(&*db, 1);
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        w->grTrilhosInc->selectAll();
+        w->edTurno->setText(QStringLiteral("1"));
+        const QList<gui::MaskEdit*> caixas{w->meDataIni, w->meDataFim, w->meHoraIni, w->meQtdHoras};
+        for (int i = 0; i < caixas.size(); ++i) digita(caixas[i], digitado[i]);
+        QTest::mouseClick(w->btnGravarInc, Qt::LeftButton);
+        QCOMPARE(s->texts(), mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
+        if (!caixa.isEmpty()) QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == caixa);
+        QStringList gravados;
+        db::Query q(*db, QStringLiteral("SELECT Hora_Ini, Hora_Fim FROM CALENDAR ORDER BY Data"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            gravados << q.Fields(0).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QLatin1Char('-')
+                            + q.Fields(1).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        QCOMPARE(gravados, turnos);
+        w->close();
     }
 };
 

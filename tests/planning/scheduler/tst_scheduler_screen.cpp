@@ -178,16 +178,16 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    // Pairs per hour that are no number are refused with the system's message (the field's
-    // width keeps them within the column's range); the forecast stays as it was and the field
-    // keeps the focus.
+    // Pairs per hour that are no number are refused with the system's message, led by the box's
+    // caption (the field's width keeps them within the column's range); the forecast stays as it
+    // was and the field keeps the focus.
     void paresPorHoraRecusados_data()
     {
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("not a number") << QStringLiteral("12x") << QStringLiteral("'12x' não é um valor de ponto flutuante válido");
-        QTest::newRow("a dot as decimal point") << QStringLiteral("12.5") << QStringLiteral("'12.5' não é um valor de ponto flutuante válido");
-        QTest::newRow("not finite") << QStringLiteral("inf") << QStringLiteral("'inf' não é um valor de ponto flutuante válido");
+        QTest::newRow("not a number") << QStringLiteral("12x") << QStringLiteral("Qtd.por Hora: '12x' não é um valor de ponto flutuante válido");
+        QTest::newRow("a dot as decimal point") << QStringLiteral("12.5") << QStringLiteral("Qtd.por Hora: '12.5' não é um valor de ponto flutuante válido");
+        QTest::newRow("not finite") << QStringLiteral("inf") << QStringLiteral("Qtd.por Hora: 'inf' não é um valor de ponto flutuante válido");
     }
     void paresPorHoraRecusados()
     {

@@ -5,7 +5,14 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
+#include "support/DigitaData.h"
 #include <QBuffer>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStackedWidget>
@@ -67,6 +74,18 @@ private slots:
     void comboWithValues();
     void lookupComboOverAnotherDataset();
     void dateEditAndMemo();
+    void dateBoxTakesWhatIsTyped_data();
+    void dateBoxTakesWhatIsTyped();
+    void dateBoxCalendar();
+    void caseAndSizeAreWhatIsStored_data();
+    void caseAndSizeAreWhatIsStored();
+    void refusalNamesTheBox_data();
+    void refusalNamesTheBox();
+    void numbersShowEveryDecimalTheyHold_data();
+    void numbersShowEveryDecimalTheyHold();
+    void gridTextCellStopsAtTheFieldSize();
+    void fieldRefusalsInPortuguese_data();
+    void fieldRefusalsInPortuguese();
     void imageOfABlobField();
     void gridReadsRowsAsScrolled();
     void gridFollowsTheDataset();
@@ -164,6 +183,14 @@ void TstData::typedValuesConvertStrictly_data()
     QTest::newRow("whole number too large") << u"Codigo"_s << u"3000000000"_s << u"'3000000000' não é um valor inteiro válido"_s
                                             << QVariant(1);
     QTest::newRow("date") << u"Data"_s << u"05/06/2024"_s << QString() << QVariant(QDate(2024, 6, 5));
+    QTest::newRow("date as digits alone") << u"Data"_s << u"05062024"_s << QString() << QVariant(QDate(2024, 6, 5));
+    // a box that holds anything but blanks holds a typed value: it converts or is refused
+    QTest::newRow("emoji alone refused") << u"Valor"_s << QString::fromUtf8("\xF0\x9F\x98\x80")
+                                         << u"'"_s + QString::fromUtf8("\xF0\x9F\x98\x80") + u"' não é um valor de ponto flutuante válido"_s
+                                         << QVariant(1.5);
+    QTest::newRow("format character alone refused") << u"Codigo"_s << QString(QChar(0x202E))
+                                                    << u"'"_s + QChar(0x202E) + u"' não é um valor inteiro válido"_s << QVariant(1);
+    QTest::newRow("blanks alone are null") << u"Valor"_s << u"   "_s << QString() << QVariant();
     QTest::newRow("no such date") << u"Data"_s << u"31/04/2024"_s << u"'31/04/2024' não é uma data válida"_s
                                   << QVariant(QDate(2024, 1, 10));
 }
@@ -182,7 +209,15 @@ void TstData::typedValuesConvertStrictly()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     t.Edit();
-    typeInto(e, typed);
+    if (!typed.isEmpty() && !typed.at(0).isPrint()) {
+        // what no key types (an emoji's halves, a format character) comes by a paste
+        QApplication::clipboard()->setText(typed);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeInto(e, typed);
+    }
     if (typed.isEmpty()) { e->clear(); e->link().userChanged(); }
     other->setFocus();
     ScopedScript script;
@@ -352,6 +387,276 @@ void TstData::dateEditAndMemo()
     QCOMPARE(t[u"Obs"_s].AsString(), u"duas\nlinhas"_s);
     d.setNull();
     QVERIFY(t[u"Data"_s].IsNull());
+}
+
+// A date box on a window, its caption beside it, "Gravar" as a register takes the record.
+void TstData::dateBoxTakesWhatIsTyped_data() { pcptest::linhasDeData(); }
+
+void TstData::dateBoxTakesWhatIsTyped()
+{
+    QFETCH(QDate, antes);
+    QFETCH(QString, modo);
+    QFETCH(QString, texto);
+    QFETCH(QDate, gravada);
+    QFETCH(bool, recusada);
+    db::MemTable t(itemFields());
+    fill(t);
+    t.Edit();
+    t[u"Data"_s] = antes.isValid() ? QVariant(antes) : QVariant();
+    t.Post();
+    QWidget w;
+    auto* g = new QGridLayout(&w);
+    auto* d = new DBDateEdit(&t, u"Data"_s, &w);
+    auto* l = new QLabel(u"Data &Entrega:"_s, &w);
+    l->setBuddy(d);
+    auto* other = new QLineEdit(&w);
+    g->addWidget(l, 0, 0);
+    g->addWidget(d, 0, 1);
+    g->addWidget(other, 1, 1);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(d->text(), antes.isValid() ? antes.toString(u"dd/MM/yyyy"_s) : QString());
+    t.Edit();
+    pcptest::digitaComo(d, modo, texto);
+    ScopedScript script;
+    QCOMPARE(updateRecord(t), !recusada);
+    if (recusada) {
+        QCOMPARE(script->texts(), QStringList{pcptest::recusaDeData(u"Data Entrega"_s, texto)});
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+        QCOMPARE(d->text(), texto);     // what was typed stays to be mended
+        t.Cancel();
+    } else {
+        QVERIFY(script->texts().isEmpty());
+        t.Post();
+        QCOMPARE(d->text(), gravada.isValid() ? gravada.toString(u"dd/MM/yyyy"_s) : QString());
+    }
+    QCOMPARE(t[u"Data"_s].AsDate(), gravada);
+    QCOMPARE(t[u"Data"_s].IsNull(), !gravada.isValid());
+}
+
+// The calendar opens on the box's date, on today for an empty box, and the chosen day is stored;
+// a box that is not editable opens none.
+void TstData::dateBoxCalendar()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    QWidget w;
+    auto* d = new DBDateEdit(&t, u"Data"_s, &w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    d->showCalendar();
+    QVERIFY(!d->calendarPopup() || !d->calendarPopup()->isVisible());
+    t.Next();                                   // no date
+    t.Edit();
+    d->setFocus();
+    QTest::keyClick(d, Qt::Key_F4);
+    auto* cal = qobject_cast<QCalendarWidget*>(d->calendarPopup());
+    QVERIFY(cal && cal->isVisible());
+    QCOMPARE(cal->selectedDate(), QDate::currentDate());
+    QCOMPARE(cal->monthShown(), QDate::currentDate().month());
+    cal->setSelectedDate(QDate(2026, 12, 15));
+    Q_EMIT cal->clicked(QDate(2026, 12, 15));
+    QVERIFY(!cal->isVisible());
+    QCOMPARE(t[u"Data"_s].AsDate(), QDate(2026, 12, 15));
+    QCOMPARE(d->text(), u"15/12/2026"_s);
+    t.Post();
+    t.First();
+    t.Edit();
+    d->showCalendar();
+    QCOMPARE(cal->selectedDate(), QDate(2024, 1, 10));
+    QCOMPARE(cal->yearShown(), 2024);
+    cal->close();
+    t.Cancel();
+}
+
+// Upper case is applied to what is typed and pasted before the field is written, a text longer
+// than its field shows what is stored, and a pasted line break becomes a blank.
+void TstData::caseAndSizeAreWhatIsStored_data()
+{
+    QTest::addColumn<bool>("maiusculas");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("typed") << true << u"tab"_s << u"bota couro"_s << u"BOTA COURO"_s;
+    QTest::newRow("typed over the value") << true << u"ctrl+a"_s << u"bota"_s << u"BOTA"_s;
+    QTest::newRow("pasted") << true << u"colar"_s << u"linha1 ção"_s << u"LINHA1 ÇÃO"_s;
+    QTest::newRow("typed past the size") << true << u"tab"_s << u"abcdefghijklm"_s << u"ABCDEFGHIJ"_s;
+    QTest::newRow("pasted past the size") << false << u"colar"_s << u"abcdefghijklm"_s << u"abcdefghij"_s;
+    QTest::newRow("pasted lines") << false << u"colar"_s << u"um\ndois\r\ntr"_s << u"um dois tr"_s;
+    QTest::newRow("mixed case kept") << false << u"tab"_s << u"Bota Couro"_s << u"Bota Couro"_s;
+}
+
+void TstData::caseAndSizeAreWhatIsStored()
+{
+    QFETCH(bool, maiusculas);
+    QFETCH(QString, modo);
+    QFETCH(QString, texto);
+    QFETCH(QString, gravado);
+    db::MemTable t(itemFields());
+    fill(t);
+    QWidget w;
+    auto* e = new DBEdit(&t, u"Nome"_s, &w);
+    auto* other = new QLineEdit(&w);
+    auto* v = new QVBoxLayout(&w);
+    v->addWidget(e);
+    v->addWidget(other);
+    if (maiusculas) e->setCharCase(DBEdit::CharCase::Upper);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    t.Edit();
+    pcptest::digitaComo(e, modo, texto);
+    QCOMPARE(e->text(), gravado);
+    other->setFocus();
+    QVERIFY(updateRecord(t));
+    t.Post();
+    QCOMPARE(t[u"Nome"_s].AsString(), gravado);
+    QCOMPARE(e->text(), gravado);
+}
+
+// A refusal names the box by its buddy label, or by the label beside it in the layout.
+void TstData::refusalNamesTheBox_data()
+{
+    QTest::addColumn<QString>("arranjo");
+    QTest::addColumn<QString>("mensagem");
+    const QString m = u"'1234.56' não é um valor de ponto flutuante válido"_s;
+    QTest::newRow("buddy") << u"buddy"_s << u"Margem Lucro: "_s + m;
+    QTest::newRow("left in a grid") << u"esquerda"_s << u"Margem Lucro: "_s + m;
+    QTest::newRow("above in a grid") << u"acima"_s << u"Margem Lucro: "_s + m;
+    QTest::newRow("before in a row") << u"linha"_s << u"Margem Lucro: "_s + m;
+    QTest::newRow("form") << u"form"_s << u"Margem Lucro: "_s + m;
+    QTest::newRow("no label") << u"nenhum"_s << m;
+}
+
+void TstData::refusalNamesTheBox()
+{
+    QFETCH(QString, arranjo);
+    QFETCH(QString, mensagem);
+    db::MemTable t(itemFields());
+    fill(t);
+    QWidget w;
+    auto* e = new DBEdit(&t, u"Valor"_s);
+    auto* l = new QLabel(u"Margem Lucro:"_s);
+    auto* other = new QLineEdit;
+    if (arranjo == u"form"_s) {
+        auto* f = new QFormLayout(&w);
+        f->addRow(l, e);
+        f->addRow(other);
+    } else if (arranjo == u"linha"_s) {
+        auto* h = new QHBoxLayout(&w);
+        h->addWidget(other);
+        h->addWidget(l);
+        h->addWidget(e);
+    } else {
+        auto* g = new QGridLayout(&w);
+        g->addWidget(other, 0, 0);
+        if (arranjo == u"acima"_s) {
+            g->addWidget(l, 1, 1);
+            g->addWidget(e, 2, 1);
+        } else {
+            if (arranjo != u"nenhum"_s) g->addWidget(l, 1, 0);
+            else l->setParent(&w);
+            g->addWidget(e, 1, 1);
+            if (arranjo == u"buddy"_s) {
+                g->removeWidget(l);
+                g->addWidget(l, 3, 3);
+                l->setBuddy(e);
+            }
+        }
+    }
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    t.Edit();
+    typeInto(e, u"1234.56"_s);
+    other->setFocus();
+    ScopedScript script;
+    QVERIFY(!updateRecord(t));
+    QCOMPARE(script->texts(), QStringList{mensagem});
+}
+
+// A number box shown with fewer decimals never hides the ones the value holds, nor writes it
+// with an exponent.
+void TstData::numbersShowEveryDecimalTheyHold_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("casas");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("four decimals in two") << 0.0001 << 2 << u"0,0001"_s;
+    QTest::newRow("three decimals in two") << 2.125 << 2 << u"2,125"_s;
+    QTest::newRow("padded") << 1234.56 << 3 << u"1234,560"_s;
+    QTest::newRow("whole number padded") << -5.0 << 2 << u"-5,00"_s;
+    QTest::newRow("tiny, shortest") << 0.00001 << -1 << u"0,00001"_s;
+    QTest::newRow("shortest") << 7.5 << -1 << u"7,5"_s;
+}
+
+void TstData::numbersShowEveryDecimalTheyHold()
+{
+    QFETCH(double, valor);
+    QFETCH(int, casas);
+    QFETCH(QString, mostrado);
+    db::MemTable t(itemFields());
+    fill(t);
+    t.Edit();
+    t[u"Valor"_s] = valor;
+    t.Post();
+    DBEdit e(&t, u"Valor"_s);
+    e.setDecimals(casas);
+    QCOMPARE(e.text(), mostrado);
+    t.Edit();
+    e.link().userChanged();      // the shown text taken back is the value itself
+    QVERIFY(e.link().commit());
+    QCOMPARE(t[u"Valor"_s].AsFloat(), valor);
+}
+
+// A typed text cell takes no more characters than its field holds, so the cell shows what the
+// writer stores.
+void TstData::gridTextCellStopsAtTheFieldSize()
+{
+    db::MemTable t(itemFields());
+    fill(t);
+    DBGrid g(&t, {{u"Codigo"_s, u"Código"_s}, {u"Nome"_s, u"Nome do Item"_s}});
+    QStringList escritos;
+    g.setCellWriter([&](const QString& f, const QString& texto) {
+        escritos << f + u"="_s + texto;
+        return true;
+    });
+    QCOMPARE(g.columnTitle(u"NOME"_s), u"Nome do Item"_s);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowActive(&g));
+    g.setCurrentIndex(g.model()->index(0, 1));
+    g.edit(g.currentIndex());
+    auto* ed = g.findChild<QLineEdit*>();
+    QVERIFY(ed);
+    ed->selectAll();
+    QTest::keyClicks(ed, u"abcdefghijklm"_s);
+    QCOMPARE(ed->text(), u"abcdefghij"_s);
+    QTest::keyClick(ed, Qt::Key_Return);
+    QTRY_COMPARE(escritos, QStringList{u"Nome=abcdefghij"_s});   // the delegate commits queued
+}
+
+// A text a field cannot take, given by the program, is refused in the user's language.
+void TstData::fieldRefusalsInPortuguese_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole number") << u"Codigo"_s << u"4x"_s << u"'4x' não é um valor inteiro válido"_s;
+    QTest::newRow("date") << u"Data"_s << u"31/02/2026"_s << u"'31/02/2026' não é uma data válida"_s;
+}
+
+void TstData::fieldRefusalsInPortuguese()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    db::MemTable t(itemFields());
+    fill(t);
+    t.Edit();
+    try {
+        t[field].SetValue(text);
+        QFAIL("taken");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TstData::imageOfABlobField()

@@ -5,7 +5,11 @@
 #include "data/TabelasProdutos.h"
 #include "platform/gui/MessageService.h"
 #include "products/telas/CadMarkup.h"
+#include "platform/gui/DataControls.h"
+#include "support/DigitaData.h"
 #include "support/TestDb.h"
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -159,6 +163,52 @@ private slots:
         s->btnconsultarClick();
         QCOMPARE(corrente(*s), atual);
         QCOMPARE(script->texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    // "Descricao" is stored as the box shows it: in upper case whether typed or pasted, and no
+    // longer than its field; a refused margin names its box.
+    void descricaoComoMostrada_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("gravado");
+        const QString longo = u"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"_s;   // 46
+        QTest::newRow("typed") << u"tab"_s << u"bota couro"_s << u"BOTA COURO"_s;
+        QTest::newRow("typed over the value") << u"ctrl+a"_s << u"bota"_s << u"BOTA"_s;
+        QTest::newRow("pasted") << u"colar"_s << u"linha1 linha2"_s << u"LINHA1 LINHA2"_s;
+        QTest::newRow("46 typed") << u"tab"_s << longo << longo.left(40).toUpper();
+        QTest::newRow("46 pasted") << u"colar"_s << longo << longo.left(40).toUpper();
+    }
+    void descricaoComoMostrada()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, texto);
+        QFETCH(QString, gravado);
+        markups(u"1:1:VALOR_ANTIGO"_s);
+        gui::ScopedScript script;
+        auto s = tela();
+        QVERIFY(QTest::qWaitForWindowExposed(s.get()));
+        s->alterar();
+        auto* d = qobject_cast<QLineEdit*>(s->control(u"Descricao"_s));
+        QVERIFY(d);
+        pcptest::digitaComo(d, modo, texto);
+        QCOMPARE(d->text(), gravado);
+        s->gravar();
+        QVERIFY(!s->editing());
+        QCOMPARE(db_->scalar(u"SELECT Descricao FROM Markup WHERE Filial = 1 AND Codigo_Markup = 1"_s).toString(), gravado);
+        QCOMPARE(d->text(), gravado);
+        QVERIFY(script->shown.isEmpty());
+
+        s->alterar();
+        auto* margem = qobject_cast<QLineEdit*>(s->control(u"MargemLucro"_s));
+        QVERIFY(margem);
+        margem->setFocus(Qt::TabFocusReason);
+        margem->selectAll();
+        QTest::keyClicks(margem, u"1234.56"_s);
+        s->gravar();
+        QCOMPARE(script->texts(), QStringList{u"Margem Lucro: '1234.56' não é um valor de ponto flutuante válido"_s});
+        QVERIFY(s->editing());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(margem));
     }
 
     // Include, edit and delete: the dates, the log of each, and the buttons of each state.

@@ -82,7 +82,7 @@ private slots:
 
         gui::ScopedScript script;
         QVERIFY(!m->setData(celula(u"DescPer"_s), u"10x"_s));
-        QCOMPARE(script->texts(), QStringList{u"'10x' não é um valor de ponto flutuante válido"_s});
+        QCOMPARE(script->texts(), QStringList{u"% Desc.: '10x' não é um valor de ponto flutuante válido"_s});
         QCOMPARE(valor(u"SELECT DescPer FROM PRECOS WHERE Filial = 1 AND Cod_Reduz = 5"_s).toDouble(), 0.0);
     }
 
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(valor(u"SELECT Margem1 FROM PRECOS WHERE Filial = 1 AND Cod_Reduz = 4"_s).toDouble(), 12.5);
         gui::ScopedScript script;
         aba_->mudaMargem(2, u"x"_s);
-        QCOMPARE(script->texts(), QStringList{u"'x' não é um valor de ponto flutuante válido"_s});
+        QCOMPARE(script->texts(), QStringList{u"Marg. 2: 'x' não é um valor de ponto flutuante válido"_s});
         QCOMPARE(aba_->margem(2)->text(), u"0,0000"_s);
     }
 

@@ -19,6 +19,7 @@
 #include "core/Permissoes.h"
 #include "core/SelecaoRegistros.h"
 #include <QApplication>
+#include "support/DigitaData.h"
 #include "support/Notas.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
@@ -575,6 +576,51 @@ private slots:
     }
 
     // the " X " of the fiscal region being edited: the CSTs empty at once, the stamp after a Yes
+    // The product's "Data" and the FCI's "Data FCI" typed as a user types a date, on an empty box
+    // and over a date, stored by "Gravar" and read back; a text that is no date stays in edit.
+    void datasDigitadas_data() { pcptest::linhasDeData({u"Data"_s, u"FCI"_s}, "caixa"); }
+    void datasDigitadas()
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QDate, antes);
+        QFETCH(QString, modo);
+        QFETCH(QString, texto);
+        QFETCH(QDate, gravada);
+        QFETCH(bool, recusada);
+        const QVariant a = db_->toStorage(db::FieldKind::Date, antes);
+        db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO, UNID_PAD, SUBST_TRIB, TipoItemSped, CONVERSAO, SIT_TRIBUT, "
+                  "DataLote) VALUES (1, 4, 'A', '1', 'PC', 'N', '04', 1, '0', ?)"_s, {a});
+        db_->exec(u"INSERT INTO ESTPROMA_FCI (Filial, Cod_Reduz, NumeroFCI, PercConteudoImportado, DataFCI) VALUES (1, 4, 'B01F70AF', 45.5, ?)"_s,
+                  {a});
+        auto* s = abre();
+        s->BotaoAlterarClick();
+        QCOMPARE(s->modo(), QChar(u'A'));
+        const bool fci = caixa == u"FCI"_s;
+        if (fci) s->FciBotaoAlterarClick();
+        auto* d = s->findChild<DBDateEdit*>(fci ? u"edFciDataFCI"_s : u"edDataLote"_s);
+        QVERIFY(d);
+        QCOMPARE(d->date(), antes);
+        pcptest::digitaComo(d, modo, texto);
+        r_->shown.clear();
+        if (fci) {
+            s->FciBotaoOKClick();
+            QCOMPARE(!s->findChild<QWidget*>(u"pnFci"_s)->isHidden(), recusada);   // a refusal keeps the line open
+        }
+        if (recusada) {
+            if (!fci) s->BotaoGravarClick();
+            QVERIFY(!r_->shown.isEmpty());
+            QCOMPARE(r_->shown.first().text, pcptest::recusaDeData(fci ? u"Data FCI"_s : u"Data"_s, texto));
+            QCOMPARE(s->modo(), QChar(u'A'));
+            QCOMPARE(d->text(), texto);
+        } else {
+            s->BotaoGravarClick();
+            QCOMPARE(r_->texts(), QStringList{});
+        }
+        const QDate lida = pcptest::dataLida(*db_, fci ? u"SELECT DataFCI FROM ESTPROMA_FCI WHERE Cod_Reduz = 4"_s
+                                                      : u"SELECT DataLote FROM ESTPROMA WHERE Cod_Reduz = 4"_s);
+        QCOMPARE(lida, gravada);
+    }
+
     void limpaRegiao_data()
     {
         QTest::addColumn<QString>("campo");

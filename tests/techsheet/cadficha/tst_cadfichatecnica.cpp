@@ -14,6 +14,7 @@
 #include "platform/gui/Snapshot.h"
 #include "platform/report/telas/Preview.h"
 #include "printing/TextCapture.h"
+#include "support/DigitaData.h"
 #include "support/Empresas.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
@@ -177,6 +178,8 @@ private slots:
 
     void listOfProducts();
     void machineChosenByItsDescription();
+    void revisionDateTypedAsUsersType_data();
+    void revisionDateTypedAsUsersType();
     void productShownWholeAndPhotoStretched();
     void newSheetWithLinesAndSizes();
     void lineRulesShowTheirMessages();
@@ -252,6 +255,39 @@ void TstCadFichaTecnica::machineChosenByItsDescription()
     Q_EMIT m->activated(m->currentIndex());
     QVERIFY(click(s_, u"BotaoGravarFicha"_s));
     QCOMPARE(column(db_->db(), u"SELECT Cod_Maquina FROM FICHATEC WHERE Cod_Reduz = 300"_s), QStringList{u"12"_s});
+}
+
+// "Data 1º Revisao" typed as a user types a date, on an empty box and over a date, stored by
+// "Gravar" and read back; a text that is no date keeps the sheet in edit, naming the box.
+void TstCadFichaTecnica::revisionDateTypedAsUsersType_data() { pcptest::linhasDeData(); }
+
+void TstCadFichaTecnica::revisionDateTypedAsUsersType()
+{
+    QFETCH(QDate, antes);
+    QFETCH(QString, modo);
+    QFETCH(QString, texto);
+    QFETCH(QDate, gravada);
+    QFETCH(bool, recusada);
+    abre(pcptest::globalEngine());
+    db_->db().exec(u"UPDATE FICHATEC SET DATAREV1 = ? WHERE Cod_Reduz = 300"_s, {db_->db().toStorage(db::FieldKind::Date, antes)});
+    ScopedScript script;
+    QVERIFY(posiciona(300));
+    QVERIFY(click(s_, u"BotaoAlterar"_s));
+    auto* d = s_->findChild<DBDateEdit*>(u"DATAREV1"_s);
+    QVERIFY(d);
+    QCOMPARE(d->date(), antes);
+    pcptest::digitaComo(d, modo, texto);
+    QTest::mouseClick(btn(s_, u"BotaoGravarFicha"_s), Qt::LeftButton);
+    const QString lida = u"SELECT DATAREV1 FROM FICHATEC WHERE Cod_Reduz = 300"_s;
+    if (recusada) {
+        QVERIFY(!script->shown.isEmpty());
+        QCOMPARE(script->shown.first().text, pcptest::recusaDeData(u"Data 1º Revisao"_s, texto));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d));
+        QCOMPARE(d->text(), texto);
+    } else {
+        QVERIFY(script->texts().isEmpty());
+    }
+    QCOMPARE(pcptest::dataLida(db_->db(), lida), gravada);
 }
 
 // Above the header and the lines the product's code, reference and both names; the photo fills
@@ -827,7 +863,7 @@ void TstCadFichaTecnica::quantityTheLineCannotHoldIsRefused()
         return;
     }
     QVERIFY(!script->texts().isEmpty());
-    QCOMPARE(script->texts().first(), message);
+    QCOMPARE(script->texts().first(), u"Quantidade: "_s + message);   // led by the box's caption
     QVERIFY(column(db_->db(), u"SELECT OrdComp FROM FICHATIT"_s).isEmpty());
     QVERIFY(btn(s_, u"BotaoGravarItem"_s)->isEnabled());
 }

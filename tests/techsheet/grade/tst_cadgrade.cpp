@@ -83,6 +83,7 @@ private slots:
     void screenAndList();
     void includeAndSave();
     void duplicateCodeIsReportedAndDropped();
+    void emptyCodeIsRefusedInPortuguese();
     void codeCanBeChanged();
     void deleteAsksFirst();
     void lockedSizeOffersRetry();
@@ -152,6 +153,19 @@ void TstCadGrade::duplicateCodeIsReportedAndDropped()
     QVERIFY(!s->editing());
     QVERIFY(s->grid()->isEnabled());
     QCOMPARE(s->table().State(), db::DsState::Browse);
+}
+
+// The refusal of a size without its code is in the user's language.
+void TstCadGrade::emptyCodeIsRefusedInPortuguese()
+{
+    auto* s = open();
+    btn(s, u"BotaoIncluir"_s)->click();
+    type(edit(s, u"edDESC_GRADE"_s), u"40"_s);
+    ScopedScript script;
+    btn(s, u"BotaoGravar"_s)->click();
+    QCOMPARE(script->shown.size(), 1);
+    QVERIFY2(script->shown[0].text.startsWith(u"O campo 'COD_GRADE' deve ter um valor"_s), qPrintable(script->shown[0].text));
+    QCOMPARE(list(), QStringList{});
 }
 
 void TstCadGrade::codeCanBeChanged()

@@ -138,7 +138,12 @@ void TfoEscolheProduto::pesquisa(const QString& texto)
 
 void TfoEscolheProduto::mostraSaldo()
 {
-    if (!lbSaldoValor_->isVisibleTo(this) || !consulta_.Active() || consulta_.IsEmpty()) return;
+    if (!lbSaldoValor_->isVisibleTo(this)) return;
+    // an empty list stands on no product: no balance is shown
+    if (!consulta_.Active() || consulta_.IsEmpty()) {
+        lbSaldoValor_->clear();
+        return;
+    }
     const auto s = saldos_.constFind(consulta_.FieldByName(u"COD_REDUZ"_s).AsInteger());
     lbSaldoValor_->setText(s == saldos_.cend() ? u"0"_s : Format(u"%12.3n"_s, {*s}).trimmed());
 }

@@ -448,6 +448,7 @@ void RegisterScreen::cancelar()
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
     }
+    afterCancel();
     refreshButtons();
     backToList();
 }

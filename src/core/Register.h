@@ -130,6 +130,8 @@ protected:
     virtual bool confirmDelete();
     virtual bool deleteRecord();
     virtual void afterSave() {}
+    // After "Cancelar" has dropped the edit of the row.
+    virtual void afterCancel() {}
     virtual void afterOpen() {}
     // The next code for NextHighest: the proposal of "Incluir", and at "Gravar", inside the save's
     // transaction, once more only when another user has written the proposed code meanwhile.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace pcp {
@@ -75,6 +76,18 @@ QLineEdit* ReportScreen::campoTexto(const QString& rotulo, const QString& nome, 
 {
     auto* e = grade_->row(rotulo, gui::edit(campos_, nome, tamanho, valor));
     ordena(e);
+    return e;
+}
+
+QLineEdit* ReportScreen::campoTextoComBotao(const QString& rotulo, const QString& nome, int tamanho, QPushButton* botao)
+{
+    QLineEdit* e = gui::edit(campos_, nome, tamanho);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(e, 1);
+    linha->addWidget(botao);
+    grade_->addRow(rotulo, linha);
+    ordena(e);
+    ordena(botao);
     return e;
 }
 

@@ -69,6 +69,8 @@ protected:
 
     // One caption and field per row, in tab order.
     QLineEdit* campoTexto(const QString& rotulo, const QString& nome, int tamanho, const QString& valor = {});
+    // A text field with its button beside it on the same row (a search that fills the field).
+    QLineEdit* campoTextoComBotao(const QString& rotulo, const QString& nome, int tamanho, QPushButton* botao);
     gui::MaskEdit* campoMascara(const QString& rotulo, const QString& nome, const QString& mascara);
     QComboBox* campoLista(const QString& rotulo, const QString& nome, const QStringList& itens, int atual);
     QCheckBox* marca(const QString& nome, const QString& legenda);

@@ -2,6 +2,7 @@
 #include "core/PostaRegistro.h"
 #include "data/BaseEmpresa.h"
 #include "data/Tabelas.h"
+#include "platform/db/TextSearch.h"
 #include "techsheet/FichaRegras.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -312,12 +313,8 @@ void MontaConsultaComponentes(db::Query& q, const FiltroComponentes& f)
     for (const QString& texto : {f.contendo1, f.contendo2}) {
         if (texto.isEmpty()) continue;
         const QString p = u"cont%1"_s.arg(++n);
-        // the text is a value: a quote or a wildcard in it is taken literally; both sides are
-        // compared in capitals, so the case does not count on either engine
-        QString literal = texto.toUpper();
-        literal.replace(u"\\"_s, u"\\\\"_s).replace(u"%"_s, u"\\%"_s).replace(u"_"_s, u"\\_"_s);
-        sql << u"AND UPPER(NOME1) LIKE :"_s + p + u" ESCAPE '\\'"_s;
-        q.SetParam(p, u"%"_s + literal + u"%"_s);
+        sql << u"AND "_s + db::foldedLikeSql(q.database(), u"NOME1"_s, u":"_s + p);
+        q.SetParam(p, db::likePattern(texto, db::TextMatch::Contains));
     }
     // an empty reference or name first on both engines (each puts NULL at its own end)
     sql << (f.ordem == 0   ? u"ORDER BY COD_REDUZ"_s

@@ -22,6 +22,15 @@ QString DescricaoAplicacao(db::Database& db, int codigo)
     return db.scalar(u"SELECT DESC_APLIC FROM APLICA WHERE Cod_Aplica = ?"_s, {codigo}).toString();
 }
 
+void ExcluiGrupoAplicacao(db::Database& db, const QVariant& filial, const QVariant& codigo)
+{
+    const QVariantList grupo{filial, codigo};
+    db::Transaction t(db);
+    db.exec(u"DELETE FROM GrpAplIt WHERE Filial = ? AND CodGrupo = ?"_s, grupo);
+    db.exec(u"DELETE FROM GrupoApl WHERE Filial = ? AND CodGrupo = ?"_s, grupo);
+    t.commit();
+}
+
 void ExcluiGrupoAplicacao(db::Database& db, db::Table& grupos)
 {
     const QVariantList grupo{grupos.FieldByName(u"Filial"_s).Value(), grupos.FieldByName(u"CodGrupo"_s).Value()};

@@ -16,6 +16,8 @@ db::Query* NovaConsultaAplicacoes(db::Database& db, QObject* parent);
 QString DescricaoAplicacao(db::Database& db, int codigo);
 // Deletes the current group of `grupos` with its items (GrpAplIt), in one transaction.
 void ExcluiGrupoAplicacao(db::Database& db, db::Table& grupos);
+// Deletes the group of that branch and code with its items, in one transaction.
+void ExcluiGrupoAplicacao(db::Database& db, const QVariant& filial, const QVariant& codigo);
 // Whether a colour of that code is registered.
 bool CorCadastrada(db::Database& db, qint64 codigo);
 

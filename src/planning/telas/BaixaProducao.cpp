@@ -5,6 +5,7 @@
 #include "platform/db/FieldRange.h"
 #include "platform/db/Query.h"
 #include "platform/text/Convert.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
@@ -12,7 +13,6 @@
 #include "platform/gui/Widgets.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Format.h"
-#include <QEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -23,19 +23,6 @@ using gui::Messages;
 namespace {
 
 const char* const kMascaraData = "!99/99/0000 90:00";
-
-// Runs `entrou` when the field gets the focus.
-class AoEntrar : public QObject {
-public:
-    AoEntrar(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn) f_();
-        return false;
-    }
-private:
-    std::function<void()> f_;
-};
 
 QLineEdit* somenteLeitura(QWidget* parent, const QString& name)
 {
@@ -98,7 +85,7 @@ TfoBaixaProducao::TfoBaixaProducao(db::Database* db, int filial, QWidget* parent
         busca->addWidget(gui::label(lista, QStringLiteral("lb") + buscas[i].second->objectName(), buscas[i].first));
         busca->addWidget(buscas[i].second);
         QLineEdit* e = buscas[i].second;
-        e->installEventFilter(new AoEntrar(e, [this, i] { entraPesquisa(i + 1); }));
+        gui::onEnter(e, [this, i] { entraPesquisa(i + 1); });
         connect(e, &QLineEdit::textEdited, this, [this, i](const QString& t) { pesquisa(i + 1, t); });
     }
     lb->addLayout(busca);
@@ -110,12 +97,7 @@ TfoBaixaProducao::TfoBaixaProducao(db::Database* db, int filial, QWidget* parent
     btnIncluir = gui::button(lista, QStringLiteral("btnIncluir"), QStringLiteral("Incluir"), [this] { IncluirClick(); });
     btnAlterar = gui::button(lista, QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), [this] { AlterarClick(); });
     btnExcluir = gui::button(lista, QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), [this] { ExcluirClick(); });
-    btnFechar = gui::button(lista, QStringLiteral("btnFechar"), QStringLiteral("Fechar"), [this] {
-        stack_->setCurrentWidget(pnTrilhos);
-        setWindowTitle(cCaption);
-        // the list widened the window for its columns; the chooser gets its own size back
-        if (tamanhoEscolha_.isValid()) resize(tamanhoEscolha_);
-    });
+    btnFechar = gui::button(lista, QStringLiteral("btnFechar"), QStringLiteral("Fechar"), [this] { FecharListaClick(); });
     lb->addLayout(gui::buttonRow({btnIncluir, btnAlterar, btnExcluir, btnFechar}));
 
     // "Baixa"
@@ -305,9 +287,31 @@ void TfoBaixaProducao::mostraBaixa(const Lancamento& l)
     meIniProd->setFocus();
 }
 
+void TfoBaixaProducao::FecharListaClick()
+{
+    if (!largaBaixaAberta()) return;
+    stack_->setCurrentWidget(pnTrilhos);
+    setWindowTitle(cCaption);
+    // the list widened the window for its columns; the chooser gets its own size back
+    if (tamanhoEscolha_.isValid()) resize(tamanhoEscolha_);
+}
+
+bool TfoBaixaProducao::largaBaixaAberta()
+{
+    if (cOpe.isEmpty()) return true;
+    if (!Messages::yesNo(QStringLiteral("A baixa em edição ainda não foi gravada. Deseja descartá-la?"))) {
+        pcBaixa->setActivePage(QStringLiteral("tsBaixa"));
+        meIniProd->setFocus();
+        return false;
+    }
+    CancelarClick();
+    return true;
+}
+
 void TfoBaixaProducao::IncluirClick()
 {
     if (!qrPrevisoes_ || !qrPrevisoes_->Active() || qrPrevisoes_->IsEmpty()) return;
+    if (!largaBaixaAberta()) return;
     const Currency saldo = qrPrevisoes_->FieldByName(QStringLiteral("Qtd_Saldo")).AsCurrency();
     if (saldo.isZero()) {
         Messages::info(QStringLiteral("Toda quantidade já está baixada!"));
@@ -334,6 +338,7 @@ void TfoBaixaProducao::IncluirClick()
 void TfoBaixaProducao::AlterarClick()
 {
     if (!qrBaixas_ || !qrBaixas_->Active() || qrBaixas_->IsEmpty()) return;
+    if (!largaBaixaAberta()) return;
     chave = chaveAtual();
     db::Query& b = *qrBaixas_;
     Lancamento l;
@@ -405,6 +410,8 @@ void TfoBaixaProducao::GravarClick()
 void TfoBaixaProducao::ExcluirClick()
 {
     if (!qrBaixas_ || !qrBaixas_->Active() || qrBaixas_->IsEmpty()) return;
+    // the key the open posting was made for is kept until it is saved or dropped
+    if (!largaBaixaAberta()) return;
     if (!Messages::yesNo(QStringLiteral("Confirma eliminação deste registro ?"))) return;
     chave = chaveAtual();
     const int seq = qrBaixas_->FieldByName(QStringLiteral("Seq_Baixa")).AsInteger();

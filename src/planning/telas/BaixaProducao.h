@@ -69,6 +69,8 @@ public:
     void ExcluirClick();
     void GravarClick();
     void CancelarClick();
+    // "Fechar" of tab "Lista": back to the rails, an open posting dropped only when the user says so.
+    void FecharListaClick();
     void entraPesquisa(int ordem);   // entering one of the three search fields
     void pesquisa(int ordem, const QString& text);
 
@@ -82,6 +84,8 @@ private:
     void abreBaixas();
     void mostraBaixa(const Lancamento& l);
     void voltaLista();
+    // True when no posting is open or the user drops it; false keeps it, shown on tab "Baixa".
+    bool largaBaixaAberta();
     ChavePrevisao chaveAtual() const;
 
     db::Database* db_;

@@ -5,6 +5,7 @@
 #include "platform/db/FieldRange.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
@@ -103,7 +104,7 @@ TfoCadPrevProducao::TfoCadPrevProducao(db::Database* db, int filial, QWidget* pa
         l->addWidget(campos);
         btnAlterar = gui::button(tsLista, QStringLiteral("btnAlterar"), QStringLiteral("Alterar"), [this] { AlterarClick(); });
         btnExcluir = gui::button(tsLista, QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), [this] { ExcluirClick(); });
-        btnVoltar = gui::button(tsLista, QStringLiteral("btnVoltar"), QStringLiteral("Voltar"), [this] { mostra(pnTrilhos, grTrilhos); });
+        btnVoltar = gui::button(tsLista, QStringLiteral("btnVoltar"), QStringLiteral("Voltar"), [this] { VoltarClick(); });
         l->addLayout(gui::buttonRow({btnAlterar, btnExcluir, btnVoltar}));
     }
     tsLancamentos = new QWidget(paginas);
@@ -142,7 +143,7 @@ TfoCadPrevProducao::TfoCadPrevProducao(db::Database* db, int filial, QWidget* pa
 
     for (QWidget* w : std::initializer_list<QWidget*>{meDataInicio, edQuantidade, edQtdHora})
         w->installEventFilter(new AoFoco(w, QEvent::FocusOut, [this] { MostraHoras(); }));
-    edPesquisa->installEventFilter(new AoFoco(edPesquisa, QEvent::FocusIn, [this] { edPesquisa->clear(); }));
+    gui::clearOnEnter(edPesquisa);
     connect(edPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { Pesquisa(t); });
     connect(cbAbertas, &QCheckBox::toggled, this, [this] { ListaPrevisoes(); });
     connect(grLista, &gui::DBGrid::titleClicked, this, [this](int column, const QString&) { TitleClick(column); });
@@ -214,6 +215,7 @@ void TfoCadPrevProducao::OKClick()
     trilho_ = trilhos_->FieldByName(QStringLiteral("Cod_Trilho")).AsInteger();
     qtdHoraTrilho_ = trilhos_->FieldByName(QStringLiteral("QtdHora")).AsFloat();
     lTrilhoExterno = trilhos_->FieldByName(QStringLiteral("Externo")).AsBoolean();
+    tamanhoEscolha_ = size();
     setWindowTitle(cCaption + QStringLiteral(" - ") + trilhos_->FieldByName(QStringLiteral("Descricao")).AsString());
     meDataFim->setEnabled(lTrilhoExterno);
     edQtdHora->setEnabled(!lTrilhoExterno);
@@ -221,6 +223,14 @@ void TfoCadPrevProducao::OKClick()
     mostra(tsLista, grLista);
     ListaPrevisoes();
     grLista->setFocus();
+}
+
+void TfoCadPrevProducao::VoltarClick()
+{
+    setWindowTitle(cCaption);
+    // the list widened the window for its columns; the chooser gets its own size back
+    if (tamanhoEscolha_.isValid()) resize(tamanhoEscolha_);
+    mostra(pnTrilhos, grTrilhos);
 }
 
 void TfoCadPrevProducao::ListaPrevisoes()

@@ -4,6 +4,7 @@
 // the rail's later forecasts behind it.
 #include "planning/Programador.h"
 #include "platform/gui/Form.h"
+#include <QSize>
 #include <memory>
 
 class QCheckBox;
@@ -54,6 +55,8 @@ public:
     db::Query* lista() const { return qrLista_.get(); }
 
     void OKClick();
+    // "Voltar": the rail chooser again, with its caption and size.
+    void VoltarClick();
     void ListaPrevisoes();
     void TitleClick(int column);
     void Pesquisa(const QString& text);
@@ -82,6 +85,7 @@ private:
     double qtdHoraTrilho_ = 0;
     ChavePrevisao aberta_;
     bool bloqueada_ = false;
+    QSize tamanhoEscolha_;   // the window's size at the rail chooser
     std::unique_ptr<db::Table> trilhos_;
     std::unique_ptr<db::Query> qrLista_;
     std::unique_ptr<db::Query> qrOutras_;

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
@@ -82,7 +83,7 @@ TfoGeraPrevisoes::TfoGeraPrevisoes(db::Database* db, int filial, QWidget* parent
     btnCancelar = gui::button(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), [this] { close(); });
     box->addLayout(gui::buttonRow({btnOK, btnCancelar}));
 
-    LimpaAoEntrar(edPesquisa);
+    gui::clearOnEnter(edPesquisa);
     connect(edPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { pesquisa(t); });
     connect(grdProgramas, &gui::DBGrid::titleClicked, this, [this](int column, const QString&) { TitleClick(column); });
 }

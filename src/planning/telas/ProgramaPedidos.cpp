@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/text/Convert.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
@@ -48,7 +49,7 @@ TfoProgramaPedidos::TfoProgramaPedidos(db::Database* db, int filial, QWidget* pa
     btnFechar = gui::button(this, QStringLiteral("btnFechar"), QStringLiteral("Fechar"), [this] { close(); });
     box->addLayout(gui::buttonRow({btnGrava, btnFechar}));
 
-    LimpaAoEntrar(edPesquisa);
+    gui::clearOnEnter(edPesquisa);
     connect(edPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) { pesquisa(t); });
     connect(DBGrid1, &gui::DBGrid::titleClicked, this, [this](int column, const QString&) { TitleClick(column + 1); });
 }

@@ -6,7 +6,6 @@
 #include "platform/gui/MostraFalha.h"
 #include "printing/ReportScreen.h"
 #include <QDateTime>
-#include <QEvent>
 #include <QLineEdit>
 
 namespace pcp::planning {
@@ -61,20 +60,5 @@ gui::ColumnSpec ColunaDataHora(const QString& campo, const QString& titulo, int 
     };
     return c;
 }
-
-namespace {
-class ClearOnFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            if (auto* l = qobject_cast<QLineEdit*>(o)) l->clear();
-        return false;
-    }
-};
-} // namespace
-
-void LimpaAoEntrar(QLineEdit* campo) { campo->installEventFilter(new ClearOnFocus(campo)); }
 
 } // namespace pcp::planning

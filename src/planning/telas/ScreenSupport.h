@@ -32,7 +32,4 @@ std::optional<RunResult> ConfirmaEGera(QWidget* tela, const QString& recusa, con
 // hours and minutes.
 gui::ColumnSpec ColunaDataHora(const QString& campo, const QString& titulo, int largura);
 
-// The search field is emptied each time it is entered.
-void LimpaAoEntrar(QLineEdit* campo);
-
 } // namespace pcp::planning

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace pcp::gui {
 
@@ -53,6 +54,21 @@ bool entersControl(const QEvent* e)
     if (e->type() != QEvent::FocusIn) return false;
     const Qt::FocusReason r = static_cast<const QFocusEvent*>(e)->reason();
     return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason;
+}
+
+void onEnter(QWidget* w, std::function<void()> action, Entering by)
+{
+    new Filter(w, [action = std::move(action), by](QEvent* e) {
+        if (!entersControl(e)) return false;
+        if (by == Entering::ByUser && static_cast<const QFocusEvent*>(e)->reason() == Qt::OtherFocusReason) return false;
+        action();
+        return false;
+    });
+}
+
+void clearOnEnter(QLineEdit* w, Entering by)
+{
+    onEnter(w, [w] { w->clear(); }, by);
 }
 
 } // namespace pcp::gui

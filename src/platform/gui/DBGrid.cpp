@@ -314,17 +314,7 @@ IncrementalSearch::IncrementalSearch(db::Dataset* ds, const QString& field, QObj
 void IncrementalSearch::attach(QLineEdit* edit, bool clearOnEnter)
 {
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) { search(t); });
-    if (clearOnEnter) {
-        edit->setProperty("pcpClearOnEnter", true);
-        edit->installEventFilter(this);
-    }
-}
-
-bool IncrementalSearch::eventFilter(QObject* o, QEvent* e)
-{
-    if (entersControl(e))
-        if (auto* le = qobject_cast<QLineEdit*>(o)) le->clear();
-    return false;
+    if (clearOnEnter) gui::clearOnEnter(edit);
 }
 
 bool IncrementalSearch::search(const QString& text, bool report)

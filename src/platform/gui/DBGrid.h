@@ -96,8 +96,6 @@ public:
     // Returns false when nothing was found or the text is not valid for the field.
     bool search(const QString& text, bool report = true);
 
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     QPointer<db::Dataset> ds_;
     QString field_;

@@ -1,6 +1,7 @@
 #include "products/telas/AbaPrecos.h"
 
 #include "core/RecordHelpers.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/MaskEdit.h"
@@ -117,7 +118,12 @@ AbaPrecos::AbaPrecos(db::Database& db, QWidget* parent) : QWidget(parent), db_(d
     g->addWidget(new QLabel(u"Marca"_s, pnInferior), 0, 2);
     g->addWidget(edBuscaMarca, 1, 2);
     for (QLineEdit* b : {edBuscaCodigo, edBuscaDescricao, edBuscaMarca}) {
-        b->installEventFilter(this);
+        // each box clears and puts the grid in its own order
+        gui::onEnter(b, [this, b] {
+            b->clear();
+            const QString ordem = b == edBuscaCodigo ? QString() : b == edBuscaDescricao ? u"DescrMarca"_s : u"MarcaDescr"_s;
+            if (TPrecos->Active() && TPrecos->IndexName() != ordem) guarda([&] { MudaIndice(*TPrecos, ordem); });
+        });
         connect(b, &QLineEdit::textEdited, this, [this, b] { guarda([&] { busca(b); }); });
     }
     edDescricao = gui::edit(pnInferior, u"edDescricaoPreco"_s);
@@ -304,13 +310,6 @@ bool AbaPrecos::eventFilter(QObject* o, QEvent* e)
             guarda([&] { tecla(k == Qt::Key_F11 ? TeclaPlanilha::F11 : TeclaPlanilha::F12); });
             return true;
         }
-    }
-    if (e->type() == QEvent::FocusIn && (o == edBuscaCodigo || o == edBuscaDescricao || o == edBuscaMarca)) {
-        // each box clears and puts the grid in its own order
-        auto* caixa = static_cast<QLineEdit*>(o);
-        caixa->clear();
-        const QString ordem = caixa == edBuscaCodigo ? QString() : caixa == edBuscaDescricao ? u"DescrMarca"_s : u"MarcaDescr"_s;
-        if (TPrecos->Active() && TPrecos->IndexName() != ordem) guarda([&] { MudaIndice(*TPrecos, ordem); });
     }
     return QWidget::eventFilter(o, e);
 }

@@ -1094,13 +1094,16 @@ QList<TFoCadProduto::PainelAba> TFoCadProduto::paineisAba() const
 {
     const auto emEdicao = [](const db::Table* t) { return t->Active() && t->State() != db::DsState::Browse; };
     return {
-        {u"a linha do FCI"_s, u"Principal"_s, !pnFci->isHidden(), &TFoCadProduto::FciBotaoOKClick, &TFoCadProduto::FciBotaoCancelarClick},
+        {u"a linha do FCI"_s, u"Secundario"_s, !pnFci->isHidden(), &TFoCadProduto::FciBotaoOKClick, &TFoCadProduto::FciBotaoCancelarClick},
         {u"a região fiscal"_s, u"RegiaoFiscal"_s, !pnRegiao->isHidden() || emEdicao(TAliqBase), &TFoCadProduto::AliqBaseBotaoOKClick,
          &TFoCadProduto::AliqBaseBotaoCancelarClick},
         {u"o tamanho"_s, u"Tamanho"_s, !pnTamanho->isHidden() || emEdicao(TTamanho), &TFoCadProduto::TamanhoBotaoOKClick,
          &TFoCadProduto::TamanhoBotaoCancelarClick},
+        // sizes typed for their own "Incluir" and not yet added
+        {u"os tamanhos digitados"_s, u"Tamanho"_s, gbVariosTamanhos->isEnabled() && !edVariosTamanhos->text().trimmed().isEmpty(),
+         &TFoCadProduto::Button12Click, &TFoCadProduto::VariosTamanhosCancelar},
         {u"a observação"_s, u"Observacoes"_s, emEdicao(TObseProd), &TFoCadProduto::ObsGravar, &TFoCadProduto::ObsCancelar},
-        {u"o texto das observações"_s, u"Observacoes"_s, !pnTexto->isHidden(), &TFoCadProduto::ObsGravarTexto,
+        {u"o texto das observações"_s, u"Observacoes"_s, !pnTexto->isHidden(), &TFoCadProduto::ObsConcluiTexto,
          &TFoCadProduto::ObsVoltar},
     };
 }
@@ -1468,6 +1471,8 @@ void TFoCadProduto::Button12Click()
     gridTamanho->setFocus();
 }
 
+void TFoCadProduto::VariosTamanhosCancelar() { edVariosTamanhos->clear(); }
+
 // ---------------------------------------------------------------- fiscal regions
 
 void TFoCadProduto::painelRegiao(bool aberto)
@@ -1594,6 +1599,11 @@ void TFoCadProduto::ObsAlterar()
 void TFoCadProduto::ObsGravar()
 {
     if (!gui::updateRecord(*TObseProd)) return;
+    // a new observation left empty is no observation: nothing is stored for it
+    if (TObseProd->State() == db::DsState::Insert && (*TObseProd)[u"Observacao"_s].AsString().trimmed().isEmpty()) {
+        ObsCancelar();
+        return;
+    }
     if (TObseProd->State() != db::DsState::Browse && !GravaRegistro(*TObseProd)) return;
     painelObs(false);
 }
@@ -1625,6 +1635,13 @@ void TFoCadProduto::ObsGravarTexto()
     InsereTextoObs(db_, filial(), codigoAtual(), texto);
     TObseProd->Refresh();
     ObsVoltar();
+}
+
+void TFoCadProduto::ObsConcluiTexto()
+{
+    // a text panel opened and left empty holds nothing to keep
+    if (memoTexto->toPlainText().trimmed().isEmpty()) ObsVoltar();
+    else ObsGravarTexto();
 }
 
 void TFoCadProduto::ObsVoltar()

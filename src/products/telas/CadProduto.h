@@ -82,6 +82,7 @@ public Q_SLOTS:
     void TamanhoBotaoOKClick();
     void TamanhoBotaoCancelarClick();
     void Button12Click();
+    void VariosTamanhosCancelar();
     // fiscal regions
     void AliqBaseBotaoIncluirClick();
     void AliqBaseBotaoAlterarClick();
@@ -97,6 +98,8 @@ public Q_SLOTS:
     void ObsDigitarTexto();
     void ObsGravarTexto();
     void ObsVoltar();
+    // The text panel at the product's "Gravar": stored, or closed when left empty.
+    void ObsConcluiTexto();
     // prices
     void MostraIcmsSt(int lista);
     // satellites: the import tax by origin (modal) and the price list model 11 (one instance)

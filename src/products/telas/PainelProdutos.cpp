@@ -1,12 +1,12 @@
 #include "products/telas/PainelProdutos.h"
 #include "core/RecordHelpers.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
 #include "platform/gui/Widgets.h"
 #include "platform/text/Convert.h"
 #include "products/ListaProdutos.h"
-#include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,7 +40,7 @@ PainelProdutos::PainelProdutos(db::Database& db, int filial, const ConfigPainelP
     g->addWidget(nome_, 1, 2);
     g->setColumnStretch(2, 1);
     v->addLayout(g);
-    for (QLineEdit* e : {codigo_, nome_, referencia_}) e->installEventFilter(this);
+    for (QLineEdit* e : {codigo_, nome_, referencia_}) gui::onEnter(e, [this, e] { entra(e); });
     connect(codigo_, &QLineEdit::textChanged, this, &PainelProdutos::buscaCodigo);
     connect(nome_, &QLineEdit::textEdited, this, &PainelProdutos::buscaTexto);
     connect(referencia_, &QLineEdit::textEdited, this, &PainelProdutos::buscaTexto);
@@ -68,13 +68,6 @@ void PainelProdutos::posicionaCodigo(int codigo)
 {
     entra(codigo_);
     codigo_->setText(QString::number(codigo));
-}
-
-bool PainelProdutos::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn && (o == codigo_ || o == nome_ || o == referencia_))
-        entra(static_cast<QLineEdit*>(o));
-    return QWidget::eventFilter(o, e);
 }
 
 void PainelProdutos::entra(QLineEdit* campo)

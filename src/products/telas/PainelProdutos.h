@@ -43,9 +43,6 @@ public:
 Q_SIGNALS:
     void produtoMudou();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     void entra(QLineEdit* campo);
     void buscaCodigo(const QString& texto);

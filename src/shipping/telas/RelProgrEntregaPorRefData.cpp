@@ -25,9 +25,8 @@ TfoRelProgrEntregaPorRefData::TfoRelProgrEntregaPorRefData(db::Database* db, int
     const QString data = u"!99/99/0000"_s;
     JvDateEdit1 = campoMascara(u"Entrega Inicial"_s, u"JvDateEdit1"_s, data);
     JvDateEdit2 = campoMascara(u"Entrega Final"_s, u"JvDateEdit2"_s, data);
-    Edit1 = campoTexto(u"Históricos"_s, u"Edit1"_s, 0);
     BotaoPesquisaHistoricos = gui::button(areaCampos(), u"BotaoPesquisaHistoricos"_s, u"..."_s, [this] { BotaoPesquisaHistoricosClick(); });
-    campoLargo(BotaoPesquisaHistoricos);
+    Edit1 = campoTextoComBotao(u"Históricos"_s, u"Edit1"_s, 0, BotaoPesquisaHistoricos);
     Edit2 = campoTexto(u"Referência"_s, u"Edit2"_s, 20);
     RadioGroup1 = new GrupoOpcoes(areaCampos(), u"RadioGroup1"_s, u"Pedidos"_s, {u"Em Aberto"_s, u"Faturados"_s, u"Todos"_s});
     campoLargo(RadioGroup1);

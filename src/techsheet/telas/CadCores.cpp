@@ -58,8 +58,13 @@ TfoCadCores::TfoCadCores(db::Database& db, QWidget* parent)
     linha->addWidget(edPesqCodigo_);
     linha->addWidget(edPesqDescricao_, 1);
     listLayout()->addLayout(linha);
-    edPesqCodigo_->installEventFilter(this);
-    edPesqDescricao_->installEventFilter(this);
+    // entering either search box clears both and takes its order
+    for (QLineEdit* busca : {edPesqCodigo_, edPesqDescricao_})
+        gui::onEnter(busca, [this, busca] {
+            edPesqCodigo_->clear();
+            edPesqDescricao_->clear();
+            setOrdem(busca == edPesqCodigo_ ? 1 : 2);
+        });
     connect(edPesqCodigo_, &QLineEdit::textEdited, this, &TfoCadCores::pesquisaPorCodigo);
     connect(edPesqDescricao_, &QLineEdit::textEdited, this, &TfoCadCores::pesquisaPorDescricao);
     if (QWidget* codigo = control(u"Codigo"_s)) codigo->installEventFilter(this);
@@ -187,11 +192,7 @@ void TfoCadCores::pesquisaPorDescricao(const QString& texto)
 
 bool TfoCadCores::eventFilter(QObject* o, QEvent* e)
 {
-    if (gui::entersControl(e) && (o == edPesqCodigo_ || o == edPesqDescricao_)) {
-        edPesqCodigo_->clear();
-        edPesqDescricao_->clear();
-        setOrdem(o == edPesqCodigo_ ? 1 : 2);
-    } else if (e->type() == QEvent::FocusOut && o == control(u"Codigo"_s)) {
+    if (e->type() == QEvent::FocusOut && o == control(u"Codigo"_s)) {
         auto* codigo = qobject_cast<QLineEdit*>(o);
         const Qt::FocusReason porque = static_cast<QFocusEvent*>(e)->reason();
         const bool saiu = porque != Qt::ActiveWindowFocusReason && porque != Qt::PopupFocusReason;

@@ -12,6 +12,7 @@
 #include "techsheet/Cadastros.h"
 #include <QFrame>
 #include <QHeaderView>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -131,6 +132,33 @@ void TfoCadGrupoAplicacao::formClose()
     }
     editandoItem_ = false;
     RegisterScreen::formClose();
+    // closed before "Gravar": the include is dropped as "Cancelar" drops it
+    removeGravadoNaInclusao();
+}
+
+void TfoCadGrupoAplicacao::afterSave() { gravadoNaInclusao_.clear(); }
+
+void TfoCadGrupoAplicacao::afterCancel()
+{
+    if (!removeGravadoNaInclusao()) return;
+    try {
+        if (table().Active()) table().Refresh();
+        if (itens_->Active()) itens_->Refresh();
+    } catch (const db::DbError& e) {
+        gui::MostraFalha(e);
+    }
+}
+
+bool TfoCadGrupoAplicacao::removeGravadoNaInclusao()
+{
+    if (gravadoNaInclusao_.isEmpty()) return false;
+    const QVariantList grupo = std::exchange(gravadoNaInclusao_, {});
+    try {
+        ExcluiGrupoAplicacao(database(), grupo[0], grupo[1]);
+    } catch (const db::DbError& e) {
+        gui::MostraFalha(e);
+    }
+    return true;
 }
 
 bool TfoCadGrupoAplicacao::validate()
@@ -171,7 +199,10 @@ void TfoCadGrupoAplicacao::aplicacoesRelacionadas()
         // the items belong to a group that exists: a new group is saved first and stays open
         if (!validate()) return;
         if (!GravaRegistro(table())) return;
+        gravadoNaInclusao_ = {table().FieldByName(u"Filial"_s).Value(), table().FieldByName(u"CodGrupo"_s).Value()};
         if (!EditaRegistro(table())) {
+            // the group stays saved, as the list now shows it
+            gravadoNaInclusao_.clear();
             setBrowsing();
             focusList();
             return;

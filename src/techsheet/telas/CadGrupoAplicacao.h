@@ -36,15 +36,20 @@ protected:
     void formClose() override;
     bool validate() override;
     bool deleteRecord() override;
+    void afterSave() override;
+    void afterCancel() override;
 
 private:
     void estadoItens(bool editando);
+    // A new group its include saved for its items goes again, with them; false when there was none.
+    bool removeGravadoNaInclusao();
 
     db::Table* itens_ = nullptr;
     db::Query* aplicacoes_ = nullptr;
     gui::DBGrid* gradeItens_ = nullptr;
     QWidget* painelItens_ = nullptr;
     bool editandoItem_ = false;
+    QVariantList gravadoNaInclusao_;   // branch and code of the new group saved for its items
 };
 
 } // namespace pcp::techsheet

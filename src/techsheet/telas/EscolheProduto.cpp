@@ -8,7 +8,6 @@
 #include "platform/text/Format.h"
 #include "techsheet/CadFichaTecnicaDados.h"
 #include "techsheet/FichaRegras.h"
-#include <QFocusEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -58,7 +57,8 @@ TfoEscolheProduto::TfoEscolheProduto(db::Database& db, db::Dataset* linha, QWidg
     consulta_.AfterScroll = [this](db::Dataset&) { mostraSaldo(); };
     auto* baixo = new QHBoxLayout;
     edPesquisa_ = gui::edit(this, u"edPesquisa"_s, 45);
-    edPesquisa_->installEventFilter(this);
+    // the text handed over stays until the user enters the field
+    gui::clearOnEnter(edPesquisa_, gui::Entering::ByUser);
     connect(edPesquisa_, &QLineEdit::textEdited, this, &TfoEscolheProduto::pesquisa);
     lbSaldo_ = gui::label(this, u"lbSaldo"_s, u"Saldo Benef."_s);
     lbSaldoValor_ = gui::label(this, u"lbSaldoValor"_s, QString());
@@ -138,7 +138,12 @@ void TfoEscolheProduto::pesquisa(const QString& texto)
 
 void TfoEscolheProduto::mostraSaldo()
 {
-    if (!lbSaldoValor_->isVisibleTo(this) || !consulta_.Active() || consulta_.IsEmpty()) return;
+    if (!lbSaldoValor_->isVisibleTo(this)) return;
+    // an empty list stands on no product: no balance is shown
+    if (!consulta_.Active() || consulta_.IsEmpty()) {
+        lbSaldoValor_->clear();
+        return;
+    }
     const auto s = saldos_.constFind(consulta_.FieldByName(u"COD_REDUZ"_s).AsInteger());
     lbSaldoValor_->setText(s == saldos_.cend() ? u"0"_s : Format(u"%12.3n"_s, {*s}).trimmed());
 }
@@ -152,14 +157,6 @@ void TfoEscolheProduto::escolhe()
         linha_->FieldByName(u"TipoItem"_s).SetValue(servico ? u"SERV"_s : u"COMP"_s);
     }
     setModalResult(gui::mrOk);
-}
-
-bool TfoEscolheProduto::eventFilter(QObject* o, QEvent* e)
-{
-    // the text handed over stays until the user enters the field
-    if (o == edPesquisa_ && gui::entersControl(e) && static_cast<QFocusEvent*>(e)->reason() != Qt::OtherFocusReason)
-        edPesquisa_->clear();
-    return gui::Form::eventFilter(o, e);
 }
 
 } // namespace pcp::techsheet

@@ -30,7 +30,6 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void escolhe();

@@ -3,6 +3,7 @@
 #include "core/RunState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/gui/ControlBehaviours.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
@@ -58,7 +59,7 @@ TfoMovOrdemServico::TfoMovOrdemServico(db::Database& db, QWidget* parent) : gui:
     lbPesquisa = gui::label(pl, u"lbPesquisa"_s, u"Pedido"_s);
     edPesquisa = gui::edit(pl, u"edPesquisa"_s, 10);
     connect(edPesquisa, &QLineEdit::textChanged, this, &TfoMovOrdemServico::PesquisaChange);
-    edPesquisa->installEventFilter(this);
+    gui::clearOnEnter(edPesquisa);
     busca->addWidget(lbPesquisa);
     busca->addWidget(edPesquisa);
     busca->addStretch();
@@ -167,13 +168,6 @@ void TfoMovOrdemServico::formClose()
     fechaDetalhes();
     ordens_->Close();
     lista_->Close();
-}
-
-bool TfoMovOrdemServico::eventFilter(QObject* o, QEvent* e)
-{
-    // entering the search field starts a new search
-    if (o == edPesquisa && e->type() == QEvent::FocusIn) edPesquisa->clear();
-    return gui::Form::eventFilter(o, e);
 }
 
 void TfoMovOrdemServico::PesquisaChange(const QString& texto)

@@ -47,7 +47,6 @@ public Q_SLOTS:
 protected:
     void formShow() override;
     void formClose() override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void abreListaOrdens();

@@ -8,6 +8,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "support/Foco.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -483,6 +484,7 @@ private Q_SLOTS:
         QCOMPARE(w->programas()->FieldByName(QStringLiteral("FANTASIA")).AsString(), QStringLiteral("ALFA"));
         QTest::keyClicks(w->edPesquisa, QStringLiteral("zet"));
         QCOMPARE(w->programas()->FieldByName(QStringLiteral("NUM_PROGR")).AsInteger(), 5);
+        QCOMPARE(pcptest::buscaAoVoltarEAoEntrar(w->edPesquisa), (QStringList{QStringLiteral("zet"), QString()}));
 
         QTest::mouseClick(w->btnMostrar, Qt::LeftButton);
         QCOMPARE(w->itens()->RecordCount(), 2);

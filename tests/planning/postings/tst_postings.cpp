@@ -12,6 +12,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
+#include "support/Foco.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -706,6 +707,10 @@ private Q_SLOTS:
         QCOMPARE(w->nOrdPrev, 2);
         QTest::keyClicks(w->edTalao, QStringLiteral("52"));
         QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 52);
+        // the window left and brought back keeps the search and the forecast found
+        pcptest::janelaVoltaAFrente(w->edTalao);
+        QCOMPARE(w->edTalao->text(), QStringLiteral("52"));
+        QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 52);
         s->clear();
         QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
         QCOMPARE(s->texts(), QStringList{QStringLiteral("Toda quantidade já está baixada!")});
@@ -741,6 +746,78 @@ private Q_SLOTS:
         QCOMPARE(w->size(), escolha);   // back at the chooser in the chooser's size, its buttons where they were
         QTest::mouseClick(w->btnTrilhoFechar, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // A posting typed and left for the list: "Fechar", "Incluir", "Alterar" and "Excluir" ask
+    // first; "Não" goes back to it, "Sim" drops it. It is only ever stored on its own forecast.
+    void openPostingLeftForTheList_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<bool>("descarta");
+        for (const QString& e : pcptest::engines())
+            for (const char* b : {"btnFechar", "btnIncluir", "btnAlterar", "btnExcluir"})
+                for (bool d : {false, true})
+                    QTest::addRow("%s %s %s", qPrintable(e), b, d ? "Sim" : "Nao") << e << QString::fromLatin1(b) << d;
+    }
+    void openPostingLeftForTheList()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, botao);
+        QFETCH(bool, descarta);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 51, 120);
+        posting(*db, 51, 1, 10, NaoConta);
+        forecast(*db, 60, 16, 16, 2);   // on rail CORTE
+        Run().nFatModNf = 1;
+
+        gui::ScopedScript s;
+        QPointer<TfoBaixaProducao> w = new TfoBaixaProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+        QCOMPARE(w->previsoes()->FieldByName(QStringLiteral("Num_Talao")).AsInteger(), 51);
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        w->edQtdProduz->setText(QStringLiteral("5"));
+        w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+        w->pcBaixa->setActivePage(QStringLiteral("tsLista"));
+        s->answer(descarta ? MsgButton::Yes : MsgButton::No);
+        s->answer(MsgButton::No);   // the delete's own question
+        QTest::mouseClick(w->findChild<QPushButton*>(botao), Qt::LeftButton);
+        QCOMPARE(s->texts().value(0), QStringLiteral("A baixa em edição ainda não foi gravada. Deseja descartá-la?"));
+        const QStringList antes{QStringLiteral("51 1 10 20")};
+        if (!descarta) {
+            // back to the typed posting, which is saved on its forecast
+            QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));
+            QCOMPARE(w->cOpe, QStringLiteral("I"));
+            QCOMPARE(w->edQtdProduz->text(), QStringLiteral("5"));
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            QCOMPARE(postings(*db), antes + QStringList{QStringLiteral("51 2 5 10")});
+            QCOMPARE(saldo(*db, 51), 115.0);
+        } else if (botao == u"btnFechar") {
+            // on another rail nothing of the dropped posting is saved
+            QVERIFY(w->pnTrilhos->isVisible());
+            QVERIFY(w->grdTrilhos->dataset()->Locate(QStringLiteral("Cod_Trilho"), 2));
+            QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+            QCOMPARE(w->windowTitle(), QStringLiteral("Baixa Quantidades Produzidas - CORTE"));
+            QCOMPARE(w->cOpe, QString());
+            w->GravarClick();
+            QCOMPARE(postings(*db), antes);
+            QCOMPARE(saldo(*db, 51), 120.0);
+            QCOMPARE(saldo(*db, 60), 16.0);
+        } else if (botao == u"btnExcluir") {
+            QCOMPARE(s->texts().value(1), QStringLiteral("Confirma eliminação deste registro ?"));
+            QCOMPARE(w->cOpe, QString());
+            QCOMPARE(postings(*db), antes);
+        } else {
+            // the new edit takes the place of the dropped one
+            QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));
+            QCOMPARE(w->cOpe, botao == u"btnIncluir" ? QStringLiteral("I") : QStringLiteral("A"));
+            QCOMPARE(w->edQtdProduz->text(), botao == u"btnIncluir" ? QStringLiteral("120,000") : QStringLiteral("10,000"));
+            QCOMPARE(postings(*db), antes);
+        }
+        delete w;
     }
 
     void refreshScreen()

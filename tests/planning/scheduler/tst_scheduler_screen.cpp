@@ -7,6 +7,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "support/Foco.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -77,12 +78,16 @@ private Q_SLOTS:
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
+        w->resize(500, 400);   // narrower than the list's columns, which widen the window
+        const QSize escolha = w->size();
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Previsões de Produção - COSTURA"));
         QCOMPARE(w->paginas->currentWidget(), w->tsLista);
         QCOMPARE(w->lista()->RecordCount(), 2);   // open forecasts only
         w->cbAbertas->setChecked(false);
         QCOMPARE(w->lista()->RecordCount(), 3);
+        w->edPesquisa->setText(QStringLiteral("2"));
+        QCOMPARE(pcptest::buscaAoVoltarEAoEntrar(w->edPesquisa), (QStringList{QStringLiteral("2"), QString()}));
 
         // a forecast with counted postings cannot be rescheduled
         QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 3));
@@ -141,6 +146,9 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->btnVoltar, Qt::LeftButton);
         QCOMPARE(w->paginas->currentWidget(), w->pnTrilhos);
+        // the chooser as it was: its caption and size
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Previsões de Produção"));
+        QCOMPARE(w->size(), escolha);
         QTest::mouseClick(w->btnFecharTrilhos, Qt::LeftButton);
         QTRY_VERIFY(w.isNull());
     }

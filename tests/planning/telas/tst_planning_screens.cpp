@@ -10,6 +10,7 @@
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "support/Foco.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -229,6 +230,8 @@ private Q_SLOTS:
         // the search follows the sort column: "Pedido" takes whole numbers
         w->pesquisaForTest(QStringLiteral("10"));
         QCOMPARE(w->list()->FieldByName(QStringLiteral("NUM_PDCP")).AsInteger(), 10);
+        w->edPesquisa->setText(QStringLiteral("10"));
+        QCOMPARE(pcptest::buscaAoVoltarEAoEntrar(w->edPesquisa), (QStringList{QStringLiteral("10"), QString()}));
         w->pesquisaForTest(QStringLiteral("1x"));
         QCOMPARE(s->texts().last(), QStringLiteral("'1x' não é um valor inteiro válido"));
         w->TitleClick(4);   // "Cliente": no order, the search does nothing

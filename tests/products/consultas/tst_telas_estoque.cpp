@@ -15,6 +15,7 @@
 #include "products/telas/ConsultaEntradasProdutos.h"
 #include "products/telas/ConsultaMovProduto.h"
 #include "products/telas/PainelProdutos.h"
+#include "support/Foco.h"
 #include "support/Notas.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
@@ -172,6 +173,10 @@ private Q_SLOTS:
         // the list holds every branch's products; the code search found the branch's own
         QCOMPARE(w->produtos()->tabela().RecordCount(), 3);
         QCOMPARE(w->produtos()->produtoAtual(), kProduto);
+        // the code search stays when the window comes back to the front
+        auto* codigo = w->produtos()->findChild<QLineEdit*>(u"Edit1"_s);
+        QCOMPARE(codigo->text(), QString::number(kProduto));
+        QCOMPARE(pcptest::buscaAoVoltarEAoEntrar(codigo), (QStringList{QString::number(kProduto), QString()}));
         QCOMPARE(w->meMesAno->maskText(), u"03/2026"_s);
         QVERIFY(w->chkTodasAsLojas->isHidden());
         w->btOK->click();

@@ -6,6 +6,7 @@
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MessageService.h"
 #include "products/telas/AbaPrecos.h"
+#include "support/Foco.h"
 #include "support/TestDb.h"
 #include <QGroupBox>
 #include <QLineEdit>
@@ -63,6 +64,11 @@ private slots:
         QCOMPARE(aba_->linhas().RecordCount(), 2);
         QCOMPARE(aba_->margem(1)->text(), u"20,0000"_s);
         QCOMPARE(valor(u"SELECT COUNT(*) FROM MARGENS"_s).toInt(), 1);
+        // a search stays when the window comes back to the front; entering the box clears it
+        auto* busca = aba_->findChild<QLineEdit*>(u"edBuscaDescricao"_s);
+        QTest::keyClicks(busca, u"BO"_s);
+        QCOMPARE(aba_->linhas()[u"Cod_Reduz"_s].AsInteger(), 4);
+        QCOMPARE(pcptest::buscaAoVoltarEAoEntrar(busca), (QStringList{u"BO"_s, QString()}));
     }
 
     // Typed cells are written with what follows from them; worked-out columns take no typing.

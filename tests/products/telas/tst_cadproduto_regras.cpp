@@ -391,8 +391,17 @@ private slots:
         QTest::newRow("tamanho em branco") << u"tamanho em branco"_s << QStringList{}
                                            << QStringList{u"Tamanho Invalido"_s, recusa(u"o tamanho"_s)} << false << u"Tamanho"_s
                                            << u"SELECT COUNT(*) FROM TAMANHO WHERE Cod_Reduz = 4 AND TAMANHO = '37' AND LISTA1 = 12.5"_s;
+        QTest::newRow("varios tamanhos digitados") << u"varios tamanhos"_s << produto << QStringList{} << true << QString()
+                                                   << u"SELECT COUNT(*) - 2 FROM TAMANHO WHERE Cod_Reduz = 4 AND TAMANHO IN ('37', '39', '40')"_s;
+        QTest::newRow("varios tamanhos, um longo")
+            << u"varios tamanho longo"_s << produto << QStringList{u"Cada tamanho deve ter no máximo 4 caracteres."_s} << true << QString()
+            << u"SELECT COUNT(*) - 1 FROM TAMANHO WHERE Cod_Reduz = 4 AND TAMANHO IN ('37', '39')"_s;
         QTest::newRow("observacao incluida") << u"observacao"_s << produto << QStringList{} << true << QString()
                                              << u"SELECT COUNT(*) FROM OBSEPROD WHERE Cod_Reduz = 4 AND Observacao = 'ENTREGA EM MAIO'"_s;
+        QTest::newRow("observacao vazia") << u"observacao vazia"_s << produto << QStringList{} << true << QString()
+                                          << u"SELECT COUNT(*) + 1 FROM OBSEPROD WHERE Cod_Reduz = 4"_s;
+        QTest::newRow("texto vazio") << u"texto vazio"_s << produto << QStringList{} << true << QString()
+                                     << u"SELECT COUNT(*) + 1 FROM OBSEPROD WHERE Cod_Reduz = 4"_s;
         QTest::newRow("texto das observacoes") << u"texto"_s << produto << QStringList{} << true << QString()
                                                << u"SELECT COUNT(*) - 1 FROM OBSEPROD WHERE Cod_Reduz = 4"_s;
         QTest::newRow("fci em outra aba") << u"fci"_s << produto << QStringList{} << true << QString()
@@ -420,19 +429,23 @@ private slots:
             if (painel == u"regiao incluida"_s) s->AliqBaseBotaoIncluirClick();
             else s->AliqBaseBotaoAlterarClick();
             digita(s, u"edRegiaoALIQUOTA"_s, painel == u"regiao incluida"_s ? u"12"_s : u"18"_s);
+        } else if (painel.startsWith(u"varios"_s)) {
+            // typed in the box and never added by its own "Incluir"
+            s->paginas()->setActivePage(u"Tamanho"_s);
+            digita(s, u"edVariosTamanhos"_s, painel == u"varios tamanhos"_s ? u"39,40"_s : u"39,12345"_s);
         } else if (painel.startsWith(u"tamanho"_s)) {
             s->paginas()->setActivePage(u"Tamanho"_s);
             s->TamanhoBotaoAlterarClick();
             if (painel == u"tamanho alterado"_s) digita(s, u"edTamanhoLista1"_s, u"99"_s);
             else s->tamanhos()[u"TAMANHO"_s] = QString();
-        } else if (painel == u"observacao"_s) {
+        } else if (painel.startsWith(u"observacao"_s)) {
             s->paginas()->setActivePage(u"Observacoes"_s);
             s->ObsIncluir();
-            digita(s, u"edObservacao"_s, u"ENTREGA EM MAIO"_s);
-        } else if (painel == u"texto"_s) {
+            if (painel == u"observacao"_s) digita(s, u"edObservacao"_s, u"ENTREGA EM MAIO"_s);
+        } else if (painel.startsWith(u"texto"_s)) {
             s->paginas()->setActivePage(u"Observacoes"_s);
             s->ObsDigitarTexto();
-            filho<QPlainTextEdit>(s, u"memoTexto"_s)->setPlainText(u"UM\nDOIS"_s);
+            if (painel == u"texto"_s) filho<QPlainTextEdit>(s, u"memoTexto"_s)->setPlainText(u"UM\nDOIS"_s);
         } else {
             s->FciBotaoIncluirClick();
             digita(s, u"edFciNumeroFCI"_s, u"B01F70AF"_s);

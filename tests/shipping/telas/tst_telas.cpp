@@ -646,6 +646,10 @@ void TstTelas::embalamentoFicaAberta()
     {
         QPointer<TfoRelProgrEntregaPorRefData> t = new TfoRelProgrEntregaPorRefData(&*db, 1);
         t->show();
+        // the search button stands beside its field, on its row
+        const QRect campo = t->Edit1->geometry(), botao = t->BotaoPesquisaHistoricos->geometry();
+        QVERIFY(botao.left() >= campo.right());
+        QVERIFY(botao.top() < campo.bottom() && campo.top() < botao.bottom());
         t->JvDateEdit1->setDate(QDate(2026, 12, 1));
         t->JvDateEdit2->setDate(QDate(2026, 12, 5));
         t->Edit2->setText(u"REF-1"_s);

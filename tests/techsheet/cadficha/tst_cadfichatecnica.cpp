@@ -635,10 +635,14 @@ void TstCadFichaTecnica::chooserKeepsItsSearchAndShowsTheRowsBalance()
         pesquisa->selectAll();
         QTest::keyClicks(pesquisa, u"bol"_s);
         registra();
+        // a filter that leaves the list empty stands on no product and shows no balance
+        d->findChild<QLineEdit*>(u"edContendo1"_s)->setText(u"ZZZZQQ"_s);
+        click(d, u"BotaoFiltrar"_s);
+        visto << QString::number(d->consulta().RecordCount()) + u"|"_s + saldo->text();
         click(d, u"BotaoCancelar"_s);
     });
     QVERIFY(click(s_, u"BotaoPesquisar"_s));
-    QCOMPARE(visto, (QStringList{u"LINHA NYLON|250|7,250"_s, u"LINHA NYLON|250|7,250"_s, u"cou|200|1,500"_s, u"bol|500|0"_s}));
+    QCOMPARE(visto, (QStringList{u"LINHA NYLON|250|7,250"_s, u"LINHA NYLON|250|7,250"_s, u"cou|200|1,500"_s, u"bol|500|0"_s, u"0|"_s}));
 }
 
 void TstCadFichaTecnica::textPrint()

@@ -90,6 +90,8 @@ private slots:
     void productList();
     void chooserQuery_data() { pcptest::engineRows(); }
     void chooserQuery();
+    void chooserFindsAccentedNamesInAnyCase_data();
+    void chooserFindsAccentedNamesInAnyCase();
 
     void replication_data() { pcptest::engineRows(); }
     void replication();
@@ -461,6 +463,40 @@ void TstFichaEditor::chooserQuery()
     QCOMPARE(s.value(200), 3.5);
     QVERIFY(!s.contains(300));
     QCOMPARE(s.value(400), 0.125);
+}
+
+void TstFichaEditor::chooserFindsAccentedNamesInAnyCase_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("achados");
+    for (const QString& e : pcptest::engines()) {
+        const auto linha = [&](const char* nome, const QString& texto, const QString& achados) {
+            QTest::addRow("%s %s", qPrintable(e), nome) << e << texto << achados;
+        };
+        linha("lower", u"ação"_s, u"9901 9902 9905"_s);
+        linha("upper", u"AÇÃO"_s, u"9901 9902 9905"_s);
+        linha("mixed", u"Calçado"_s, u"9901 9902 9905"_s);
+        linha("lower in mixed name", u"cáqui"_s, u"9906"_s);
+        linha("upper in mixed name", u"CÁQUI"_s, u"9906"_s);
+    }
+}
+
+// Whatever case the name and the text are in, accented letters too.
+void TstFichaEditor::chooserFindsAccentedNamesInAnyCase()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, texto);
+    QFETCH(QString, achados);
+    TestDb db(engine);
+    db->ensureTables(data::sharedTables());
+    db->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1) VALUES (1, 9901, 'calçado ação preto'), "
+             "(1, 9902, 'CALÇADO AÇÃO PRETO'), (1, 9905, 'Calçado Ação Preto'), (1, 9906, 'Bota Cáqui')"_s);
+    db::Query q(*db);
+    MontaConsultaComponentes(q, {1, 0, {}, false, texto, {}});
+    QStringList c;
+    for (; !q.Eof(); q.Next()) c << q.Fields(0).AsString();
+    QCOMPARE(c.join(u' '), achados);
 }
 
 void TstFichaEditor::replication()

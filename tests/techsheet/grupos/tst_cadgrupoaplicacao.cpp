@@ -8,8 +8,8 @@
 #include "platform/gui/Screens.h"
 #include "techsheet/telas/CadGrupoAplicacao.h"
 #include "techsheet/RegisterTestKit.h"
+#include "support/TestDb.h"
 #include <QComboBox>
-#include <QTemporaryDir>
 
 using namespace pcp;
 using namespace pcp::gui;
@@ -20,9 +20,8 @@ using namespace Qt::Literals::StringLiterals;
 class TstCadGrupoAplicacao : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<db::Database> db_;
-    int n_ = 0;
+    std::unique_ptr<pcptest::TestDb> test_;
+    db::Database* db_ = nullptr;
 
     TfoCadGrupoAplicacao* open()
     {
@@ -58,9 +57,11 @@ private:
     }
 
 private slots:
+    void initTestCase_data() { pcptest::engineRows(); }
     void init()
     {
-        db_ = db::Database::openSqlite(dir_.filePath(u"grupos%1.db"_s.arg(++n_)));
+        test_ = std::make_unique<pcptest::TestDb>(pcptest::globalEngine());
+        db_ = &test_->db();
         db_->ensureTables({data::APLICA(), data::GrupoApl(), data::GrpAplIt()});
         db_->exec(u"INSERT INTO APLICA (Cod_Aplica, DESC_APLIC) VALUES (1, 'CABEDAL'), (2, 'FORRO'), (3, 'SOLA')"_s);
         ResetRunState();
@@ -69,7 +70,8 @@ private slots:
     void cleanup()
     {
         Screens::destroyAll();
-        db_.reset();
+        db_ = nullptr;
+        test_.reset();
     }
 
     void listShowsEveryBranch();
@@ -79,6 +81,7 @@ private slots:
     void alterKeepsTheCode();
     void deletingAGroupDeletesItsItems();
     void itemsTab();
+    void newGroupIsSavedBeforeItsItems_data();
     void newGroupIsSavedBeforeItsItems();
     void duplicateItemOrderIsRefused();
 };
@@ -240,14 +243,30 @@ void TstCadGrupoAplicacao::itemsTab()
     QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
 }
 
+void TstCadGrupoAplicacao::newGroupIsSavedBeforeItsItems_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::addColumn<QStringList>("ficamGrupos");
+    QTest::addColumn<QStringList>("ficamItens");
+    QTest::newRow("Gravar keeps both") << u"BotaoGravar"_s << QStringList{u"1|7|OUTRO NOME"_s} << QStringList{u"1|7|1|1"_s};
+    // the include is cancelled: what it saved for its items goes with it
+    QTest::newRow("Cancelar leaves nothing") << u"BotaoCancelar"_s << QStringList() << QStringList();
+    QTest::newRow("closing leaves nothing") << u"close"_s << QStringList() << QStringList();
+}
+
 void TstCadGrupoAplicacao::newGroupIsSavedBeforeItsItems()
 {
+    QFETCH(QString, saida);
+    QFETCH(QStringList, ficamGrupos);
+    QFETCH(QStringList, ficamItens);
+    grupo(1, 3, u"SUPERIOR"_s);
+    item(1, 3, 1, 2);
     auto* s = open();
     QVERIFY(click(s, u"BotaoIncluir"_s));
     type(edit(s, u"edCodGrupo"_s), u"7"_s);
     type(edit(s, u"edDescricao"_s), u"NOVO"_s);
     QVERIFY(click(s, u"BotaoAplicacoes"_s));
-    QCOMPARE(grupos(), QStringList{u"1|7|NOVO"_s});
+    QCOMPARE(grupos(), (QStringList{u"1|3|SUPERIOR"_s, u"1|7|NOVO"_s}));
     QVERIFY(click(s, u"BotaoIncluirItem"_s));
     type(edit(s, u"edSequencia"_s), u"1"_s);
     chooseApplication(s, u"CABEDAL"_s);
@@ -255,10 +274,15 @@ void TstCadGrupoAplicacao::newGroupIsSavedBeforeItsItems()
     QVERIFY(click(s, u"BotaoFecharItem"_s));
     // back on the form as an existing group: its code is fixed now
     QVERIFY(!edit(s, u"edCodGrupo"_s)->isEnabled());
-    QVERIFY(click(s, u"BotaoCancelar"_s));
-    // no item is left without its group
-    QCOMPARE(grupos(), QStringList{u"1|7|NOVO"_s});
-    QCOMPARE(itens(), QStringList{u"1|7|1|1"_s});
+    type(edit(s, u"edDescricao"_s), u"OUTRO NOME"_s);
+    if (saida == u"close"_s) s->close();
+    else QVERIFY(click(s, saida));
+    // the other group stays as it was; no item is left without its group
+    QCOMPARE(grupos(), QStringList{u"1|3|SUPERIOR"_s} + ficamGrupos);
+    QCOMPARE(itens(), QStringList{u"1|3|1|2"_s} + ficamItens);
+    if (saida == u"close"_s) return;
+    QCOMPARE(s->pages()->visiblePages(), QStringList{u"tsLista"_s});
+    QCOMPARE(s->table().RecordCount(), 1 + ficamGrupos.size());
 }
 
 void TstCadGrupoAplicacao::duplicateItemOrderIsRefused()

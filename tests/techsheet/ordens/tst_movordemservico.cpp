@@ -10,6 +10,7 @@
 #include "platform/gui/DataControls.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
+#include "support/Foco.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "techsheet/telas/MovOrdemServico.h"
@@ -215,6 +216,10 @@ private slots:
         QCOMPARE(w->PageControl->visiblePages(), QStringList{u"tsLista"_s});
         QCOMPARE(w->lbPesquisa->text(), u"Pedido"_s);
         w->edPesquisa->setText(u"9"_s);
+        QCOMPARE(w->lista().FieldByName(u"NumOrdServ"_s).AsInteger(), 30);
+        // the window left and brought back keeps the search
+        pcptest::janelaVoltaAFrente(w->edPesquisa);
+        QCOMPARE(w->edPesquisa->text(), u"9"_s);
         QCOMPARE(w->lista().FieldByName(u"NumOrdServ"_s).AsInteger(), 30);
         // entering the search field again clears it for a new search; the list stays where it is
         w->gdLista->setFocus();

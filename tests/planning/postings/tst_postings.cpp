@@ -113,6 +113,14 @@ bool says(QProcess& p, const QByteArray& line)
     return p.waitForReadyRead(20000) && p.readLine().trimmed() == line;
 }
 
+// The poster on the test's database, with its talão, sector, count and the rest; true once ready.
+bool startPoster(QProcess& p, TestDb& db, const QStringList& args)
+{
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(PCP_POSTER), programArgs(db) + args);
+    return says(p, "ready");
+}
+
 } // namespace
 
 class TstPostings : public QObject {
@@ -309,9 +317,7 @@ private Q_SLOTS:
         company(*db, f);
         forecast(*db, 52, 100);
         QProcess b;
-        b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        b.start(QStringLiteral(PCP_POSTER), programArgs(db) << QStringLiteral("52") << QString::number(int(Conta)) << QStringLiteral("40"));
-        QVERIFY(says(b, "ready"));
+        QVERIFY(startPoster(b, db, {QStringLiteral("52"), QString::number(int(Conta)), QStringLiteral("40")}));
         b.write("go\n");
         QVERIFY(b.waitForBytesWritten(20000));
         QTRY_VERIFY_WITH_TIMEOUT(count(*db, QStringLiteral("SELECT COUNT(*) FROM BXPRVPR2")) > 0, 60000);
@@ -360,10 +366,7 @@ private Q_SLOTS:
         company(*db, f);
         forecast(*db, 53, 100);
         QProcess b;
-        b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        b.start(QStringLiteral(PCP_POSTER), programArgs(db) << QStringLiteral("53") << QString::number(setor) << QStringLiteral("1")
-                                                            << QStringLiteral("uma"));
-        QVERIFY(says(b, "ready"));
+        QVERIFY(startPoster(b, db, {QStringLiteral("53"), QString::number(setor), QStringLiteral("1"), QStringLiteral("uma")}));
         const QString chaveLock = ChaveBloqueio(chave(53));
         bool entrou = false;
         const QString recusa = ExcluiPrevisao(*db, chave(53), [&] {

@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "data/Alias.h"
 #include "data/Tabelas.h"
+#include "platform/db/Table.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 1);
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS WHERE Tamanho = '37'"_s), 1);
         digita(s, u"edNOME1"_s, u"PRODUTO NOVO"_s);
-        r_->shown.clear();
+        r_->clear();
         if (saida.startsWith(u"caixa")) {
             r_->answer(saida.endsWith(u"Sim") ? MsgButton::Yes : MsgButton::No);
             pcptest::caixaDeFechar(s);

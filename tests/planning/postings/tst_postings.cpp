@@ -417,13 +417,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    void closedWithAPostingTyped_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("sim");
-        for (const QString& e : pcptest::engines())
-            for (bool sim : {true, false}) QTest::addRow("%s, %s", qPrintable(e), sim ? "Sim" : "Não") << e << sim;
-    }
+    void closedWithAPostingTyped_data() { pcptest::linhasMotorEResposta(); }
     // The close box with a posting typed asks first: "Sim" leaves nothing posted, "Não" goes back
     // to the posting, which "Gravar" then stores on the forecast shown.
     void closedWithAPostingTyped()

@@ -179,13 +179,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    void fechadaDuranteAlteracao_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("sim");
-        for (const QString& e : pcptest::engines())
-            for (bool sim : {true, false}) QTest::addRow("%s, %s", qPrintable(e), sim ? "Sim" : "Não") << e << sim;
-    }
+    void fechadaDuranteAlteracao_data() { pcptest::linhasMotorEResposta(); }
     // The close box during a forecast's change asks first: "Sim" cancels it and lets the forecast
     // go, "Não" goes back to the typed start, which "Gravar" then schedules.
     void fechadaDuranteAlteracao()

@@ -166,13 +166,7 @@ private slots:
         w->close();
     }
 
-    void fechadaDuranteAlteracao_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("sim");
-        for (const QString& e : pcptest::engines())
-            for (bool sim : {true, false}) QTest::addRow("%s, %s", qPrintable(e), sim ? "Sim" : "Não") << e << sim;
-    }
+    void fechadaDuranteAlteracao_data() { pcptest::linhasMotorEResposta(); }
     // The close box during an order's change asks first: "Sim" cancels it and another user may
     // take the order, "Não" goes back to the typed programme, which "Gravar" saves.
     void fechadaDuranteAlteracao()

@@ -122,18 +122,15 @@ void TMenuFilial::okImpl()
 
 bool TMenuFilial::formCloseQuery()
 {
-    return pcp::gui::Messages::yesNo(QStringLiteral("Deseja encerrar do programa?"));
+    // one question, naming the screens whose open edits the end cancels
+    return pcp::gui::Messages::yesNo(pcp::gui::Screens::endQuestion(pcp::gui::Screens::openEdits()));
 }
 
 void TMenuFilial::formClose()
 {
     closing_ = true;
     // Every other window but the company choice: each closes by its own rules.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == this || w == foMenuEmpresa || !w->isVisible()) continue;
-        if (w->objectName() == u"foMenuEmpresa" || w->objectName() == u"MenuFilial") continue;
-        w->close();
-    }
+    pcp::gui::Screens::closeWindowsExcept(janelasDeEscolha() << this << foMenuEmpresa);
     pcp::gui::Screens::closeAllExcept(this);
     if (DMFilial && DMFilial->isBound())
         for (auto* t : DMFilial->branchChoiceTables()) t->Close();

@@ -4,7 +4,9 @@
 #include "core/Parametros.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/MostraFalha.h"
+#include "platform/gui/Screens.h"
 #include "platform/gui/Placement.h"
 #include "printing/PrintFolders.h"
 #include "platform/sys/Paths.h"
@@ -173,7 +175,7 @@ TMenuPcp::TMenuPcp(QWidget* parent) : Form(parent)
             QAction* a = bar_->addAction(d.menu);
             a->setObjectName(d.name);
             actions_.insert(d.name, a);
-            connect(a, &QAction::triggered, this, [] { encerrar()(); });
+            connect(a, &QAction::triggered, this, [this] { guarded([&] { encerraPrograma(); }); });
             continue;
         }
         QMenu* m = menus.value(d.menu);
@@ -246,7 +248,7 @@ void TMenuPcp::chooseImpl(const QString& itemName)
         return;
     }
     if (itemName == u"miEncerrar") {
-        encerrar()();
+        encerraPrograma();
         return;
     }
     const QString screen = screenFor(itemName, pcp::Run().nFatModNf);
@@ -257,9 +259,27 @@ void TMenuPcp::chooseImpl(const QString& itemName)
     showScreen(w);
 }
 
+void TMenuPcp::encerraPrograma()
+{
+    const QStringList edicoes = pcp::gui::Screens::openEdits();
+    if (!edicoes.isEmpty() && !pcp::gui::Messages::yesNo(pcp::gui::Screens::endQuestion(edicoes))) return;
+    // the screens' own close steps run before the end, so that an include nobody saved leaves
+    // nothing behind; the shell's own windows go with the program
+    pcp::gui::Screens::closeWindowsExcept(janelasDeEscolha() << this);
+    encerrar()();
+}
+
 void TMenuPcp::formClose()
 {
     Q_EMIT left();
+}
+
+QList<const QWidget*> janelasDeEscolha()
+{
+    QList<const QWidget*> l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"foMenuEmpresa" || w->objectName() == u"MenuFilial") l << w;
+    return l;
 }
 
 void prepararCadProduto(QWidget* screen)

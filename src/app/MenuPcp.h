@@ -45,7 +45,11 @@ public:
     // some codes only, and the items whose screen is not built yet disabled.
     void updateItems();
     QMenuBar* menuBar() const { return bar_; }
-    // What "Encerrar" does; the program's end by default (tests replace it).
+    // "Encerrar": asks once when screens hold open edits, naming them; then every window closes
+    // by its own close step and the program ends (encerrar()).
+    void encerraPrograma();
+    // What "Encerrar" does once the screens are closed; the program's end by default (tests
+    // replace it).
     static std::function<void()>& encerrar();
 
 Q_SIGNALS:
@@ -65,6 +69,9 @@ private:
 
 // The menu bar created at start-up and again by the branch choice (nullptr while freed).
 extern TMenuPcp* MenuPcp;
+
+// The company and branch choices shown, which the ends of the program leave to the shell.
+QList<const QWidget*> janelasDeEscolha();
 
 // Prepares the product register for the menu: its list tab visible and active, the six
 // editing tabs hidden.

@@ -453,6 +453,11 @@ void RegisterScreen::cancelar()
     backToList();
 }
 
+void RegisterScreen::discardEdit()
+{
+    if (editing_) cancelar();
+}
+
 bool RegisterScreen::confirmDelete() { return Messages::yesNo(cfg_.deleteQuestion); }
 
 bool RegisterScreen::deleteRecord()

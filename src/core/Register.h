@@ -103,6 +103,9 @@ public:
     QPushButton* button(const QString& name) const;      // "BotaoIncluir" ...
 
     bool editing() const { return editing_; }
+    // An include or a change of the register, or a row of a further panel in edit.
+    bool editOpen() const override { return editing_ || gui::Form::editOpen(); }
+    void discardEdit() override;
 
     // A further button in the row of the list buttons, enabled while browsing.
     QPushButton* addListButton(const QString& name, const QString& caption, std::function<void()> onClick);

@@ -1,10 +1,16 @@
 // The main menu bar: its items, the choice of screen by installation code, and how items open.
+#include "app/MenuFilial.h"
 #include "app/MenuPcp.h"
 #include "app/ScreenRegistry.h"
 #include "core/RunState.h"
 #include "data/Alias.h"
+#include "data/Tabelas.h"
+#include "platform/db/Table.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
+#include "support/TestDb.h"
+#include "techsheet/telas/CadFichaProducao.h"
 #include <QAction>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -51,6 +57,8 @@ private Q_SLOTS:
     void codeWithoutScreenDoesNothing();
     void productsOpenOnTheList();
     void sairAndEncerrar();
+    void endsOfTheProgramCancelOpenEdits_data();
+    void endsOfTheProgramCancelOpenEdits();
     void screensOpenClearOfTheBar_data();
     void screensOpenClearOfTheBar();
 };
@@ -274,6 +282,68 @@ void TestMenuPcp::sairAndEncerrar()
     // A report left open stays open.
     QVERIFY(pcp::gui::Screens::find<FakeScreen>() && pcp::gui::Screens::find<FakeScreen>()->isVisible());
     QTRY_VERIFY(guard.isNull());   // freed after "Sair"
+    TMenuPcp::encerrar() = saved;
+}
+
+void TestMenuPcp::endsOfTheProgramCancelOpenEdits_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("sim");
+    for (const QString& e : pcptest::engines())
+        for (const char* end : {"Encerrar", "branch choice"})
+            for (bool sim : {true, false})
+                QTest::addRow("%s, %s, %s", qPrintable(e), end, sim ? "Sim" : "Não") << e << QString::fromLatin1(end) << sim;
+}
+
+// "Encerrar" and the branch choice's end ask once, naming the screen whose include is open and
+// what cancelling it takes; "Sim" runs the screen's own close step, so the production sheet its
+// include stored at once goes with its lines, and the program ends; "Não" leaves everything.
+void TestMenuPcp::endsOfTheProgramCancelOpenEdits()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, end);
+    QFETCH(bool, sim);
+    pcptest::TestDb t(engine);
+    pcp::db::Database& db = t.db();
+    db.ensureTables({pcp::data::FILIAL(), pcp::data::ESTPROMA(), pcp::data::FICHATEC(), pcp::data::FICHATIT(),
+                     pcp::data::FICHAPROD(), pcp::data::FICHAPRODIT()});
+    db.exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, UNID_PAD) VALUES (1, 100, 'SAPATO', 'PR'), (1, 500, 'COURO', 'M2')"_s);
+    db.exec(u"INSERT INTO FICHATEC (Filial, Cod_Reduz, COMPLFICHA) VALUES (1, 100, '')"_s);
+    db.exec(u"INSERT INTO FICHATIT (Filial, Cod_Reduz, COMPLFICHA, OrdComp, Componente, QUANTIDADE) VALUES (1, 100, '', 1, 500, 2)"_s);
+    pcp::Run().nFilialAtual = 1;
+    pcp::gui::ScopedScript script;
+    script->answer(sim ? pcp::gui::MsgButton::Yes : pcp::gui::MsgButton::No);
+    int ended = 0;
+    auto saved = TMenuPcp::encerrar();
+    TMenuPcp::encerrar() = [&] { ++ended; };
+    QPointer<pcp::techsheet::TfoCadFichaProducao> ficha = pcp::gui::Screens::open<pcp::techsheet::TfoCadFichaProducao>(db);
+    QVERIFY(ficha->produtos().Locate(u"Cod_Reduz"_s, 100));
+    ficha->IncluirClick();
+    QCOMPARE(ficha->processo(), u"I"_s);
+    const QString sheets = u"SELECT COUNT(*) FROM FICHAPROD"_s;
+    const QString lines = u"SELECT COUNT(*) FROM FICHAPRODIT"_s;
+    QCOMPARE(db.scalar(sheets).toInt(), 1);
+    QPointer<TMenuFilial> filial;
+    if (end == u"Encerrar") {
+        TMenuPcp menu;
+        menu.choose(u"miEncerrar"_s);
+    } else {
+        filial = new TMenuFilial;
+        filial->show();
+        filial->close();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(script->texts(), QStringList{u"As edições destas telas ainda não foram gravadas e serão canceladas:\n\n"
+                                          "Cadastro de Ficha de Produção (exclui também a ficha de produção nova e os seus componentes)"
+                                          "\n\nDeseja encerrar do programa?"_s});
+    QCOMPARE(db.scalar(sheets).toInt(), sim ? 0 : 1);
+    QCOMPARE(db.scalar(lines).toInt(), sim ? 0 : 1);
+    QCOMPARE(ended, sim && end == u"Encerrar" ? 1 : 0);
+    QCOMPARE(bool(ficha) && ficha->isVisible(), !sim);
+    if (ficha) QCOMPARE(ficha->processo(), sim ? QString() : u"I"_s);
+    delete filial.data();
+    pcp::gui::Screens::destroyAll();
     TMenuPcp::encerrar() = saved;
 }
 

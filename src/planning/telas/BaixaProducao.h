@@ -74,6 +74,10 @@ public:
     void entraPesquisa(int ordem);   // entering one of the three search fields
     void pesquisa(int ordem, const QString& text);
 
+    // a posting typed in "Baixa", included or changed
+    bool editOpen() const override { return !cOpe.isEmpty(); }
+    void discardEdit() override { CancelarClick(); }
+
 protected:
     void formShow() override;
     void formClose() override;

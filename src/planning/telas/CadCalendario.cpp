@@ -159,6 +159,17 @@ void TfoCadCalendario::formClose()
     trilhosInc_.reset();
 }
 
+bool TfoCadCalendario::editOpen() const
+{
+    return paginas->currentWidget() == tsInclusao || (calendario_ && calendario_->State() != db::DsState::Browse);
+}
+
+void TfoCadCalendario::discardEdit()
+{
+    if (paginas->currentWidget() == tsInclusao) mostra(tsDatas, grDatas);
+    else CancelarAlteracaoClick();
+}
+
 void TfoCadCalendario::OKClick()
 {
     if (!trilhos_ || trilhos_->IsEmpty()) return;

@@ -60,6 +60,10 @@ public:
     void CancelarAlteracaoClick();
     void ExcluirClick();
 
+    // the "Inclusão" of a batch, or the change of a day whose row the screen holds
+    bool editOpen() const override;
+    void discardEdit() override;
+
 protected:
     void formShow() override;
     void formClose() override;

@@ -66,6 +66,10 @@ public:
     void ExcluirClick();
     void MostraHoras();
 
+    // the change of a forecast, whose lock the screen holds
+    bool editOpen() const override { return cOpe == QLatin1String("A"); }
+    void discardEdit() override { CancelarClick(); }
+
 protected:
     void formShow() override;
     void formClose() override;

@@ -1,4 +1,6 @@
 #include "platform/gui/Form.h"
+#include "platform/gui/DataControls.h"
+#include "platform/gui/MessageService.h"
 #include "platform/gui/Placement.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,22 +87,44 @@ void Form::setWayOut(QAbstractButton* b) { wayOut_ = b; }
 void Form::takeWayOut()
 {
     if (!wayOut_ || !wayOut_->isVisibleTo(this) || !wayOut_->isEnabled()) return;
-    QPointer<Form> self(this);
-    leaving_ = true;
     wayOut_->click();
-    if (self) leaving_ = false;
+}
+
+bool Form::editOpen() const
+{
+    for (const FieldLink* l : findChildren<FieldLink*>()) {
+        auto* control = qobject_cast<QWidget*>(l->parent());
+        // a window of its own inside this one answers for itself
+        if (control && control->window() == this && l->editing()) return true;
+    }
+    return false;
+}
+
+bool Form::confirmDiscard()
+{
+    if (!editOpen()) return true;
+    QString texto = QStringLiteral("O registro em edição ainda não foi gravado.");
+    if (const QString leva = discardTakes(); !leva.isEmpty())
+        texto += QStringLiteral(" Cancelar a edição exclui também %1.").arg(leva);
+    return Messages::yesNo(texto + QStringLiteral(" Deseja cancelar a edição?"));
 }
 
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (wayOut_ && !leaving_ && isVisible()) {
+    // the window system's close (the close box, Alt+F4) is the user's; a close() of the program
+    // is not, and is asked nothing
+    const bool byUser = e->spontaneous();
+    if (byUser && wayOut_ && isVisible()) {
         // The button closes the screen itself, which it cannot do inside this close: it is
         // pressed as soon as this one is over.
         e->ignore();
         QTimer::singleShot(0, this, [this] { takeWayOut(); });
         return;
     }
+    if (byUser && !confirmDiscard()) { e->ignore(); return; }
     if (!formCloseQuery()) { e->ignore(); return; }
+    // whoever closes it, an edit left open goes as its "Cancelar" takes it
+    if (editOpen()) discardEdit();
     formClose();
     e->accept();
     if (loop_) {
@@ -116,8 +140,9 @@ void Form::keyPressEvent(QKeyEvent* e)
         takeWayOut();
         return;
     }
-    // Escape closes a modal dialog with Cancel, as dialogs do.
+    // Escape closes a modal dialog with Cancel, as dialogs do, once an open edit may go.
     if (loop_ && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (!confirmDiscard()) return;
         setModalResult(mrCancel);
         return;
     }

@@ -44,10 +44,24 @@ public:
     void setModalResult(int r);
     int modalResult() const { return result_; }
 
-    // The screen's one way out: Esc and the close box press this button instead of closing the
-    // screen themselves, so that they do what it does; while it is hidden or disabled they do
-    // nothing.
+    // The screen's one way out: the user's Esc and close box (the window system's close, Alt+F4)
+    // press this button instead of closing the screen themselves, so that they do what it does;
+    // while it is hidden or disabled they do nothing. The program's own close() closes.
     void setWayOut(QAbstractButton* b);
+
+    // An include or a change open on the screen and not saved. By default: a data control of the
+    // screen shows a record in edit or insert, the state the screen's "Fechar" is disabled in; a
+    // screen whose edit lives elsewhere says so itself. The user's close and Esc of a modal form
+    // ask before they throw it away; the program's end names it in its one question.
+    virtual bool editOpen() const;
+    // Throws the open edit away as the screen's "Cancelar" does. Every close of a screen with an
+    // open edit runs it, whoever closes the screen; by default the screen's close step alone cancels.
+    virtual void discardEdit() {}
+    // What throwing the edit away takes beyond the typing (rows the user saved with it), as the
+    // question names it; empty when nothing more.
+    virtual QString discardTakes() const { return {}; }
+    // The user's question before an open edit is thrown away; true when it may go (or none is open).
+    bool confirmDiscard();
 
     // Shows without blocking and brings the window to the front.
     void showAndRaise();
@@ -73,7 +87,6 @@ private:
     void takeWayOut();
 
     QPointer<QAbstractButton> wayOut_;
-    bool leaving_ = false;
     CloseAction closeAction_ = CloseAction::Hide;
     bool enterMoves_ = false;
     bool centered_ = false;

@@ -1,5 +1,6 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Form.h"
+#include <QApplication>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,35 @@ void Screens::closeAllExcept(const QWidget* keep)
         QPointer<QWidget> p(w);
         if (p && p != keep) p->close();
     }
+}
+
+QStringList Screens::openEdits()
+{
+    QStringList l;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* f = qobject_cast<Form*>(w);
+        if (!f || !f->isVisible() || !f->editOpen()) continue;
+        const QString leva = f->discardTakes();
+        l << (leva.isEmpty() ? f->windowTitle() : QStringLiteral("%1 (exclui também %2)").arg(f->windowTitle(), leva));
+    }
+    return l;
+}
+
+QString Screens::endQuestion(const QStringList& edits)
+{
+    const QString pergunta = QStringLiteral("Deseja encerrar do programa?");
+    if (edits.isEmpty()) return pergunta;
+    return QStringLiteral("As edições destas telas ainda não foram gravadas e serão canceladas:\n\n%1\n\n%2")
+        .arg(edits.join(QLatin1Char('\n')), pergunta);
+}
+
+void Screens::closeWindowsExcept(const QList<const QWidget*>& keep)
+{
+    QList<QPointer<QWidget>> janelas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !keep.contains(w)) janelas << w;
+    for (const QPointer<QWidget>& w : janelas)
+        if (w && w->isVisible()) w->close();
 }
 
 void Screens::destroyAll()

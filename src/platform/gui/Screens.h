@@ -2,6 +2,7 @@
 // One instance per screen class. The menu calls Screens::open<T>(...): the screen is created
 // when absent and shown without blocking; a screen that frees itself on close clears its slot.
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QWidget>
 #include <typeindex>
@@ -38,6 +39,16 @@ public:
     static void closeAllExcept(const QWidget* keep = nullptr);
     // Destroys every screen (end of the program, tests).
     static void destroyAll();
+
+    // The windows shown that hold an include or a change not saved, each named by its title and
+    // what cancelling it takes beyond the typing.
+    static QStringList openEdits();
+    // The one question of the program's end: "Deseja encerrar do programa?", after the screens
+    // whose open edits it cancels when there are any.
+    static QString endQuestion(const QStringList& edits);
+    // Closes every window shown but those kept, each by its own close step (an open edit goes as
+    // its "Cancelar" takes it), asking nothing: the end of the program has asked already.
+    static void closeWindowsExcept(const QList<const QWidget*>& keep);
 
 private:
     static QWidget* lookup(std::type_index t);

@@ -831,10 +831,17 @@ void TFoCadProduto::primeiraPintura()
     close();
 }
 
+bool TFoCadProduto::editOpen() const { return estado_ == Estado::Incluindo || estado_ == Estado::Alterando; }
+
+void TFoCadProduto::discardEdit()
+{
+    if (editOpen()) guarda([&] { BotaoCancelarClick(); });
+}
+
 bool TFoCadProduto::formCloseQuery()
 {
     // closing during an include or edit is "Cancelar": a reserved code does not stay behind
-    if (estado_ == Estado::Incluindo || estado_ == Estado::Alterando) guarda([&] { BotaoCancelarClick(); });
+    discardEdit();
     return true;
 }
 

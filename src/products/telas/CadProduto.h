@@ -171,6 +171,9 @@ private:
     bool comissaoPreparada_ = false;
     bool listasBloqueadas_ = false;     // the list-price boxes are closed to this user
 
+    bool editOpen() const override;
+    void discardEdit() override;
+
 protected:
     void formShow() override;
     bool formCloseQuery() override;

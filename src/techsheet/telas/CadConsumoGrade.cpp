@@ -156,10 +156,16 @@ void TfoCadConsumoGrade::fechar()
         AcertaComponenteConsumo(db_, chave_, ordComp_);
     } catch (const db::DbError& e) {
         gui::MostraFalha(e);
+        // the dialog holds the whole program: a failure that does not go away must not keep the
+        // user in it, who leaves knowing what was not done
+        if (!Messages::yesNo(u"Os consumos por tamanho não foram atualizados com o componente da linha. Deseja fechar assim mesmo?"_s))
+            return;
+        setModalResult(gui::mrCancel);
+        if (isVisible()) close();
         return;
     }
     setModalResult(gui::mrOk);
-    close();
+    if (isVisible()) close();
 }
 
 } // namespace pcp::techsheet

@@ -229,6 +229,19 @@ void TfoCadFichaProducao::formClose()
     }
 }
 
+void TfoCadFichaProducao::discardEdit()
+{
+    if (linhaPendente()) CancelarLinhaClick();
+    // a sheet made by "Incluir" is stored already: its "Cancelar" takes it away with its lines
+    CancelarClick();
+}
+
+QString TfoCadFichaProducao::discardTakes() const
+{
+    if (cProcesso_ != u"I"_s || !editando(*fichas_)) return {};
+    return u"a ficha de produção nova e os seus componentes"_s;
+}
+
 void TfoCadFichaProducao::keyPressEvent(QKeyEvent* e)
 {
     // the key combination that closes windows does not close this one

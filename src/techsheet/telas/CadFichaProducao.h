@@ -64,6 +64,9 @@ public Q_SLOTS:
     void OrdemChange(int indice);
     void PesquisaChange(const QString& texto);
 
+    void discardEdit() override;
+    QString discardTakes() const override;
+
 protected:
     void formShow() override;
     void formClose() override;

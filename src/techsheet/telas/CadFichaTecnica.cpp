@@ -316,6 +316,18 @@ void TfoCadFichaTecnica::formShow()
     edPesquisa_->setFocus();
 }
 
+void TfoCadFichaTecnica::discardEdit()
+{
+    if (!cProcesso_.isEmpty()) cancelarFicha();
+}
+
+QString TfoCadFichaTecnica::discardTakes() const
+{
+    // a new sheet's "Cancelar" deletes the lines saved in it one by one
+    if (cProcesso_ != u"I"_s || !itens_->Active() || itens_->IsEmpty()) return {};
+    return u"a ficha técnica nova e os componentes já gravados nela"_s;
+}
+
 void TfoCadFichaTecnica::formClose()
 {
     // a new sheet left open goes, as its "Cancelar" does

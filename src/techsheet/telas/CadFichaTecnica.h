@@ -44,6 +44,9 @@ public:
     // The key of the sheet shown (the list's product, the sheet grid's complement).
     ChaveFicha chaveAtual() const;
 
+    void discardEdit() override;
+    QString discardTakes() const override;
+
 protected:
     void formShow() override;
     void formClose() override;

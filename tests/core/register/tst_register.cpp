@@ -6,6 +6,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Screens.h"
 #include "CodigoSeguinte.h"
+#include "support/CaixaDeFechar.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QProcess>
@@ -171,6 +172,8 @@ private slots:
     void valueThatDoesNotConvertIsNotPosted();
     void enterMovesThroughTheFields();
     void emptyListOffersOnlyIncluir();
+    void leftWithAnOpenEdit_data();
+    void leftWithAnOpenEdit();
 };
 
 void TstRegister::buttonStates_data()
@@ -676,3 +679,91 @@ void TstRegister::emptyListOffersOnlyIncluir()
 
 QTEST_MAIN(TstRegister)
 #include "tst_register.moc"
+
+void TstRegister::leftWithAnOpenEdit_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("goes");
+    for (bool change : {false, true}) {
+        const char* e = change ? "change" : "include";
+        QTest::addRow("%s, close box, Sim", e) << change << u"close box"_s << int(MsgButton::Yes) << true << true;
+        QTest::addRow("%s, close box, Não", e) << change << u"close box"_s << int(MsgButton::No) << true << false;
+        QTest::addRow("%s, Esc of the modal register, Sim", e) << change << u"Esc modal"_s << int(MsgButton::Yes) << true << true;
+        QTest::addRow("%s, Esc of the modal register, Não", e) << change << u"Esc modal"_s << int(MsgButton::No) << true << false;
+        QTest::addRow("%s, Esc", e) << change << u"Esc"_s << int(MsgButton::Yes) << false << false;
+        // what the branch choice's end and "Encerrar" do once their one question is answered
+        QTest::addRow("%s, the program's end", e) << change << u"end"_s << int(MsgButton::No) << false << true;
+    }
+}
+
+// An include or a change left by the user's close asks first: "Sim" cancels it as "Cancelar"
+// does (nothing stored, the row's lock let go), "Não" goes back to the edit, which "Gravar" then
+// saves as typed. The program's end cancels it without a further question.
+void TstRegister::leftWithAnOpenEdit()
+{
+    QFETCH(bool, change);
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, goes);
+    addRows({1, 2});
+    auto s = open(RegisterLayout::Panel);
+    ScopedScript script;
+    script->answer(MsgButton(answer));
+    const auto typeIt = [&] {
+        if (change) {
+            QVERIFY(s->table().Locate(u"Codigo"_s, 1));
+            s->alterar();
+        } else {
+            s->incluir();
+            type(s->control(u"Codigo"_s), u"7"_s);
+        }
+        QVERIFY(s->editing());
+        type(s->control(u"Descricao"_s), u"Digitado"_s);
+    };
+    bool visible = false, editing = false;
+    const auto leave = [&] {
+        if (way.startsWith(u"Esc")) QTest::keyClick(s.get(), Qt::Key_Escape);
+        else if (way == u"close box") pcptest::caixaDeFechar(s.get());
+        else Screens::closeWindowsExcept({});
+        QCoreApplication::processEvents();
+        visible = s->isVisible();
+        editing = s->editing();
+    };
+    if (way == u"Esc modal") {
+        s->hide();
+        QTimer::singleShot(0, s.get(), [&] {
+            typeIt();
+            leave();
+            if (visible) s->gravar();
+            if (s->isVisible()) s->setModalResult(mrOk);
+        });
+        s->showModal();
+    } else {
+        typeIt();
+        leave();
+        if (visible) s->gravar();
+    }
+    QCOMPARE(visible, !goes);
+    QCOMPARE(editing, !goes);
+    if (asks) {
+        QCOMPARE(script->texts().value(0), u"O registro em edição ainda não foi gravado. Deseja cancelar a edição?"_s);
+        QCOMPARE(script->shown[0].buttons, MsgButton::Yes | MsgButton::No);
+    }
+    QCOMPARE(script->texts().size(), asks ? 1 : 0);
+    QCOMPARE(rows(u"Descricao = 'Digitado'"_s), goes ? 0 : 1);
+    QCOMPARE(rows(), change || goes ? 2 : 3);
+    if (change) {
+        // the row is free for another user again
+        auto other = test_->another();
+        other->declare(itemDef());
+        db::Table theirs(*other, u"ITEMREG"_s);
+        theirs.Open();
+        QVERIFY(theirs.Locate(u"Codigo"_s, 1));
+        theirs.Edit();
+        theirs.Cancel();
+    }
+}

@@ -1,11 +1,14 @@
 #include "planning/telas/CadCalendario.h"
 #include "planning/Calendario.h"
+#include "data/TabelasPlanejamento.h"
 #include "planning/PlanningFixture.h"
 #include "platform/db/Query.h"
 #include "platform/gui/DBGrid.h"
 #include "platform/gui/MaskEdit.h"
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
+#include "platform/db/Table.h"
+#include "support/CaixaDeFechar.h"
 #include "support/TestDb.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +33,13 @@ void digita(gui::MaskEdit* e, const QString& texto)
     e->setFocus(Qt::TabFocusReason);
     e->home(false);
     QTest::keyClicks(e, texto);
+}
+
+QTime horaFim(db::Database& db)
+{
+    db::Query q(db, QStringLiteral("SELECT Hora_Fim FROM CALENDAR"));
+    q.Open();
+    return q.Fields(0).AsDateTime().time();
 }
 } // namespace
 
@@ -185,6 +195,71 @@ private Q_SLOTS:
                             + q.Fields(1).AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         QCOMPARE(gravados, turnos);
         w->close();
+    }
+
+    void fechadaComEdicaoAberta_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("alteracao");
+        QTest::addColumn<bool>("sim");
+        for (const QString& e : pcptest::engines())
+            for (bool alteracao : {false, true})
+                for (bool sim : {true, false})
+                    QTest::addRow("%s, %s, %s", qPrintable(e), alteracao ? "Alteração" : "Inclusão", sim ? "Sim" : "Não")
+                        << e << alteracao << sim;
+    }
+    // The close box over "Inclusão" or "Alteração" asks first: "Sim" cancels as "Cancelar" does
+    // (the day's row free for another user), "Não" goes back to what was typed, which "Gravar" saves.
+    void fechadaComEdicaoAberta()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, alteracao);
+        QFETCH(bool, sim);
+        pcptest::TestDb db(engine);
+        pcptest::PlanningFixture f(*db);
+        f.branch(1);
+        db->exec(QStringLiteral("INSERT INTO TRILHO (Filial, Cod_Trilho, Descricao) VALUES (1, 3, 'COSTURA')"));
+        db->exec(QStringLiteral("INSERT INTO CALENDAR (Filial, Trilho, Data, Turno, Hora_Ini, Hora_Fim) VALUES (1, 3, ?, '1', ?, ?)"),
+                 {db->toStorage(db::FieldKind::Date, QDate(2026, 12, 14)),
+                  db->toStorage(db::FieldKind::DateTime, QDateTime(QDate(2026, 12, 14), QTime(7, 0))),
+                  db->toStorage(db::FieldKind::DateTime, QDateTime(QDate(2026, 12, 14), QTime(12, 0)))});
+        gui::ScopedScript s;
+        s->answer(sim ? MsgButton::Yes : MsgButton::No);
+        QPointer<TfoCadCalendario> w = new TfoCadCalendario(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        if (alteracao) {
+            w->lista()->First();
+            QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+            QCOMPARE(w->paginas->currentWidget(), w->tsAlteracao);
+            w->meHoraFimAlt->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(12, 30)));
+        } else {
+            QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+            w->edTurno->setText(QStringLiteral("2"));
+        }
+        pcptest::caixaDeFechar(w);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("O registro em edição ainda não foi gravado. Deseja cancelar a edição?")});
+        QCOMPARE(bool(w) && w->isVisible(), !sim);
+        if (!sim) {
+            QCOMPARE(w->paginas->currentWidget(), alteracao ? w->tsAlteracao : w->tsInclusao);
+            if (alteracao) {
+                QTest::mouseClick(w->btnGravarAlt, Qt::LeftButton);
+                QCOMPARE(linhas(*db, QStringLiteral("Turno = '1' AND Hora_Fim > Hora_Ini")), 1);
+                QCOMPARE(horaFim(*db), QTime(12, 30));
+            } else {
+                QCOMPARE(w->edTurno->text(), QStringLiteral("2"));
+            }
+            w->close();
+        }
+        QTRY_VERIFY(w.isNull());
+        if (sim) QCOMPARE(horaFim(*db), QTime(12, 0));
+        // the day's row is free for another user
+        auto outro = db.another();
+        outro->declare(data::CALENDAR());
+        db::Table dele(*outro, QStringLiteral("CALENDAR"));
+        dele.Open();
+        dele.Edit();
+        dele.Cancel();
     }
 };
 

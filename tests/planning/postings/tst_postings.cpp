@@ -13,6 +13,7 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
 #include "support/Foco.h"
+#include "support/CaixaDeFechar.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -495,6 +496,43 @@ private Q_SLOTS:
         QCOMPARE(postings(*db), (QStringList{QStringLiteral("1 1 7 10"), QStringLiteral("2 1 7 10"), QStringLiteral("3 1 7 10")}));
         QCOMPARE(db->scalar(QStringLiteral("SELECT FANTASIA FROM CLIFOR WHERE Cod_Clifor = 77")).toString(), QStringLiteral("ZETA 3"));
         w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void closedWithAPostingTyped_data() { pcptest::linhasMotorEResposta(); }
+    // The close box with a posting typed asks first: "Sim" leaves nothing posted, "Não" goes back
+    // to the posting, which "Gravar" then stores on the forecast shown.
+    void closedWithAPostingTyped()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, sim);
+        TestDb db(engine);
+        PlanningFixture f(*db);
+        company(*db, f);
+        forecast(*db, 1, 100);
+        Run().nFatModNf = 1;
+        gui::ScopedScript s;
+        s->answer(sim ? gui::MsgButton::Yes : gui::MsgButton::No);
+        QPointer<TfoBaixaProducao> w = new TfoBaixaProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnTrilhoOK, Qt::LeftButton);
+        QVERIFY(w->previsoes()->Locate(QStringLiteral("Num_Talao"), 1));
+        QTest::mouseClick(w->btnIncluir, Qt::LeftButton);
+        w->cbSetor->setCurrentIndex(w->cbSetor->findData(int(Conta)));
+        w->edQtdProduz->setText(QStringLiteral("7"));
+        pcptest::caixaDeFechar(w);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("O registro em edição ainda não foi gravado. Deseja cancelar a edição?")});
+        QCOMPARE(bool(w) && w->isVisible(), !sim);
+        if (!sim) {
+            QCOMPARE(w->pcBaixa->activePage(), QStringLiteral("tsBaixa"));
+            QCOMPARE(w->edQtdProduz->text(), QStringLiteral("7"));
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            QCOMPARE(saldo(*db, 1), 93.0);
+            w->close();
+        } else {
+            QCOMPARE(postings(*db), QStringList{});
+            QCOMPARE(saldo(*db, 1), 100.0);
+        }
         QTRY_VERIFY(w.isNull());
     }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/Snapshot.h"
 #include "support/Foco.h"
+#include "support/CaixaDeFechar.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include <QApplication>
@@ -183,6 +184,39 @@ private Q_SLOTS:
             QCOMPARE(periodo(*db, talao), QStringLiteral("%1 07:00-%1 08:00 125").arg(14 + talao));
         }
         w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void fechadaDuranteAlteracao_data() { pcptest::linhasMotorEResposta(); }
+    // The close box during a forecast's change asks first: "Sim" cancels it and lets the forecast
+    // go, "Não" goes back to the typed start, which "Gravar" then schedules.
+    void fechadaDuranteAlteracao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, sim);
+        pcptest::TestDb db(engine);
+        QVERIFY(trilhoCostura(*db));
+        previsao(*db, 1, at(20, 7), at(20, 7), 125, 125);
+        gui::ScopedScript s;
+        s->answer(sim ? MsgButton::Yes : MsgButton::No);
+        QPointer<TfoCadPrevProducao> w = new TfoCadPrevProducao(&*db, 1);
+        w->show();
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QVERIFY(w->lista()->Locate(QStringLiteral("Num_Talao"), 1));
+        QTest::mouseClick(w->btnAlterar, Qt::LeftButton);
+        QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+        w->meDataInicio->setDateTime(at(15, 7));
+        pcptest::caixaDeFechar(w);
+        QCOMPARE(s->texts(), QStringList{QStringLiteral("O registro em edição ainda não foi gravado. Deseja cancelar a edição?")});
+        QCOMPARE(bool(w) && w->isVisible(), !sim);
+        if (!sim) {
+            QCOMPARE(w->paginas->currentWidget(), w->tsLancamentos);
+            QTest::mouseClick(w->btnGravar, Qt::LeftButton);
+            QCOMPARE(periodo(*db, 1), QStringLiteral("15 07:00-15 08:00 125"));
+            w->close();
+        } else {
+            QCOMPARE(periodo(*db, 1), QStringLiteral("20 07:00-20 07:00 0"));
+        }
         QTRY_VERIFY(w.isNull());
     }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/gui/Widgets.h"
+#include "support/CaixaDeFechar.h"
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -53,7 +54,8 @@ public:
     QPushButton* ok;
 };
 
-// A dialog whose one way out is "Fechar": it counts its presses and closes with OK.
+// A dialog whose one way out is "Fechar": it counts its presses and closes with OK, closing
+// itself as such buttons do.
 class WayOutDialog : public Form {
 public:
     WayOutDialog()
@@ -62,11 +64,33 @@ public:
         fechar = button(this, u"btnFechar"_s, u"Fechar"_s, [this] {
             ++presses;
             setModalResult(mrOk);
+            close();
         });
         setWayOut(fechar);
     }
     QPushButton* fechar;
     int presses = 0;
+};
+
+// A screen with an edit open until it is thrown away; it counts how often that is done.
+class EditingScreen : public Form {
+public:
+    explicit EditingScreen(const QString& title, const QString& takes = {}) : takes_(takes)
+    {
+        setWindowTitle(title);
+        edit(this, u"edTyped"_s)->setText(u"typed"_s);
+    }
+    bool editOpen() const override { return open; }
+    void discardEdit() override
+    {
+        ++discards;
+        open = false;
+    }
+    QString discardTakes() const override { return takes_; }
+    bool open = true;
+    int discards = 0;
+private:
+    QString takes_;
 };
 
 class EnterScreen : public Form {
@@ -109,6 +133,9 @@ private slots:
     void modalDialogClosedByItsBox();
     void wayOutTakenByEscAndTheBox_data();
     void wayOutTakenByEscAndTheBox();
+    void openEditAskedBeforeItGoes_data();
+    void openEditAskedBeforeItGoes();
+    void programsEndNamesTheOpenEditsOnce();
     void enterMovesToTheNextControl();
     void enterOnlyWhereTheScreenAsks();
     void qtBoxesHaveCaptionsAndPortugueseButtons_data();
@@ -200,32 +227,161 @@ void TstForms::modalDialogClosedByItsBox()
 
 void TstForms::wayOutTakenByEscAndTheBox_data()
 {
-    QTest::addColumn<bool>("esc");
-    QTest::newRow("Esc") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Esc") << u"Esc"_s << 1 << int(mrOk);
+    QTest::newRow("close box") << u"close box"_s << 1 << int(mrOk);
+    QTest::newRow("the button itself") << u"button"_s << 1 << int(mrOk);
+    QTest::newRow("the program's close") << u"close()"_s << 0 << int(mrCancel);
 }
 
-// Esc and the close box press the way out, which gives the result; while it is hidden they leave
-// the dialog open.
+// The user's Esc and close box press the way out, which gives the result, and while it is hidden
+// leave the dialog open; its work runs once a press; the program's own close is no press.
 void TstForms::wayOutTakenByEscAndTheBox()
 {
-    QFETCH(bool, esc);
+    QFETCH(QString, way);
+    QFETCH(int, presses);
+    QFETCH(int, result);
     WayOutDialog dlg;
-    bool stayed = false;
+    const auto leave = [&] {
+        if (way == u"Esc") QTest::keyClick(&dlg, Qt::Key_Escape);
+        else if (way == u"close box") pcptest::caixaDeFechar(&dlg);
+        else if (way == u"button") dlg.fechar->click();
+        else dlg.close();
+    };
+    const bool user = way == u"Esc" || way == u"close box";
+    bool stayed = true;
     QTimer::singleShot(0, &dlg, [&] {
-        dlg.fechar->hide();
-        if (esc) QTest::keyClick(&dlg, Qt::Key_Escape);
-        else dlg.close();
-        QCoreApplication::processEvents();
-        stayed = dlg.isVisible() && dlg.presses == 0;
-        dlg.fechar->show();
-        if (esc) QTest::keyClick(&dlg, Qt::Key_Escape);
-        else dlg.close();
+        if (user) {
+            dlg.fechar->hide();
+            leave();
+            QCoreApplication::processEvents();
+            stayed = dlg.isVisible() && dlg.presses == 0;
+            dlg.fechar->show();
+        }
+        leave();
     });
-    QCOMPARE(dlg.showModal(), int(mrOk));
+    QCOMPARE(dlg.showModal(), result);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     QVERIFY(stayed);
-    QCOMPARE(dlg.presses, 1);
+    QCOMPARE(dlg.presses, presses);
     QVERIFY(!dlg.isVisible());
+}
+
+void TstForms::openEditAskedBeforeItGoes_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("takes");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("goes");
+    const QString plain = QString();
+    const QString lines = u"os componentes já gravados nela"_s;
+    QTest::newRow("close box, Sim") << u"close box"_s << plain << int(MsgButton::Yes) << true << true;
+    QTest::newRow("close box, Não") << u"close box"_s << plain << int(MsgButton::No) << true << false;
+    QTest::newRow("close box, rows saved with it") << u"close box"_s << lines << int(MsgButton::No) << true << false;
+    QTest::newRow("Esc of a modal form, Sim") << u"Esc modal"_s << plain << int(MsgButton::Yes) << true << true;
+    QTest::newRow("Esc of a modal form, Não") << u"Esc modal"_s << plain << int(MsgButton::No) << true << false;
+    QTest::newRow("close box of a modal form, Não") << u"close box modal"_s << plain << int(MsgButton::No) << true << false;
+    QTest::newRow("Esc of a screen") << u"Esc"_s << plain << int(MsgButton::Yes) << false << false;
+    QTest::newRow("the program's close") << u"close()"_s << plain << int(MsgButton::No) << false << true;
+}
+
+// While an edit is open, the user's close asks whether to throw it away: "Sim" throws it away as
+// the screen's "Cancelar" does and the screen goes, "Não" leaves it as it was. The program's own
+// close asks nothing and still throws the edit away before the screen goes.
+void TstForms::openEditAskedBeforeItGoes()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, takes);
+    QFETCH(int, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, goes);
+    ScopedScript script;
+    script->answer(MsgButton(answer));
+    EditingScreen s(u"Cadastro de Itens"_s, takes);
+    const auto leave = [&] {
+        if (way.startsWith(u"Esc")) QTest::keyClick(&s, Qt::Key_Escape);
+        else if (way.startsWith(u"close box")) pcptest::caixaDeFechar(&s);
+        else s.close();
+        QCoreApplication::processEvents();
+    };
+    bool visible = false, open = false;
+    int discards = -1;
+    const auto seen = [&] {
+        visible = s.isVisible();
+        open = s.open;
+        discards = s.discards;
+    };
+    if (way.endsWith(u"modal")) {
+        QTimer::singleShot(0, &s, [&] {
+            leave();
+            seen();
+            if (visible) {
+                s.open = false;
+                s.setModalResult(mrOk);
+            }
+        });
+        const int r = s.showModal();
+        QCOMPARE(r, goes ? int(mrCancel) : int(mrOk));
+    } else {
+        s.show();
+        leave();
+        seen();
+    }
+    QCOMPARE(visible, !goes);
+    QCOMPARE(discards, goes ? 1 : 0);
+    QCOMPARE(open, !goes);
+    QCOMPARE(child<QLineEdit>(&s, u"edTyped"_s)->text(), u"typed"_s);
+    if (!asks) {
+        QCOMPARE(script->texts(), QStringList{});
+        return;
+    }
+    const QString question = takes.isEmpty()
+        ? u"O registro em edição ainda não foi gravado. Deseja cancelar a edição?"_s
+        : u"O registro em edição ainda não foi gravado. Cancelar a edição exclui também %1. Deseja cancelar a edição?"_s.arg(takes);
+    QCOMPARE(script->texts(), QStringList{question});
+    QCOMPARE(script->shown[0].buttons, MsgButton::Yes | MsgButton::No);
+    // with nothing open, nothing is asked
+    script->clear();
+    if (!goes) {
+        s.open = false;
+        s.show();
+        QVERIFY(pcptest::caixaDeFechar(&s));
+        QCOMPARE(script->texts(), QStringList{});
+    }
+}
+
+// The program's end asks one question naming every screen with an open edit and what cancelling
+// it takes; then each screen closes by its own step, its edit thrown away, and nothing more is asked.
+void TstForms::programsEndNamesTheOpenEditsOnce()
+{
+    ScopedScript script;
+    EditingScreen grades(u"Cadastro de Grades"_s);
+    EditingScreen ficha(u"Ficha Técnica"_s, u"a ficha técnica nova e os componentes já gravados nela"_s);
+    EditingScreen semEdicao(u"Cadastro de Cores"_s);
+    semEdicao.open = false;
+    AskingDialog fica;
+    for (QWidget* w : std::initializer_list<QWidget*>{&grades, &ficha, &semEdicao, &fica}) w->show();
+    const QStringList edits = Screens::openEdits();
+    QCOMPARE(edits, (QStringList{u"Cadastro de Grades"_s,
+                                 u"Ficha Técnica (exclui também a ficha técnica nova e os componentes já gravados nela)"_s}));
+    QCOMPARE(Screens::endQuestion(edits),
+             u"As edições destas telas ainda não foram gravadas e serão canceladas:\n\nCadastro de Grades\n"
+             "Ficha Técnica (exclui também a ficha técnica nova e os componentes já gravados nela)\n\n"
+             "Deseja encerrar do programa?"_s);
+    QCOMPARE(Screens::endQuestion({}), u"Deseja encerrar do programa?"_s);
+    Screens::closeWindowsExcept({&fica});
+    QVERIFY(!grades.isVisible());
+    QVERIFY(!ficha.isVisible());
+    QVERIFY(!semEdicao.isVisible());
+    QVERIFY(fica.isVisible());
+    QCOMPARE(grades.discards, 1);
+    QCOMPARE(ficha.discards, 1);
+    QCOMPARE(semEdicao.discards, 0);
+    QCOMPARE(script->texts(), QStringList{});
+    QVERIFY(Screens::openEdits().isEmpty());
 }
 
 void TstForms::enterMovesToTheNextControl()

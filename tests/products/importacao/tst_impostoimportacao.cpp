@@ -9,6 +9,7 @@
 #include "platform/gui/MessageService.h"
 #include "products/ImpostoImportacao.h"
 #include "products/telas/CadImpostoImportacaoPorOrigem.h"
+#include "support/CaixaDeFechar.h"
 #include "support/TestDb.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -210,7 +211,7 @@ private slots:
         QTimer::singleShot(0, &s, [&] {
             const auto sai = [&] {
                 if (esc) QTest::keyClick(&s, Qt::Key_Escape);
-                else s.close();
+                else pcptest::caixaDeFechar(&s);
                 QCoreApplication::processEvents();
             };
             s.BtnIncluirClick();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -249,6 +250,41 @@ private slots:
         QCOMPARE(logs(), (QStringList{u"foCadMarkup I Inclusão de Markup  |Codigo 1 |Descrição VAREJO"_s,
                                       u"foCadMarkup E Edição de Markup  |Codigo 1 |Descrição VAREJO 2"_s,
                                       u"foCadMarkup X Exclusão de Markup  |Codigo 1 |Descrição VAREJO 2"_s}));
+    }
+
+    // Shown modally (from the product's "Estatísticos"), Esc during an include asks first: "Sim"
+    // leaves nothing, "Não" goes back to the include, which "Gravar" stores.
+    void escDaInclusao_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::newRow("Sim") << true;
+        QTest::newRow("Não") << false;
+    }
+    void escDaInclusao()
+    {
+        QFETCH(bool, sim);
+        gui::ScopedScript script;
+        script->answer(sim ? gui::MsgButton::Yes : gui::MsgButton::No);
+        TfoCadMarkup s(*db_);
+        s.setCloseAction(gui::CloseAction::Hide);
+        bool ficou = false;
+        QTimer::singleShot(0, &s, [&] {
+            s.incluir();
+            auto* descricao = qobject_cast<QLineEdit*>(s.control(u"Descricao"_s));
+            QVERIFY(descricao);
+            descricao->setFocus();
+            QTest::keyClicks(descricao, u"MARKUP NOVO"_s);
+            QTest::keyClick(&s, Qt::Key_Escape);
+            ficou = s.isVisible() && s.editing();
+            if (ficou) {
+                s.gravar();
+                s.setModalResult(gui::mrOk);
+            }
+        });
+        s.showModal();
+        QCOMPARE(script->texts().value(0), u"O registro em edição ainda não foi gravado. Deseja cancelar a edição?"_s);
+        QCOMPARE(ficou, !sim);
+        QCOMPARE(db_->scalar(u"SELECT COUNT(*) FROM Markup WHERE Descricao = 'MARKUP NOVO'"_s).toInt(), sim ? 0 : 1);
     }
 
     // Deleting the last markup leaves an empty grid; "Excluir" then does nothing.

@@ -20,6 +20,7 @@
 #include "core/SelecaoRegistros.h"
 #include <QApplication>
 #include "support/DigitaData.h"
+#include "support/CaixaDeFechar.h"
 #include "support/Notas.h"
 #include "support/TestDb.h"
 #include <QCheckBox>
@@ -212,16 +213,21 @@ private slots:
         QCOMPARE(s->paginas()->visiblePages(), QStringList{u"Lista"_s});
     }
 
-    // a cancelled include, or a window closed during it, leaves no row of the code
+    // a cancelled include, or a window closed during it by any road, leaves no row of the code;
+    // the close box asks first, and "Não" goes back to the include as it was
     void inclusaoDescartada_data()
     {
-        QTest::addColumn<bool>("fechando");
-        QTest::newRow("cancelar") << false;
-        QTest::newRow("fechar a janela") << true;
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("cancelar") << u"cancelar"_s;
+        QTest::newRow("fechar a janela") << u"close()"_s;
+        QTest::newRow("caixa de fechar, Sim") << u"caixa Sim"_s;
+        QTest::newRow("caixa de fechar, Não") << u"caixa Não"_s;
+        // what "Encerrar" and the branch choice's end do once their one question is answered
+        QTest::newRow("fim do programa") << u"fim"_s;
     }
     void inclusaoDescartada()
     {
-        QFETCH(bool, fechando);
+        QFETCH(QString, saida);
         db_->exec(u"INSERT INTO ESTPROMA (Filial, Cod_Reduz, NOME1, SITUACAO) VALUES (1, 4, 'A', '1')"_s);
         auto* s = abre();
         r_->answerInput(u"5"_s);
@@ -240,8 +246,27 @@ private slots:
         QCOMPARE(conta(u"SELECT COUNT(*) FROM ALIQBASE"_s), 1);
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 1);
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHOS WHERE Tamanho = '37'"_s), 1);
-        if (fechando) s->close();
-        else s->BotaoCancelarClick();
+        digita(s, u"edNOME1"_s, u"PRODUTO NOVO"_s);
+        r_->clear();
+        if (saida.startsWith(u"caixa")) {
+            r_->answer(saida.endsWith(u"Sim") ? MsgButton::Yes : MsgButton::No);
+            pcptest::caixaDeFechar(s);
+            QCOMPARE(r_->texts(), QStringList{u"O registro em edição ainda não foi gravado. Deseja cancelar a edição?"_s});
+        }
+        if (saida == u"caixa Não") {
+            QVERIFY(s->isVisible());
+            QCOMPARE(s->modo(), QChar(u'I'));
+            QCOMPARE(s->findChild<QLineEdit*>(u"edNOME1"_s)->text(), u"PRODUTO NOVO"_s);
+            QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 5"_s), 1);
+            s->BotaoCancelarClick();
+        } else if (saida == u"close()") {
+            s->close();
+        } else if (saida == u"fim") {
+            Screens::closeWindowsExcept({});
+            QCOMPARE(r_->texts(), QStringList{});
+        } else if (saida == u"cancelar") {
+            s->BotaoCancelarClick();
+        }
         QCoreApplication::processEvents();
         QCOMPARE(conta(u"SELECT COUNT(*) FROM ESTPROMA WHERE Cod_Reduz = 5"_s), 0);
         QCOMPARE(conta(u"SELECT COUNT(*) FROM TAMANHO"_s), 0);

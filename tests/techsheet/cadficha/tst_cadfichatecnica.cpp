@@ -15,6 +15,7 @@
 #include "platform/report/telas/Preview.h"
 #include "printing/TextCapture.h"
 #include "support/DigitaData.h"
+#include "support/CaixaDeFechar.h"
 #include "support/Empresas.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
@@ -151,6 +152,20 @@ private:
         Q_EMIT apl->activated(apl->currentIndex());
     }
 
+    // Line 1 of product 100's new sheet: component 200, quantity 0, its size rows made in
+    // "Consumo por Grade" and left by its "Fechar".
+    void linhaComTamanhos(ScriptedResponder& script)
+    {
+        novaFicha(100, QString());
+        QVERIFY(click(s_, u"BotaoComponentes"_s));
+        linha(script, 1, 200, u"0"_s, 1);
+        quandoAbrir<TfoCadConsumoGrade>([](TfoCadConsumoGrade* c) {
+            click(c, u"BotaoIncluir"_s);
+            click(c, u"BotaoFechar"_s);
+        });
+        QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    }
+
     // Drops the line-number question just asked, so the checks see only the messages.
     static void semPergunta(ScriptedResponder& script)
     {
@@ -187,6 +202,8 @@ private slots:
     void sizesTypedByHand();
     void sizesLeftByAnyWayTakeFechar_data();
     void sizesLeftByAnyWayTakeFechar();
+    void fecharThatCannotUpdateTheSizesStillLetsTheUserOut_data();
+    void fecharThatCannotUpdateTheSizesStillLetsTheUserOut();
     void cancellingANewSheetLeavesNothing();
     void deletingASheet();
     void componentChooser();
@@ -202,6 +219,8 @@ private slots:
     void savedWhileAnotherProgramWrites();
     void cancelledNewLineLeavesNothing();
     void closingDuringIncluirIsCancelar();
+    void newSheetLeftAsksNamingItsSavedLines_data();
+    void newSheetLeftAsksNamingItsSavedLines();
     void deletingWhatAnotherUserEdits();
     void sheetDeletedUnderTheUserIsNeitherSavedNorCopied();
     void undoneLineSaveKeepsWhatWasTyped();
@@ -481,14 +500,7 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
     abre(pcptest::globalEngine());
     const QString componentes = u"SELECT TAMANHO, Componente FROM CONSUMO WHERE Cod_Reduz = 100 AND OrdComp = 1 ORDER BY TAMANHO"_s;
     ScopedScript script;
-    novaFicha(100, QString());
-    QVERIFY(click(s_, u"BotaoComponentes"_s));
-    linha(*script, 1, 200, u"0"_s, 1);
-    quandoAbrir<TfoCadConsumoGrade>([](TfoCadConsumoGrade* c) {
-        click(c, u"BotaoIncluir"_s);
-        click(c, u"BotaoFechar"_s);
-    });
-    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    linhaComTamanhos(*script);
     QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|200"_s, u"38|200"_s, u"39|200"_s}));
 
     QVERIFY(click(s_, u"BotaoAlterarItem"_s));
@@ -497,14 +509,14 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
     quandoAbrir<TfoCadConsumoGrade>([saida, &aberta, &saiu](TfoCadConsumoGrade* c) {
         QVERIFY(click(c, u"BotaoAlterar"_s));
         QTest::keyClick(c, Qt::Key_Escape);
-        c->windowHandle()->close();
+        pcptest::caixaDeFechar(c);
         QCoreApplication::processEvents();
         aberta = c->isVisible() && c->findChild<QWidget*>(u"pnEdicao"_s)->isVisible();
         click(c, u"BotaoCancelar"_s);
         if (saida == u"Esc")
             QTest::keyClick(c, Qt::Key_Escape);
         else if (saida == u"close box")
-            c->windowHandle()->close();
+            pcptest::caixaDeFechar(c);
         else
             click(c, u"BotaoFechar"_s);
         QCoreApplication::processEvents();
@@ -515,6 +527,62 @@ void TstCadFichaTecnica::sizesLeftByAnyWayTakeFechar()
     QVERIFY(aberta);
     QVERIFY(saiu);
     QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|250"_s, u"38|250"_s, u"39|250"_s}));
+}
+
+void TstCadFichaTecnica::fecharThatCannotUpdateTheSizesStillLetsTheUserOut_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("Fechar") << u"Fechar"_s;
+    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("close box") << u"close box"_s;
+}
+
+// "Fechar" that cannot give the size rows the line's component (a user without rights on them,
+// a full disk) shows the failure and asks; "Não" stays for another try, "Sim" leaves, told
+// that the rows were not brought up to date. Its work runs once a press.
+void TstCadFichaTecnica::fecharThatCannotUpdateTheSizesStillLetsTheUserOut()
+{
+    QFETCH(QString, saida);
+    abre(pcptest::globalEngine());
+    const QString componentes = u"SELECT TAMANHO, Componente FROM CONSUMO WHERE Cod_Reduz = 100 AND OrdComp = 1 ORDER BY TAMANHO"_s;
+    ScopedScript script;
+    linhaComTamanhos(*script);
+    recusaEscritas(db_->db(), u"CONSUMO"_s, u"UPDATE"_s);
+    QVERIFY(click(s_, u"BotaoAlterarItem"_s));
+    digitaComponente(250);
+    script->clear();
+    script->answer(MsgButton::Ok);
+    script->answer(MsgButton::No);
+    script->answer(MsgButton::Ok);
+    script->answer(MsgButton::Yes);
+    bool ficou = false, saiu = false;
+    QStringList vistas;
+    quandoAbrir<TfoCadConsumoGrade>([&, saida](TfoCadConsumoGrade* c) {
+        const auto sai = [&] {
+            if (saida == u"Esc") QTest::keyClick(c, Qt::Key_Escape);
+            else if (saida == u"close box") pcptest::caixaDeFechar(c);
+            else click(c, u"BotaoFechar"_s);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        };
+        sai();
+        ficou = c->isVisible();
+        vistas = script->texts();
+        sai();
+        saiu = !c->isVisible();
+        if (!saiu) c->setModalResult(mrCancel);   // so that the test goes on to say it
+    });
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    const QString pergunta = u"Os consumos por tamanho não foram atualizados com o componente da linha. Deseja fechar assim mesmo?"_s;
+    QVERIFY(ficou);
+    QCOMPARE(vistas.size(), 2);
+    QVERIFY2(vistas[0].contains(u"escrita recusada"_s), qPrintable(vistas[0]));
+    QCOMPARE(vistas[1], pergunta);
+    QVERIFY(saiu);
+    QCOMPARE(script->texts().size(), 4);
+    QCOMPARE(script->texts()[3], pergunta);
+    // the rows keep the old component, as the user was told
+    QCOMPARE(column(db_->db(), componentes), (QStringList{u"37|200"_s, u"38|200"_s, u"39|200"_s}));
+    aceitaEscritas(db_->db(), u"CONSUMO"_s);
 }
 
 void TstCadFichaTecnica::cancellingANewSheetLeavesNothing()
@@ -955,6 +1023,59 @@ void TstCadFichaTecnica::closingDuringIncluirIsCancelar()
     s_ = nullptr;
     QCOMPARE(column(db_->db(), u"SELECT Cod_Reduz, OrdComp FROM FICHATIT"_s), QStringList{u"300|1"_s});
     QCOMPARE(column(db_->db(), u"SELECT Cod_Reduz FROM FICHATEC"_s), QStringList{u"300"_s});
+}
+
+void TstCadFichaTecnica::newSheetLeftAsksNamingItsSavedLines_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<bool>("sai");
+    // the window has no close box; Alt+F4 of a window manager sends the same close
+    QTest::newRow("Alt+F4, Sim") << u"close box"_s << int(MsgButton::Yes) << true;
+    QTest::newRow("Alt+F4, Não") << u"close box"_s << int(MsgButton::No) << false;
+    QTest::newRow("the program's end") << u"end"_s << int(MsgButton::No) << true;
+}
+
+// A new sheet left by the user asks first and says that the lines saved in it go too; by any
+// road the sheet nobody saved leaves nothing. "Não" keeps the sheet open as it was.
+void TstCadFichaTecnica::newSheetLeftAsksNamingItsSavedLines()
+{
+    QFETCH(QString, saida);
+    QFETCH(int, resposta);
+    QFETCH(bool, sai);
+    abre(pcptest::globalEngine());
+    ScopedScript script;
+    novaFicha(100, u"X"_s);
+    QVERIFY(click(s_, u"BotaoComponentes"_s));
+    linha(*script, 1, 200, u"2"_s, 1);
+    QVERIFY(click(s_, u"BotaoGravarItem"_s));
+    QVERIFY(click(s_, u"BotaoFinalizar"_s));
+    QCOMPARE(Screens::openEdits(), QStringList{u"Cadastro da Ficha Tecnica (exclui também a ficha técnica nova e os "
+                                                "componentes já gravados nela)"_s});
+    script->clear();
+    script->answer(MsgButton(resposta));
+    QPointer<TfoCadFichaTecnica> s = s_;
+    if (saida == u"close box") {
+        pcptest::caixaDeFechar(s_);
+        QCOMPARE(script->texts(), QStringList{u"O registro em edição ainda não foi gravado. Cancelar a edição exclui também a ficha "
+                                              "técnica nova e os componentes já gravados nela. Deseja cancelar a edição?"_s});
+    } else {
+        Screens::closeWindowsExcept({});
+        QCOMPARE(script->texts(), QStringList{});
+    }
+    QCoreApplication::processEvents();
+    const QString fichas = u"SELECT COMPLFICHA FROM FICHATEC WHERE Cod_Reduz = 100"_s;
+    const QString linhas = u"SELECT OrdComp FROM FICHATIT WHERE Cod_Reduz = 100"_s;
+    QCOMPARE(bool(s) && s->isVisible(), !sai);
+    if (sai) {
+        s_ = nullptr;
+        QVERIFY(column(db_->db(), fichas).isEmpty());
+        QVERIFY(column(db_->db(), linhas).isEmpty());
+        return;
+    }
+    QCOMPARE(s_->paginas()->visiblePages(), QStringList{u"tsFicha"_s});
+    QCOMPARE(column(db_->db(), fichas), QStringList{u"X"_s});
+    QCOMPARE(column(db_->db(), linhas), QStringList{u"1"_s});
 }
 
 // Another user's edit keeps the sheet and its lines from being deleted under him.

@@ -11,12 +11,15 @@
 #include "platform/gui/PageControl.h"
 #include "platform/gui/Snapshot.h"
 #include "platform/report/telas/Preview.h"
+#include "platform/gui/Screens.h"
+#include "support/CaixaDeFechar.h"
 #include "support/TestDb.h"
 #include "techsheet/telas/CadFichaProducao.h"
 #include "techsheet/FichaProducao.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -317,6 +320,72 @@ private slots:
         QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPROD WHERE Codigo = 10"_s), 0);
         QCOMPARE(conta(db, u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = 10"_s), 0);
         QCOMPARE(w->fichas().RecordCount(), 2);   // sheets 7 and 9 of the fixture
+        w->close();
+    }
+
+    void saidasDaInclusao_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("saida");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("pergunta");
+        QTest::addColumn<bool>("sai");
+        for (const QString& e : pcptest::engines()) {
+            const QByteArray en = e.toLatin1();
+            QTest::addRow("%s, close box, Sim", en.constData()) << e << u"close box"_s << int(gui::MsgButton::Yes) << true << true;
+            QTest::addRow("%s, close box, Não", en.constData()) << e << u"close box"_s << int(gui::MsgButton::No) << true << false;
+            // what the branch choice's end and "Encerrar" do once their one question is answered
+            QTest::addRow("%s, the program's end", en.constData()) << e << u"end"_s << int(gui::MsgButton::No) << false << true;
+        }
+    }
+    // A sheet made by "Incluir" is stored at once with its lines: left by the close box it asks
+    // first, naming what goes with it; left by any road, the include nobody saved leaves nothing.
+    // "Não" keeps the edit, which "Gravar" then saves as typed.
+    void saidasDaInclusao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, saida);
+        QFETCH(int, resposta);
+        QFETCH(bool, pergunta);
+        QFETCH(bool, sai);
+        gui::ScopedScript respostas;
+        respostas->answer(gui::MsgButton(resposta));
+        ResetRunState();
+        Run().nFilialAtual = 1;
+        TestDb t(engine);
+        db::Database& db = t.db();
+        prepara(db);
+        QPointer<TfoCadFichaProducao> w = new TfoCadFichaProducao(db);
+        w->show();
+        QVERIFY(w->produtos().Locate(u"Cod_Reduz"_s, 100));
+        w->IncluirClick();
+        QCOMPARE(w->processo(), u"I"_s);
+        const int codigo = w->fichas().FieldByName(u"Codigo"_s).AsInteger();
+        auto* quantidade = w->findChild<QLineEdit*>(u"edQuantidade"_s);
+        quantidade->setFocus();
+        quantidade->selectAll();
+        QTest::keyClicks(quantidade, u"7"_s);
+        if (saida == u"close box") pcptest::caixaDeFechar(w);
+        else gui::Screens::closeWindowsExcept({});
+        QCoreApplication::processEvents();
+        QCOMPARE(bool(w) && w->isVisible(), !sai);
+        if (pergunta)
+            QCOMPARE(respostas->texts(), QStringList{u"O registro em edição ainda não foi gravado. Cancelar a edição exclui também "
+                                                     "a ficha de produção nova e os seus componentes. Deseja cancelar a edição?"_s});
+        else
+            QCOMPARE(respostas->texts(), QStringList{});
+        const QString ficha = u"SELECT COUNT(*) FROM FICHAPROD WHERE Filial = 1 AND Codigo = %1"_s.arg(codigo);
+        const QString linhas = u"SELECT COUNT(*) FROM FICHAPRODIT WHERE Cod_Ficha = %1"_s.arg(codigo);
+        if (sai) {
+            QCOMPARE(conta(db, ficha), 0);
+            QCOMPARE(conta(db, linhas), 0);
+            return;
+        }
+        QCOMPARE(w->processo(), u"I"_s);
+        QCOMPARE(quantidade->text().left(1), u"7"_s);
+        w->GravarClick();
+        QCOMPARE(conta(db, u"SELECT Quantidade FROM FICHAPROD WHERE Filial = 1 AND Codigo = %1"_s.arg(codigo)), 7);
+        QCOMPARE(conta(db, linhas), 3);
         w->close();
     }
 

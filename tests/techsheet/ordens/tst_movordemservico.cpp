@@ -11,6 +11,7 @@
 #include "platform/gui/MessageService.h"
 #include "platform/gui/PageControl.h"
 #include "support/Foco.h"
+#include "support/CaixaDeFechar.h"
 #include "support/OutroProcesso.h"
 #include "support/TestDb.h"
 #include "techsheet/telas/MovOrdemServico.h"
@@ -164,6 +165,43 @@ private slots:
         QVERIFY2(qAbs(q - 0.123456) < 1e-12, qPrintable(QString::number(q, 'g', 12)));
         QCOMPARE(ed->text(), u"0,123456"_s);
         w->close();
+    }
+
+    void fechadaDuranteAlteracao_data() { pcptest::linhasMotorEResposta(); }
+    // The close box during an order's change asks first: "Sim" cancels it and another user may
+    // take the order, "Não" goes back to the typed programme, which "Gravar" saves.
+    void fechadaDuranteAlteracao()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, sim);
+        TestDb t(engine);
+        prepara(t.db());
+        respostas_->answer(sim ? MsgButton::Yes : MsgButton::No);
+        QPointer<TfoMovOrdemServico> w = new TfoMovOrdemServico(t.db());
+        w->show();
+        QVERIFY(w->lista().Locate(u"NumOrdServ"_s, 30));
+        w->AlterarClick();
+        auto* programa = w->findChild<QLineEdit*>(u"edNum_Progr"_s);
+        QVERIFY(programa);
+        programa->setFocus();
+        programa->selectAll();
+        QTest::keyClicks(programa, u"7"_s);
+        pcptest::caixaDeFechar(w);
+        QCOMPARE(respostas_->texts(), QStringList{u"O registro em edição ainda não foi gravado. Deseja cancelar a edição?"_s});
+        QCOMPARE(bool(w) && w->isVisible(), !sim);
+        if (!sim) {
+            w->GravarClick();
+            w->close();
+        }
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(t.db().scalar(u"SELECT Num_Progr FROM OS WHERE NumOrdServ = 30"_s).toInt(), sim ? 4 : 7);
+        auto outro = t.another();
+        outro->declare(data::OS());
+        db::Table dele(*outro, u"OS"_s);
+        dele.Open();
+        QVERIFY(dele.Locate(u"NumOrdServ"_s, 30));
+        dele.Edit();
+        dele.Cancel();
     }
 
     void gravaEnquantoOutroProgramaEscreve_data() { pcptest::engineRows(); }

@@ -57,12 +57,12 @@ RtfFont rtfFont(const QString& drawn)
 }
 
 // A line as wide as word processors lay it out: LibreOffice draws each blank of a run of two or
-// more about 0.45 em wide, where a proportional font's blank is about 0.28 em.
+// more up to 0.45 em wide, where a proportional font's blank is 0.25 to 0.28 em.
 double widthInWordProcessors(const FontSpec& font, const QString& line)
 {
     double w = TextMeasure::width(font, line);
-    const double halfEm = (font.pointSize > 0 ? font.pointSize : 10) * 25.4 / 72 / 2;
-    const double extra = std::max(0.0, halfEm - TextMeasure::width(font, QStringLiteral(" ")));
+    const double drawn = 0.45 * (font.pointSize > 0 ? font.pointSize : 10) * 25.4 / 72;
+    const double extra = std::max(0.0, drawn - TextMeasure::width(font, QStringLiteral(" ")));
     if (extra <= 0)
         return w;
     for (qsizetype i = 0; i < line.size();) {

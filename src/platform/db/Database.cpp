@@ -784,9 +784,6 @@ void Database::bindAll(QSqlQuery& q, const QVariantList& binds)
 QVariant Database::bindable(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
-    // an empty text is '' on both engines (Qt's SQLite driver would store a null one as NULL);
-    // only a value that is none is NULL
-    if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QString(QLatin1String(""));
     return v;
 }
 

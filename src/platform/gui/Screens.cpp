@@ -1,6 +1,7 @@
 #include "platform/gui/Screens.h"
 #include "platform/gui/Form.h"
 #include <QApplication>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -70,10 +71,17 @@ void Screens::closeAllExcept(const QWidget* keep)
 
 QStringList Screens::openEdits()
 {
-    QStringList l;
+    QList<Form*> forms;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* f = qobject_cast<Form*>(w);
-        if (!f || !f->isVisible() || !f->editOpen()) continue;
+        if (f && f->isVisible() && f->editOpen()) forms << f;
+    }
+    // the set of top-level windows has no order of its own: name the screens by title
+    std::stable_sort(forms.begin(), forms.end(), [](const Form* a, const Form* b) {
+        return QString::localeAwareCompare(a->windowTitle(), b->windowTitle()) < 0;
+    });
+    QStringList l;
+    for (Form* f : forms) {
         const QString leva = f->discardTakes();
         l << (leva.isEmpty() ? f->windowTitle() : QStringLiteral("%1 (exclui também %2)").arg(f->windowTitle(), leva));
     }

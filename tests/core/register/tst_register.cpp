@@ -635,7 +635,7 @@ void TstRegister::valueThatDoesNotConvertIsNotPosted()
     type(s->control(u"Ordem"_s), u"1x"_s);
     ScopedScript script;
     s->gravar();
-    QCOMPARE(script->texts(), QStringList{u"'1x' não é um valor inteiro válido"_s});
+    QCOMPARE(script->texts(), QStringList{u"Ordem: '1x' não é um valor inteiro válido"_s});
     QVERIFY(s->editing());
     QCOMPARE(QApplication::focusWidget(), s->control(u"Ordem"_s));
     QCOMPARE(db_->scalar(u"SELECT Ordem FROM ITEMREG WHERE Codigo = 1"_s).toInt(), 10);

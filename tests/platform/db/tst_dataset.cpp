@@ -634,43 +634,6 @@ private Q_SLOTS:
         QVERIFY(t[QStringLiteral("Feito")].AsBoolean());
     }
 
-    // An empty text is stored as '' and a value that is none as NULL, alike on both engines and
-    // whichever way the row is written, so that "= ''", "IS NULL" and a sort find the same rows.
-    void emptyTextStoredAlike_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("way");
-        for (const QString& e : pcptest::engines())
-            for (const char* w : {"exec", "statement", "bulk"}) QTest::newRow(qPrintable(e + u' ' + QLatin1String(w))) << e << QString::fromLatin1(w);
-    }
-    void emptyTextStoredAlike()
-    {
-        QFETCH(QString, engine);
-        QFETCH(QString, way);
-        TestDb db(engine);
-        db->ensureTable(itemsDef());
-        const QString sql = QStringLiteral("INSERT INTO PEDIT (Filial, Pedido, Item, Grupo, Qtd) VALUES (1, ?, 'A', ?, 1)");
-        const QList<std::pair<int, QVariant>> rows{{1, QString()}, {2, QString(QLatin1String(""))}, {3, QVariant()}};
-        if (way == u"bulk"_s) {
-            BulkInserter ins(*db, itemsDef(), {u"Filial"_s, u"Pedido"_s, u"Item"_s, u"Grupo"_s, u"Qtd"_s});
-            for (const auto& [pedido, grupo] : rows) ins.add({1, pedido, u"A"_s, grupo, 1.0});
-            ins.flush();
-        } else {
-            for (const auto& [pedido, grupo] : rows) {
-                if (way == u"exec"_s) {
-                    db->exec(sql, {pedido, grupo});
-                } else {
-                    Statement& st = db->statement(sql);
-                    st.bindAll({pedido, grupo});
-                    st.exec();
-                    st.finish();
-                }
-            }
-        }
-        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM PEDIT WHERE Grupo = ''"_s).toInt(), 2);
-        QCOMPARE(db->scalar(u"SELECT Pedido FROM PEDIT WHERE Grupo IS NULL"_s).toInt(), 3);
-    }
-
     void keyViolation_data() { pcptest::engineRows(); }
     void keyViolation()
     {

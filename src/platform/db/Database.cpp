@@ -675,9 +675,10 @@ void Database::openPg()
                                                        {QStringLiteral("keepalives_idle"), QString::number(kKeepaliveIdle)},
                                                        {QStringLiteral("keepalives_interval"), QString::number(kKeepaliveInterval)},
                                                        {QStringLiteral("keepalives_count"), QString::number(kKeepaliveCount)}};
-    for (const auto& [k, v] : keepalive) {
-        const bool given = std::any_of(extra.cbegin(), extra.cend(), [&](const QString& e) { return e.startsWith(k + QLatin1Char('=')); });
-        if (!given) extra << k + QLatin1Char('=') + v;
+    for (const auto& kv : keepalive) {
+        const QString prefix = kv.first + QLatin1Char('=');
+        const bool given = std::any_of(extra.cbegin(), extra.cend(), [&](const QString& e) { return e.startsWith(prefix); });
+        if (!given) extra << prefix + kv.second;
     }
     db_.setConnectOptions(extra.join(QLatin1Char(';')));
     if (!db_.open()) {

@@ -87,8 +87,10 @@ void TFoCadProduto::menuSatelites(QMenu& m)
         {"Consulta Movimentação do Produto", ComandoCadastro::ConsultaMovimentacao},
         {"Consulta Entradas e Custos", ComandoCadastro::EntradasCustos},
         {"Consulta Log de Alteração de Descrição do Produto", ComandoCadastro::LogDescricao}};
-    for (const auto& [texto, c] : consultas)
-        m.addAction(QString::fromUtf8(texto), this, [this, c] { Protegido([&] { AbreComando(c); }); });
+    for (const auto& consulta : consultas) {
+        const ComandoCadastro c = consulta.second;
+        m.addAction(QString::fromUtf8(consulta.first), this, [this, c] { Protegido([&] { AbreComando(c); }); });
+    }
     m.addAction(u"Exportar Dados"_s, this, [this] { Protegido([&] { ExportarDados(); }); });
 }
 

@@ -256,7 +256,9 @@ private slots:
         const QString rights = u"Sem permissão de acesso ao banco de dados %1."_s;
         const QString lost = u"A conexão com o banco de dados %1 foi perdida: o que estava sendo gravado não foi salvo. "
                              "A próxima operação conecta de novo ao servidor."_s;
-        for (const auto& [via, how] : {std::pair{Via::Exec, "exec"}, std::pair{Via::Statement, "statement"}}) {
+        for (const auto& viaHow : {std::pair{Via::Exec, "exec"}, std::pair{Via::Statement, "statement"}}) {
+            const Via via = viaHow.first;
+            const char* const how = viaHow.second;
             auto row = [&](const QString& e, const char* name) {
                 return &QTest::newRow(qPrintable(u"%1: %2 (%3)"_s.arg(e, QString::fromUtf8(name), QString::fromUtf8(how))));
             };

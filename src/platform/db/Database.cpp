@@ -1042,6 +1042,22 @@ bool Database::tableExists(const QString& name)
                                  "AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"), {name}).toInt() > 0;
 }
 
+QSet<QString> Database::existingTables()
+{
+    if (pg_) pgReady();
+    const QString sql = params_.engine == Engine::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+        : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+                         "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+    QSet<QString> tables;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) raise(q, sql);
+    while (q.next()) tables.insert(q.value(0).toString().toUpper());
+    q.finish();
+    return tables;
+}
+
 QStringList Database::existingColumns(const QString& table)
 {
     if (pg_) pgReady();

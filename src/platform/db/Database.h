@@ -74,6 +74,8 @@ public:
     // The kind a field name has in every declared table that has it (for query results).
     bool declaredKind(const QString& field, FieldKind* kind) const;
     bool tableExists(const QString& name);
+    // The tables of the schema (upper-cased), read in one look at the catalogue.
+    QSet<QString> existingTables();
     QStringList existingColumns(const QString& table);
     void dropTable(const QString& name);
 

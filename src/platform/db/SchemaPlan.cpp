@@ -35,7 +35,8 @@ void writeMark(Database& db, int version, const QString& signature)
 
 bool holdsAnyOf(Database& db, const QList<TableDef>& tables)
 {
-    return std::any_of(tables.begin(), tables.end(), [&](const TableDef& t) { return db.tableExists(t.name); });
+    const QSet<QString> have = db.existingTables();
+    return std::any_of(tables.begin(), tables.end(), [&](const TableDef& t) { return have.contains(t.name.toUpper()); });
 }
 
 [[noreturn]] void tooNew(int found, int known)
@@ -228,8 +229,9 @@ void storeWithDeclaredFillFactor(Database& db, const QList<TableDef>& tables)
     // VACUUM FULL cannot run
     const QString index = QStringLiteral("SELECT i.relname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
                                          "WHERE x.indrelid = to_regclass(lower(?)) ORDER BY x.indisprimary DESC, i.relname LIMIT 1");
+    const QSet<QString> have = db.existingTables();
     for (const auto& t : tables) {
-        if (t.fillFactor <= 0 || !db.tableExists(t.name)) continue;
+        if (t.fillFactor <= 0 || !have.contains(t.name.toUpper())) continue;
         if (!isSafeIdentifier(t.name)) throw DbError(QStringLiteral("Nome de tabela inválido: %1").arg(t.name));
         db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(t.name).arg(t.fillFactor));
         const QString ix = db.scalar(index, {t.name}).toString();

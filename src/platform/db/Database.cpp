@@ -1030,16 +1030,19 @@ const TableDef* Database::tableDef(const QString& name) const
     return it == defs_.end() ? nullptr : &*it;
 }
 
+// the catalogue itself: the information schema lists only the tables the user has a right on,
+// and a table it may not read is there all the same (its read says so)
+static const QString kPgSchemaTables = QStringLiteral(
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+
 bool Database::tableExists(const QString& name)
 {
     if (params_.engine == Engine::SQLite)
         return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
                       {name}).toInt() > 0;
-    // the catalogue itself: the information schema lists only the tables the user has a right
-    // on, and a table it may not read is there all the same (its read says so)
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                                 "c.relnamespace WHERE n.nspname = current_schema() AND c.relname = lower(?) "
-                                 "AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"), {name}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) ") + kPgSchemaTables + QStringLiteral(" AND c.relname = lower(?)"), {name})
+               .toInt() > 0;
 }
 
 QSet<QString> Database::existingTables()
@@ -1047,8 +1050,7 @@ QSet<QString> Database::existingTables()
     if (pg_) pgReady();
     const QString sql = params_.engine == Engine::SQLite
         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
-        : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
-                         "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+        : QStringLiteral("SELECT c.relname ") + kPgSchemaTables;
     QSet<QString> tables;
     QSqlQuery q(db_);
     q.setForwardOnly(true);
